@@ -1,0 +1,26 @@
+#!/bin/sh
+# Installs the Debian packages the project builds and tests with.
+# Idempotent: packages already installed cost one dpkg query each.
+set -eu
+
+PACKAGES="g++ cmake ninja-build ccache googletest libgtest-dev libgmock-dev libbenchmark-dev \
+libjsoncpp-dev libjansson-dev libcurl4-openssl-dev zlib1g-dev libminizip-dev libssl-dev \
+libmozjs-102-dev libpng-dev libfreetype-dev libegl-dev libgles-dev libegl-mesa0 \
+fonts-dejavu-core openjdk-17-jdk-headless"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+if [ -n "$missing" ]; then
+    SUDO=""
+    if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+    export DEBIAN_FRONTEND=noninteractive
+    if ! $SUDO apt-get install -y $missing </dev/null; then
+        $SUDO apt-get update </dev/null
+        $SUDO apt-get install -y $missing </dev/null
+    fi
+fi
