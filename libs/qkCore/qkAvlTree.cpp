@@ -406,6 +406,66 @@ engine::Object* qkAVLTree::copyWithZone(engine::Zone* zone) {
     return target;
 }
 
+// ---- lock-guarded forms ----
+
+template <typename F>
+auto qkAVLTree::locked(F f) const -> decltype(f()) {
+    qkScopedMutexLock lock(m_mutex);
+    return f();
+}
+
+engine::Object* qkAVLTree::searchObjectThreadSafe(Key key) const {
+    return locked([&] { return searchObject(key); });
+}
+
+void qkAVLTree::setObjectThreadSafe(Key key, engine::Object* object) {
+    locked([&] { setObject(key, object); });
+}
+
+bool qkAVLTree::addObjectThreadSafe(Key key, engine::Object* object) {
+    return locked([&] { return addObject(key, object); });
+}
+
+bool qkAVLTree::addObjectThreadSafe(engine::Object* object) {
+    return locked([&] { return addObject(object); });
+}
+
+engine::Object* qkAVLTree::addAndGetObjectThreadSafe(Key key, engine::Object* object) {
+    return locked([&] { return addAndGetObject(key, object); });
+}
+
+engine::Object* qkAVLTree::addAndGetObjectThreadSafe(engine::Object* object) {
+    return locked([&] { return addAndGetObject(object); });
+}
+
+bool qkAVLTree::removeObjectThreadSafe(Key key, bool release) {
+    return locked([&] { return removeObject(key, release); });
+}
+
+void qkAVLTree::addObjectsFromTreeThreadSafe(const qkAVLTree* other) {
+    locked([&] { addObjectsFromTree(other); });
+}
+
+engine::Object* qkAVLTree::getFirstObjectThreadSafe() const {
+    return locked([&] { return getFirstObject(); });
+}
+
+engine::Object* qkAVLTree::getLastObjectThreadSafe() const {
+    return locked([&] { return getLastObject(); });
+}
+
+engine::Object* qkAVLTree::getMinKeyObjectThreadSafe() const {
+    return locked([&] { return getMinKeyObject(); });
+}
+
+engine::Object* qkAVLTree::getMaxKeyObjectThreadSafe() const {
+    return locked([&] { return getMaxKeyObject(); });
+}
+
+int qkAVLTree::countThreadSafe() const {
+    return locked([&] { return count(); });
+}
+
 // ---- walks and dumps ----
 
 bool qkAVLTree::walk(int id, Order order, engine::Object* target, WalkMethod method) const {

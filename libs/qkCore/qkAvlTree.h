@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "engine/Object.h"
+#include "qkThread.h"
 
 namespace qk {
 
@@ -128,6 +129,26 @@ public:
     void printAvlTreeLastOrder() const;
     void printNode(int id) const;
 
+    // Lock-guarded forms of the operations above: each holds the tree's mutex for
+    // the whole call (lookup and change together) and may be called from any
+    // thread, as long as every thread that touches the tree uses these forms.
+    // The borrowed answers stay valid only while no other thread removes them.
+    // addObjectsFromTreeThreadSafe locks this tree only: other must not change
+    // meanwhile. Lock failures throw ThreadException.
+    engine::Object* searchObjectThreadSafe(Key key) const;
+    void setObjectThreadSafe(Key key, engine::Object* object);
+    bool addObjectThreadSafe(Key key, engine::Object* object);
+    bool addObjectThreadSafe(engine::Object* object);
+    engine::Object* addAndGetObjectThreadSafe(Key key, engine::Object* object);
+    engine::Object* addAndGetObjectThreadSafe(engine::Object* object);
+    bool removeObjectThreadSafe(Key key, bool release = true);
+    void addObjectsFromTreeThreadSafe(const qkAVLTree* other);
+    engine::Object* getFirstObjectThreadSafe() const;
+    engine::Object* getLastObjectThreadSafe() const;
+    engine::Object* getMinKeyObjectThreadSafe() const;
+    engine::Object* getMaxKeyObjectThreadSafe() const;
+    int countThreadSafe() const;
+
     // Pool size; for tests and diagnostics.
     int capacity() const { return m_nodeCapacity; }
     // Height of the tree, -1 when empty.
@@ -158,6 +179,11 @@ private:
     bool walk(int id, Order order, engine::Object* target, WalkMethod method) const;
     void printWalk(int id, Order order) const;
 
+    // Runs f with the mutex held.
+    template <typename F>
+    auto locked(F f) const -> decltype(f());
+
+    mutable MutualExclusion m_mutex;
     qkNode* m_nodes;
     int32_t m_nodeCount;
     int32_t m_lastProxy;

@@ -4,6 +4,7 @@
 #include <list>
 #include <map>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "engine/AutoreleasePool.h"
@@ -451,6 +452,49 @@ TEST_F(AvlTest, RandomOperationsMatchTheModel) {
     }
     t.clear();
     for (Value* val : values) EXPECT_EQ(1u, val->retainCount());
+}
+
+// Workers share one tree through the locked forms; each owns its objects, so
+// only the tree's own bookkeeping is contended.
+TEST_F(AvlTest, LockedFormsUnderTwoThreads) {
+    qkAVLTree t(2u);
+    constexpr int kPerThread = 64;
+    constexpr int kRounds = 200;
+    std::vector<Value*> mine[2];
+    for (int w = 0; w < 2; ++w)
+        for (int i = 0; i < kPerThread; ++i) mine[w].push_back(make(w * 1000 + i));
+    auto work = [&](int w) {
+        for (int round = 0; round < kRounds; ++round) {
+            for (int i = 0; i < kPerThread; ++i) {
+                uint32_t key = static_cast<uint32_t>(w * 1000 + i);
+                if (round % 2 == 0) {
+                    EXPECT_TRUE(t.addObjectThreadSafe(key, mine[w][i]));
+                    EXPECT_EQ(mine[w][i], t.addAndGetObjectThreadSafe(key, mine[w][(i + 1) % kPerThread]));
+                    EXPECT_EQ(mine[w][i], t.searchObjectThreadSafe(key));
+                } else {
+                    EXPECT_TRUE(t.removeObjectThreadSafe(key));
+                }
+            }
+            EXPECT_GE(t.countThreadSafe(), 0);
+        }
+    };
+    std::thread a(work, 0), b(work, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(0, t.countThreadSafe());
+    checkStructure(t);
+    for (Value* v : values) EXPECT_EQ(1u, v->retainCount());
+
+    qkAVLTree other;
+    other.addObject(1, values[0]);
+    t.addObjectsFromTreeThreadSafe(&other);
+    t.setObjectThreadSafe(2, values[1]);
+    EXPECT_TRUE(t.addObjectThreadSafe(values[2]));
+    EXPECT_EQ(values[3], t.addAndGetObjectThreadSafe(values[3]));
+    EXPECT_EQ(values[0], t.getFirstObjectThreadSafe());
+    EXPECT_EQ(values[3], t.getLastObjectThreadSafe());
+    EXPECT_EQ(values[0], t.getMinKeyObjectThreadSafe());
+    EXPECT_NE(nullptr, t.getMaxKeyObjectThreadSafe());
 }
 
 } // namespace
