@@ -307,9 +307,184 @@ qkListSafe* qkListSafe::create() { return newAutoreleased<qkListSafe>(); }
 
 qkListSafe* qkListSafe::create(const qkListSafe& other) { return newAutoreleasedCopy(other); }
 
+qkListSafe* qkListSafe::create(const qkSafeArray* array) {
+    qkListSafe* list = create();
+    list->initWithArray(array);
+    return list;
+}
+
+void qkListSafe::initWithArray(const qkSafeArray* array) {
+    std::vector<engine::Object*> objects;
+    if (array) objects = array->retainedObjects();
+    assign(objects);
+    releaseAll(objects);
+}
+
 qkListSafe& qkListSafe::operator=(const qkListSafe& other) {
     initWithList(other);
     return *this;
+}
+
+} // namespace qk
+
+// ---- qkSafeArray -------------------------------------------------------
+
+namespace qk {
+
+template <typename F>
+auto qkSafeArray::locked(F f) const {
+    qkScopedMutexLock lock(m_mutex);
+    return f(*m_pArray);
+}
+
+qkSafeArray::qkSafeArray() : qkObject(false), m_pArray(new engine::Array()) {}
+
+qkSafeArray::qkSafeArray(unsigned int capacity) : qkObject(false), m_pArray(new engine::Array(capacity)) {}
+
+qkSafeArray::~qkSafeArray() { m_pArray->release(); }
+
+unsigned int qkSafeArray::count() const {
+    return locked([](engine::Array& a) { return a.count(); });
+}
+
+unsigned int qkSafeArray::capacity() const {
+    return locked([](engine::Array& a) { return a.capacity(); });
+}
+
+unsigned int qkSafeArray::indexOfObject(const engine::Object* object) const {
+    return locked([object](engine::Array& a) { return a.indexOfObject(object); });
+}
+
+engine::Object* qkSafeArray::objectAtIndex(unsigned int index) const {
+    return locked([index](engine::Array& a) { return a.objectAtIndex(index); });
+}
+
+engine::Object* qkSafeArray::lastObject() const {
+    return locked([](engine::Array& a) { return a.lastObject(); });
+}
+
+engine::Object* qkSafeArray::randomObject() const {
+    return locked([](engine::Array& a) { return a.randomObject(); });
+}
+
+bool qkSafeArray::containsObject(const engine::Object* object) const {
+    return locked([object](engine::Array& a) { return a.containsObject(object); });
+}
+
+bool qkSafeArray::isEqualToArray(const qkSafeArray* other) const {
+    if (!other) return false;
+    if (other == this) return true;
+    std::scoped_lock both(m_mutex, other->m_mutex);
+    return m_pArray->isEqualToArray(other->m_pArray);
+}
+
+void qkSafeArray::addObject(engine::Object* object) {
+    locked([object](engine::Array& a) { a.addObject(object); });
+}
+
+void qkSafeArray::insertObject(engine::Object* object, unsigned int index) {
+    locked([object, index](engine::Array& a) { a.insertObject(object, index); });
+}
+
+void qkSafeArray::removeLastObject(bool release) {
+    locked([release](engine::Array& a) { a.removeLastObject(release); });
+}
+
+void qkSafeArray::removeObject(engine::Object* object, bool release) {
+    locked([object, release](engine::Array& a) { a.removeObject(object, release); });
+}
+
+void qkSafeArray::removeObjectAtIndex(unsigned int index, bool release) {
+    locked([index, release](engine::Array& a) { a.removeObjectAtIndex(index, release); });
+}
+
+void qkSafeArray::removeAllObjects() {
+    locked([](engine::Array& a) { a.removeAllObjects(); });
+}
+
+std::vector<engine::Object*> qkSafeArray::retainedObjects() const {
+    return locked([](engine::Array& a) {
+        std::vector<engine::Object*> objects;
+        objects.reserve(a.count());
+        for (unsigned int i = 0; i < a.count(); ++i) {
+            engine::Object* object = a.objectAtIndex(i);
+            object->retain();
+            objects.push_back(object);
+        }
+        return objects;
+    });
+}
+
+// ---- qkSafeDictionary --------------------------------------------------
+
+template <typename F>
+auto qkSafeDictionary::locked(F f) const {
+    qkScopedMutexLock lock(m_mutex);
+    return f(*m_pDictionary);
+}
+
+qkSafeDictionary::qkSafeDictionary() : qkObject(false), m_pDictionary(new engine::Dictionary()) {}
+
+qkSafeDictionary::~qkSafeDictionary() { m_pDictionary->release(); }
+
+unsigned int qkSafeDictionary::count() const {
+    return locked([](engine::Dictionary& d) { return d.count(); });
+}
+
+std::vector<qkSafeDictionary::Key> qkSafeDictionary::allKeys() const {
+    return locked([](engine::Dictionary& d) { return d.allKeys(); });
+}
+
+std::vector<qkSafeDictionary::Key> qkSafeDictionary::allKeysForObject(const engine::Object* object) const {
+    return locked([object](engine::Dictionary& d) { return d.allKeysForObject(object); });
+}
+
+engine::Object* qkSafeDictionary::objectForKey(const std::string& key) const {
+    return locked([&key](engine::Dictionary& d) { return d.objectForKey(key); });
+}
+
+engine::Object* qkSafeDictionary::objectForKey(intptr_t key) const {
+    return locked([key](engine::Dictionary& d) { return d.objectForKey(key); });
+}
+
+engine::Object* qkSafeDictionary::valueForKey(const std::string& key) const {
+    return locked([&key](engine::Dictionary& d) { return d.valueForKey(key); });
+}
+
+engine::Object* qkSafeDictionary::valueForKey(intptr_t key) const {
+    return locked([key](engine::Dictionary& d) { return d.valueForKey(key); });
+}
+
+void qkSafeDictionary::setObject(engine::Object* object, const std::string& key) {
+    locked([object, &key](engine::Dictionary& d) { d.setObject(object, key); });
+}
+
+void qkSafeDictionary::setObject(engine::Object* object, intptr_t key) {
+    locked([object, key](engine::Dictionary& d) { d.setObject(object, key); });
+}
+
+void qkSafeDictionary::removeObjectForKey(const std::string& key) {
+    locked([&key](engine::Dictionary& d) { d.removeObjectForKey(key); });
+}
+
+void qkSafeDictionary::removeObjectForKey(intptr_t key) {
+    locked([key](engine::Dictionary& d) { d.removeObjectForKey(key); });
+}
+
+void qkSafeDictionary::removeObjectsForKeys(const std::vector<Key>& keys) {
+    locked([&keys](engine::Dictionary& d) { d.removeObjectsForKeys(keys); });
+}
+
+void qkSafeDictionary::removeObjectForElememt(const engine::Object* object) {
+    locked([object](engine::Dictionary& d) { d.removeObjectForElememt(object); });
+}
+
+void qkSafeDictionary::removeAllObjects() {
+    locked([](engine::Dictionary& d) { d.removeAllObjects(); });
+}
+
+engine::Object* qkSafeDictionary::randomObject() const {
+    return locked([](engine::Dictionary& d) { return d.randomObject(); });
 }
 
 } // namespace qk

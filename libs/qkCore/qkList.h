@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Dictionary.h"
 #include "engine/Object.h"
+#include "qkObject.h"
 #include "qkThread.h"
 
 namespace engine {
@@ -18,6 +20,7 @@ class Array;
 namespace qk {
 
 class qkBlockAllocator;
+class qkSafeArray;
 
 // One element of a list. The list retains the object (null allowed).
 struct qkListNode {
@@ -141,8 +144,101 @@ public:
 
     static qkListSafe* create();
     static qkListSafe* create(const qkListSafe& other);
+    static qkListSafe* create(const qkSafeArray* array);
 
+    // removeAllObjects, then addObject of each element of the array, read
+    // under the array's lock (null: the list is just emptied).
+    void initWithArray(const qkSafeArray* array);
     qkListSafe& operator=(const qkListSafe& other);
+};
+
+// The engine's object array behind a mutex (default type): every operation
+// holds it for the forwarded call. Objects answered by lookups are borrowed
+// and not retained for the caller: when another thread may remove them, the
+// caller keeps them alive under an agreement of its own with that thread.
+class qkSafeArray : public qkObject {
+public:
+    qkSafeArray();
+    explicit qkSafeArray(unsigned int capacity);
+    // Releases every element.
+    ~qkSafeArray() override;
+
+    unsigned int count() const;
+    unsigned int capacity() const;
+    // UINT_MAX when absent.
+    unsigned int indexOfObject(const engine::Object* object) const;
+    // Null (with the engine's assertion) for an index at or past the count.
+    engine::Object* objectAtIndex(unsigned int index) const;
+    engine::Object* lastObject() const;
+    // An element of the engine array's random pick; null when empty.
+    engine::Object* randomObject() const;
+    bool containsObject(const engine::Object* object) const;
+    // Same count and pairwise equal elements. Both arrays are locked together
+    // (deadlock-free in either order); null answers false.
+    bool isEqualToArray(const qkSafeArray* other) const;
+
+    // Retains object; null is refused with the engine's assertion.
+    void addObject(engine::Object* object);
+    void insertObject(engine::Object* object, unsigned int index);
+    // With release false the caller takes over the array's reference.
+    void removeLastObject(bool release = true);
+    void removeObject(engine::Object* object, bool release = true);
+    void removeObjectAtIndex(unsigned int index, bool release = true);
+    void removeAllObjects();
+
+    // Retained references to every element, taken under the lock; the caller
+    // releases them. A safe way to walk the array while others change it.
+    std::vector<engine::Object*> retainedObjects() const;
+
+private:
+    // Runs f on the array under the mutex and answers its result.
+    template <typename F>
+    auto locked(F f) const;
+
+    engine::Array* m_pArray;
+    mutable MutualExclusion m_mutex;
+};
+
+// The engine's dictionary behind a mutex (default type), every operation
+// locked; borrowed lookups as for qkSafeArray. Keys are all texts or all
+// integers, fixed by the first key stored.
+class qkSafeDictionary : public qkObject {
+public:
+    using Key = engine::Dictionary::Key;
+
+    qkSafeDictionary();
+    // Releases every value.
+    ~qkSafeDictionary() override;
+
+    unsigned int count() const;
+    // Keys in insertion order.
+    std::vector<Key> allKeys() const;
+    std::vector<Key> allKeysForObject(const engine::Object* object) const;
+    // Null when absent or when the key is of the other kind.
+    engine::Object* objectForKey(const std::string& key) const;
+    engine::Object* objectForKey(intptr_t key) const;
+    engine::Object* valueForKey(const std::string& key) const;
+    engine::Object* valueForKey(intptr_t key) const;
+    // Retains object, then releases what the key held. A null object or a key
+    // of the other kind is refused with the engine's assertion.
+    void setObject(engine::Object* object, const std::string& key);
+    void setObject(engine::Object* object, intptr_t key);
+    // Releases the removed values.
+    void removeObjectForKey(const std::string& key);
+    void removeObjectForKey(intptr_t key);
+    void removeObjectsForKeys(const std::vector<Key>& keys);
+    // Removes every entry holding object.
+    void removeObjectForElememt(const engine::Object* object);
+    void removeAllObjects();
+    // A value of the engine dictionary's random pick; null when empty.
+    engine::Object* randomObject() const;
+
+private:
+    template <typename F>
+    auto locked(F f) const;
+
+    engine::Dictionary* m_pDictionary;
+    mutable MutualExclusion m_mutex;
 };
 
 } // namespace qk

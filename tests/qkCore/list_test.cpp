@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
+#include <cstdlib>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "engine/Array.h"
 #include "engine/AutoreleasePool.h"
+#include "engine/Dictionary.h"
 #include "qkCore/qkList.h"
 #include "support/TestSupport.h"
 
@@ -15,6 +18,8 @@ namespace {
 using qk::qkList;
 using qk::qkListNode;
 using qk::qkListSafe;
+using qk::qkSafeArray;
+using qk::qkSafeDictionary;
 
 // Counts its destructions so tests can see when the last reference went.
 class Probe : public engine::Object {
@@ -248,6 +253,129 @@ TEST_F(ListTest, SafeListFilledByWorkersAndDrainedByTheMainThread) {
         p->release();
     }
     for (Probe* p : back) p->release();
+}
+
+// ---- lock-guarded array and dictionary ---------------------------------
+
+TEST_F(ListTest, SafeArrayForwardsUnderItsLock) {
+    testsupport::AssertRecorder asserts;
+    qkSafeArray array(8);
+    EXPECT_EQ(8u, array.capacity());
+    array.addObject(a);
+    array.addObject(c);
+    array.insertObject(b, 1);
+    EXPECT_EQ(3u, array.count());
+    EXPECT_EQ(1u, array.indexOfObject(b));
+    EXPECT_EQ(UINT_MAX, array.indexOfObject(d));
+    EXPECT_EQ(c, array.lastObject());
+    EXPECT_TRUE(array.containsObject(a));
+    EXPECT_EQ(nullptr, array.objectAtIndex(3));
+    EXPECT_EQ(std::vector<std::string>({"index out of range in objectAtIndex()"}), asserts.messages());
+    EXPECT_EQ(2u, b->retainCount());
+
+    array.removeObject(b, false);  // the caller takes the reference over
+    EXPECT_EQ(2u, b->retainCount());
+    b->release();
+    array.removeLastObject();
+    EXPECT_EQ(1u, c->retainCount());
+
+    qkListSafe* list = qkListSafe::create(&array);
+    array.addObject(d);
+    list->initWithArray(&array);
+    EXPECT_EQ(Objects({a, d}), contents(*list));
+    array.removeAllObjects();
+    EXPECT_EQ(0u, array.count());
+    EXPECT_EQ(2u, a->retainCount()) << "held by the list";
+}
+
+TEST_F(ListTest, SafeArrayEqualityAndRandomPick) {
+    qkSafeArray x, y;
+    x.addObject(a);
+    x.addObject(b);
+    y.addObject(a);
+    EXPECT_FALSE(x.isEqualToArray(&y)) << "counts differ";
+    y.addObject(b);
+    EXPECT_TRUE(x.isEqualToArray(&y));
+    EXPECT_TRUE(y.isEqualToArray(&x));
+    EXPECT_TRUE(x.isEqualToArray(&x));
+    EXPECT_FALSE(x.isEqualToArray(nullptr));
+
+    engine::Array plain;
+    plain.addObject(a);
+    plain.addObject(b);
+    for (long seed : {1L, 7L, 12345L}) {
+        srand48(seed);
+        engine::Object* expected = plain.randomObject();
+        srand48(seed);
+        EXPECT_EQ(expected, x.randomObject()) << "seed " << seed;
+    }
+    EXPECT_EQ(nullptr, qkSafeArray().randomObject());
+}
+
+TEST_F(ListTest, SafeDictionaryKeepsItsValuesRetained) {
+    qkSafeDictionary pending;
+    pending.setObject(a, 1);
+    pending.setObject(b, 2);
+    EXPECT_EQ(2u, pending.count());
+    EXPECT_EQ(a, pending.objectForKey(1));
+    EXPECT_EQ(b, pending.valueForKey(2));
+    EXPECT_EQ(nullptr, pending.objectForKey(3));
+    EXPECT_EQ(nullptr, pending.objectForKey(std::string("1"))) << "a text key is of the other kind";
+
+    a->release();            // the dictionary holds the only reference
+    pending.setObject(a, 1);  // stored over itself
+    EXPECT_EQ(0, deaths);
+    pending.setObject(c, 1);  // replaces and releases
+    EXPECT_EQ(1, deaths);
+    a = new Probe(&deaths);
+
+    pending.setObject(c, 5);
+    ASSERT_EQ(2u, pending.allKeysForObject(c).size());
+    EXPECT_EQ(5, pending.allKeysForObject(c)[1].number);
+    pending.removeObjectForElememt(c);
+    EXPECT_EQ(1u, pending.count());
+    EXPECT_EQ(1u, c->retainCount());
+    pending.removeObjectForKey(2);
+    EXPECT_EQ(1u, b->retainCount());
+    pending.setObject(d, 9);
+    pending.removeAllObjects();
+    EXPECT_EQ(0u, pending.count());
+    EXPECT_EQ(1u, d->retainCount());
+
+    qkSafeDictionary named;
+    named.setObject(a, "alpha");
+    named.setObject(b, "beta");
+    std::vector<std::string> keys;
+    for (const auto& k : named.allKeys()) keys.push_back(k.text);
+    EXPECT_EQ(std::vector<std::string>({"alpha", "beta"}), keys);
+    named.removeObjectsForKeys(named.allKeys());
+    EXPECT_EQ(nullptr, named.randomObject());
+}
+
+// The pending-request table: the main thread files requests by id while the
+// socket thread takes answered ones out.
+TEST_F(ListTest, SafeDictionaryFilledAndEmptiedByTwoThreads) {
+    constexpr int kRequests = 2000;
+    std::vector<Probe*> requests(kRequests);
+    for (auto& p : requests) p = new Probe();
+    qkSafeDictionary pending;
+    std::atomic<int> filed{0};
+    std::thread answerer([&] {
+        int next = 0;
+        while (next < kRequests) {
+            if (next < filed && pending.objectForKey(next)) pending.removeObjectForKey(next++);
+        }
+    });
+    for (int i = 0; i < kRequests; ++i) {
+        pending.setObject(requests[i], i);
+        ++filed;
+    }
+    answerer.join();
+    EXPECT_EQ(0u, pending.count());
+    for (Probe* p : requests) {
+        EXPECT_EQ(1u, p->retainCount());
+        p->release();
+    }
 }
 
 } // namespace
