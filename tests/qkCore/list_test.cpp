@@ -175,7 +175,8 @@ TEST_F(ListTest, CopiesStopAtTheFirstNullObject) {
     EXPECT_EQ(Objects({a, b}), contents(copy));
     EXPECT_EQ(1u, d->retainCount()) << "the old content was released";
 
-    copy = copy;  // onto itself: unchanged
+    const qkList& same = copy;
+    copy = same;  // onto itself: unchanged
     EXPECT_EQ(Objects({a, b}), contents(copy));
 
     qkList* made = qkList::create(source);
