@@ -191,7 +191,12 @@ int qkAVLTree::balance(int id, bool afterInsert) {
 void qkAVLTree::rebalance(int start, bool afterInsert) {
     int id = start;
     while (id != -1) {
-        int parent = m_nodes[balance(id, afterInsert)].parent;
+        int oldHeight = m_nodes[id].height;
+        int top = balance(id, afterInsert);
+        // Neither rotated nor changed height: nothing above can change (the
+        // starting node may be a fresh leaf or a moved one, so it is always passed).
+        if (top == id && m_nodes[id].height == oldHeight && id != start) return;
+        int parent = m_nodes[top].parent;
         if (parent != -1) {
             ENGINE_ASSERT(0 <= parent, "0 <= parent");
             ENGINE_ASSERT(parent < m_nodeCapacity, "parent < m_nodeCapacity");
@@ -262,6 +267,7 @@ void qkAVLTree::removeProxy(int proxyId, bool release) {
         mn.rson = n.rson;
         m_nodes[n.rson].parent = m;
         mn.parent = n.parent;
+        mn.height = n.height;  // m now stands where n stood; rebalancing compares against that
         replaceChild(n.parent, proxyId, m);
     }
     rebalance(start, false);
