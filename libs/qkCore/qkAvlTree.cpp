@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Macros.h"
+#include "qkCString.h"
 
 namespace qk {
 
@@ -13,6 +14,8 @@ uint32_t CalHash(const char* text) {
         for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) h = h * 1313u + *p;
     return h & 0x7FFFFFFFu;
 }
+
+qkAVLTree::Key::Key(const qkCString& text) : value(CalHash(text.c_str())) {}
 
 namespace {
 constexpr int kDefaultCapacity = 16;
@@ -294,7 +297,8 @@ engine::Object* qkAVLTree::addAndGetObject(Key key, engine::Object* object) {
         return nullptr;
     }
     bool added = false;
-    return m_nodes[insertObject(key.value, object, &added)].object;
+    int id = insertObject(key.value, object, &added);  // may move the pool: index first
+    return m_nodes[id].object;
 }
 
 engine::Object* qkAVLTree::addAndGetObject(engine::Object* object) { return addAndGetObject(Key(object), object); }
@@ -394,11 +398,10 @@ void qkAVLTree::initWithTree(const qkAVLTree* other) {
 engine::Object* qkAVLTree::copyWithZone(engine::Zone* zone) {
     qkAVLTree* target = zone ? dynamic_cast<qkAVLTree*>(zone->m_pCopyObject) : nullptr;
     if (target == this) return this;
-    bool fresh = target == nullptr;
-    if (fresh)
-        target = new qkAVLTree(static_cast<unsigned int>(m_nodeCapacity));
-    else
+    if (target)
         target->clear();
+    else
+        target = new qkAVLTree(static_cast<unsigned int>(m_nodeCapacity));
     bool added = false;
     for (int id = m_firstProxy; id != -1; id = m_nodes[id].nextNode) {
         engine::Object* original = m_nodes[id].object;
@@ -408,7 +411,6 @@ engine::Object* qkAVLTree::copyWithZone(engine::Zone* zone) {
         target->insertObject(key, copy, &added);
         copy->release();
     }
-    if (fresh) target->autorelease();
     return target;
 }
 

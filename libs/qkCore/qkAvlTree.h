@@ -18,6 +18,8 @@
 
 namespace qk {
 
+class qkCString;
+
 // 31-bit hash of a text: h = h * 1313 + byte (mod 2^32) over the bytes up to
 // the terminating 0, top bit cleared. Null hashes like the empty text (0).
 uint32_t CalHash(const char* text);
@@ -35,6 +37,7 @@ public:
         Key(T number) : value(static_cast<uint32_t>(number)) {}
         Key(const char* text) : value(CalHash(text)) {}
         Key(const std::string& text) : value(CalHash(text.c_str())) {}
+        Key(const qkCString& text);
         Key(const engine::Object* object) : value(reinterpret_cast<uintptr_t>(object)) {}
         uint64_t value;
     };
@@ -110,10 +113,10 @@ public:
     void initWithTree(const qkAVLTree* other);
 
     // With a tree in zone->m_pCopyObject: that tree is cleared, filled and
-    // answered (the caller already owns it). Otherwise a new autoreleased tree of
-    // the same capacity. Each object is replaced by its copy (the engine copy);
-    // an object that cannot be copied is shared. An entry keyed by its object's
-    // address is keyed by the copy's address.
+    // answered. Otherwise a new tree of the same capacity with a count of 1 owned
+    // by the caller, as every engine copy. Each object is replaced by its copy
+    // (the engine copy); an object that cannot be copied is shared. An entry
+    // keyed by its object's address is keyed by the copy's address.
     engine::Object* copyWithZone(engine::Zone* zone) override;
 
     // Pre-order, in-order (ascending keys) and post-order walks from the root,
