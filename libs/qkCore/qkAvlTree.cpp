@@ -363,25 +363,6 @@ engine::Object* qkAVLTree::getMaxKeyObject() const {
     return m_nodes[id].object;
 }
 
-const qkAVLTree::qkNode* qkAVLTree::nodeAt(int id) const {
-    return id < 0 || id >= m_nodeCapacity ? nullptr : &m_nodes[id];
-}
-
-int qkAVLTree::getNextProxyId(int id) const {
-    const qkNode* n = nodeAt(id);
-    return n ? n->nextNode : -1;
-}
-
-int qkAVLTree::getPrevProxyId(int id) const {
-    const qkNode* n = nodeAt(id);
-    return n ? n->prevNode : -1;
-}
-
-engine::Object* qkAVLTree::getObjectByProxyId(int id) const {
-    const qkNode* n = nodeAt(id);
-    return n ? n->object : nullptr;
-}
-
 void qkAVLTree::addObjectsFromTree(const qkAVLTree* other) {
     if (!other || other == this) return;
     bool added = false;

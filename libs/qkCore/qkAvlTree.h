@@ -102,10 +102,19 @@ public:
     // Proxy ids of the insertion order; -1 at either end and for id -1.
     int getFirstProxyId() const { return m_firstProxy; }
     int getLastProxyId() const { return m_lastProxy; }
-    int getNextProxyId(int id) const;
-    int getPrevProxyId(int id) const;
+    int getNextProxyId(int id) const {
+        const qkNode* n = nodeAt(id);
+        return n ? n->nextNode : -1;
+    }
+    int getPrevProxyId(int id) const {
+        const qkNode* n = nodeAt(id);
+        return n ? n->prevNode : -1;
+    }
     // Borrowed; null for -1 or an id that holds no entry.
-    engine::Object* getObjectByProxyId(int id) const;
+    engine::Object* getObjectByProxyId(int id) const {
+        const qkNode* n = nodeAt(id);
+        return n ? n->object : nullptr;
+    }
 
     // addObject(key, object) for each entry of other in its insertion order;
     // keys already here keep their objects. Other may not be this tree.
@@ -157,7 +166,7 @@ public:
     // Height of the tree, -1 when empty.
     int height() const { return m_root == -1 ? -1 : m_nodes[m_root].height; }
     // Borrowed node of a proxy id, for tests that check the structure.
-    const qkNode* nodeAt(int id) const;
+    const qkNode* nodeAt(int id) const { return id < 0 || id >= m_nodeCapacity ? nullptr : &m_nodes[id]; }
     int rootProxyId() const { return m_root; }
 
 private:
