@@ -5,6 +5,7 @@
 
 #include "engine/FileUtils.h"
 #include "qkAES.h"
+#include "qkStackAllocator.h"
 #include "qkStream.h"
 
 namespace qk {
@@ -58,20 +59,24 @@ bool qkFileHandler::read() {
     if (!stream || stream->getLength() == 0) return false;
 
     const unsigned int length = stream->getLength();
-    std::vector<char> block(length + 2);
-    stream->readBuffer(block.data(), length);
-    char* text = block.data();
+    qkStackAllocator* scratch = qkStackAllocator::shareStackAllocator();
+    char* text = static_cast<char*>(scratch->push(static_cast<int>(length + 2)));
+    stream->readBuffer(text, length);
     unsigned int textLength = length;
+    bool readable = true;
     if (length >= kLockMarkLength && std::memcmp(text, kLockMark, kLockMarkLength) == 0) {
-        text += kLockMarkLength;
-        textLength -= kLockMarkLength;
         // Without the key the text cannot be read: the file stays empty.
-        if (!unsercet(reinterpret_cast<unsigned char*>(text), textLength)) return false;
+        readable = unsercet(reinterpret_cast<unsigned char*>(text) + kLockMarkLength, length - kLockMarkLength);
+        std::memmove(text, text + kLockMarkLength, length - kLockMarkLength);
+        textLength -= kLockMarkLength;
     }
-    text[textLength] = '\n';
-    text[textLength + 1] = '\0';
-    readBuff(text);
-    return true;
+    if (readable) {
+        text[textLength] = '\n';
+        text[textLength + 1] = '\0';
+        readBuff(text);
+    }
+    scratch->pop();
+    return readable;
 }
 
 void qkFileHandler::removeAllItems() {

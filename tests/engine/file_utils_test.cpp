@@ -12,33 +12,21 @@ namespace {
 
 using engine::FileUtils;
 
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+void writeText(const std::string& path, const std::string& text) { testsupport::writeFile(path, text); }
 
-// Points the writable folder and the resource root at fresh folders and puts
-// everything back afterwards.
 class FileUtilsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto& fu = FileUtils::shared();
-        m_savedWritable = fu.getWritablePath();
-        m_savedRoot = fu.getResourceRoot();
-        m_savedPaths = fu.getSearchPaths();
-        fu.setWritablePath(m_writable.path());
-        fu.setResourceRoot(m_resources.path());
-        fu.setSearchPaths({""});
-    }
-    void TearDown() override {
-        auto& fu = FileUtils::shared();
-        fu.setWritablePath(m_savedWritable);
-        fu.setResourceRoot(m_savedRoot);
-        fu.setSearchPaths(m_savedPaths);
-    }
-    testsupport::TempDir m_writable;
-    testsupport::TempDir m_resources;
-    std::string m_savedWritable, m_savedRoot;
-    std::vector<std::string> m_savedPaths;
+    testsupport::ScopedFileFolders m_folders;
+    struct Paths {
+        const testsupport::ScopedFileFolders& f;
+        const std::string& path() const { return f.writable(); }
+    };
+    struct Roots {
+        const testsupport::ScopedFileFolders& f;
+        const std::string& path() const { return f.resources(); }
+    };
+    Paths m_writable{m_folders};
+    Roots m_resources{m_folders};
 };
 
 TEST_F(FileUtilsTest, WritablePathAlwaysEndsInSlash) {
