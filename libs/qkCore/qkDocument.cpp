@@ -280,7 +280,7 @@ bool qkDocTrunk::write(qkOutputStream* stream, int depth) const {
 
 // ---- qkDocument ----
 
-qkDocument::qkDocument() : m_root(nullptr) {}
+qkDocument::qkDocument(const char* header) : m_root(nullptr), m_header(header ? header : "") {}
 
 qkDocument::~qkDocument() { clear(); }
 

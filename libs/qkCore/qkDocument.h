@@ -160,7 +160,8 @@ private:
 
 class qkDocument : public engine::Object {
 public:
-    qkDocument();
+    // header null or "": the default "DSE".
+    explicit qkDocument(const char* header = nullptr);
     ~qkDocument() override;
 
     // Empty autoreleased documents.
