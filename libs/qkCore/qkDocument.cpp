@@ -102,11 +102,15 @@ QK_DOC_ADD(Double, double, qkTrunkType_Double, d)
 QK_DOC_ADD(LongLong, long long, qkTrunkType_LongLong, ll)
 #undef QK_DOC_ADD
 
+void qkDocTrunk::appendText(int key, const char* text, size_t n) {
+    auto* child = new qkDocTrunk(qkTrunkType_String);
+    child->m_text.assign(text, n);
+    append(child, key);
+}
+
 void qkDocTrunk::addString(int key, const char* value) {
     if (!checkTrunk()) return;
-    auto* child = new qkDocTrunk(qkTrunkType_String);
-    child->m_text = value ? value : "";
-    append(child, key);
+    appendText(key, value ? value : "", value ? std::strlen(value) : 0);
 }
 
 qkDocTrunk* qkDocTrunk::addTrunk(int key) {
@@ -237,7 +241,12 @@ qkDocTrunk::ReadResult qkDocTrunk::read(qkInputStream* stream, int depth) {
     case qkTrunkType_Int: addInt(key, stream->readInt()); return ReadResult::Ok;
     case qkTrunkType_Short: addShort(key, stream->readShort()); return ReadResult::Ok;
     case qkTrunkType_Byte: addByte(key, stream->readByte()); return ReadResult::Ok;
-    case qkTrunkType_String: addString(key, stream->readString().c_str()); return ReadResult::Ok;
+    case qkTrunkType_String: {
+        // Every byte is kept, a zero inside the text included.
+        qkCString text = stream->readString();
+        appendText(key, text.c_str(), static_cast<size_t>(text.size()));
+        return ReadResult::Ok;
+    }
     case qkTrunkType_Float: addFloat(key, stream->readFloat()); return ReadResult::Ok;
     case qkTrunkType_Double: addDouble(key, stream->readDouble()); return ReadResult::Ok;
     case qkTrunkType_LongLong: addLongLong(key, stream->readLongLong()); return ReadResult::Ok;
@@ -349,7 +358,8 @@ bool qkDocument::loadStream(qkInputStream* stream) {
     if (!stream) return false;
     if (!stream->loadAndCheckData(m_header.empty() ? kDefaultHeader : m_header.c_str())) return false;
     auto* root = new qkDocTrunk(qkTrunkType_Trunk, 0);
-    std::string version = stream->readString();
+    const qkCString versionText = stream->readString();
+    const std::string version(versionText.c_str(), static_cast<size_t>(versionText.size()));
     const int count = stream->readInt();
     for (int i = 0; i < count; ++i) {
         qkDocTrunk::ReadResult r = root->read(stream, 1);

@@ -141,6 +141,7 @@ private:
 
     bool checkTrunk() const;
     void append(qkDocTrunk* child, int key);  // takes over the creator's reference
+    void appendText(int key, const char* text, size_t n);
     qkDocTrunk* find(int key, int index) const;
     qkDocTrunk* findTyped(int key, int index, qkTrunkType type) const;
     // Turns this node into an empty node of type (text and subtree dropped).

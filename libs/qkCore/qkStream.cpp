@@ -146,25 +146,25 @@ long long qkInputStream::readLongLong() {
     return v;
 }
 
-std::string qkInputStream::readString() {
+qkCString qkInputStream::readString() {
     uint64_t length = 0;
     for (int shift = 0;; shift += 7) {
-        if (shift > 63) return std::string();  // more than ten length bytes
+        if (shift > 63) return qkCString("", 0);  // more than ten length bytes
         unsigned char b = readByte();  // past the end this is 0
-        if (b == 0) return std::string();
+        if (b == 0) return qkCString("", 0);
         length |= static_cast<uint64_t>(b & 0x7F) << shift;
         if ((b & 0x80) == 0) break;
     }
-    if (length == 0) return std::string();
+    if (length == 0) return qkCString("", 0);
     uint64_t n = std::min<uint64_t>(length, remaining());
-    std::string text(reinterpret_cast<const char*>(m_data.data()) + m_position, static_cast<size_t>(n));
+    qkCString text(reinterpret_cast<const char*>(m_data.data()) + m_position, static_cast<int>(n));
     m_position += static_cast<unsigned int>(n);
     return text;
 }
 
-std::string qkInputStream::readHeader(unsigned int n) {
-    if (remaining() <= n) return std::string();
-    std::string text(reinterpret_cast<const char*>(m_data.data()) + m_position, n);
+qkCString qkInputStream::readHeader(unsigned int n) {
+    if (remaining() <= n) return qkCString("", 0);
+    qkCString text(reinterpret_cast<const char*>(m_data.data()) + m_position, static_cast<int>(n));
     m_position += n;
     return text;
 }
@@ -246,6 +246,10 @@ void qkOutputStream::writeText(const char* text, size_t n) {
 void qkOutputStream::writeString(const char* text) { writeText(text, text ? std::strlen(text) : 0); }
 
 void qkOutputStream::writeString(const std::string& text) { writeText(text.data(), text.size()); }
+
+void qkOutputStream::writeString(const qkCString& text) {
+    writeText(text.c_str(), text.empty() ? 0 : static_cast<size_t>(text.size()));
+}
 
 bool qkOutputStream::writeToFile(const char* path, const char* header, bool encrypt) const {
     if (!path || !*path) return false;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/Object.h"
+#include "qkCString.h"
 
 namespace qk {
 
@@ -61,9 +62,9 @@ public:
     long long readLongLong();
     // A varint-prefixed text. A length longer than the bytes left is cut to
     // them; a varint of more than ten bytes gives up with "".
-    std::string readString();
+    qkCString readString();
     // n raw bytes; "" without moving unless more than n bytes remain.
-    std::string readHeader(unsigned int n);
+    qkCString readHeader(unsigned int n);
     // Copies min(n, length) bytes from the start of the data, whatever the
     // position, without moving; answers the bytes copied.
     unsigned int readBuffer(void* dst, unsigned int n) const;
@@ -111,6 +112,7 @@ public:
     // Varint length, then the bytes; null or "" writes the single byte 00.
     void writeString(const char* text);
     void writeString(const std::string& text);
+    void writeString(const qkCString& text);
 
     const unsigned char* getBuff() const { return m_data.data(); }
     // The capacity (a multiple of 1,024), not the count written.

@@ -17,6 +17,8 @@ using qk::qkInputStream;
 using qk::qkOutputStream;
 using testsupport::hex;
 
+std::string str(const qk::qkCString& s) { return std::string(s.c_str(), s.empty() ? 0 : s.size()); }
+
 std::string written(const qkOutputStream& out) {
     return std::string(reinterpret_cast<const char*>(out.getBuff()), out.getSize());
 }
@@ -68,7 +70,7 @@ TEST(OutputStream, VarintLengths) {
 
         qkInputStream in;
         ASSERT_TRUE(in.readFromBuffer(bytes.data(), static_cast<unsigned int>(bytes.size())));
-        EXPECT_EQ(std::string(c.length, 'x'), in.readString());
+        EXPECT_EQ(std::string(c.length, 'x'), str(in.readString()));
         EXPECT_EQ(0u, in.remaining());
     }
 }
@@ -133,7 +135,7 @@ TEST(InputStream, StringEdgeCases) {
     for (const auto& c : cases) {
         qkInputStream in;
         ASSERT_TRUE(in.readFromBuffer(c.bytes.data(), static_cast<unsigned int>(c.bytes.size())));
-        EXPECT_EQ(c.text, in.readString()) << c.name;
+        EXPECT_EQ(c.text, str(in.readString())) << c.name;
         EXPECT_EQ(c.position, in.getPosition()) << c.name;
     }
 }
@@ -141,10 +143,10 @@ TEST(InputStream, StringEdgeCases) {
 TEST(InputStream, HeaderNeedsMoreBytesThanItsLength) {
     qkInputStream in;
     ASSERT_TRUE(in.readFromBuffer("DSE", 3));
-    EXPECT_EQ("", in.readHeader(3));
+    EXPECT_EQ("", str(in.readHeader(3)));
     EXPECT_EQ(0u, in.getPosition());
     ASSERT_TRUE(in.readFromBuffer("DSE\x01", 4));
-    EXPECT_EQ("DSE", in.readHeader(3));
+    EXPECT_EQ("DSE", str(in.readHeader(3)));
     EXPECT_EQ(3u, in.getPosition());
 }
 
