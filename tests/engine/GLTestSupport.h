@@ -10,10 +10,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/GLContext.h"
 #include "engine/GLStateCache.h"
 #include "engine/MatrixStack.h"
+#include "engine/ShaderCache.h"
+#include "engine/Texture2D.h"
+#include "engine/GLTypes.h"
 
 namespace gltest {
 
@@ -41,6 +45,32 @@ inline ::testing::AssertionResult near(uint32_t expected, uint32_t actual, int t
     return ::testing::AssertionSuccess();
 }
 
+// Draws a whole texture over the pixel box (x, y, w, h), picture top at the top,
+// with premultiplied blending and an opaque white vertex colour.
+inline void drawTexture(engine::Texture2D* texture, float x, float y, float w, float h) {
+    engine::GLProgram* program = engine::ShaderCache::getInstance()->programForKey("ShaderPositionTextureColor");
+    program->use();
+    program->setUniformsForBuiltins();
+    const engine::Color4Bv white{255, 255, 255, 255};
+    const engine::V3F_C4B_T2F_Quad quad{{{x, y + h, 0}, white, {0, 0}},
+                                        {{x, y, 0}, white, {0, 1}},
+                                        {{x + w, y + h, 0}, white, {1, 0}},
+                                        {{x + w, y, 0}, white, {1, 1}}};
+    engine::GLStateCache::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    engine::GLStateCache::bindTexture2D(texture->getName());
+    engine::GLStateCache::enableVertexAttribs(engine::kVertexAttribFlag_PosColorTex);
+    const char* base = reinterpret_cast<const char*>(&quad);
+    glVertexAttribPointer(engine::kVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, 24, base);
+    glVertexAttribPointer(engine::kVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, 24, base + 12);
+    glVertexAttribPointer(engine::kVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, 24, base + 16);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+// A 2 x 2 picture: red top-left, green top-right, blue bottom-left, white bottom-right.
+inline std::vector<uint8_t> quadrantPixels() {
+    return {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+}
+
 class GLTest : public ::testing::Test {
 protected:
     static constexpr int kSize = 32;
@@ -58,6 +88,7 @@ protected:
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
+    void TearDown() override { engine::ShaderCache::purge(); }
     uint32_t pixel(int x, int y) const { return m_context->pixelAt(x, y); }
     std::unique_ptr<engine::GLContext> m_context;
 };
