@@ -5,6 +5,7 @@
 #include "ActionManager.h"
 #include "AutoreleasePool.h"
 #include "Clock.h"
+#include "GLContext.h"
 #include "GLView.h"
 #include "Keypad.h"
 #include "Layer.h"
@@ -143,6 +144,8 @@ void Director::frame(float dt) {
     if (m_pNextScene) setNextScene();
     if (!m_bPaused) m_pScheduler->update(dt);
     MatrixStack& stack = MatrixStack::instance();
+    m_uDrawCount = 0;
+    beginFrameDrawing(m_pView->getViewPortRect());
     stack.setMode(MatrixMode::ModelView);
     stack.push();
     if (m_pRunningScene) m_pRunningScene->visit();

@@ -69,6 +69,11 @@ public:
     void resume() { m_bPaused = false; }
     bool isPaused() const { return m_bPaused; }
     unsigned int getTotalFrames() const { return m_uTotalFrames; }
+    // Draw calls of the frame being drawn (reset when a frame starts); every GL
+    // draw adds its count.
+    void incrementDraws(unsigned int count) { m_uDrawCount += count; }
+    unsigned int getDrawCount() const { return m_uDrawCount; }
+    void resetDrawCount() { m_uDrawCount = 0; }
     float getDeltaTime() const { return m_fDeltaTime; }
 
     // ---- sizes and projection ----
@@ -126,6 +131,7 @@ private:
     bool m_bPaused;
     double m_dAnimationInterval;
     unsigned int m_uTotalFrames;
+    unsigned int m_uDrawCount = 0;
     float m_fDeltaTime;
     long long m_lastMicros;  // -1 before the first mainLoop
     float m_fContentScaleFactor;

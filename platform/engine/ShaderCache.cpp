@@ -1,0 +1,133 @@
+#include "ShaderCache.h"
+
+#include "GLTypes.h"
+#include "Macros.h"
+
+namespace engine {
+
+const char* const kShader_PositionTextureColor = "ShaderPositionTextureColor";
+const char* const kShader_PositionTextureColorAlphaTest = "ShaderPositionTextureColorAlphaTest";
+const char* const kShader_PositionColor = "ShaderPositionColor";
+const char* const kShader_Position_uColor = "ShaderPosition_uColor";
+
+// ---- program sources ----
+
+namespace {
+const char* const kFragPositionTextureColor =
+    "varying lowp vec4 v_fragmentColor;\n"
+    "varying mediump vec2 v_texCoord;\n"
+    "void main() {\n"
+    "    gl_FragColor = v_fragmentColor * texture2D(u_Texture0, v_texCoord);\n"
+    "}\n";
+
+const char* const kFragPositionTextureColorAlphaTest =
+    "varying lowp vec4 v_fragmentColor;\n"
+    "varying mediump vec2 v_texCoord;\n"
+    "void main() {\n"
+    "    vec4 texColor = texture2D(u_Texture0, v_texCoord);\n"
+    "    if (texColor.a <= u_AlphaValue) discard;\n"
+    "    gl_FragColor = texColor * v_fragmentColor;\n"
+    "}\n";
+
+const char* const kVertPositionColor =
+    "attribute vec4 a_position;\n"
+    "attribute vec4 a_color;\n"
+    "varying lowp vec4 v_fragmentColor;\n"
+    "void main() {\n"
+    "    gl_Position = u_MVPMatrix * a_position;\n"
+    "    v_fragmentColor = a_color;\n"
+    "}\n";
+
+const char* const kFragColor =
+    "varying lowp vec4 v_fragmentColor;\n"
+    "void main() {\n"
+    "    gl_FragColor = v_fragmentColor;\n"
+    "}\n";
+
+const char* const kVertPosition_uColor =
+    "attribute vec4 a_position;\n"
+    "uniform vec4 u_color;\n"
+    "uniform float u_pointSize;\n"
+    "varying lowp vec4 v_fragmentColor;\n"
+    "void main() {\n"
+    "    gl_Position = u_MVPMatrix * a_position;\n"
+    "    gl_PointSize = u_pointSize;\n"
+    "    v_fragmentColor = u_color;\n"
+    "}\n";
+
+struct Source {
+    const char* key;
+    const char* vertex;
+    const char* fragment;
+};
+const Source kDefaults[] = {
+    {kShader_PositionTextureColor, kVertexShaderPositionTextureColor, kFragPositionTextureColor},
+    {kShader_PositionTextureColorAlphaTest, kVertexShaderPositionTextureColor, kFragPositionTextureColorAlphaTest},
+    {kShader_PositionColor, kVertPositionColor, kFragColor},
+    {kShader_Position_uColor, kVertPosition_uColor, kFragColor},
+};
+
+ShaderCache* g_cache = nullptr;
+} // namespace
+
+// ---- API ----
+
+ShaderCache* ShaderCache::getInstance() {
+    if (!g_cache) {
+        g_cache = new ShaderCache();
+        g_cache->loadDefaultShaders();
+    }
+    return g_cache;
+}
+
+void ShaderCache::purge() {
+    if (g_cache) g_cache->release();
+    g_cache = nullptr;
+}
+
+ShaderCache::~ShaderCache() {
+    for (auto& entry : m_programs) entry.second->release();
+}
+
+void ShaderCache::build(GLProgram* program, const std::string& key) {
+    for (const Source& s : kDefaults) {
+        if (key != s.key) continue;
+        program->initWithVertexShaderByteArray(s.vertex, s.fragment);
+        program->linkWithStandardAttributes();
+        ENGINE_CHECK_GL_ERROR();
+    }
+}
+
+void ShaderCache::loadDefaultShaders() {
+    for (const Source& s : kDefaults) {
+        GLProgram* program = new GLProgram();
+        build(program, s.key);
+        addProgram(program, s.key);
+        program->release();
+    }
+}
+
+void ShaderCache::reloadDefaultShaders() {
+    for (const Source& s : kDefaults) {
+        GLProgram* program = programForKey(s.key);
+        if (!program) continue;
+        program->reset();
+        build(program, s.key);
+    }
+}
+
+GLProgram* ShaderCache::programForKey(const std::string& key) const {
+    auto it = m_programs.find(key);
+    return it == m_programs.end() ? nullptr : it->second;
+}
+
+void ShaderCache::addProgram(GLProgram* program, const std::string& key) {
+    ENGINE_ASSERT(program, "program must not be null");
+    if (!program) return;
+    program->retain();
+    GLProgram*& slot = m_programs[key];
+    if (slot) slot->release();
+    slot = program;
+}
+
+} // namespace engine

@@ -1,0 +1,151 @@
+#include "TextureAtlas.h"
+
+#include <cstring>
+
+#include "Director.h"
+#include "GLStateCache.h"
+#include "Macros.h"
+#include "Texture2D.h"
+#include "TextureCache.h"
+
+namespace engine {
+
+namespace {
+constexpr unsigned kMaxQuads = 65536 / 4;  // 16-bit indices
+}
+
+TextureAtlas::~TextureAtlas() {
+    if (m_buffers[0]) glDeleteBuffers(2, m_buffers);
+    if (m_texture) m_texture->release();
+}
+
+TextureAtlas* TextureAtlas::createWithTexture(Texture2D* texture, unsigned capacity) {
+    TextureAtlas* atlas = new TextureAtlas();
+    if (!atlas->initWithTexture(texture, capacity)) {
+        atlas->release();
+        return nullptr;
+    }
+    atlas->autorelease();
+    return atlas;
+}
+
+TextureAtlas* TextureAtlas::create(const std::string& file, unsigned capacity) {
+    return createWithTexture(TextureCache::getInstance()->addImage(file), capacity);
+}
+
+bool TextureAtlas::initWithFile(const std::string& file, unsigned capacity) {
+    return initWithTexture(TextureCache::getInstance()->addImage(file), capacity);
+}
+
+bool TextureAtlas::initWithTexture(Texture2D* texture, unsigned capacity) {
+    if (!texture) {
+        ENGINE_LOG("TextureAtlas: no texture");
+        return false;
+    }
+    setTexture(texture);
+    m_quadCount = 0;
+    if (capacity > kMaxQuads) capacity = kMaxQuads;
+    m_quads.assign(capacity, V3F_C4B_T2F_Quad());
+    setupIndices();
+    reloadBuffers();
+    return true;
+}
+
+void TextureAtlas::setTexture(Texture2D* texture) {
+    if (texture) texture->retain();
+    if (m_texture) m_texture->release();
+    m_texture = texture;
+}
+
+const std::vector<GLushort>& TextureAtlas::indexPattern(unsigned capacity) {
+    static std::vector<GLushort> pattern;
+    if (pattern.size() < size_t(capacity) * 6) {
+        pattern.resize(size_t(capacity) * 6);
+        for (unsigned i = 0; i < capacity; ++i) {
+            const GLushort base = static_cast<GLushort>(i * 4);
+            const GLushort six[6] = {base, GLushort(base + 1), GLushort(base + 2),
+                                     GLushort(base + 3), GLushort(base + 2), GLushort(base + 1)};
+            std::memcpy(&pattern[size_t(i) * 6], six, sizeof six);
+        }
+    }
+    return pattern;
+}
+
+void TextureAtlas::setupIndices() {
+    const auto& pattern = indexPattern(getCapacity());
+    m_indices.assign(pattern.begin(), pattern.begin() + size_t(getCapacity()) * 6);
+}
+
+void TextureAtlas::reloadBuffers() {
+    glGenBuffers(2, m_buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, m_buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(V3F_C4B_T2F_Quad) * m_quads.size()), m_quads.data(), GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(GLushort) * m_indices.size()), m_indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    m_dirty = true;
+}
+
+void TextureAtlas::updateQuad(const V3F_C4B_T2F_Quad& quad, unsigned index) {
+    ENGINE_ASSERT(index < getCapacity(), "updateQuadWithTexture: Invalid index");
+    if (index >= getCapacity()) return;
+    if (index >= m_quadCount) m_quadCount = index + 1;
+    m_quads[index] = quad;
+    m_dirty = true;
+}
+
+void TextureAtlas::insertQuad(const V3F_C4B_T2F_Quad& quad, unsigned index) {
+    ENGINE_ASSERT(index <= m_quadCount && m_quadCount < getCapacity(), "insertQuadWithTexture: Invalid index");
+    if (index > m_quadCount || m_quadCount >= getCapacity()) return;
+    std::memmove(&m_quads[index + 1], &m_quads[index], sizeof(V3F_C4B_T2F_Quad) * (m_quadCount - index));
+    m_quads[index] = quad;
+    ++m_quadCount;
+    m_dirty = true;
+}
+
+void TextureAtlas::removeQuadAtIndex(unsigned index) {
+    ENGINE_ASSERT(index < m_quadCount, "removeQuadAtIndex: Invalid index");
+    if (index >= m_quadCount) return;
+    std::memmove(&m_quads[index], &m_quads[index + 1], sizeof(V3F_C4B_T2F_Quad) * (m_quadCount - index - 1));
+    --m_quadCount;
+    m_dirty = true;
+}
+
+bool TextureAtlas::resizeCapacity(unsigned capacity) {
+    if (capacity == 0) return false;
+    if (capacity > kMaxQuads) capacity = kMaxQuads;
+    if (capacity == getCapacity()) return true;
+    m_quads.resize(capacity);
+    if (m_quadCount > capacity) m_quadCount = capacity;
+    setupIndices();
+    if (m_buffers[0]) glDeleteBuffers(2, m_buffers);
+    reloadBuffers();
+    return true;
+}
+
+void TextureAtlas::drawQuads() { drawNumberOfQuads(static_cast<unsigned>(m_quadCount), 0); }
+
+void TextureAtlas::drawNumberOfQuads(unsigned count, unsigned start) {
+    if (count == 0 || !m_texture || start >= m_quadCount) return;
+    if (start + count > m_quadCount) count = static_cast<unsigned>(m_quadCount) - start;
+    GLStateCache::bindTexture2D(m_texture->getName());
+    glBindBuffer(GL_ARRAY_BUFFER, m_buffers[0]);
+    if (m_dirty) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(sizeof(V3F_C4B_T2F_Quad) * m_quadCount), m_quads.data());
+        m_dirty = false;
+    }
+    GLStateCache::enableVertexAttribs(kVertexAttribFlag_PosColorTex);
+    glVertexAttribPointer(kVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(0));
+    glVertexAttribPointer(kVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, 24, reinterpret_cast<const void*>(12));
+    glVertexAttribPointer(kVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(16));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
+    glDrawElements(GL_TRIANGLES, GLsizei(count) * 6, GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(sizeof(GLushort) * 6 * start));
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    Director::getInstance()->incrementDraws(1);
+    ENGINE_CHECK_GL_ERROR();
+}
+
+} // namespace engine

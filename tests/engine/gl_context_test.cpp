@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "GLTestSupport.h"
+#include "engine/Director.h"
+#include "engine/DrawPrimitives.h"
+#include "engine/GLView.h"
+#include "engine/GLProgram.h"
+#include "engine/Image.h"
+#include "engine/ShaderCache.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using gltest::GLTest;
+using gltest::near;
+
+TEST(GLContextConfig, StencilAndNoStencilConfigurations) {
+    for (bool stencil : {true, false}) {
+        engine::GLContextConfig config;
+        config.width = 8;
+        config.height = 8;
+        config.stencil = stencil;
+        auto context = engine::GLContext::create(config);
+        if (!context) {
+            if (gltest::runningInCI()) FAIL() << engine::GLContext::lastError();
+            GTEST_SKIP();
+        }
+        EXPECT_EQ(stencil ? 8 : 0, context->stencilBits());
+        EXPECT_GE(context->depthBits(), 24);
+        EXPECT_EQ(context.get(), engine::GLContext::current());
+    }
+    EXPECT_EQ(nullptr, engine::GLContext::current());
+}
+
+TEST_F(GLTest, ReadBackIsTopRowFirstAndPngKeepsIt) {
+    // Bottom half red, top half green.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, kSize, kSize / 2);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glScissor(0, kSize / 2, kSize, kSize / 2);
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    EXPECT_TRUE(near(0xFF0000FF, pixel(0, 0)));
+    std::vector<uint8_t> rows = m_context->readPixels();
+    ASSERT_EQ(size_t(kSize * kSize * 4), rows.size());
+    EXPECT_EQ(0, rows[0]);      // top-left red channel
+    EXPECT_EQ(255, rows[1]);    // top-left green channel
+
+    testsupport::TempDir dir;
+    ASSERT_TRUE(m_context->savePNG(dir.path() + "frame.png"));
+    engine::Image image;
+    ASSERT_TRUE(image.initWithImageFile(dir.path() + "frame.png"));
+    EXPECT_EQ(kSize, image.getWidth());
+    EXPECT_EQ(0, std::memcmp(rows.data(), image.getData(), rows.size()));
+}
+
+TEST_F(GLTest, ProgramCompileFailureLogsInfoLog) {
+    testsupport::LogRecorder logs;
+    engine::GLProgram program;
+    EXPECT_FALSE(program.initWithVertexShaderByteArray(engine::kVertexShaderPositionTextureColor,
+                                                       "void main() { gl_FragColor = nope; }\n"));
+    EXPECT_TRUE(logs.contains("fragment shader failed to compile"));
+    EXPECT_FALSE(program.lastLog().empty());
+}
+
+TEST_F(GLTest, DefaultProgramsBindAttributesAndBuiltins) {
+    engine::ShaderCache* cache = engine::ShaderCache::getInstance();
+    for (const char* key : {"ShaderPositionTextureColor", "ShaderPosition_uColor", "ShaderPositionColor",
+                            "ShaderPositionTextureColorAlphaTest"}) {
+        engine::GLProgram* program = cache->programForKey(key);
+        ASSERT_NE(nullptr, program) << key;
+        const GLuint id = program->getProgram();
+        EXPECT_GE(program->builtinUniformLocation(engine::GLProgram::kUniformIndex_MVPMatrix), 0) << key;
+        EXPECT_EQ(0, glGetAttribLocation(id, "a_position")) << key;
+        const GLint color = glGetAttribLocation(id, "a_color");
+        EXPECT_TRUE(color == 1 || color == -1) << key;  // -1: the program does not use it
+        const GLint tex = glGetAttribLocation(id, "a_texCoord");
+        EXPECT_TRUE(tex == 2 || tex == -1) << key;
+    }
+    EXPECT_EQ(nullptr, cache->programForKey("NoSuchProgram"));
+    engine::ShaderCache::purge();
+}
+
+TEST_F(GLTest, SolidRectLineAndScissor) {
+    engine::Director::getInstance()->resetDrawCount();
+    engine::drawSolidRect({4, 4}, {12, 12}, {1, 0, 0, 1});
+    EXPECT_TRUE(near(0xFF0000FF, pixel(8, 8)));
+    EXPECT_TRUE(near(0x00000000, pixel(2, 8)));
+    EXPECT_TRUE(near(0x00000000, pixel(13, 8)));
+    EXPECT_EQ(1u, engine::Director::getInstance()->getDrawCount());
+
+    // Scissor in points on a view of 15 x 16 points shown at scale 2 with a
+    // 1-pixel bar on the left.
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    view->setDesignResolutionSize(15, 16, engine::ResolutionPolicy::ShowAll);
+    ASSERT_FLOAT_EQ(2, view->getScaleX());
+    ASSERT_FLOAT_EQ(1, view->getViewPortRect().origin.x);
+    engine::setScissorInPoints(10, 0, 4, 16);  // pixels x 21..28
+    EXPECT_TRUE(engine::isScissorEnabled());
+    const engine::Rect box = engine::getScissorRect();
+    EXPECT_FLOAT_EQ(10, box.origin.x);
+    EXPECT_FLOAT_EQ(0, box.origin.y);
+    EXPECT_FLOAT_EQ(4, box.size.width);
+    EXPECT_FLOAT_EQ(16, box.size.height);
+    engine::drawSolidRect({0, 0}, {32, 32}, {0, 0, 1, 1});
+    engine::disableScissor();
+    EXPECT_FALSE(engine::isScissorEnabled());
+    view->setDesignResolutionSize(32, 32, engine::ResolutionPolicy::ShowAll);
+    EXPECT_TRUE(near(0x0000FFFF, pixel(24, 16)));
+    EXPECT_TRUE(near(0x00000000, pixel(20, 16)));
+    EXPECT_TRUE(near(0x00000000, pixel(29, 16)));
+
+    engine::drawColor4B(0, 255, 0, 255);
+    engine::drawLine({0, 30.5f}, {32, 30.5f});
+    EXPECT_TRUE(near(0x00FF00FF, pixel(16, 30)));
+    engine::ShaderCache::purge();
+    engine::resetDrawPrimitives();
+}
+
+} // namespace
