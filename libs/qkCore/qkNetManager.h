@@ -332,6 +332,9 @@ public:
     bool wasKicked() const { return m_bKicked; }
     size_t queuedCount(bool priority) { return priority ? m_priorityQueue.count() : m_normalQueue.count(); }
     qkNetWorkDispatcher<Json::Value>* getDispatcher() { return m_dispatcher; }
+    // What the last handshake gave; read it only while the socket thread is not
+    // handshaking (states 5 and 6, or closed).
+    const qkPomeloProtocol& protocol() const { return m_protocol; }
 
 protected:
     void clear() override;
