@@ -36,6 +36,11 @@ void qkNetQueue::addObject(qkNetMessage* message) {
     m_items.push_back(message);
 }
 
+void qkNetQueue::adoptObject(qkNetMessage* message) {
+    qkScopedMutexLock lock(m_mutex);
+    m_items.push_back(message);
+}
+
 void qkNetQueue::pushFirstObject(qkNetMessage* message) {
     message->retain();
     qkScopedMutexLock lock(m_mutex);
@@ -173,9 +178,9 @@ bool qkNetWork<T>::writePackage(const qkBytes& package) {
 template <typename T>
 void qkNetWork<T>::queueEvent(qkNetMessage* message) {
     switch (message->getState()) {
-    case kResponseConnect: m_connectQueue.addObject(message); break;
-    case kResponseDisconnect: m_disconnectQueue.addObject(message); break;
-    default: m_responseQueue.addObject(message); break;
+    case kResponseConnect: m_connectQueue.adoptObject(message); break;
+    case kResponseDisconnect: m_disconnectQueue.adoptObject(message); break;
+    default: m_responseQueue.adoptObject(message); break;
     }
 }
 
@@ -183,14 +188,12 @@ template <typename T>
 void qkNetWork<T>::emitConnectCb(bool ok) {
     auto* m = new qkNetMessage(0, "", Json::Value(ok), kResponseConnect);
     queueEvent(m);
-    m->release();
 }
 
 template <typename T>
 void qkNetWork<T>::emitDisconnectCb() {
     auto* m = new qkNetMessage(0, "", Json::Value(), kResponseDisconnect);
     queueEvent(m);
-    m->release();
 }
 
 template <typename T>
@@ -532,7 +535,6 @@ void qkNetManager::emitConnectCb(bool ok) { qkNetWork<Json::Value>::emitConnectC
 void qkNetManager::emitDisconnectCb(const std::string& reason) {
     auto* m = new qkNetMessage(0, "", Json::Value(reason), kResponseDisconnect);
     queueEvent(m);
-    m->release();
     if (traced(kTraceConnect)) ENGINE_LOG("Disconnect %s", reason.c_str());
 }
 
@@ -667,7 +669,6 @@ bool qkNetManager::pc_msg_decode(const uint8_t* data, size_t length) {
         return false;
     auto* m = new qkNetMessage(decoded.id, decoded.route, decoded.body, kResponseData);
     queueEvent(m);
-    m->release();
     return true;
 }
 

@@ -156,6 +156,10 @@ public:
     qkNetQueue& operator=(const qkNetQueue&) = delete;
     // Appends and retains.
     void addObject(qkNetMessage* message);
+    // Appends, taking over the caller's reference: the message's count is not
+    // touched, so a message made on one thread and released on another is
+    // counted by one thread only.
+    void adoptObject(qkNetMessage* message);
     // Inserts at the head and retains.
     void pushFirstObject(qkNetMessage* message);
     // Removes the head; the caller takes over its reference (null when empty).
@@ -256,7 +260,8 @@ protected:
     void wakeThread();
     bool loopRunning();
     int64_t nowMillis() const;
-    // Queues an event by its state: connect, disconnect or response queue.
+    // Queues an event by its state (connect, disconnect or response queue),
+    // taking over the caller's reference.
     void queueEvent(qkNetMessage* message);
 
     std::atomic<bool> m_bInDispatch{false};
