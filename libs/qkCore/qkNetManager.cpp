@@ -10,6 +10,8 @@
 #include "engine/Clock.h"
 #include "engine/Macros.h"
 #include "qkCore/qkAvlTree.h"
+#include "qkCore/qkList.h"
+#include "qkCore/qkLogger.h"
 
 namespace qk {
 
@@ -30,57 +32,44 @@ qkNetRequsetCallBackObject* qkNetRequsetCallBackObject::clone() const {
     return copy;
 }
 
-void qkNetQueue::addObject(qkNetMessage* message) {
-    message->retain();
-    qkScopedMutexLock lock(m_mutex);
-    m_items.push_back(message);
+qkNetQueue::qkNetQueue(bool takesReference) : m_list(new qkListSafe()), m_bTakesReference(takesReference) {}
+
+qkNetQueue::~qkNetQueue() {
+    removeAllObjects();
+    m_list->release();
 }
 
-void qkNetQueue::adoptObject(qkNetMessage* message) {
-    qkScopedMutexLock lock(m_mutex);
-    m_items.push_back(message);
-}
+void qkNetQueue::addObject(qkNetMessage* message) { m_list->addObject(message); }
 
-void qkNetQueue::pushFirstObject(qkNetMessage* message) {
-    message->retain();
-    qkScopedMutexLock lock(m_mutex);
-    m_items.push_front(message);
-}
+void qkNetQueue::pushFirstObject(qkNetMessage* message) { m_list->pushFirstObject(message); }
 
 qkNetMessage* qkNetQueue::popFirstObject() {
-    qkScopedMutexLock lock(m_mutex);
-    if (m_items.empty()) return nullptr;
-    qkNetMessage* head = m_items.front();
-    m_items.pop_front();
-    return head;
+    // Only this thread removes nodes, so the head read here stays ours.
+    qkListNode* head = m_list->getFirstNode();
+    if (!head) return nullptr;
+    auto* message = static_cast<qkNetMessage*>(head->m_pObject);
+    m_list->removeNode(head, false);  // the list's reference is now the caller's
+    if (m_bTakesReference) message->release();  // the producer's, handed over
+    return message;
 }
 
-qkNetMessage* qkNetQueue::replaceRoute(const std::string& route, qkNetMessage* message) {
-    qkScopedMutexLock lock(m_mutex);
-    for (qkNetMessage*& item : m_items) {
-        if (item->getRoute() == route) {
-            message->retain();
-            qkNetMessage* old = item;
-            item = message;
-            return old;
+uint32_t qkNetQueue::replaceRoute(const std::string& route, qkNetMessage* message) {
+    for (qkListNode* node = m_list->getFirstNode(); node; node = node->m_pNext) {
+        auto* old = static_cast<qkNetMessage*>(node->m_pObject);
+        if (old && old->getRoute() == route) {
+            uint32_t id = old->getId();
+            m_list->replaceObjectAtNode(node, message);
+            return id;
         }
     }
-    return nullptr;
+    return 0;
 }
 
 void qkNetQueue::removeAllObjects() {
-    std::deque<qkNetMessage*> old;
-    {
-        qkScopedMutexLock lock(m_mutex);
-        old.swap(m_items);
-    }
-    for (qkNetMessage* m : old) m->release();
+    while (qkNetMessage* m = popFirstObject()) m->release();
 }
 
-size_t qkNetQueue::count() {
-    qkScopedMutexLock lock(m_mutex);
-    return m_items.size();
-}
+int qkNetQueue::count() const { return m_list->count(); }
 
 // ---- qkNetWork: the socket thread --------------------------------------------
 
@@ -178,9 +167,9 @@ bool qkNetWork<T>::writePackage(const qkBytes& package) {
 template <typename T>
 void qkNetWork<T>::queueEvent(qkNetMessage* message) {
     switch (message->getState()) {
-    case kResponseConnect: m_connectQueue.adoptObject(message); break;
-    case kResponseDisconnect: m_disconnectQueue.adoptObject(message); break;
-    default: m_responseQueue.adoptObject(message); break;
+    case kResponseConnect: m_connectQueue.addObject(message); break;
+    case kResponseDisconnect: m_disconnectQueue.addObject(message); break;
+    default: m_responseQueue.addObject(message); break;
     }
 }
 
@@ -244,7 +233,7 @@ template <typename T>
 int qkNetWork<T>::Execute() {
     setState(kNetConnecting);
     if (m_socket.connect(m_host.c_str(), m_port, m_connectTimeoutMs, m_wakePipe[0]) != 0) {
-        ENGINE_LOG("---Socket--- connect %s:%d failed", m_host.c_str(), m_port);
+        qkLogger::log("---Socket--- connect %s:%d failed", m_host.c_str(), m_port);
         emitConnectCb(false);
         m_bSuppressDisconnect = true;
         return 0;
@@ -252,7 +241,7 @@ int qkNetWork<T>::Execute() {
     setState(kNetConnected);
     std::string hs = encodeHandShake();
     if (!writePackage(qkBytes(hs.begin(), hs.end()))) {
-        ENGINE_LOG("---Socket--- handshake request failed");
+        qkLogger::log("---Socket--- handshake request failed");
         emitConnectCb(false);
         m_bSuppressDisconnect = true;
         return 0;
@@ -282,7 +271,7 @@ int qkNetWork<T>::Execute() {
                 break;
             }
         } else if (m_handshakeTimeoutMs > 0 && nowMillis() - m_handshakeSentAt > m_handshakeTimeoutMs) {
-            ENGINE_LOG("---Socket--- handshake timed out");
+            qkLogger::log("---Socket--- handshake timed out");
             break;
         }
         if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
@@ -310,7 +299,7 @@ void qkNetWork<T>::CleanUp() {
     m_bTimedOut = false;
     m_state = kNetClosed;
     m_condition.Signal();
-    ENGINE_LOG("socket real end!\n");
+    qkLogger::log("socket real end!\n");
 }
 
 template class qkNetWork<Json::Value>;
@@ -321,7 +310,7 @@ namespace {
 qkNetManager* s_sharedManager = nullptr;
 }
 
-qkNetManager::qkNetManager() : m_pending(new qkAVLTree()) {}
+qkNetManager::qkNetManager() : m_pending(new qkSafeDictionary()) {}
 
 qkNetManager::~qkNetManager() {
     shutdown();
@@ -342,7 +331,7 @@ void qkNetManager::purgeShareNetManager() {
 void qkNetManager::destroy() {
     int state = getState();
     if (state >= kNetConnecting && state <= kNetHandshakeSent)
-        ENGINE_LOG("Fail to join client for invalid state: %d.", state);
+        qkLogger::log("Fail to join client for invalid state: %d.", state);
     shutdown();
     clear();
     delete this;
@@ -356,7 +345,8 @@ void qkNetManager::clear() {
 }
 
 void qkNetManager::reconnect(const std::string& host, int port, bool shortConnection) {
-    if (traced(kTraceConnect)) ENGINE_LOG("reconnect");
+    if (traced(qkDebugConnection)) qkLogger::log("reconnect");
+    qkDebug::Tag(qkDebugConnection, "reconnect");
     if (m_bInDispatch) {
         m_deferredHost = host;
         m_deferredPort = port;
@@ -370,7 +360,7 @@ void qkNetManager::reconnect(const std::string& host, int port, bool shortConnec
 }
 
 void qkNetManager::shutdown() {
-    ENGINE_LOG("---qkNetManager::shutdown");
+    qkLogger::log("---qkNetManager::shutdown");
     {
         qkScopedConditionLock lock(m_condition);
         m_bLoopRunning = false;
@@ -389,7 +379,7 @@ void qkNetManager::onLogined() { setState(kNetLoggedIn); }
 
 bool qkNetManager::requestAsyn(const std::string& route, const Json::Value& body, int flags) {
     if (!m_bDeferredPending && getState() == kNetClosed) {
-        ENGINE_LOG("---Msg--- C->S warning!! request error,because network state is closed.");
+        qkLogger::log("---Msg--- C->S warning!! request error,because network state is closed.");
         if (flags & kSendDetect) {
             emitDisconnectCb("detect");
         } else if (!(flags & kSendQuiet)) {
@@ -397,17 +387,19 @@ bool qkNetManager::requestAsyn(const std::string& route, const Json::Value& body
         }
     }
     uint32_t id = m_requestCounter + 1;
-    if (traced(kTraceRequest)) ENGINE_LOG("---Msg--- C->S reqId %u %s", id, route.c_str());
-    if (traced(kTraceRequestBody))
-        ENGINE_LOG("request=\n%s\n", styled(maskSecrets(route, body)).c_str());
+    if (traced(qkDebugRequest)) qkLogger::log("---Msg--- C->S reqId %u %s", id, route.c_str());
+    qkDebug::Tag(qkDebugRequest, "%s", route.c_str());
+    if (traced(qkDebugRequestBody)) {
+        std::string text = styled(maskSecrets(route, body));
+        qkLogger::log("request=\n%s\n", text.c_str());
+        qkDebug::Tag(qkDebugRequestBody, "%s", text.c_str());
+    }
     m_requestCounter = id;
     auto* message = new qkNetMessage(id, route, body, kResponseData);
     if (flags & kSendPriority) {
-        qkNetMessage* old = m_priorityQueue.replaceRoute(route, message);
-        if (old) {
-            ENGINE_LOG("---Msg--- C->S reqId %u %s replace by reqId %d", old->getId(),
-                       route.c_str(), static_cast<int>(id));
-            old->release();
+        if (uint32_t old = m_priorityQueue.replaceRoute(route, message)) {
+            qkLogger::log("---Msg--- C->S reqId %u %s replace by reqId %d", old, route.c_str(),
+                          static_cast<int>(id));
         } else {
             m_priorityQueue.addObject(message);
         }
@@ -427,23 +419,23 @@ void qkNetManager::clearAllRequests() {
     m_priorityQueue.removeAllObjects();
     m_normalQueue.removeAllObjects();
     qkScopedMutexLock lock(m_pendingLock);
-    m_pending->clear();
+    m_pending->removeAllObjects();
 }
 
 int qkNetManager::pendingCount() {
     qkScopedMutexLock lock(m_pendingLock);
-    return m_pending->count();
+    return static_cast<int>(m_pending->count());
 }
 
 std::string qkNetManager::pendingRoute(uint32_t id) {
     qkScopedMutexLock lock(m_pendingLock);
-    auto* cb = static_cast<qkNetRequsetCallBackObject*>(m_pending->searchObject(id));
+    auto* cb = static_cast<qkNetRequsetCallBackObject*>(m_pending->objectForKey(static_cast<intptr_t>(id)));
     return cb ? cb->m_route : std::string();
 }
 
 void qkNetManager::removePending(uint32_t id) {
     qkScopedMutexLock lock(m_pendingLock);
-    m_pending->removeObject(id);
+    m_pending->removeObjectForKey(static_cast<intptr_t>(id));
 }
 
 void qkNetManager::dispatch() {
@@ -458,7 +450,8 @@ void qkNetManager::dispatch() {
         bool found = false;
         {
             qkScopedMutexLock lock(m_pendingLock);
-            auto* cb = static_cast<qkNetRequsetCallBackObject*>(m_pending->searchObject(m->getId()));
+            auto* cb = static_cast<qkNetRequsetCallBackObject*>(
+                m_pending->objectForKey(static_cast<intptr_t>(m->getId())));
             if (m->getId() != 0 && cb) {
                 found = true;
                 saved = cb->m_request;
@@ -498,7 +491,7 @@ void qkNetManager::dispatch() {
                 auto* entry = new qkNetRequsetCallBackObject(m->getRoute(), registered->m_delegate,
                                                              m->getMessage());
                 qkScopedMutexLock lock(m_pendingLock);
-                m_pending->setObject(m->getId(), entry);
+                m_pending->setObject(entry, static_cast<intptr_t>(m->getId()));
                 entry->release();
             }
             if (!request(m->getId(), m->getRoute(), m->getMessage())) {
@@ -523,10 +516,10 @@ bool qkNetManager::request(uint32_t id, const std::string& route, const Json::Va
     qkBytes message = m_protocol.encodeMessage(id, route, body);
     qkBytes package = encodePackage(kPackageData, message.data(), message.size());
     if (package.empty() || !writePackage(package)) {
-        ENGINE_LOG("---Socket--- error!!! C->S reqId %u %s request failed", id, route.c_str());
+        qkLogger::log("---Socket--- error!!! C->S reqId %u %s request failed", id, route.c_str());
         return false;
     }
-    ENGINE_LOG("---Socket--- info: C->S reqId %u %s request successed", id, route.c_str());
+    qkLogger::log("---Socket--- info: C->S reqId %u %s request successed", id, route.c_str());
     return true;
 }
 
@@ -535,7 +528,7 @@ void qkNetManager::emitConnectCb(bool ok) { qkNetWork<Json::Value>::emitConnectC
 void qkNetManager::emitDisconnectCb(const std::string& reason) {
     auto* m = new qkNetMessage(0, "", Json::Value(reason), kResponseDisconnect);
     queueEvent(m);
-    if (traced(kTraceConnect)) ENGINE_LOG("Disconnect %s", reason.c_str());
+    qkDebug::Tag(qkDebugConnection, "Disconnect %s", reason.c_str());
 }
 
 std::vector<qkNetResponseDelegate<Json::Value>*> qkNetManager::delegatesOf(qkAVLTree* dict) {
@@ -553,29 +546,34 @@ void qkNetManager::doResponseCb(qkNetMsg<Json::Value>* message) {
 
 void qkNetManager::doResponseCb(qkNetMessage* message) {
     const std::string& route = message->getRoute();
-    if (traced(kTraceResponse))
-        ENGINE_LOG("---Msg--- S->C status %d %s", static_cast<int>(message->getState()), route.c_str());
+    if (traced(qkDebugResponse))
+        qkLogger::log("---Msg--- S->C status %d %s", static_cast<int>(message->getState()), route.c_str());
+    qkDebug::Tag(qkDebugResponse, "%s", route.c_str());
     Json::Value& body = message->getMessage();
     switch (message->getState()) {
     case kResponseConnect:
-        if (traced(kTraceConnect)) {
-            ENGINE_LOG("---Connect--- %s:%d", m_host.c_str(), m_port);
-            ENGINE_LOG("[connectCb]:response = \n%s", styled(body).c_str());
+        if (traced(qkDebugConnection)) {
+            qkLogger::log("---Connect--- %s:%d", m_host.c_str(), m_port);
+            qkLogger::log("[connectCb]:response = \n%s", styled(body).c_str());
         }
         if (m_listener) m_listener->onResponsedSysMsg(false);
         for (auto* d : delegatesOf(m_connectDict))
             if (d->connectCb(body)) break;
         break;
     case kResponseDisconnect:
-        if (traced(kTraceConnect)) ENGINE_LOG("[disconnectCb]:response = \n%s", styled(body).c_str());
+        if (traced(qkDebugConnection)) qkLogger::log("[disconnectCb]:response = \n%s", styled(body).c_str());
+        qkDebug::Tag(qkDebugConnection, "Disconnect %s", styled(body).c_str());
         if (m_listener) m_listener->onResponsedSysMsg(true);
         if (!m_bSuppressDisconnect)
             for (auto* d : delegatesOf(m_disconnectDict))
                 if (d->disconnectCb(body)) break;
         break;
     case kResponseData: {
-        if (traced(kTraceResponseBody))
-            ENGINE_LOG("response = %s", styled(maskSecrets(route, body)).c_str());
+        if (traced(qkDebugResponseBody)) {
+            std::string text = styled(maskSecrets(route, body));
+            qkLogger::log("response = %s", text.c_str());
+            qkDebug::Tag(qkDebugResponseBody, "%s", text.c_str());
+        }
         if (m_listener) m_listener->onResponsedMsg(static_cast<int>(message->getId()));
         auto* cb = route.empty() ? nullptr
                                  : static_cast<qkNetRequsetCallBackObject*>(m_receiveDict->searchObject(route));
@@ -614,7 +612,7 @@ bool qkNetManager::handleMsgData(qkBytes& buffer, size_t bodyLength) {
         return true;
     case kPackageKick:
         m_bKicked = true;
-        ENGINE_LOG("---Socket--- kicked by the server");
+        qkLogger::log("---Socket--- kicked by the server");
         return false;
     default: return true;
     }
@@ -625,7 +623,7 @@ bool qkNetManager::pc__handshake_resp(const uint8_t* body, size_t length) {
     if (!m_protocol.handshakeReply(body, length)) return false;
     qkBytes ack = encodePackage(kPackageHandshakeAck, nullptr, 0);
     if (ack.empty()) {
-        ENGINE_LOG("Fail to encode handshake ack package.");
+        qkLogger::log("Fail to encode handshake ack package.");
         return false;
     }
     if (!writePackage(ack)) return false;
@@ -639,7 +637,7 @@ bool qkNetManager::pc__heartbeat_req() {
     if (state != kNetWorking && state != kNetLoggedIn) return false;
     qkBytes p = encodePackage(kPackageHeartbeat, nullptr, 0);
     if (!writePackage(p)) {
-        ENGINE_LOG("Fail to send heartbeat request.");
+        qkLogger::log("Fail to send heartbeat request.");
         return false;
     }
     return true;
@@ -650,7 +648,7 @@ bool qkNetManager::heartBeatHandle() {
     if (interval < 0) return true;
     int64_t elapsed = nowMillis() - m_lastHeartbeat;
     if (elapsed > m_protocol.heartbeatTimeout()) {
-        ENGINE_LOG("---Socket--- heartbeat timed out");
+        qkLogger::log("---Socket--- heartbeat timed out");
         pc__heartbeat_req();
         m_lastHeartbeat = 0;
         return false;

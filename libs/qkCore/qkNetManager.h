@@ -17,6 +17,7 @@
 
 #include <json/value.h>
 
+#include "qkCore/qkLogger.h"
 #include "qkCore/qkObject.h"
 #include "qkCore/qkPomelo.h"
 #include "qkCore/qkSocket.h"
@@ -25,6 +26,8 @@
 namespace qk {
 
 class qkAVLTree;
+class qkListSafe;
+class qkSafeDictionary;
 
 // ---- events and delegates --------------------------------------------------
 
@@ -52,15 +55,6 @@ enum qkSendFlag : int {
     kSendNormal = 2,    // normal queue (any value without bit 1), served once logged in
     kSendDetect = 4,    // when closed: queue anyway after a "detect" disconnect event
     kSendQuiet = 8,     // when closed: queue anyway; the listener hears of it when written
-};
-
-// Network trace kinds (setTraceMask). Bodies are off by default.
-enum qkNetTrace : int {
-    kTraceRequest = 1,
-    kTraceResponse = 2,
-    kTraceRequestBody = 4,
-    kTraceResponseBody = 8,
-    kTraceConnect = 16,
 };
 
 // One event between the threads. Created with a count of 1 for its creator.
@@ -147,33 +141,36 @@ public:
     virtual void onResponsedSysMsg(bool disconnected) = 0;
 };
 
-// A FIFO of retained events behind its own mutex; any thread.
+// A queue of messages over the engine layer's locked list.
+//
+// An event queue is filled on the socket thread: its addObject takes over the
+// caller's reference, so the producer never touches a message's (unlocked)
+// count once another thread can see it; the consumer drops that reference when
+// it takes the message. A request queue is used on the main thread only and
+// retains what it is given.
 class qkNetQueue {
 public:
-    qkNetQueue() = default;
-    ~qkNetQueue() { removeAllObjects(); }
+    explicit qkNetQueue(bool takesReference);
+    ~qkNetQueue();
     qkNetQueue(const qkNetQueue&) = delete;
     qkNetQueue& operator=(const qkNetQueue&) = delete;
-    // Appends and retains.
+    // Appends; any thread for an event queue.
     void addObject(qkNetMessage* message);
-    // Appends, taking over the caller's reference: the message's count is not
-    // touched, so a message made on one thread and released on another is
-    // counted by one thread only.
-    void adoptObject(qkNetMessage* message);
-    // Inserts at the head and retains.
+    // Inserts at the head and retains (request queues).
     void pushFirstObject(qkNetMessage* message);
-    // Removes the head; the caller takes over its reference (null when empty).
+    // Removes the head; the caller owns one reference to it (null when empty).
+    // Main thread only: the queue has one consumer.
     qkNetMessage* popFirstObject();
-    // Replaces the first message of `route` in place by `message` (retained);
-    // answers the replaced one with the caller owning it, or null when none matched
-    // (nothing stored then).
-    qkNetMessage* replaceRoute(const std::string& route, qkNetMessage* message);
+    // Replaces the first message of `route` in place by `message` (retained,
+    // the old one released); answers the old one's id, or 0 when none matched
+    // and nothing was stored. Request queues only.
+    uint32_t replaceRoute(const std::string& route, qkNetMessage* message);
     void removeAllObjects();
-    size_t count();
+    int count() const;
 
 private:
-    MutualExclusion m_mutex;
-    std::deque<qkNetMessage*> m_items;
+    qkListSafe* m_list;
+    bool m_bTakesReference;
 };
 
 template <typename T>
@@ -274,11 +271,11 @@ protected:
     qkAVLTree* m_receiveDict;
     qkAVLTree* m_connectDict;
     qkAVLTree* m_disconnectDict;
-    qkNetQueue m_connectQueue;
-    qkNetQueue m_disconnectQueue;
-    qkNetQueue m_responseQueue;
-    qkNetQueue m_normalQueue;
-    qkNetQueue m_priorityQueue;
+    qkNetQueue m_connectQueue{true};
+    qkNetQueue m_disconnectQueue{true};
+    qkNetQueue m_responseQueue{true};
+    qkNetQueue m_normalQueue{false};
+    qkNetQueue m_priorityQueue{false};
     qkSocket m_socket;
     MutualExclusion m_writeLock;
     std::string m_host;
@@ -305,8 +302,9 @@ public:
 
     // Installs the listener (borrowed; null removes it).
     void setListener(qkNetListener* listener) { m_listener = listener; }
-    // Trace kinds that are logged (qkNetTrace bits); default requests, responses
-    // and connection lines, no bodies. Bodies are logged with secrets masked.
+    // Kinds of network lines that are logged and noticed (qkDebugKind bits);
+    // default requests, responses and connection lines, no bodies. Bodies are
+    // traced with the values of secret keys masked.
     void setTraceMask(int mask) { m_traceMask = mask; }
 
     // Stops any current connection, then connects; deferred to the end of the
@@ -335,7 +333,7 @@ public:
     uint32_t lastRequestId() const { return m_requestCounter; }
     int pendingCount();
     bool wasKicked() const { return m_bKicked; }
-    size_t queuedCount(bool priority) { return priority ? m_priorityQueue.count() : m_normalQueue.count(); }
+    int queuedCount(bool priority) const { return priority ? m_priorityQueue.count() : m_normalQueue.count(); }
     qkNetWorkDispatcher<Json::Value>* getDispatcher() { return m_dispatcher; }
     // What the last handshake gave; read it only while the socket thread is not
     // handshaking (states 5 and 6, or closed).
@@ -372,12 +370,14 @@ private:
     bool m_bServerHeartbeatSeen = false;  // socket thread
     int64_t m_lastHeartbeat = 0;          // socket thread
     MutualExclusion m_pendingLock;
-    qkAVLTree* m_pending;                 // under m_pendingLock: id -> qkNetRequsetCallBackObject
+    // Request id -> qkNetRequsetCallBackObject. Its own lock guards each call;
+    // m_pendingLock also spans a lookup and the copy of what it found.
+    qkSafeDictionary* m_pending;
     uint32_t m_requestCounter = 0;
     qkPomeloProtocol m_protocol;
     std::atomic<bool> m_bKicked{false};
     qkNetListener* m_listener = nullptr;
-    int m_traceMask = kTraceRequest | kTraceResponse | kTraceConnect;
+    int m_traceMask = qkDebugRequest | qkDebugResponse | qkDebugConnection;
 };
 
 } // namespace qk

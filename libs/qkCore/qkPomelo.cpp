@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include "engine/Macros.h"
+#include "qkCore/qkLogger.h"
 #include "qkCore/qkProtobuf.h"
 
 namespace qk {
@@ -17,7 +18,7 @@ namespace qk {
 
 qkBytes encodePackage(int type, const uint8_t* body, size_t length) {
     if (length > kPackageMaxBodyLength) {
-        ENGINE_LOG("Fail to malloc for Pomelo package, size: %lu.\n",
+        qkLogger::log("Fail to malloc for Pomelo package, size: %lu.\n",
                    static_cast<unsigned long>(length + kPackageHeadLength));
         return {};
     }
@@ -160,13 +161,13 @@ bool qkPomeloProtocol::handshakeReply(const uint8_t* body, size_t length) {
     json_error_t error;
     json_t* root = json_loadb(reinterpret_cast<const char*>(body), length, 0, &error);
     if (!json_is_object(root)) {
-        ENGINE_LOG("Fail to parse handshake package. %s\n", root ? "not an object" : error.text);
+        qkLogger::log("Fail to parse handshake package. %s\n", root ? "not an object" : error.text);
         json_decref(root);
         return false;
     }
     json_int_t code = json_integer_value(json_object_get(root, "code"));
     if (code != 200) {
-        ENGINE_LOG("Handshake fail, code: %d.\n", static_cast<int>(code));
+        qkLogger::log("Handshake fail, code: %d.\n", static_cast<int>(code));
         json_decref(root);
         return false;
     }
@@ -209,7 +210,7 @@ std::string qkPomeloProtocol::routeOfCode(unsigned code) const {
 qkBytes qkPomeloProtocol::encodeProtobufBody(const Json::Value& body, const json_t* schema) const {
     std::string text = encodeJsonBody(body);
     if (text == "{}") {
-        ENGINE_LOG("Fail to encode json for protobuf evaluate.");
+        qkLogger::log("Fail to encode json for protobuf evaluate.");
         return {};
     }
     json_t* tree = json_loadb(text.data(), text.size(), 0, nullptr);
@@ -222,7 +223,7 @@ qkBytes qkPomeloProtocol::encodeProtobufBody(const Json::Value& body, const json
             written != size)
             out.clear();
     }
-    if (out.empty()) ENGINE_LOG("Fail to do protobuf encode.\n");
+    if (out.empty()) qkLogger::log("Fail to do protobuf encode.\n");
     json_decref(tree);
     return out;
 }
@@ -236,7 +237,7 @@ qkBytes qkPomeloProtocol::encodeMessage(uint32_t id, const std::string& route,
     if (json_is_object(schema)) {
         payload = encodeProtobufBody(body, schema);
         if (payload.empty() && !empty) {
-            ENGINE_LOG("Fail to encode message with protobuf");
+            qkLogger::log("Fail to encode message with protobuf");
             return {};
         }
     } else {
@@ -253,7 +254,7 @@ qkBytes qkPomeloProtocol::encodeMessage(uint32_t id, const std::string& route,
         out.push_back(static_cast<uint8_t>(code));
     } else {
         if (route.size() > 255) {
-            ENGINE_LOG("Fail to encode message with route string");
+            qkLogger::log("Fail to encode message with route string");
             return {};
         }
         out.push_back(static_cast<uint8_t>(type << 1));
@@ -272,7 +273,7 @@ bool qkPomeloProtocol::decodeMessage(const uint8_t* data, size_t length,
     size_t pos = 1;
     int type = data[0] >> 1;
     if (type > kMessagePush) {
-        ENGINE_LOG("Unknown Pomleo message type");
+        qkLogger::log("Unknown Pomleo message type");
         return false;
     }
     out.type = type;
@@ -280,7 +281,7 @@ bool qkPomeloProtocol::decodeMessage(const uint8_t* data, size_t length,
     out.route.clear();
     if (type == kMessageRequest || type == kMessageResponse) {
         if (length < 2 || !readVarint32(data, length, pos, out.id)) {
-            ENGINE_LOG("Fail to decode message id");
+            qkLogger::log("Fail to decode message id");
             return false;
         }
     }
@@ -288,14 +289,14 @@ bool qkPomeloProtocol::decodeMessage(const uint8_t* data, size_t length,
         if (pendingRoute) out.route = pendingRoute(out.id);
     } else if (data[0] & 1) {
         if (length - pos < 2) {
-            ENGINE_LOG("Fail to decode route code");
+            qkLogger::log("Fail to decode route code");
             return false;
         }
         out.route = routeOfCode((unsigned(data[pos]) << 8) | data[pos + 1]);
         pos += 2;
     } else {
         if (pos >= length || length - pos - 1 < data[pos]) {
-            ENGINE_LOG("Fail to decode route string");
+            qkLogger::log("Fail to decode route string");
             return false;
         }
         size_t n = data[pos++];
@@ -308,7 +309,7 @@ bool qkPomeloProtocol::decodeMessage(const uint8_t* data, size_t length,
         uint8_t compression = data[pos++];
         if (compression == 1) {
             if (!inflateBody(data + pos, length - pos, text))
-                ENGINE_LOG("Fail to inflate message body of %s", out.route.c_str());
+                qkLogger::log("Fail to inflate message body of %s", out.route.c_str());
         } else if (compression == 0) {
             text.assign(reinterpret_cast<const char*>(data + pos), length - pos);
         } else {
@@ -334,7 +335,7 @@ bool qkPomeloProtocol::decodeMessage(const uint8_t* data, size_t length,
     Json::Value value;
     Json::Reader reader;
     if (!reader.parse(text.data(), text.data() + text.size(), value, true)) {
-        ENGINE_LOG("Fail to parse message body of %s", out.route.c_str());
+        qkLogger::log("Fail to parse message body of %s", out.route.c_str());
         return false;
     }
     ENGINE_ASSERT(!out.route.empty(), "recv net data with no route");

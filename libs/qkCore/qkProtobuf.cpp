@@ -7,6 +7,7 @@
 #include <jansson.h>
 
 #include "engine/Macros.h"
+#include "qkCore/qkLogger.h"
 
 namespace qk {
 
@@ -314,7 +315,7 @@ int pc_pb_encode(uint8_t* buffer, size_t size, size_t* written, const json_t* pr
                  const json_t* schema, const json_t* msg) {
     OutStream s{buffer, buffer ? size : SIZE_MAX, 0};
     if (!json_is_object(schema) || !encodeMessage(s, protos, schema, msg, 0)) {
-        ENGINE_LOG("pb_encode error\n");
+        qkLogger::log("pb_encode error\n");
         return 0;
     }
     if (written) *written = s.pos;
@@ -326,7 +327,7 @@ int pc_pb_decode(const uint8_t* buffer, size_t length, const json_t* protos, con
     InStream s{buffer, buffer ? length : 0, nullptr};
     if (!json_is_object(schema) || !json_is_object(result) ||
         !decodeMessage(s, protos, schema, result, 0)) {
-        ENGINE_LOG("decode error\n");
+        qkLogger::log("decode error\n");
         return 0;
     }
     return 1;

@@ -447,3 +447,31 @@ TEST_F(NetManagerTest, BoundedStressOfRepliesAndPushes) {
     }
     EXPECT_EQ(mgr.pendingCount(), 0);
 }
+
+namespace {
+struct DebugRecorder : qk::qkDebugDelegate {
+    void OnNotify(int kind, const char* text) override { notes.emplace_back(kind, text); }
+    bool saw(int kind, const std::string& fragment) const {
+        for (const auto& n : notes)
+            if (n.first == kind && n.second.find(fragment) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::pair<int, std::string>> notes;
+};
+} // namespace
+
+TEST_F(NetManagerTest, DebugNoticesCarryRoutesAndOnlyMaskedBodies) {
+    DebugRecorder debug;
+    qk::qkDebug::setDelegate(&debug);
+    mgr.requestAsyn("connector.main.resetPwd", parseJson(R"({"oldPwd":"a1","newPwd":"b2"})"), 8);
+    EXPECT_TRUE(debug.saw(qk::qkDebugRequest, "connector.main.resetPwd"));
+    EXPECT_FALSE(debug.saw(qk::qkDebugRequestBody, ""));
+    mgr.setTraceMask(0xff);
+    mgr.requestAsyn("gamelogic.main.checkfcm", parseJson(R"({"userName":"n","id":"110101194912310010"})"), 8);
+    EXPECT_TRUE(debug.saw(qk::qkDebugRequestBody, "\"***\""));
+    EXPECT_FALSE(debug.saw(qk::qkDebugRequestBody, "110101"));
+    EXPECT_FALSE(logs.contains("110101"));
+    mgr.reconnect("127.0.0.1", server.port(), false);
+    EXPECT_TRUE(debug.saw(qk::qkDebugConnection, "reconnect"));
+    qk::qkDebug::setDelegate(nullptr);
+}
