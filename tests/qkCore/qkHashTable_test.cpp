@@ -78,16 +78,10 @@ TEST(QkDictHash, KnownValues) {
         {"a", 177670u},
         {"ab", 177670u * 33u + 'b'},
         {"\xff", 5381u * 33u + 255u},  // bytes count as unsigned
-        {"hello world, a long key", 0},
     };
-    for (const auto& c : cases) {
-        uint32_t expected = c.hash;
-        if (expected == 0) {
-            expected = 5381;
-            for (const char* p = c.key; *p; ++p) expected = expected * 33u + static_cast<unsigned char>(*p);
-        }
-        EXPECT_EQ(expected, qk_dict_hash(c.key)) << c.key;
-    }
+    for (const auto& c : cases) EXPECT_EQ(c.hash, qk_dict_hash(c.key)) << c.key;
+    // Wraps modulo 2^32: 33^7 * 5381 alone is far beyond it.
+    EXPECT_EQ(0x1A623B21u, qk_dict_hash("abcdefg"));
     const uint32_t primes[] = {5, 13, 23, 53, 97, 193, 389, 769, 1543, 3079, 6151, 12289, 24593, 49157, 98317,
                                196613, 393241, 786433, 1572869, 3145739, 6291469, 12582917, 25165843, 50331653,
                                100663319, 201326611, 402653189, 805306457, 1610612741};
