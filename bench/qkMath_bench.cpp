@@ -18,57 +18,48 @@ std::vector<float> angles() {
     return a;
 }
 
-void BM_TableSinDeg(benchmark::State& state) {
+// Applies fn to neighbouring angles, storing every result: measures
+// throughput rather than the latency of a running sum.
+template <typename Fn>
+void sumAngles(benchmark::State& state, Fn fn) {
     const std::vector<float> a = angles();
+    std::vector<float> out(a.size());
     for (auto _ : state) {
-        float sum = 0.0f;
-        for (float d : a) sum += qk::qk_sinDeg(d);
-        benchmark::DoNotOptimize(sum);
+        for (size_t i = 0; i + 1 < a.size(); ++i) out[i] = fn(a[i], a[i + 1]);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(a.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(a.size() - 1));
+}
+
+void BM_TableSinDeg(benchmark::State& state) {
+    sumAngles(state, [](float d, float) { return qk::qk_sinDeg(d); });
 }
 BENCHMARK(BM_TableSinDeg);
 
 void BM_LibmSinDeg(benchmark::State& state) {
-    const std::vector<float> a = angles();
-    for (auto _ : state) {
-        float sum = 0.0f;
-        for (float d : a) sum += std::sin(d * qk::qk_degreesToRadians);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(a.size()));
+    sumAngles(state, [](float d, float) { return std::sin(d * qk::qk_degreesToRadians); });
 }
 BENCHMARK(BM_LibmSinDeg);
 
 void BM_TableAtan2(benchmark::State& state) {
-    const std::vector<float> a = angles();
-    for (auto _ : state) {
-        float sum = 0.0f;
-        for (size_t i = 0; i + 1 < a.size(); ++i) sum += qk::qk_atan2(a[i], a[i + 1]);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(a.size() - 1));
+    sumAngles(state, [](float y, float x) { return qk::qk_atan2(y, x); });
 }
 BENCHMARK(BM_TableAtan2);
 
 void BM_LibmAtan2(benchmark::State& state) {
-    const std::vector<float> a = angles();
-    for (auto _ : state) {
-        float sum = 0.0f;
-        for (size_t i = 0; i + 1 < a.size(); ++i) sum += std::atan2(a[i], a[i + 1]);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(a.size() - 1));
+    sumAngles(state, [](float y, float x) { return std::atan2(y, x); });
 }
 BENCHMARK(BM_LibmAtan2);
 
 void BM_ColorPack(benchmark::State& state) {
     std::vector<qk::qkColor> colors;
     for (int i = 0; i < 1024; ++i) colors.emplace_back((i % 256) / 255.0f, 0.5f, 1.2f, (i % 7) / 6.0f);
+    std::vector<float> out(colors.size());
     for (auto _ : state) {
-        float sum = 0.0f;
-        for (const auto& c : colors) sum += c.toFloatBits();
-        benchmark::DoNotOptimize(sum);
+        for (size_t i = 0; i < colors.size(); ++i) out[i] = colors[i].toFloatBits();
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(colors.size()));
 }
