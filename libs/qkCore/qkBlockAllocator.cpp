@@ -107,14 +107,15 @@ void qkBlockAllocator::Free(void* block, int size) {
     const int blockSize = s_blockSizes[index];
     const char* start = static_cast<const char*>(block);
     bool found = false;
-    for (int i = 0; i < m_chunkCount; ++i) {
+    // Newest chunks first: recent blocks are the likely ones. Chunks never
+    // overlap, so stopping at the holder skips no overlap report.
+    for (int i = m_chunkCount - 1; i >= 0 && !found; --i) {
         const qkChunk& chunk = m_chunks[i];
         const char* chunkStart = reinterpret_cast<const char*>(chunk.blocks);
         const char* chunkEnd = chunkStart + qk_chunkSize;
         if (chunk.blockSize == blockSize) {
             // Inside the chunk and on one of its block boundaries.
-            if (chunkStart <= start && start + blockSize <= chunkEnd && (start - chunkStart) % blockSize == 0)
-                found = true;
+            found = chunkStart <= start && start + blockSize <= chunkEnd && (start - chunkStart) % blockSize == 0;
         } else if (start < chunkEnd && chunkStart < start + blockSize) {
             ENGINE_ASSERT(false, "failed");
         }

@@ -207,12 +207,17 @@ TEST(qkThread, FailedInitialiseSkipsExecuteButCleansUp) {
 
 TEST(qkThread, RunningIsSetBeforeTheThreadStarts) {
     for (int i = 0; i < 50; ++i) {
+        std::atomic<bool> cleanedUp{false};
         auto* t = new StepThread();
-        t->holdExecute = true;
+        t->cleanedUpOut = &cleanedUp;
+        t->holdExecute = i % 2 == 0;
         t->LaunchThread();
-        EXPECT_TRUE(t->IsRunning());  // even if the new thread has not run a line yet
-        t->holdExecute = false;
-        delete t;  // waits for the clean-up and joins
+        if (t->holdExecute) {
+            EXPECT_TRUE(t->IsRunning());  // even if the new thread has not run a line yet
+            t->holdExecute = false;
+        }
+        delete t;  // right after the launch: waits for the clean-up and joins
+        EXPECT_TRUE(cleanedUp);
     }
 }
 
