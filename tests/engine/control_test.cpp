@@ -23,16 +23,9 @@ public:
     std::vector<float> values;
 };
 
-class ControlTest : public EngineFixture {
+class ControlTest : public RunningSceneFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        scene = Scene::create();
-        director()->runWithScene(scene);
-        frame(0);
-    }
     void touch(float x, float glY, TouchPhase phase) { director()->getOpenGLView()->injectTouch(1, x, 960 - glY, phase); }
-    Scene* scene = nullptr;
 };
 
 TEST_F(ControlTest, SliderMapsLocationsToValuesWithinTheAllowedRange) {
