@@ -245,6 +245,12 @@ SpriteFrame* Sprite::displayFrame() {
                                           m_obUnflippedOffsetPositionFromCenter, m_obContentSize);
 }
 
+void Sprite::showAnimationFrame(Object* frame) {
+    if (auto* spriteFrame = dynamic_cast<SpriteFrame*>(frame)) setDisplayFrame(spriteFrame);
+}
+
+Object* Sprite::currentAnimationFrame() { return displayFrame(); }
+
 // ---- flips, colour ----
 
 void Sprite::setFlipX(bool flip) {

@@ -88,18 +88,27 @@ inline std::vector<uint8_t> quadrantPixels() {
     return {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
 }
 
+// A context of width x height, made current; null after marking the test
+// skipped, or failed under CI=true. Callers return when it is null.
+inline std::unique_ptr<engine::GLContext> createContext(int width, int height, bool stencil = true) {
+    engine::GLContextConfig config;
+    config.width = width;
+    config.height = height;
+    config.stencil = stencil;
+    auto context = engine::GLContext::create(config);
+    if (!context) {
+        if (runningInCI()) ADD_FAILURE() << "no GL context under CI: " << engine::GLContext::lastError();
+        else [] { GTEST_SKIP() << "no GL context: " << engine::GLContext::lastError(); }();
+    }
+    return context;
+}
+
 class GLTest : public ::testing::Test {
 protected:
     static constexpr int kSize = 32;
     void SetUp() override {
-        engine::GLContextConfig config;
-        config.width = kSize;
-        config.height = kSize;
-        m_context = engine::GLContext::create(config);
-        if (!m_context) {
-            if (runningInCI()) FAIL() << "no GL context under CI: " << engine::GLContext::lastError();
-            GTEST_SKIP() << "no GL context: " << engine::GLContext::lastError();
-        }
+        m_context = createContext(kSize, kSize);
+        if (!m_context) return;
         engine::GLStateCache::invalidate();
         setPixelProjection(kSize, kSize);
         glClearColor(0, 0, 0, 0);
