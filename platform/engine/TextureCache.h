@@ -63,9 +63,8 @@ public:
     // Blocks until every pending decode finished, then processes them.
     unsigned waitForAsyncLoads();
     unsigned pendingAsyncLoads() const;
-    // Called once when the first asynchronous request is queued (the director
-    // schedules processAsyncLoads from it).
-    static void setAsyncStepHook(std::function<void()> hook);
+    // The director's scheduler runs this every frame while loads are pending.
+    void asyncStep(float dt);
 
 private:
     TextureCache() = default;
@@ -84,7 +83,6 @@ private:
     std::condition_variable m_decoded;
     std::thread m_worker;
     bool m_stopping = false;
-    bool m_hooked = false;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -172,6 +173,17 @@ TEST_F(GLTest, AsyncLoadsCallBackInRequestOrderOnTheMainThread) {
     EXPECT_EQ(3u, cache->count());  // 0, 1, 3 — the second request for 0 shared the first
     EXPECT_NE(cached, cache->textureForKey(dir.path() + "0.png"));
     target->release();
+
+    // Without the test hook the director's scheduled step completes loads.
+    std::string loaded;
+    cache->addImageAsync(dir.path() + "2.png", nullptr, [&](Texture2D* t) { loaded = t ? "2" : "null"; });
+    engine::Director* director = engine::Director::getInstance();
+    director->startAnimation();
+    for (int i = 0; i < 2000 && loaded.empty(); ++i) {
+        director->step(0);
+        if (loaded.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ("2", loaded);
     TextureCache::purge();
 }
 
