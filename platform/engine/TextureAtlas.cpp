@@ -68,6 +68,10 @@ bool TextureAtlas::initWithTexture(Texture2D* texture, unsigned capacity) {
     return true;
 }
 
+std::string TextureAtlas::description() const {
+    return "<TextureAtlas | totalQuads = " + std::to_string(m_quadCount) + ">";
+}
+
 void TextureAtlas::setTexture(Texture2D* texture) {
     if (texture) texture->retain();
     if (m_texture) m_texture->release();

@@ -27,6 +27,9 @@ public:
     bool initWithTexture(Texture2D* texture, unsigned capacity);
     bool initWithFile(const std::string& file, unsigned capacity);
 
+    // "<TextureAtlas | totalQuads = N>".
+    virtual std::string description() const;
+
     unsigned getTotalQuads() const { return static_cast<unsigned>(m_quadCount); }
     unsigned getCapacity() const { return static_cast<unsigned>(m_quads.size()); }
     Texture2D* getTexture() const { return m_texture; }

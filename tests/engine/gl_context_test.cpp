@@ -76,6 +76,31 @@ TEST_F(GLTest, DefaultProgramsBindAttributesAndBuiltins) {
     engine::ShaderCache::purge();
 }
 
+TEST_F(GLTest, AlphaTestDiscardsTexelsAtOrBelowTheThreshold) {
+    // Left texel alpha 128, right texel alpha 255 (premultiplied white).
+    const uint8_t texels[8] = {128, 128, 128, 128, 255, 255, 255, 255};
+    engine::Texture2D* texture = new engine::Texture2D();
+    ASSERT_TRUE(texture->initWithData(texels, engine::PixelFormat::RGBA8888, 2, 1, 2, 1));
+    texture->setAliasTexParameters();
+    engine::GLProgram* program =
+        engine::ShaderCache::getInstance()->programForKey("ShaderPositionTextureColorAlphaTest");
+    const GLint alphaValue = program->builtinUniformLocation(engine::GLProgram::kUniformIndex_AlphaValue);
+    ASSERT_GE(alphaValue, 0);
+    struct Case {
+        float threshold;
+        uint32_t left;
+    } cases[] = {{0.6f, 0x00000000}, {0.5f, 0x80808080}, {128 / 255.0f, 0x00000000}};
+    for (const Case& c : cases) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        program->use();
+        program->setUniformLocationWith1f(alphaValue, c.threshold);
+        gltest::drawTexture(texture, 0, 0, 32, 32, "ShaderPositionTextureColorAlphaTest");
+        EXPECT_TRUE(near(c.left, pixel(8, 16))) << c.threshold;
+        EXPECT_TRUE(near(0xFFFFFFFF, pixel(24, 16))) << c.threshold;
+    }
+    texture->release();
+}
+
 TEST_F(GLTest, SolidRectLineAndScissor) {
     engine::Director::getInstance()->resetDrawCount();
     engine::drawSolidRect({4, 4}, {12, 12}, {1, 0, 0, 1});
