@@ -193,6 +193,12 @@ TEST_F(SpriteTest, DirectorClearsVisitsAndCountsDrawsPerFrame) {
     scene->addChild(b);
     director->step(0);
     EXPECT_EQ(2u, director->getDrawCount());
+    // The default 3-D projection maps z = 0 like the 2-D one.
+    director->setProjection(engine::Projection::Default);
+    director->step(0);
+    EXPECT_TRUE(near(kWhite, pixel(12, 4)));
+    EXPECT_TRUE(near(kRed, pixel(4, 12)));
+    EXPECT_TRUE(near(kBlue, pixel(28, 28)));
 }
 
 TEST_F(SpriteTest, BatchNodeDrawsAllSpritesInOneCall) {
