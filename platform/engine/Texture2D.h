@@ -96,7 +96,8 @@ public:
 private:
     enum class Source { None, Data, File, Text };
     bool upload(const void* data, PixelFormat format, unsigned wide, unsigned high);
-    bool uploadImage(Image* image, PixelFormat format);
+    // Converts and uploads; the converted pixels are left in converted when given.
+    bool uploadImage(Image* image, PixelFormat format, std::vector<uint8_t>* converted = nullptr);
 
     GLuint m_name = 0;
     unsigned m_pixelsWide = 0;

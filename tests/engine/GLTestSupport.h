@@ -111,6 +111,8 @@ protected:
         m_context = createContext(kSize, kSize);
         if (!m_context) return;
         engine::GLStateCache::invalidate();
+        // The game switches the default to RGBA4444 at start-up; pixel tests want exact colours.
+        engine::Texture2D::setDefaultAlphaPixelFormat(engine::PixelFormat::RGBA8888);
         setPixelProjection(kSize, kSize);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

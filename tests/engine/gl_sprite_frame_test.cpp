@@ -30,6 +30,11 @@ std::string frameEntry(int format, const char* name) {
     case 1:
         return n + "<dict><key>frame</key><string>{{1,0},{1,2}}</string><key>offset</key><string>{0.5,0}</string>"
                    "<key>sourceSize</key><string>{2,2}</string></dict>";
+    case 3:
+        return n + "<dict><key>textureRect</key><string>{{1,0},{1,2}}</string><key>spriteSize</key>"
+                   "<string>{1,2}</string><key>spriteOffset</key><string>{0.5,0}</string>"
+                   "<key>spriteSourceSize</key><string>{2,2}</string><key>textureRotated</key><false/>"
+                   "<key>aliases</key><array><string>east.png</string></array></dict>";
     default:
         return n + "<dict><key>frame</key><string>{{1,0},{2,1}}</string><key>rotated</key><true/>"
                    "<key>offset</key><string>{0.5,0}</string><key>sourceSize</key><string>{2,2}</string></dict>";
@@ -60,8 +65,8 @@ protected:
     testsupport::TempDir m_dir;
 };
 
-TEST_F(SpriteFrameTest, SheetFormatsZeroToTwoGiveTheSameFrame) {
-    for (int format : {0, 1, 2}) {
+TEST_F(SpriteFrameTest, SheetFormatsZeroToThreeGiveTheSameFrame) {
+    for (int format : {0, 1, 2, 3}) {
         SpriteFrameCache* cache = SpriteFrameCache::getInstance();
         cache->addSpriteFramesWithFile(writeSheet(format, true));
         SpriteFrame* frame = cache->spriteFrameByName("right.png");
@@ -72,6 +77,9 @@ TEST_F(SpriteFrameTest, SheetFormatsZeroToTwoGiveTheSameFrame) {
         EXPECT_EQ(engine::Point(0.5f, 0), frame->getOffset()) << format;
         EXPECT_EQ(engine::Size(2, 2), frame->getOriginalSize()) << format;
         EXPECT_EQ(engine::TextureCache::getInstance()->textureForKey(m_dir.path() + "sheet.png"), frame->getTexture());
+        if (format == 3) {
+            EXPECT_EQ(frame, cache->spriteFrameByName("east.png"));
+        }
         SpriteFrameCache::purge();
     }
 }
