@@ -4,6 +4,7 @@
 #include "Image.h"
 #include "Scheduler.h"
 #include "Macros.h"
+#include "ResourcePath.h"
 
 namespace engine {
 
@@ -11,7 +12,6 @@ namespace engine {
 
 namespace {
 TextureCache* g_cache = nullptr;
-TextureCache::PathResolver g_resolver;
 } // namespace
 
 struct TextureCache::Request {
@@ -37,9 +37,8 @@ void TextureCache::purge() {
     g_cache = nullptr;
 }
 
-void TextureCache::setPathResolver(PathResolver resolver) { g_resolver = std::move(resolver); }
 
-std::string TextureCache::fullPath(const std::string& path) { return g_resolver ? g_resolver(path) : path; }
+std::string TextureCache::fullPath(const std::string& path) { return resolveResourcePath(path); }
 
 TextureCache::~TextureCache() {
     {

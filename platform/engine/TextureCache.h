@@ -21,7 +21,6 @@ namespace engine {
 
 class TextureCache : public Object {
 public:
-    using PathResolver = std::function<std::string(const std::string&)>;
     using AsyncCallback = std::function<void(Texture2D*)>;
 
     // The cache, created on first call. Main thread only (as is every method
@@ -29,8 +28,7 @@ public:
     static TextureCache* getInstance();
     // Stops the worker, releases the cache and its references.
     static void purge();
-    // How relative names become full paths (the file search order); identity by default.
-    static void setPathResolver(PathResolver resolver);
+    // The key of a name: its full path (ResourcePath.h).
     static std::string fullPath(const std::string& path);
 
     // The texture of a picture file, loaded on first request; null with a log

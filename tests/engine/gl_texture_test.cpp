@@ -7,6 +7,7 @@
 
 #include "GLTestSupport.h"
 #include "engine/Image.h"
+#include "engine/ResourcePath.h"
 #include "engine/TextureCache.h"
 #include "support/TestSupport.h"
 
@@ -132,13 +133,13 @@ TEST_F(GLTest, CacheSharesOneTexturePerPathAndDropsUnused) {
     EXPECT_EQ(0u, cache->count());
 
     // A resolver maps names to full paths; the key is the full path.
-    TextureCache::setPathResolver([&](const std::string& name) { return dir.path() + name; });
+    engine::setResourcePathResolver([&](const std::string& name) { return dir.path() + name; });
     Texture2D* resolved = cache->addImage("a.png");
     ASSERT_NE(nullptr, resolved);
     EXPECT_EQ(dir.path() + "a.png", cache->keyForTexture(resolved));
     cache->removeTextureForKey("a.png");
     EXPECT_EQ(0u, cache->count());
-    TextureCache::setPathResolver(nullptr);
+    engine::setResourcePathResolver(nullptr);
     TextureCache::purge();
 }
 
