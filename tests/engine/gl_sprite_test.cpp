@@ -238,3 +238,33 @@ TEST_F(SpriteTest, BatchNodeDrawsAllSpritesInOneCall) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SpriteWithoutContext, ProgramsMadeBeforeAContextBuildOnFirstDraw) {
+    ASSERT_FALSE(engine::hasCurrentGLContext());
+    testsupport::LogRecorder logs;  // no compile errors without a context
+    const std::vector<uint8_t> white(4, 255);
+    engine::Texture2D* texture = new engine::Texture2D();
+    texture->initWithData(white.data(), engine::PixelFormat::RGBA8888, 1, 1, 1, 1);
+    engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
+    ASSERT_NE(nullptr, sprite);
+    EXPECT_FALSE(sprite->getShaderProgram()->isBuilt());
+    EXPECT_FALSE(logs.contains("failed to compile"));
+
+    auto context = gltest::createContext(8, 8);
+    if (!context) return;
+    engine::GLStateCache::invalidate();
+    engine::Texture2D::reloadAllTextures();  // the texture had no context either
+    gltest::setPixelProjection(8, 8);
+    sprite->setScale(8);
+    sprite->setPosition(4, 4);
+    sprite->visit();
+    EXPECT_TRUE(sprite->getShaderProgram()->isBuilt());
+    EXPECT_TRUE(gltest::near(0xFFFFFFFF, context->pixelAt(4, 4)));
+    texture->release();
+    engine::ShaderCache::purge();
+    engine::AutoreleasePool::current().drain();
+}
+
+} // namespace
