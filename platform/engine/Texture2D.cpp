@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Director.h"
+#include "GLContext.h"
 #include "GLStateCache.h"
 #include "GLTypes.h"
 #include "Image.h"
@@ -53,6 +54,12 @@ static float contentScale() { return Director::getInstance()->getContentScaleFac
 
 void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) { g_defaultFormat = format; }
 PixelFormat Texture2D::defaultAlphaPixelFormat() { return g_defaultFormat; }
+
+bool Texture2D::supportsNonPowerOfTwo() {
+    if (!hasCurrentGLContext()) return true;
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions && (std::strstr(extensions, "GL_OES_texture_npot") || std::strstr(extensions, "GL_ARB_texture_non_power_of_two"));
+}
 
 unsigned Texture2D::bitsPerPixelForFormat(PixelFormat format) {
     switch (format) {

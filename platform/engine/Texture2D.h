@@ -90,6 +90,9 @@ public:
     static void setDefaultAlphaPixelFormat(PixelFormat format);
     static PixelFormat defaultAlphaPixelFormat();
     static unsigned bitsPerPixelForFormat(PixelFormat format);
+    // Whether sides that are not powers of two can be sampled with every wrap
+    // mode (OpenGL ES 2.0 always allows them with clamping and no mipmaps).
+    static bool supportsNonPowerOfTwo();
     // Converts premultiplied (or not) RGBA8888 pixels to format.
     static std::vector<uint8_t> convertRGBA8888(const uint8_t* rgba, size_t pixelCount, PixelFormat format);
 

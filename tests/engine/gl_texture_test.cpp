@@ -90,6 +90,8 @@ TEST_F(GLTest, PictureRowZeroIsTheTopOfTheTexture) {
     texture->release();
 }
 
+TEST_F(GLTest, MesaSamplesNonPowerOfTwoSides) { EXPECT_TRUE(Texture2D::supportsNonPowerOfTwo()); }
+
 TEST_F(GLTest, DefaultPixelFormatAppliesToLoads) {
     engine::Image image;
     const auto px = gltest::quadrantPixels();
