@@ -4,6 +4,8 @@
 // to the sprite.
 #pragma once
 
+#include <vector>
+
 #include "Action.h"
 #include "Node.h"
 
@@ -44,6 +46,12 @@ public:
     const Color3B& getColor() const override;
     void setOpacity(uint8_t opacity) override;
     uint8_t getOpacity() const override;
+    // A bar as a strip, a radial as a fan over the sprite's texture
+    // (ProgressTimerDraw.cpp); nothing when the sprite is not a textured sprite.
+    void draw() override;
+    // The vertices of the shown shape in the sprite's unit square (y up): four
+    // for a bar, the midpoint and the rim for a radial; empty at 0 %.
+    std::vector<Point> shapeInUnitSquare() const;
 
 private:
     ProgressTimerType m_eType;

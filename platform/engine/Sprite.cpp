@@ -245,6 +245,12 @@ SpriteFrame* Sprite::displayFrame() {
                                           m_obUnflippedOffsetPositionFromCenter, m_obContentSize);
 }
 
+void Sprite::showAnimationFrame(Object* frame) {
+    if (auto* spriteFrame = dynamic_cast<SpriteFrame*>(frame)) setDisplayFrame(spriteFrame);
+}
+
+Object* Sprite::currentAnimationFrame() { return displayFrame(); }
+
 // ---- flips, colour ----
 
 void Sprite::setFlipX(bool flip) {
@@ -431,6 +437,7 @@ void Sprite::updateTransform() {
 void Sprite::draw() {
     ENGINE_ASSERT(!m_pobBatchNode, "If Sprite is being rendered by SpriteBatchNode, Sprite#draw SHOULD NOT be called");
     if (m_pobBatchNode || !m_pobTexture || !m_pShaderProgram) return;
+    GLStateCache::enableServerState(m_glServerState);
     m_pShaderProgram->use();
     m_pShaderProgram->setUniformsForBuiltins();
     GLStateCache::blendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);

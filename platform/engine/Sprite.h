@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "Animation.h"
 #include "GLTypes.h"
 #include "Node.h"
 
@@ -20,7 +21,7 @@ class SpriteFrame;
 class Texture2D;
 class TextureAtlas;
 
-class Sprite : public NodeRGBA, public BlendProtocol {
+class Sprite : public NodeRGBA, public BlendProtocol, public FrameDisplay {
 public:
     Sprite();
     ~Sprite() override;
@@ -68,6 +69,9 @@ public:
     virtual bool isFrameDisplayed(SpriteFrame* frame);
     // A new autoreleased frame describing what is shown.
     virtual SpriteFrame* displayFrame();
+    // Frame animations: a sprite frame is shown with setDisplayFrame.
+    void showAnimationFrame(Object* frame) override;
+    Object* currentAnimationFrame() override;
 
     // ---- flips, colour, blending ----
     void setFlipX(bool flip);

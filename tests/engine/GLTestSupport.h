@@ -64,8 +64,9 @@ inline ::testing::AssertionResult near(uint32_t expected, uint32_t actual, int t
 
 // Draws a whole texture over the pixel box (x, y, w, h), picture top at the top,
 // with premultiplied blending and an opaque white vertex colour.
-inline void drawTexture(engine::Texture2D* texture, float x, float y, float w, float h) {
-    engine::GLProgram* program = engine::ShaderCache::getInstance()->programForKey("ShaderPositionTextureColor");
+inline void drawTexture(engine::Texture2D* texture, float x, float y, float w, float h,
+                        const char* programKey = "ShaderPositionTextureColor") {
+    engine::GLProgram* program = engine::ShaderCache::getInstance()->programForKey(programKey);
     program->use();
     program->setUniformsForBuiltins();
     const engine::Color4B white{255, 255, 255, 255};
@@ -88,19 +89,30 @@ inline std::vector<uint8_t> quadrantPixels() {
     return {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
 }
 
+// A context of width x height, made current; null after marking the test
+// skipped, or failed under CI=true. Callers return when it is null.
+inline std::unique_ptr<engine::GLContext> createContext(int width, int height, bool stencil = true) {
+    engine::GLContextConfig config;
+    config.width = width;
+    config.height = height;
+    config.stencil = stencil;
+    auto context = engine::GLContext::create(config);
+    if (!context) {
+        if (runningInCI()) ADD_FAILURE() << "no GL context under CI: " << engine::GLContext::lastError();
+        else [] { GTEST_SKIP() << "no GL context: " << engine::GLContext::lastError(); }();
+    }
+    return context;
+}
+
 class GLTest : public ::testing::Test {
 protected:
     static constexpr int kSize = 32;
     void SetUp() override {
-        engine::GLContextConfig config;
-        config.width = kSize;
-        config.height = kSize;
-        m_context = engine::GLContext::create(config);
-        if (!m_context) {
-            if (runningInCI()) FAIL() << "no GL context under CI: " << engine::GLContext::lastError();
-            GTEST_SKIP() << "no GL context: " << engine::GLContext::lastError();
-        }
+        m_context = createContext(kSize, kSize);
+        if (!m_context) return;
         engine::GLStateCache::invalidate();
+        // The game switches the default to RGBA4444 at start-up; pixel tests want exact colours.
+        engine::Texture2D::setDefaultAlphaPixelFormat(engine::PixelFormat::RGBA8888);
         setPixelProjection(kSize, kSize);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
