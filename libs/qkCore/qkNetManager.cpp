@@ -8,6 +8,8 @@
 #include <json/writer.h>
 
 #include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Scheduler.h"
 #include "engine/Macros.h"
 #include "qkCore/qkAvlTree.h"
 #include "qkCore/qkList.h"
@@ -313,13 +315,24 @@ qkNetManager* s_sharedManager = nullptr;
 qkNetManager::qkNetManager() : m_pending(new qkSafeDictionary()) {}
 
 qkNetManager::~qkNetManager() {
+    scheduleDispatcher(nullptr);
     shutdown();
     m_pending->release();
 }
 
 qkNetManager* qkNetManager::shareNetManager() {
-    if (!s_sharedManager) s_sharedManager = new qkNetManager();
+    if (!s_sharedManager) {
+        s_sharedManager = new qkNetManager();
+        s_sharedManager->scheduleDispatcher(engine::Director::getInstance()->getScheduler());
+    }
     return s_sharedManager;
+}
+
+void qkNetManager::scheduleDispatcher(engine::Scheduler* scheduler) {
+    auto selector = ENGINE_SCHEDULE_SELECTOR(qkNetWorkDispatcher<Json::Value>::sendNetWorkQueue);
+    if (m_scheduler) m_scheduler->unscheduleSelector(selector, m_dispatcher);
+    m_scheduler = scheduler;
+    if (m_scheduler) m_scheduler->scheduleSelector(selector, m_dispatcher, kNetDispatchInterval, false);
 }
 
 void qkNetManager::purgeShareNetManager() {

@@ -23,7 +23,13 @@
 #include "qkCore/qkSocket.h"
 #include "qkCore/qkThread.h"
 
+namespace engine {
+class Scheduler;
+}
+
 namespace qk {
+
+constexpr float kNetDispatchInterval = 0.05f;
 
 class qkAVLTree;
 class qkListSafe;
@@ -295,10 +301,16 @@ public:
     qkNetManager();
     ~qkNetManager() override;
 
-    // The process-wide manager, created on first use.
+    // The process-wide manager, created on first use, with its dispatcher on the
+    // director's scheduler.
     static qkNetManager* shareNetManager();
     // Stops the socket thread and destroys the shared manager.
     static void purgeShareNetManager();
+
+    // Runs the dispatcher from `scheduler` every 0.05 s (null: from none). The
+    // scheduler retains the dispatcher until it is taken off again here or by
+    // the destructor.
+    void scheduleDispatcher(engine::Scheduler* scheduler);
 
     // Installs the listener (borrowed; null removes it).
     void setListener(qkNetListener* listener) { m_listener = listener; }
@@ -378,6 +390,7 @@ private:
     std::atomic<bool> m_bKicked{false};
     qkNetListener* m_listener = nullptr;
     int m_traceMask = qkDebugRequest | qkDebugResponse | qkDebugConnection;
+    engine::Scheduler* m_scheduler = nullptr;  // borrowed
 };
 
 } // namespace qk

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "ScriptedServer.h"
+#include "engine/Scheduler.h"
 #include "support/TestSupport.h"
 
 using namespace nettest;
@@ -474,4 +475,19 @@ TEST_F(NetManagerTest, DebugNoticesCarryRoutesAndOnlyMaskedBodies) {
     mgr.reconnect("127.0.0.1", server.port(), false);
     EXPECT_TRUE(debug.saw(qk::qkDebugConnection, "reconnect"));
     qk::qkDebug::setDelegate(nullptr);
+}
+
+TEST_F(NetManagerTest, TheSchedulerRunsTheDispatcherEveryFiftyMilliseconds) {
+    auto* scheduler = new engine::Scheduler();
+    mgr.scheduleDispatcher(scheduler);
+    mgr.requestAsyn("gamelogic.main.x", parseJson("{}"), 4);  // closed: a "detect" event waits
+    scheduler->update(0.04f);
+    EXPECT_TRUE(account.disconnects.empty());
+    scheduler->update(0.011f);
+    ASSERT_EQ(account.disconnects.size(), 1u);
+    EXPECT_EQ(account.disconnects[0], "detect");
+    mgr.scheduleDispatcher(nullptr);
+    EXPECT_FALSE(scheduler->isScheduled(
+        ENGINE_SCHEDULE_SELECTOR(qk::qkNetWorkDispatcher<Json::Value>::sendNetWorkQueue), mgr.getDispatcher()));
+    scheduler->release();
 }
