@@ -14,6 +14,7 @@
 #include "qkCore/qkAvlTree.h"
 #include "qkCore/qkList.h"
 #include "qkCore/qkLogger.h"
+#include "qkCore/qkStream.h"
 
 namespace qk {
 
@@ -200,7 +201,7 @@ int qkNetWork<T>::Initialise() {
 }
 
 template <typename T>
-bool qkNetWork<T>::readBuff(qkBytes& buffer, size_t wanted) {
+bool qkNetWork<T>::readBuff(qkStreamBuffer& buffer, size_t wanted) {
     uint8_t chunk[kReadChunk];
     while (buffer.size() < wanted) {
         // Wait with the wake-up pipe so that shutdown is noticed at once even
@@ -211,22 +212,22 @@ bool qkNetWork<T>::readBuff(qkBytes& buffer, size_t wanted) {
         if (n < 0) return false;
         if (!loopRunning()) return false;
         if (n == 0 || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        size_t want = std::min(kReadChunk, wanted - buffer.size());
+        size_t want = std::min(kReadChunk, static_cast<size_t>(wanted - buffer.size()));
         int got = m_socket.recv(chunk, want);
         if (got <= 0) return false;
-        buffer.insert(buffer.end(), chunk, chunk + got);
+        buffer.addDatas(chunk, static_cast<uint64_t>(got));
     }
     return true;
 }
 
 template <typename T>
-bool qkNetWork<T>::receiveHeadDatas(qkBytes& buffer, size_t& headLength) {
+bool qkNetWork<T>::receiveHeadDatas(qkStreamBuffer& buffer, size_t& headLength) {
     headLength = kPackageHeadLength;
     return readBuff(buffer, headLength);
 }
 
 template <typename T>
-bool qkNetWork<T>::receiveFullDatas(qkBytes& buffer, size_t headLength, size_t& fullLength) {
+bool qkNetWork<T>::receiveFullDatas(qkStreamBuffer& buffer, size_t headLength, size_t& fullLength) {
     fullLength = headLength + packageBodyLength(buffer.data());
     return readBuff(buffer, fullLength);
 }
@@ -252,8 +253,8 @@ int qkNetWork<T>::Execute() {
     m_handshakeSentAt = nowMillis();
     emitConnectCb(true);
 
-    qkBytes buffer;
-    buffer.reserve(kReceiveBufferSize);
+    qkStreamBuffer* stream = new qkStreamBuffer(kReceiveBufferSize);
+    qkStreamBuffer& buffer = *stream;
     while (loopRunning()) {
         pollfd fds[2] = {{m_socket.getFd(), POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
         int n = ::poll(fds, 2, m_waitPeriodMs);
@@ -282,10 +283,11 @@ int qkNetWork<T>::Execute() {
             size_t head = 0, full = 0;
             ok = receiveHeadDatas(buffer, head) && receiveFullDatas(buffer, head, full) &&
                  handleMsgData(buffer, full - head);
-            if (ok) buffer.erase(buffer.begin(), buffer.begin() + static_cast<long>(full));
-        } while (ok && !buffer.empty());
+            if (ok) buffer.popDatas(full);
+        } while (ok && buffer.size() > 0);
         if (!ok) break;
     }
+    stream->release();
     return 0;
 }
 
@@ -606,10 +608,10 @@ std::string qkNetManager::encodeHandShake() {
     return std::string(p.begin(), p.end());
 }
 
-bool qkNetManager::handleMsgData(qkBytes& buffer, size_t bodyLength) {
+bool qkNetManager::handleMsgData(qkStreamBuffer& buffer, size_t bodyLength) {
     m_bKicked = false;
     const uint8_t* body = buffer.data() + kPackageHeadLength;
-    switch (buffer[0]) {
+    switch (buffer.data()[0]) {
     case kPackageHandshake: return pc__handshake_resp(body, bodyLength);
     case kPackageHandshakeAck: return true;
     case kPackageHeartbeat:

@@ -34,6 +34,7 @@ constexpr float kNetDispatchInterval = 0.05f;
 class qkAVLTree;
 class qkListSafe;
 class qkSafeDictionary;
+class qkStreamBuffer;
 
 // ---- events and delegates --------------------------------------------------
 
@@ -241,16 +242,16 @@ protected:
 
     virtual std::string encodeHandShake() { return std::string(); }
     virtual bool heartBeatHandle() { return false; }
-    virtual bool receiveHeadDatas(qkBytes& buffer, size_t& headLength);
-    virtual bool receiveFullDatas(qkBytes& buffer, size_t headLength, size_t& fullLength);
-    virtual bool handleMsgData(qkBytes& buffer, size_t bodyLength) {
+    virtual bool receiveHeadDatas(qkStreamBuffer& buffer, size_t& headLength);
+    virtual bool receiveFullDatas(qkStreamBuffer& buffer, size_t headLength, size_t& fullLength);
+    virtual bool handleMsgData(qkStreamBuffer& buffer, size_t bodyLength) {
         (void)buffer;
         (void)bodyLength;
         return false;
     }
     // Appends reads of at most 256 bytes until `buffer` holds `wanted` bytes;
     // false on a failed or closed read, or when the thread is told to stop.
-    virtual bool readBuff(qkBytes& buffer, size_t wanted);
+    virtual bool readBuff(qkStreamBuffer& buffer, size_t wanted);
     virtual void emitConnectCb(bool ok);
     // The disconnect event the socket thread raises when it ends (null message).
     virtual void emitDisconnectCb();
@@ -355,7 +356,7 @@ protected:
     void clear() override;
     std::string encodeHandShake() override;
     bool heartBeatHandle() override;
-    bool handleMsgData(qkBytes& buffer, size_t bodyLength) override;
+    bool handleMsgData(qkStreamBuffer& buffer, size_t bodyLength) override;
     void emitConnectCb(bool ok) override;
     using qkNetWork<Json::Value>::emitDisconnectCb;
     void doResponseCb(qkNetMsg<Json::Value>* message) override;
