@@ -415,6 +415,9 @@ bool qkNetManager::requestAsyn(const std::string& route, const Json::Value& body
         if (uint32_t old = m_priorityQueue.replaceRoute(route, message)) {
             qkLogger::log("---Msg--- C->S reqId %u %s replace by reqId %d", old, route.c_str(),
                           static_cast<int>(id));
+            // The replaced request is never answered: the waiting indicator
+            // must not wait for it.
+            if (m_listener) m_listener->onResponsedMsg(static_cast<int>(old));
         } else {
             m_priorityQueue.addObject(message);
         }
@@ -479,7 +482,7 @@ void qkNetManager::dispatch() {
                 msg["_request"] = saved;
             } else {
                 ENGINE_LOG("_request save error: Id %d Route %s MsgGet %s", static_cast<int>(m->getId()),
-                           savedRoute.c_str(), styled(msg).c_str());
+                           savedRoute.c_str(), styled(maskSecrets(savedRoute, msg)).c_str());
                 ENGINE_LOG("_request save error: Id %d Route %s _request %s", static_cast<int>(m->getId()),
                            savedRoute.c_str(), styled(maskSecrets(savedRoute, saved)).c_str());
             }
@@ -509,10 +512,17 @@ void qkNetManager::dispatch() {
                 m_pending->setObject(entry, static_cast<intptr_t>(m->getId()));
                 entry->release();
             }
-            if (!request(m->getId(), m->getRoute(), m->getMessage())) {
+            WriteResult result = writeRequest(m->getId(), m->getRoute(), m->getMessage());
+            if (result == WriteResult::Failed) {
+                // Written again, with the same id, once the link is back.
                 queue->pushFirstObject(m);
                 removePending(m->getId());
                 shutdown();
+            } else if (result == WriteResult::TooLarge) {
+                // No connection can carry it: drop it, and let the waiting
+                // indicator stop waiting for it.
+                removePending(m->getId());
+                if (m_listener) m_listener->onResponsedMsg(static_cast<int>(m->getId()));
             } else if (m_listener) {
                 m_listener->onRequestedMsg(static_cast<int>(m->getId()));
             }
@@ -528,14 +538,32 @@ void qkNetManager::dispatch() {
 }
 
 bool qkNetManager::request(uint32_t id, const std::string& route, const Json::Value& body) {
+    return writeRequest(id, route, body) == WriteResult::Written;
+}
+
+qkNetManager::WriteResult qkNetManager::writeRequest(uint32_t id, const std::string& route,
+                                                     const Json::Value& body) {
     qkBytes message = m_protocol.encodeMessage(id, route, body);
     qkBytes package = encodePackage(kPackageData, message.data(), message.size());
-    if (package.empty() || !writePackage(package)) {
+    if (package.empty()) {
+        qkLogger::log("---Socket--- error!!! C->S reqId %u %s request too large, dropped", id, route.c_str());
+        return WriteResult::TooLarge;
+    }
+    if (!writePackage(package)) {
         qkLogger::log("---Socket--- error!!! C->S reqId %u %s request failed", id, route.c_str());
-        return false;
+        return WriteResult::Failed;
     }
     qkLogger::log("---Socket--- info: C->S reqId %u %s request successed", id, route.c_str());
-    return true;
+    return WriteResult::Written;
+}
+
+void qkNetManager::LogLongStr(const std::string& text) {
+    constexpr size_t kPiece = 4000;  // well under what one log line keeps
+    size_t at = 0;
+    do {
+        qkLogger::log("%s", text.substr(at, kPiece).c_str());
+        at += kPiece;
+    } while (at < text.size());
 }
 
 void qkNetManager::emitConnectCb(bool ok) { qkNetWork<Json::Value>::emitConnectCb(ok); }
@@ -586,7 +614,8 @@ void qkNetManager::doResponseCb(qkNetMessage* message) {
     case kResponseData: {
         if (traced(qkDebugResponseBody)) {
             std::string text = styled(maskSecrets(route, body));
-            qkLogger::log("response = %s", text.c_str());
+            qkLogger::log("response = ");
+            LogLongStr(text);
             qkDebug::Tag(qkDebugResponseBody, "%s", text.c_str());
         }
         if (m_listener) m_listener->onResponsedMsg(static_cast<int>(message->getId()));

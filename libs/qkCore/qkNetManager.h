@@ -340,6 +340,8 @@ public:
     void dispatch() override;
     // Encodes and writes one request; false when the write failed.
     bool request(uint32_t id, const std::string& route, const Json::Value& body);
+    // Writes a text of any length to the log, in pieces that the log keeps whole.
+    static void LogLongStr(const std::string& text);
     void destroy() override;
 
     // Diagnostics for tests and tools.
@@ -374,6 +376,8 @@ private:
     // Delegates of a dictionary in registration order (copied: callbacks may register).
     std::vector<qkNetResponseDelegate<Json::Value>*> delegatesOf(qkAVLTree* dict);
     std::string pendingRoute(uint32_t id);
+    enum class WriteResult { Written, Failed, TooLarge };
+    WriteResult writeRequest(uint32_t id, const std::string& route, const Json::Value& body);
     void removePending(uint32_t id);
 
     std::string m_deferredHost;

@@ -312,6 +312,8 @@ TEST_F(NetManagerTest, QueueSemanticsTable) {
     mgr.requestAsyn("r.normal", parseJson(R"({"v":4})"), 2);  // base+4
     EXPECT_TRUE(logs.contains("---Msg--- C->S reqId " + std::to_string(base + 1) + " r.one replace by reqId " +
                               std::to_string(base + 3)));
+    // the waiting indicator hears that the replaced id will never be answered
+    EXPECT_EQ(count("resp " + std::to_string(base + 1)), 1);
     mgr.dispatch();  // state 4: nothing is written
     ASSERT_TRUE(c.handshake());
     ASSERT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetWorking; }));
@@ -490,4 +492,29 @@ TEST_F(NetManagerTest, TheSchedulerRunsTheDispatcherEveryFiftyMilliseconds) {
     EXPECT_FALSE(scheduler->isScheduled(
         ENGINE_SCHEDULE_SELECTOR(qk::qkNetWorkDispatcher<Json::Value>::sendNetWorkQueue), mgr.getDispatcher()));
     scheduler->release();
+}
+
+TEST_F(NetManagerTest, ABodyTooLargeToFrameIsDroppedNotRetried) {
+    mgr.onLogined();
+    Json::Value body(Json::objectValue);
+    body["s"] = std::string(qk::kPackageMaxBodyLength, 'x');
+    ASSERT_TRUE(mgr.requestAsyn("gamelogic.main.x", body, 2));
+    uint32_t id = mgr.lastRequestId();
+    mgr.dispatch();
+    EXPECT_EQ(mgr.queuedCount(false), 0);
+    EXPECT_EQ(mgr.pendingCount(), 0);
+    EXPECT_EQ(count("resp " + std::to_string(id)), 1);
+    EXPECT_TRUE(logs.contains("request too large, dropped"));
+}
+
+TEST(NetLog, LongTextsAreLoggedWhole) {
+    testsupport::LogRecorder logs;
+    std::string text(9000, 'a');
+    text[4000] = 'b';
+    text[8999] = 'c';
+    qk::qkNetManager::LogLongStr(text);
+    std::string joined;
+    for (const std::string& l : logs.lines()) joined += l;
+    EXPECT_EQ(joined, text);
+    EXPECT_EQ(logs.lines().size(), 3u);
 }
