@@ -671,8 +671,8 @@ bool qkNetManager::pc__handshake_resp(const uint8_t* body, size_t length) {
         return false;
     }
     if (!writePackage(ack)) return false;
+    calcHeartBeat();  // before state 5, which is when the heartbeat check starts
     setState(kNetWorking);
-    calcHeartBeat();
     return true;
 }
 
