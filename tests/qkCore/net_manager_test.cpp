@@ -242,6 +242,19 @@ TEST_F(NetManagerTest, ShutdownWakesAOneSecondWaitAtOnce) {
     EXPECT_TRUE(c.waitClosed());
 }
 
+TEST_F(NetManagerTest, ShutdownDuringAHangingConnectReturnsAtOnce) {
+    FullBacklogListener hanging;
+    if (!hanging.hangs()) GTEST_SKIP() << "this kernel accepted past the backlog";
+    mgr.connect("127.0.0.1", hanging.port(), false);
+    ASSERT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetConnecting; }));
+    auto start = std::chrono::steady_clock::now();
+    mgr.shutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    mgr.dispatch();
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"sysresp 0", "sysresp 1"}));
+    EXPECT_EQ(account.connects[0], Json::Value(false));
+}
+
 TEST_F(NetManagerTest, HeartbeatIsAnsweredThenTimesOut) {
     testsupport::ScopedManualClock clock;
     ServerConn c = open(R"({"code":200,"sys":{"heartbeat":1}})");

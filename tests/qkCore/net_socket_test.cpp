@@ -32,20 +32,8 @@ TEST(NetSocket, ConnectFailuresTable) {
 
 // A listener whose backlog is full leaves further connects pending.
 TEST(NetSocket, AConnectThatHangsGivesUpOnTimeOutOrWakeUp) {
-    int lfd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(::listen(lfd, 0), 0);
-    socklen_t len = sizeof a;
-    getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len);
-    int port = ntohs(a.sin_port);
-    std::vector<std::unique_ptr<qk::qkSocket>> fillers;
-    for (int i = 0; i < 3; ++i) {
-        fillers.push_back(std::make_unique<qk::qkSocket>());
-        fillers.back()->connect("127.0.0.1", port, 30);
-    }
+    FullBacklogListener listener;
+    int port = listener.port();
     auto timed = [&](int wakeFd, int timeoutMs) {
         qk::qkSocket s;
         auto start = std::chrono::steady_clock::now();
@@ -63,7 +51,6 @@ TEST(NetSocket, AConnectThatHangsGivesUpOnTimeOutOrWakeUp) {
     EXPECT_LT(woken.second, std::chrono::milliseconds(1000));
     close(fds[0]);
     close(fds[1]);
-    close(lfd);
 }
 
 TEST(NetSocket, WritesAreWholeAndAClosedPeerFailsWithoutSignal) {
