@@ -364,22 +364,26 @@ TEST_F(NetManagerTest, QueueSemanticsTable) {
     EXPECT_EQ(mgr.queuedCount(true) + mgr.queuedCount(false), 0u);
 }
 
-TEST_F(NetManagerTest, FailedWriteKeepsTheRequestWithItsId) {
+TEST_F(NetManagerTest, FailedWriteKeepsTheRequestAtTheHeadWithItsId) {
     mgr.onLogined();  // logged in, but no socket: the write fails
     ASSERT_TRUE(mgr.requestAsyn("gamelogic.main.x", parseJson(R"({"a":1})"), 2));
-    uint32_t id = mgr.lastRequestId();
+    uint32_t first = mgr.lastRequestId();
+    ASSERT_TRUE(mgr.requestAsyn("gamelogic.main.x", parseJson(R"({"a":2})"), 2));
     mgr.dispatch();
-    EXPECT_TRUE(logs.contains("---Socket--- error!!! C->S reqId " + std::to_string(id) +
+    EXPECT_TRUE(logs.contains("---Socket--- error!!! C->S reqId " + std::to_string(first) +
                               " gamelogic.main.x request failed"));
-    EXPECT_EQ(mgr.queuedCount(false), 1u);
+    EXPECT_EQ(mgr.queuedCount(false), 2);
     EXPECT_EQ(mgr.pendingCount(), 0);
+    EXPECT_EQ(count("req " + std::to_string(first)), 1);  // told when queued, not again
     ServerConn c = open();
     mgr.onLogined();
     mgr.dispatch();
     ClientMessage m = nextRequest(c);
-    EXPECT_EQ(m.id, id);
-    EXPECT_EQ(m.route, "gamelogic.main.x");
-    EXPECT_EQ(mgr.pendingCount(), 1);
+    EXPECT_EQ(m.id, first);
+    EXPECT_EQ(m.body, bytesOf(R"({"a":1})"));
+    mgr.dispatch();
+    EXPECT_EQ(nextRequest(c).id, first + 1);
+    EXPECT_EQ(mgr.pendingCount(), 2);
 }
 
 TEST_F(NetManagerTest, RequestAttachmentRules) {
