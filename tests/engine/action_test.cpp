@@ -51,13 +51,10 @@ private:
     std::string m_name;
 };
 
-class ActionTest : public EngineFixture {
+class ActionTest : public RunningSceneFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        scene = Scene::create();
-        director()->runWithScene(scene);
-        frame(0);
+        RunningSceneFixture::SetUp();
         node = NodeRGBA::create();
         scene->addChild(node);
     }
@@ -76,7 +73,6 @@ protected:
     CallFunc* mark(const std::string& what) {
         return CallFunc::create([this, what] { j.push_back(what); });
     }
-    Scene* scene = nullptr;
     NodeRGBA* node = nullptr;
 };
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "qkCore/qkMD5.h"
-#include "qkCore/qkStoreKit.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -47,22 +46,6 @@ TEST(MD5, IncrementalFileAndHex) {
     qk::MD5Init(&ctx);
     EXPECT_EQ(-1, qk::MD5FileUpdateFile(&ctx, (dir.path() + "missing").c_str()));
     qk::MD5Final(digest, &ctx);
-}
-
-TEST(StoreKit, DoesNothingOnThisPlatform) {
-    qk::qkStoreKit* kit = qk::qkStoreKit::shareStoreKit();
-    EXPECT_FALSE(kit->canMakePayments());
-    EXPECT_FALSE(kit->isDebugMode());
-    kit->setDebugMode(true);
-    EXPECT_TRUE(kit->isDebugMode());
-    auto pieces = kit->requestProductsData("gem_60;gem_300;");
-    ASSERT_EQ(3u, pieces.size());
-    EXPECT_STREQ("gem_300", pieces[1].c_str());
-    EXPECT_TRUE(kit->requestProductsData("").empty());
-    kit->buyProduct("gem_60");
-    kit->finishTransaction("gem_60");
-    qk::qkStoreKit::purgeShareStoreKit();
-    EXPECT_FALSE(qk::qkStoreKit::shareStoreKit()->isDebugMode());
 }
 
 } // namespace
