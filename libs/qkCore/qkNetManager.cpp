@@ -543,7 +543,7 @@ bool qkNetManager::request(uint32_t id, const std::string& route, const Json::Va
 
 qkNetManager::WriteResult qkNetManager::writeRequest(uint32_t id, const std::string& route,
                                                      const Json::Value& body) {
-    qkBytes message = m_protocol.encodeMessage(id, route, body);
+    qkBytes message = pc__default_msg_encode_cb(id, route, body);
     qkBytes package = encodePackage(kPackageData, message.data(), message.size());
     if (package.empty()) {
         qkLogger::log("---Socket--- error!!! C->S reqId %u %s request too large, dropped", id, route.c_str());

@@ -369,6 +369,10 @@ protected:
     bool pc__handshake_resp(const uint8_t* body, size_t length);
     bool pc__heartbeat_req();
     bool pc_msg_decode(const uint8_t* data, size_t length);
+    // The message bytes of one request (main thread); empty when it can't be encoded.
+    qkBytes pc__default_msg_encode_cb(uint32_t id, const std::string& route, const Json::Value& body) const {
+        return m_protocol.encodeMessage(id, route, body);
+    }
     void calcHeartBeat() { m_lastHeartbeat = nowMillis(); }
 
 private:
