@@ -185,6 +185,7 @@ void qkNetWork<T>::emitConnectCb(bool ok) {
 template <typename T>
 void qkNetWork<T>::emitDisconnectCb() {
     auto* m = new qkNetMessage(0, "", Json::Value(), kResponseDisconnect);
+    m->setDelegatesSuppressed(m_bSuppressDisconnect);
     queueEvent(m);
 }
 
@@ -607,7 +608,7 @@ void qkNetManager::doResponseCb(qkNetMessage* message) {
         if (traced(qkDebugConnection)) qkLogger::log("[disconnectCb]:response = \n%s", styled(body).c_str());
         qkDebug::Tag(qkDebugConnection, "Disconnect %s", styled(body).c_str());
         if (m_listener) m_listener->onResponsedSysMsg(true);
-        if (!m_bSuppressDisconnect)
+        if (!message->delegatesSuppressed())
             for (auto* d : delegatesOf(m_disconnectDict))
                 if (d->disconnectCb(body)) break;
         break;

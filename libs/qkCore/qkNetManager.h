@@ -92,9 +92,15 @@ public:
                  qkResponseState state)
         : qkNetMsg<Json::Value>(route, message, state), m_id(id) {}
     uint32_t getId() const { return m_id; }
+    // A disconnect event that reaches the listener only: its connection failed
+    // to connect or was a short one. Fixed when the event is made, so a new
+    // connection started before the event is delivered cannot change it.
+    void setDelegatesSuppressed(bool suppressed) { m_bDelegatesSuppressed = suppressed; }
+    bool delegatesSuppressed() const { return m_bDelegatesSuppressed; }
 
 private:
     uint32_t m_id;
+    bool m_bDelegatesSuppressed = false;
 };
 
 // The receiving side of a route. Main thread only.

@@ -298,6 +298,21 @@ TEST_F(NetManagerTest, ShortConnectionEndsAfterItsReplyWithoutDelegates) {
     EXPECT_TRUE(c.waitClosed());
 }
 
+TEST_F(NetManagerTest, AShortConnectionsEndStaysSilentWhenTheNextOneHasStarted) {
+    ScriptedServer game;
+    ServerConn c = open(R"({"code":200,"sys":{}})", true);
+    mgr.requestAsyn(kRoute, parseJson(R"({"u":1})"), 1);
+    mgr.dispatch();
+    ClientMessage req = nextRequest(c);
+    ASSERT_TRUE(c.send(responsePackage(req.id, R"({"code":0})")));
+    ASSERT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetClosed; }));
+    mgr.connect("127.0.0.1", game.port(), false);  // the gate's end is still queued
+    ServerConn d = game.accept();
+    ASSERT_TRUE(pumpUntil(mgr, [&] { return disconnected(); }));
+    EXPECT_EQ(account.received.size(), 1u);
+    EXPECT_TRUE(account.disconnects.empty());
+}
+
 TEST_F(NetManagerTest, QueueSemanticsTable) {
     // closed link: flag 1 and 2 are refused, 8 queues silently, 4 raises "detect"
     struct Case { int flags; bool accepted; bool told; bool detect; };
