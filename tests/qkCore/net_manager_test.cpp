@@ -72,7 +72,7 @@ TEST_F(NetManagerTest, ConnectHandshakeRequestAndReply) {
     ASSERT_TRUE(c.readPackage(type, body));
     EXPECT_EQ(type, qk::kPackageHandshake);
     EXPECT_EQ(body, bytesOf("{\"sys\":{\"type\":\"c\",\"version\":\"0.0.1\"}}\n"));
-    EXPECT_EQ(mgr.getState(), qk::kNetHandshakeSent);
+    EXPECT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetHandshakeSent; }));
     ASSERT_TRUE(c.sendPackage(qk::kPackageHandshake, R"({"code":200,"sys":{"heartbeat":0}})"));
     ASSERT_TRUE(c.readPackage(type, body));
     EXPECT_EQ(type, qk::kPackageHandshakeAck);
@@ -135,7 +135,8 @@ TEST_F(NetManagerTest, PeerClosingRightAfterAcceptGivesOneDisconnect) {
     EXPECT_EQ(account.connects[0], Json::Value(true));
     ASSERT_EQ(account.disconnects.size(), 1u);
     EXPECT_TRUE(account.disconnects[0].isNull());
-    EXPECT_EQ(mgr.getState(), qk::kNetClosed);
+    // the event is raised first, then the thread closes and leaves state 7
+    EXPECT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetClosed; }));
 }
 
 TEST_F(NetManagerTest, RefusedConnectReachesOnlyTheListener) {
@@ -221,7 +222,8 @@ TEST_F(NetManagerTest, HandshakeNeverAnsweredTimesOut) {
     std::vector<uint8_t> b;
     int t;
     ASSERT_TRUE(c.readPackage(t, b));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetHandshakeSent; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // a few waits pass: no time-out yet
     EXPECT_EQ(mgr.getState(), qk::kNetHandshakeSent);
     clock->advanceMillis(501);
     EXPECT_TRUE(c.waitClosed());
