@@ -180,9 +180,11 @@ TEST_F(DirectorTest, BackKeyReachesRunningLayersWithKeypad) {
     EXPECT_TRUE(director()->getKeypadDispatcher()->dispatchKeypad(KeypadKey::Back));
     EXPECT_EQ(1, on->backs);
     EXPECT_EQ(0, off->backs);
+    on->retain();
     on->removeFromParent();
     director()->getKeypadDispatcher()->dispatchKeypad(KeypadKey::Back);
     EXPECT_EQ(1, on->backs);
+    on->release();
 }
 
 } // namespace
