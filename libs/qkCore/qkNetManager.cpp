@@ -8,10 +8,13 @@
 #include <json/writer.h>
 
 #include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Scheduler.h"
 #include "engine/Macros.h"
 #include "qkCore/qkAvlTree.h"
 #include "qkCore/qkList.h"
 #include "qkCore/qkLogger.h"
+#include "qkCore/qkStream.h"
 
 namespace qk {
 
@@ -182,6 +185,7 @@ void qkNetWork<T>::emitConnectCb(bool ok) {
 template <typename T>
 void qkNetWork<T>::emitDisconnectCb() {
     auto* m = new qkNetMessage(0, "", Json::Value(), kResponseDisconnect);
+    m->setDelegatesSuppressed(m_bSuppressDisconnect);
     queueEvent(m);
 }
 
@@ -198,7 +202,7 @@ int qkNetWork<T>::Initialise() {
 }
 
 template <typename T>
-bool qkNetWork<T>::readBuff(qkBytes& buffer, size_t wanted) {
+bool qkNetWork<T>::readBuff(qkStreamBuffer& buffer, size_t wanted) {
     uint8_t chunk[kReadChunk];
     while (buffer.size() < wanted) {
         // Wait with the wake-up pipe so that shutdown is noticed at once even
@@ -209,22 +213,22 @@ bool qkNetWork<T>::readBuff(qkBytes& buffer, size_t wanted) {
         if (n < 0) return false;
         if (!loopRunning()) return false;
         if (n == 0 || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        size_t want = std::min(kReadChunk, wanted - buffer.size());
+        size_t want = std::min(kReadChunk, static_cast<size_t>(wanted - buffer.size()));
         int got = m_socket.recv(chunk, want);
         if (got <= 0) return false;
-        buffer.insert(buffer.end(), chunk, chunk + got);
+        buffer.addDatas(chunk, static_cast<uint64_t>(got));
     }
     return true;
 }
 
 template <typename T>
-bool qkNetWork<T>::receiveHeadDatas(qkBytes& buffer, size_t& headLength) {
+bool qkNetWork<T>::receiveHeadDatas(qkStreamBuffer& buffer, size_t& headLength) {
     headLength = kPackageHeadLength;
     return readBuff(buffer, headLength);
 }
 
 template <typename T>
-bool qkNetWork<T>::receiveFullDatas(qkBytes& buffer, size_t headLength, size_t& fullLength) {
+bool qkNetWork<T>::receiveFullDatas(qkStreamBuffer& buffer, size_t headLength, size_t& fullLength) {
     fullLength = headLength + packageBodyLength(buffer.data());
     return readBuff(buffer, fullLength);
 }
@@ -250,8 +254,8 @@ int qkNetWork<T>::Execute() {
     m_handshakeSentAt = nowMillis();
     emitConnectCb(true);
 
-    qkBytes buffer;
-    buffer.reserve(kReceiveBufferSize);
+    qkStreamBuffer* stream = new qkStreamBuffer(kReceiveBufferSize);
+    qkStreamBuffer& buffer = *stream;
     while (loopRunning()) {
         pollfd fds[2] = {{m_socket.getFd(), POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
         int n = ::poll(fds, 2, m_waitPeriodMs);
@@ -280,10 +284,11 @@ int qkNetWork<T>::Execute() {
             size_t head = 0, full = 0;
             ok = receiveHeadDatas(buffer, head) && receiveFullDatas(buffer, head, full) &&
                  handleMsgData(buffer, full - head);
-            if (ok) buffer.erase(buffer.begin(), buffer.begin() + static_cast<long>(full));
-        } while (ok && !buffer.empty());
+            if (ok) buffer.popDatas(full);
+        } while (ok && buffer.size() > 0);
         if (!ok) break;
     }
+    stream->release();
     return 0;
 }
 
@@ -313,13 +318,24 @@ qkNetManager* s_sharedManager = nullptr;
 qkNetManager::qkNetManager() : m_pending(new qkSafeDictionary()) {}
 
 qkNetManager::~qkNetManager() {
+    scheduleDispatcher(nullptr);
     shutdown();
     m_pending->release();
 }
 
 qkNetManager* qkNetManager::shareNetManager() {
-    if (!s_sharedManager) s_sharedManager = new qkNetManager();
+    if (!s_sharedManager) {
+        s_sharedManager = new qkNetManager();
+        s_sharedManager->scheduleDispatcher(engine::Director::getInstance()->getScheduler());
+    }
     return s_sharedManager;
+}
+
+void qkNetManager::scheduleDispatcher(engine::Scheduler* scheduler) {
+    auto selector = ENGINE_SCHEDULE_SELECTOR(qkNetWorkDispatcher<Json::Value>::sendNetWorkQueue);
+    if (m_scheduler) m_scheduler->unscheduleSelector(selector, m_dispatcher);
+    m_scheduler = scheduler;
+    if (m_scheduler) m_scheduler->scheduleSelector(selector, m_dispatcher, kNetDispatchInterval, false);
 }
 
 void qkNetManager::purgeShareNetManager() {
@@ -400,6 +416,9 @@ bool qkNetManager::requestAsyn(const std::string& route, const Json::Value& body
         if (uint32_t old = m_priorityQueue.replaceRoute(route, message)) {
             qkLogger::log("---Msg--- C->S reqId %u %s replace by reqId %d", old, route.c_str(),
                           static_cast<int>(id));
+            // The replaced request is never answered: the waiting indicator
+            // must not wait for it.
+            if (m_listener) m_listener->onResponsedMsg(static_cast<int>(old));
         } else {
             m_priorityQueue.addObject(message);
         }
@@ -464,7 +483,7 @@ void qkNetManager::dispatch() {
                 msg["_request"] = saved;
             } else {
                 ENGINE_LOG("_request save error: Id %d Route %s MsgGet %s", static_cast<int>(m->getId()),
-                           savedRoute.c_str(), styled(msg).c_str());
+                           savedRoute.c_str(), styled(maskSecrets(savedRoute, msg)).c_str());
                 ENGINE_LOG("_request save error: Id %d Route %s _request %s", static_cast<int>(m->getId()),
                            savedRoute.c_str(), styled(maskSecrets(savedRoute, saved)).c_str());
             }
@@ -494,10 +513,17 @@ void qkNetManager::dispatch() {
                 m_pending->setObject(entry, static_cast<intptr_t>(m->getId()));
                 entry->release();
             }
-            if (!request(m->getId(), m->getRoute(), m->getMessage())) {
+            WriteResult result = writeRequest(m->getId(), m->getRoute(), m->getMessage());
+            if (result == WriteResult::Failed) {
+                // Written again, with the same id, once the link is back.
                 queue->pushFirstObject(m);
                 removePending(m->getId());
                 shutdown();
+            } else if (result == WriteResult::TooLarge) {
+                // No connection can carry it: drop it, and let the waiting
+                // indicator stop waiting for it.
+                removePending(m->getId());
+                if (m_listener) m_listener->onResponsedMsg(static_cast<int>(m->getId()));
             } else if (m_listener) {
                 m_listener->onRequestedMsg(static_cast<int>(m->getId()));
             }
@@ -513,14 +539,32 @@ void qkNetManager::dispatch() {
 }
 
 bool qkNetManager::request(uint32_t id, const std::string& route, const Json::Value& body) {
-    qkBytes message = m_protocol.encodeMessage(id, route, body);
+    return writeRequest(id, route, body) == WriteResult::Written;
+}
+
+qkNetManager::WriteResult qkNetManager::writeRequest(uint32_t id, const std::string& route,
+                                                     const Json::Value& body) {
+    qkBytes message = pc__default_msg_encode_cb(id, route, body);
     qkBytes package = encodePackage(kPackageData, message.data(), message.size());
-    if (package.empty() || !writePackage(package)) {
+    if (package.empty()) {
+        qkLogger::log("---Socket--- error!!! C->S reqId %u %s request too large, dropped", id, route.c_str());
+        return WriteResult::TooLarge;
+    }
+    if (!writePackage(package)) {
         qkLogger::log("---Socket--- error!!! C->S reqId %u %s request failed", id, route.c_str());
-        return false;
+        return WriteResult::Failed;
     }
     qkLogger::log("---Socket--- info: C->S reqId %u %s request successed", id, route.c_str());
-    return true;
+    return WriteResult::Written;
+}
+
+void qkNetManager::LogLongStr(const std::string& text) {
+    constexpr size_t kPiece = 4000;  // well under what one log line keeps
+    size_t at = 0;
+    do {
+        qkLogger::log("%s", text.substr(at, kPiece).c_str());
+        at += kPiece;
+    } while (at < text.size());
 }
 
 void qkNetManager::emitConnectCb(bool ok) { qkNetWork<Json::Value>::emitConnectCb(ok); }
@@ -564,14 +608,15 @@ void qkNetManager::doResponseCb(qkNetMessage* message) {
         if (traced(qkDebugConnection)) qkLogger::log("[disconnectCb]:response = \n%s", styled(body).c_str());
         qkDebug::Tag(qkDebugConnection, "Disconnect %s", styled(body).c_str());
         if (m_listener) m_listener->onResponsedSysMsg(true);
-        if (!m_bSuppressDisconnect)
+        if (!message->delegatesSuppressed())
             for (auto* d : delegatesOf(m_disconnectDict))
                 if (d->disconnectCb(body)) break;
         break;
     case kResponseData: {
         if (traced(qkDebugResponseBody)) {
             std::string text = styled(maskSecrets(route, body));
-            qkLogger::log("response = %s", text.c_str());
+            qkLogger::log("response = ");
+            LogLongStr(text);
             qkDebug::Tag(qkDebugResponseBody, "%s", text.c_str());
         }
         if (m_listener) m_listener->onResponsedMsg(static_cast<int>(message->getId()));
@@ -593,10 +638,10 @@ std::string qkNetManager::encodeHandShake() {
     return std::string(p.begin(), p.end());
 }
 
-bool qkNetManager::handleMsgData(qkBytes& buffer, size_t bodyLength) {
+bool qkNetManager::handleMsgData(qkStreamBuffer& buffer, size_t bodyLength) {
     m_bKicked = false;
     const uint8_t* body = buffer.data() + kPackageHeadLength;
-    switch (buffer[0]) {
+    switch (buffer.data()[0]) {
     case kPackageHandshake: return pc__handshake_resp(body, bodyLength);
     case kPackageHandshakeAck: return true;
     case kPackageHeartbeat:
@@ -627,8 +672,8 @@ bool qkNetManager::pc__handshake_resp(const uint8_t* body, size_t length) {
         return false;
     }
     if (!writePackage(ack)) return false;
+    calcHeartBeat();  // before state 5, which is when the heartbeat check starts
     setState(kNetWorking);
-    calcHeartBeat();
     return true;
 }
 

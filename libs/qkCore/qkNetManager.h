@@ -23,11 +23,18 @@
 #include "qkCore/qkSocket.h"
 #include "qkCore/qkThread.h"
 
+namespace engine {
+class Scheduler;
+}
+
 namespace qk {
+
+constexpr float kNetDispatchInterval = 0.05f;
 
 class qkAVLTree;
 class qkListSafe;
 class qkSafeDictionary;
+class qkStreamBuffer;
 
 // ---- events and delegates --------------------------------------------------
 
@@ -85,9 +92,15 @@ public:
                  qkResponseState state)
         : qkNetMsg<Json::Value>(route, message, state), m_id(id) {}
     uint32_t getId() const { return m_id; }
+    // A disconnect event that reaches the listener only: its connection failed
+    // to connect or was a short one. Fixed when the event is made, so a new
+    // connection started before the event is delivered cannot change it.
+    void setDelegatesSuppressed(bool suppressed) { m_bDelegatesSuppressed = suppressed; }
+    bool delegatesSuppressed() const { return m_bDelegatesSuppressed; }
 
 private:
     uint32_t m_id;
+    bool m_bDelegatesSuppressed = false;
 };
 
 // The receiving side of a route. Main thread only.
@@ -235,16 +248,16 @@ protected:
 
     virtual std::string encodeHandShake() { return std::string(); }
     virtual bool heartBeatHandle() { return false; }
-    virtual bool receiveHeadDatas(qkBytes& buffer, size_t& headLength);
-    virtual bool receiveFullDatas(qkBytes& buffer, size_t headLength, size_t& fullLength);
-    virtual bool handleMsgData(qkBytes& buffer, size_t bodyLength) {
+    virtual bool receiveHeadDatas(qkStreamBuffer& buffer, size_t& headLength);
+    virtual bool receiveFullDatas(qkStreamBuffer& buffer, size_t headLength, size_t& fullLength);
+    virtual bool handleMsgData(qkStreamBuffer& buffer, size_t bodyLength) {
         (void)buffer;
         (void)bodyLength;
         return false;
     }
     // Appends reads of at most 256 bytes until `buffer` holds `wanted` bytes;
     // false on a failed or closed read, or when the thread is told to stop.
-    virtual bool readBuff(qkBytes& buffer, size_t wanted);
+    virtual bool readBuff(qkStreamBuffer& buffer, size_t wanted);
     virtual void emitConnectCb(bool ok);
     // The disconnect event the socket thread raises when it ends (null message).
     virtual void emitDisconnectCb();
@@ -295,10 +308,16 @@ public:
     qkNetManager();
     ~qkNetManager() override;
 
-    // The process-wide manager, created on first use.
+    // The process-wide manager, created on first use, with its dispatcher on the
+    // director's scheduler.
     static qkNetManager* shareNetManager();
     // Stops the socket thread and destroys the shared manager.
     static void purgeShareNetManager();
+
+    // Runs the dispatcher from `scheduler` every 0.05 s (null: from none). The
+    // scheduler retains the dispatcher until it is taken off again here or by
+    // the destructor.
+    void scheduleDispatcher(engine::Scheduler* scheduler);
 
     // Installs the listener (borrowed; null removes it).
     void setListener(qkNetListener* listener) { m_listener = listener; }
@@ -327,6 +346,8 @@ public:
     void dispatch() override;
     // Encodes and writes one request; false when the write failed.
     bool request(uint32_t id, const std::string& route, const Json::Value& body);
+    // Writes a text of any length to the log, in pieces that the log keeps whole.
+    static void LogLongStr(const std::string& text);
     void destroy() override;
 
     // Diagnostics for tests and tools.
@@ -343,7 +364,7 @@ protected:
     void clear() override;
     std::string encodeHandShake() override;
     bool heartBeatHandle() override;
-    bool handleMsgData(qkBytes& buffer, size_t bodyLength) override;
+    bool handleMsgData(qkStreamBuffer& buffer, size_t bodyLength) override;
     void emitConnectCb(bool ok) override;
     using qkNetWork<Json::Value>::emitDisconnectCb;
     void doResponseCb(qkNetMsg<Json::Value>* message) override;
@@ -354,6 +375,10 @@ protected:
     bool pc__handshake_resp(const uint8_t* body, size_t length);
     bool pc__heartbeat_req();
     bool pc_msg_decode(const uint8_t* data, size_t length);
+    // The message bytes of one request (main thread); empty when it can't be encoded.
+    qkBytes pc__default_msg_encode_cb(uint32_t id, const std::string& route, const Json::Value& body) const {
+        return m_protocol.encodeMessage(id, route, body);
+    }
     void calcHeartBeat() { m_lastHeartbeat = nowMillis(); }
 
 private:
@@ -361,6 +386,8 @@ private:
     // Delegates of a dictionary in registration order (copied: callbacks may register).
     std::vector<qkNetResponseDelegate<Json::Value>*> delegatesOf(qkAVLTree* dict);
     std::string pendingRoute(uint32_t id);
+    enum class WriteResult { Written, Failed, TooLarge };
+    WriteResult writeRequest(uint32_t id, const std::string& route, const Json::Value& body);
     void removePending(uint32_t id);
 
     std::string m_deferredHost;
@@ -378,6 +405,7 @@ private:
     std::atomic<bool> m_bKicked{false};
     qkNetListener* m_listener = nullptr;
     int m_traceMask = qkDebugRequest | qkDebugResponse | qkDebugConnection;
+    engine::Scheduler* m_scheduler = nullptr;  // borrowed
 };
 
 } // namespace qk

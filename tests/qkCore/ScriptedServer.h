@@ -163,6 +163,38 @@ private:
     int m_port;
 };
 
+// A listener that never accepts and whose backlog is full, so that further
+// connects to it stay pending.
+class FullBacklogListener {
+public:
+    FullBacklogListener() {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(m_fd, 0);
+        socklen_t len = sizeof a;
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        for (auto& f : m_fillers) f.connect("127.0.0.1", m_port, 30);
+    }
+    ~FullBacklogListener() { ::close(m_fd); }
+    FullBacklogListener(const FullBacklogListener&) = delete;
+    FullBacklogListener& operator=(const FullBacklogListener&) = delete;
+    int port() const { return m_port; }
+    // True when a connect to it does hang here (a kernel may accept past the backlog).
+    bool hangs() {
+        qk::qkSocket probe;
+        return probe.connect("127.0.0.1", m_port, 50) != 0;
+    }
+
+private:
+    int m_fd;
+    int m_port;
+    qk::qkSocket m_fillers[3];
+};
+
 // What the listener heard, in order: "req N", "resp N", "sysreq", "sysresp 0|1".
 class RecordingListener : public qk::qkNetListener {
 public:

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "ScriptedServer.h"
+#include "engine/Scheduler.h"
 #include "support/TestSupport.h"
 
 using namespace nettest;
@@ -71,7 +72,7 @@ TEST_F(NetManagerTest, ConnectHandshakeRequestAndReply) {
     ASSERT_TRUE(c.readPackage(type, body));
     EXPECT_EQ(type, qk::kPackageHandshake);
     EXPECT_EQ(body, bytesOf("{\"sys\":{\"type\":\"c\",\"version\":\"0.0.1\"}}\n"));
-    EXPECT_EQ(mgr.getState(), qk::kNetHandshakeSent);
+    EXPECT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetHandshakeSent; }));
     ASSERT_TRUE(c.sendPackage(qk::kPackageHandshake, R"({"code":200,"sys":{"heartbeat":0}})"));
     ASSERT_TRUE(c.readPackage(type, body));
     EXPECT_EQ(type, qk::kPackageHandshakeAck);
@@ -134,7 +135,8 @@ TEST_F(NetManagerTest, PeerClosingRightAfterAcceptGivesOneDisconnect) {
     EXPECT_EQ(account.connects[0], Json::Value(true));
     ASSERT_EQ(account.disconnects.size(), 1u);
     EXPECT_TRUE(account.disconnects[0].isNull());
-    EXPECT_EQ(mgr.getState(), qk::kNetClosed);
+    // the event is raised first, then the thread closes and leaves state 7
+    EXPECT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetClosed; }));
 }
 
 TEST_F(NetManagerTest, RefusedConnectReachesOnlyTheListener) {
@@ -220,7 +222,8 @@ TEST_F(NetManagerTest, HandshakeNeverAnsweredTimesOut) {
     std::vector<uint8_t> b;
     int t;
     ASSERT_TRUE(c.readPackage(t, b));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetHandshakeSent; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // a few waits pass: no time-out yet
     EXPECT_EQ(mgr.getState(), qk::kNetHandshakeSent);
     clock->advanceMillis(501);
     EXPECT_TRUE(c.waitClosed());
@@ -241,24 +244,45 @@ TEST_F(NetManagerTest, ShutdownWakesAOneSecondWaitAtOnce) {
     EXPECT_TRUE(c.waitClosed());
 }
 
+TEST_F(NetManagerTest, ShutdownDuringAHangingConnectReturnsAtOnce) {
+    FullBacklogListener hanging;
+    if (!hanging.hangs()) GTEST_SKIP() << "this kernel accepted past the backlog";
+    mgr.connect("127.0.0.1", hanging.port(), false);
+    ASSERT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetConnecting; }));
+    auto start = std::chrono::steady_clock::now();
+    mgr.shutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    mgr.dispatch();
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"sysresp 0", "sysresp 1"}));
+    EXPECT_EQ(account.connects[0], Json::Value(false));
+}
+
 TEST_F(NetManagerTest, HeartbeatIsAnsweredThenTimesOut) {
     testsupport::ScopedManualClock clock;
     ServerConn c = open(R"({"code":200,"sys":{"heartbeat":1}})");
-    // the server's heartbeat is answered one interval later
-    ASSERT_TRUE(c.sendPackage(qk::kPackageHeartbeat, std::vector<uint8_t>()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    clock->advanceMillis(1001);
+    // A push right behind the server's heartbeat shows when both were handled.
+    ASSERT_TRUE(c.send(concat(package(qk::kPackageHeartbeat, {}), pushPackage("onPush", "{}"))));
+    ASSERT_TRUE(pumpUntil(mgr, [&] { return push.received.size() == 1; }));
+    // the server's heartbeat is answered one interval later, not before
+    clock->advanceMillis(999);
     std::vector<uint8_t> body;
     int type = 0;
+    EXPECT_FALSE(c.readPackage(type, body, 50));
+    clock->advanceMillis(2);
     ASSERT_TRUE(c.readPackage(type, body));
     EXPECT_EQ(type, qk::kPackageHeartbeat);
     EXPECT_TRUE(body.empty());
+    mgr.dispatch();
     EXPECT_FALSE(disconnected());
-    // then nothing for more than twice the interval: one last heartbeat, then the end
-    clock->advanceMillis(2001);
-    ASSERT_TRUE(c.readPackage(type, body));
-    EXPECT_EQ(type, qk::kPackageHeartbeat);
-    EXPECT_TRUE(c.waitClosed());
+    // then nothing for more than twice the interval: one last heartbeat, then
+    // the end. The client notes its own heartbeat's time right after writing
+    // it, so the clock is stepped until that note is behind it.
+    bool closed = false;
+    for (int step = 0; step < 5 && !closed; ++step) {
+        clock->advanceMillis(2001);
+        closed = c.readPackage(type, body, 200) && type == qk::kPackageHeartbeat && c.waitClosed();
+    }
+    EXPECT_TRUE(closed);
     ASSERT_TRUE(pumpUntil(mgr, [&] { return disconnected(); }));
     EXPECT_TRUE(logs.contains("heartbeat timed out"));
 }
@@ -274,6 +298,21 @@ TEST_F(NetManagerTest, ShortConnectionEndsAfterItsReplyWithoutDelegates) {
     EXPECT_EQ(account.received[0]["host"], "127.0.0.1");
     EXPECT_TRUE(account.disconnects.empty());
     EXPECT_TRUE(c.waitClosed());
+}
+
+TEST_F(NetManagerTest, AShortConnectionsEndStaysSilentWhenTheNextOneHasStarted) {
+    ScriptedServer game;
+    ServerConn c = open(R"({"code":200,"sys":{}})", true);
+    mgr.requestAsyn(kRoute, parseJson(R"({"u":1})"), 1);
+    mgr.dispatch();
+    ClientMessage req = nextRequest(c);
+    ASSERT_TRUE(c.send(responsePackage(req.id, R"({"code":0})")));
+    ASSERT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetClosed; }));
+    mgr.connect("127.0.0.1", game.port(), false);  // the gate's end is still queued
+    ServerConn d = game.accept();
+    ASSERT_TRUE(pumpUntil(mgr, [&] { return disconnected(); }));
+    EXPECT_EQ(account.received.size(), 1u);
+    EXPECT_TRUE(account.disconnects.empty());
 }
 
 TEST_F(NetManagerTest, QueueSemanticsTable) {
@@ -311,6 +350,8 @@ TEST_F(NetManagerTest, QueueSemanticsTable) {
     mgr.requestAsyn("r.normal", parseJson(R"({"v":4})"), 2);  // base+4
     EXPECT_TRUE(logs.contains("---Msg--- C->S reqId " + std::to_string(base + 1) + " r.one replace by reqId " +
                               std::to_string(base + 3)));
+    // the waiting indicator hears that the replaced id will never be answered
+    EXPECT_EQ(count("resp " + std::to_string(base + 1)), 1);
     mgr.dispatch();  // state 4: nothing is written
     ASSERT_TRUE(c.handshake());
     ASSERT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetWorking; }));
@@ -340,22 +381,26 @@ TEST_F(NetManagerTest, QueueSemanticsTable) {
     EXPECT_EQ(mgr.queuedCount(true) + mgr.queuedCount(false), 0u);
 }
 
-TEST_F(NetManagerTest, FailedWriteKeepsTheRequestWithItsId) {
+TEST_F(NetManagerTest, FailedWriteKeepsTheRequestAtTheHeadWithItsId) {
     mgr.onLogined();  // logged in, but no socket: the write fails
     ASSERT_TRUE(mgr.requestAsyn("gamelogic.main.x", parseJson(R"({"a":1})"), 2));
-    uint32_t id = mgr.lastRequestId();
+    uint32_t first = mgr.lastRequestId();
+    ASSERT_TRUE(mgr.requestAsyn("gamelogic.main.x", parseJson(R"({"a":2})"), 2));
     mgr.dispatch();
-    EXPECT_TRUE(logs.contains("---Socket--- error!!! C->S reqId " + std::to_string(id) +
+    EXPECT_TRUE(logs.contains("---Socket--- error!!! C->S reqId " + std::to_string(first) +
                               " gamelogic.main.x request failed"));
-    EXPECT_EQ(mgr.queuedCount(false), 1u);
+    EXPECT_EQ(mgr.queuedCount(false), 2);
     EXPECT_EQ(mgr.pendingCount(), 0);
+    EXPECT_EQ(count("req " + std::to_string(first)), 1);  // told when queued, not again
     ServerConn c = open();
     mgr.onLogined();
     mgr.dispatch();
     ClientMessage m = nextRequest(c);
-    EXPECT_EQ(m.id, id);
-    EXPECT_EQ(m.route, "gamelogic.main.x");
-    EXPECT_EQ(mgr.pendingCount(), 1);
+    EXPECT_EQ(m.id, first);
+    EXPECT_EQ(m.body, bytesOf(R"({"a":1})"));
+    mgr.dispatch();
+    EXPECT_EQ(nextRequest(c).id, first + 1);
+    EXPECT_EQ(mgr.pendingCount(), 2);
 }
 
 TEST_F(NetManagerTest, RequestAttachmentRules) {
@@ -474,4 +519,44 @@ TEST_F(NetManagerTest, DebugNoticesCarryRoutesAndOnlyMaskedBodies) {
     mgr.reconnect("127.0.0.1", server.port(), false);
     EXPECT_TRUE(debug.saw(qk::qkDebugConnection, "reconnect"));
     qk::qkDebug::setDelegate(nullptr);
+}
+
+TEST_F(NetManagerTest, TheSchedulerRunsTheDispatcherEveryFiftyMilliseconds) {
+    auto* scheduler = new engine::Scheduler();
+    mgr.scheduleDispatcher(scheduler);
+    mgr.requestAsyn("gamelogic.main.x", parseJson("{}"), 4);  // closed: a "detect" event waits
+    scheduler->update(0.04f);
+    EXPECT_TRUE(account.disconnects.empty());
+    scheduler->update(0.011f);
+    ASSERT_EQ(account.disconnects.size(), 1u);
+    EXPECT_EQ(account.disconnects[0], "detect");
+    mgr.scheduleDispatcher(nullptr);
+    EXPECT_FALSE(scheduler->isScheduled(
+        ENGINE_SCHEDULE_SELECTOR(qk::qkNetWorkDispatcher<Json::Value>::sendNetWorkQueue), mgr.getDispatcher()));
+    scheduler->release();
+}
+
+TEST_F(NetManagerTest, ABodyTooLargeToFrameIsDroppedNotRetried) {
+    mgr.onLogined();
+    Json::Value body(Json::objectValue);
+    body["s"] = std::string(qk::kPackageMaxBodyLength, 'x');
+    ASSERT_TRUE(mgr.requestAsyn("gamelogic.main.x", body, 2));
+    uint32_t id = mgr.lastRequestId();
+    mgr.dispatch();
+    EXPECT_EQ(mgr.queuedCount(false), 0);
+    EXPECT_EQ(mgr.pendingCount(), 0);
+    EXPECT_EQ(count("resp " + std::to_string(id)), 1);
+    EXPECT_TRUE(logs.contains("request too large, dropped"));
+}
+
+TEST(NetLog, LongTextsAreLoggedWhole) {
+    testsupport::LogRecorder logs;
+    std::string text(9000, 'a');
+    text[4000] = 'b';
+    text[8999] = 'c';
+    qk::qkNetManager::LogLongStr(text);
+    std::string joined;
+    for (const std::string& l : logs.lines()) joined += l;
+    EXPECT_EQ(joined, text);
+    EXPECT_EQ(logs.lines().size(), 3u);
 }

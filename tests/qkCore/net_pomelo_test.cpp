@@ -10,6 +10,9 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <random>
+#include <set>
 #include <fstream>
 #include <sstream>
 
@@ -39,10 +42,26 @@ std::string peersDir() {
     return realpath((root + "/tools/peers").c_str(), real) ? real : "";
 }
 
-// A loopback port that was free a moment ago.
+// A loopback port that was free a moment ago, below the ephemeral range so
+// that the loopback servers of tests running beside this one cannot take it.
 int freePort() {
-    ScriptedServer s;
-    return s.port();
+    static std::set<int> given;  // never the same port twice in one run
+    static std::mt19937 rng(static_cast<unsigned>(getpid()) ^ static_cast<unsigned>(time(nullptr)));
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        int port = 20000 + static_cast<int>(rng() % 10000);
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        bool free = !given.count(port) && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        ::close(fd);
+        if (free) {
+            given.insert(port);
+            return port;
+        }
+    }
+    return 0;
 }
 
 bool portAccepts(int port) {
