@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -27,6 +29,59 @@ int qkSocket::initWithTCP() {
     m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_fd < 0) ENGINE_LOG("socket error");
     return m_fd;
+}
+
+int qkSocket::initWithUDP() {
+    m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (m_fd < 0) ENGINE_LOG("socket error");
+    return m_fd;
+}
+
+int qkSocket::service(const char* host, int port, int backlog) {
+    clear();
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (!host || port < 0 || port > 65535 || inet_pton(AF_INET, host, &addr.sin_addr) != 1) return -1;
+    if (initWithTCP() < 0) return -1;
+    int yes = 1;
+    setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    if (::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_fd, backlog) != 0) {
+        clear();
+        return -1;
+    }
+    return 0;
+}
+
+int qkSocket::localPort() const {
+    if (m_fd < 0) return -1;
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    if (getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return -1;
+    return ntohs(addr.sin_port);
+}
+
+int qkSocket::protAccept() {
+    if (m_fd < 0) return -1;
+    int fd;
+    do {
+        fd = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+std::vector<qkIPAddress::Entry> qkIPAddress::getIPAddresses() {
+    std::vector<Entry> out;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return out;
+    for (ifaddrs* it = list; it; it = it->ifa_next) {
+        if (!it->ifa_addr || it->ifa_addr->sa_family != AF_INET || !(it->ifa_flags & IFF_UP)) continue;
+        char text[INET_ADDRSTRLEN] = {0};
+        const auto* in = reinterpret_cast<const sockaddr_in*>(it->ifa_addr);
+        if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) out.push_back(Entry{it->ifa_name, text});
+    }
+    freeifaddrs(list);
+    return out;
 }
 
 int qkSocket::connect(const char* host, int port, int timeoutMs, int wakeFd) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace qk {
 
@@ -22,6 +24,18 @@ public:
     // Opens an IPv4 stream socket (close-on-exec); answers the descriptor, or a
     // negative number on failure ("socket error" logged).
     int initWithTCP();
+    // Opens an IPv4 datagram socket; the same answers as initWithTCP.
+    int initWithUDP();
+
+    // Listening variant: closes any open socket, opens a stream socket and binds
+    // it to `host` (dotted IPv4 text) and `port` (0 picks a free one), listening
+    // with `backlog`. Answers 0, or -1 on any failure (the socket then stays closed).
+    int service(const char* host, int port, int backlog = 8);
+    // The port a bound socket listens on, or -1.
+    int localPort() const;
+    // Waits for the next connection on a listening socket; answers its descriptor
+    // (owned by the caller, e.g. through qkSocket(int)), or -1.
+    int protAccept();
 
     // Closes any open socket, opens a new one and connects it to `host` (a dotted
     // IPv4 text; no name lookup) and `port`. The connect does not block beyond
@@ -43,6 +57,18 @@ public:
 
 private:
     int m_fd = -1;
+};
+
+// Lists the device's IPv4 network interfaces.
+class qkIPAddress {
+public:
+    struct Entry {
+        std::string name;     // interface name, e.g. "lo"
+        std::string address;  // dotted IPv4 text
+    };
+    // Interfaces that are up and carry an IPv4 address, in the system's order;
+    // empty when they cannot be read.
+    static std::vector<Entry> getIPAddresses();
 };
 
 } // namespace qk

@@ -75,3 +75,33 @@ TEST(NetSocket, WritesAreWholeAndAClosedPeerFailsWithoutSignal) {
     char b[16];
     EXPECT_LE(s.recv(b, sizeof b), 0);
 }
+
+TEST(NetSocket, ListeningVariantAcceptsOnLoopbackAndRefusesBadAddresses) {
+    qk::qkSocket bad;
+    EXPECT_EQ(bad.service("not an address", 0), -1);
+    EXPECT_EQ(bad.service("127.0.0.1", 70000), -1);
+    EXPECT_EQ(bad.getFd(), -1);
+    EXPECT_EQ(bad.protAccept(), -1);
+
+    qk::qkSocket listener;
+    ASSERT_EQ(listener.service("127.0.0.1", 0), 0);
+    int port = listener.localPort();
+    ASSERT_GT(port, 0);
+    qk::qkSocket client;
+    ASSERT_EQ(client.connect("127.0.0.1", port, 1000), 0);
+    qk::qkSocket accepted(listener.protAccept());
+    ASSERT_GE(accepted.getFd(), 0);
+    ASSERT_EQ(client.send("ping", 4), 4);
+    char buf[8] = {0};
+    ASSERT_EQ(accepted.recv(buf, sizeof buf), 4);
+    EXPECT_STREQ(buf, "ping");
+}
+
+TEST(NetSocket, DatagramSocketAndInterfaceList) {
+    qk::qkSocket udp;
+    EXPECT_GE(udp.initWithUDP(), 0);
+    bool loopback = false;
+    for (const auto& e : qk::qkIPAddress::getIPAddresses())
+        if (e.address == "127.0.0.1") loopback = true;
+    EXPECT_TRUE(loopback);
+}
