@@ -149,6 +149,9 @@ TEST(QkDynamicTree, RebuildPairsTheClosestBoxes) {
     tree.RebuildBottomUp();
     ASSERT_TRUE(tree.Validate());
     EXPECT_EQ(2, tree.GetHeight());
+    // a and b pair first (perimeter 7.8), then the far box joins (104.8):
+    // three leaves of 4.8 each. Pairing a with the far box would give 229.
+    EXPECT_NEAR((3 * 4.8f + 7.8f + 104.8f) / 104.8f, tree.GetAreaRatio(), 1e-5f);
     // Moving the far box a little keeps it inside its fat box: no reinsertion.
     EXPECT_FALSE(tree.MoveProxy(far, box(50.05f, 0, 51.05f, 1), qkVector2(0.05f, 0)));
     tree.DestroyProxy(a);
