@@ -47,9 +47,9 @@ bool qkAABB::RayCast(qkRayCastOutput* output, const qkRayCastInput& input) const
             if (pa[axis] < lower[axis] || upper[axis] < pa[axis]) return false;
             continue;
         }
-        const float invD = 1.0f / da[axis];
-        float t1 = (lower[axis] - pa[axis]) * invD;
-        float t2 = (upper[axis] - pa[axis]) * invD;
+        // Divided, not multiplied by a reciprocal: the fraction is the exact quotient.
+        float t1 = (lower[axis] - pa[axis]) / da[axis];
+        float t2 = (upper[axis] - pa[axis]) / da[axis];
         float s = -1.0f;
         if (t1 > t2) {
             const float t = t1;
@@ -99,6 +99,7 @@ qkDynamicTree::qkDynamicTree()
       m_nodeCount(0),
       m_nodeCapacity(kInitialCapacity),
       m_freeList(0),
+      m_path(0),
       m_insertionCount(0) {
     chainFree(m_nodes, 0, m_nodeCapacity);
 }

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/Director.h"
 #include "engine/Macros.h"
+#include "engine/Scheduler.h"
 #include "qkDateTime.h"
 
 namespace qk {
@@ -405,11 +407,18 @@ qkObject* qkHashTable::instanceOf(const std::string& name) { return name == "qkH
 std::string qkHashTable::getClassName() const { return "qkHashTable"; }
 
 bool qkHashTable::init() {
+    if (m_scheduled) return true;
+    engine::Director::getInstance()->getScheduler()->scheduleUpdateForTarget(
+        this, ENGINE_SCHEDULE_SELECTOR(qkHashTable::update), 0, false);
     m_scheduled = true;
     return true;
 }
 
-void qkHashTable::close() { m_scheduled = false; }
+void qkHashTable::close() {
+    if (!m_scheduled) return;
+    m_scheduled = false;
+    engine::Director::getInstance()->getScheduler()->unscheduleUpdateForTarget(this);
+}
 
 bool qkHashTable::addValue(const char* key, engine::Object* object) {
     ENGINE_ASSERT(key != nullptr && object != nullptr, "qkHashTable::addValue: null key or object");

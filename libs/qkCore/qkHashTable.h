@@ -158,10 +158,10 @@ public:
     qkObject* instanceOf(const std::string& name) override;
     std::string getClassName() const override;
 
-    // Asks for a per-frame update (once). Until the engine scheduler is
-    // built, the owner drives update itself. Answers true.
+    // Registers update with the engine scheduler for every frame (once). The
+    // scheduler holds a reference until close(). Answers true.
     bool init();
-    // Withdraws the per-frame update.
+    // Withdraws the per-frame update and its reference; nothing when not registered.
     void close();
     bool isScheduled() const { return m_scheduled; }
 

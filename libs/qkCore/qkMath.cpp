@@ -64,8 +64,9 @@ int saturate(double v) {
 
 // Table index of an angle already scaled to table steps.
 inline int tableIndex(float scaled) {
-    // NaN and values beyond the int range would make the conversion undefined.
-    if (!(std::fabs(scaled) < 2147483520.0f)) return 0;
+    // NaN and values beyond the int range would make the conversion undefined;
+    // every float in [-2^31, 2^31) converts.
+    if (!(scaled >= -2147483648.0f && scaled < 2147483648.0f)) return 0;
     return static_cast<int>(scaled) & kTrigTableMask;
 }
 

@@ -119,11 +119,12 @@ qkMatrix3& qkMatrix3::inv() {
     const float d = det();
     if (d == 0.0f) return *this;
     const float* v = val;
-    const float k = 1.0f / d;
+    // Each cofactor divided by the determinant (not times its reciprocal):
+    // the inverse of a scaling by 5 holds exactly 0.2f.
     const float r[9] = {
-        (v[4] * v[8] - v[5] * v[7]) * k, (v[2] * v[7] - v[1] * v[8]) * k, (v[1] * v[5] - v[2] * v[4]) * k,
-        (v[5] * v[6] - v[3] * v[8]) * k, (v[0] * v[8] - v[2] * v[6]) * k, (v[2] * v[3] - v[0] * v[5]) * k,
-        (v[3] * v[7] - v[4] * v[6]) * k, (v[1] * v[6] - v[0] * v[7]) * k, (v[0] * v[4] - v[1] * v[3]) * k,
+        (v[4] * v[8] - v[5] * v[7]) / d, (v[2] * v[7] - v[1] * v[8]) / d, (v[1] * v[5] - v[2] * v[4]) / d,
+        (v[5] * v[6] - v[3] * v[8]) / d, (v[0] * v[8] - v[2] * v[6]) / d, (v[2] * v[3] - v[0] * v[5]) / d,
+        (v[3] * v[7] - v[4] * v[6]) / d, (v[1] * v[6] - v[0] * v[7]) / d, (v[0] * v[4] - v[1] * v[3]) / d,
     };
     std::memcpy(val, r, sizeof val);
     return *this;
@@ -456,10 +457,11 @@ void qkMatrix4::mulVec(const float* m, float* v) {
 
 void qkMatrix4::prj(const float* m, float* v) {
     const float x = v[0], y = v[1], z = v[2];
-    const float invW = 1.0f / (x * m[3] + y * m[7] + z * m[11] + m[15]);
-    v[0] = (x * m[0] + y * m[4] + z * m[8] + m[12]) * invW;
-    v[1] = (x * m[1] + y * m[5] + z * m[9] + m[13]) * invW;
-    v[2] = (x * m[2] + y * m[6] + z * m[10] + m[14]) * invW;
+    // Divided by w, not multiplied by its reciprocal: 5 / 3 stays the nearest float.
+    const float w = x * m[3] + y * m[7] + z * m[11] + m[15];
+    v[0] = (x * m[0] + y * m[4] + z * m[8] + m[12]) / w;
+    v[1] = (x * m[1] + y * m[5] + z * m[9] + m[13]) / w;
+    v[2] = (x * m[2] + y * m[6] + z * m[10] + m[14]) / w;
 }
 
 void qkMatrix4::rot(const float* m, float* v) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <random>
 
@@ -147,6 +149,9 @@ TEST(QkDynamicTree, RebuildPairsTheClosestBoxes) {
     tree.RebuildBottomUp();
     ASSERT_TRUE(tree.Validate());
     EXPECT_EQ(2, tree.GetHeight());
+    // a and b pair first (perimeter 7.8), then the far box joins (104.8):
+    // three leaves of 4.8 each. Pairing a with the far box would give 229.
+    EXPECT_NEAR((3 * 4.8f + 7.8f + 104.8f) / 104.8f, tree.GetAreaRatio(), 1e-5f);
     // Moving the far box a little keeps it inside its fat box: no reinsertion.
     EXPECT_FALSE(tree.MoveProxy(far, box(50.05f, 0, 51.05f, 1), qkVector2(0.05f, 0)));
     tree.DestroyProxy(a);
@@ -204,6 +209,26 @@ TEST(QkAABB, RayCastCases) {
         EXPECT_FLOAT_EQ(c.fraction, out.fraction) << c.what;
         EXPECT_EQ(c.normal.x, out.normal.x) << c.what;
         EXPECT_EQ(c.normal.y, out.normal.y) << c.what;
+    }
+}
+
+TEST(QkAABB, RayCastFractionIsTheExactQuotient) {
+    // 1.2 / 3 rounds to 0x3ECCCCCD; 1.2 times the float 1/3 would give 0x3ECCCCCE.
+    const struct {
+        qkAABB target;
+        qkVector2 p1, p2;
+        uint32_t fractionBits;
+    } cases[] = {
+        {box(0.2f, 0, 1, 1), {-1, 0.5f}, {2, 0.5f}, 0x3ECCCCCDu},
+        {box(0.3f, 0, 1, 1), {-1, 0.5f}, {0.5f, 0.5f}, 0x3F5DDDDDu},
+        {box(0, 0.1f, 1, 1), {0.5f, -1}, {0.5f, 4}, 0x3E6147AEu},
+    };
+    for (const auto& c : cases) {
+        qkRayCastOutput out{};
+        ASSERT_TRUE(c.target.RayCast(&out, qkRayCastInput{c.p1, c.p2, 1.0f}));
+        uint32_t bits;
+        std::memcpy(&bits, &out.fraction, sizeof bits);
+        EXPECT_EQ(c.fractionBits, bits) << out.fraction;
     }
 }
 

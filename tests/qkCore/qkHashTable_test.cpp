@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Scheduler.h"
 #include "qkCore/qkHashTable.h"
 #include "support/TestSupport.h"
 
@@ -387,6 +389,39 @@ TEST(QkHashTable, FrameUpdatesRehashWithinTheirTimeBudget) {
     table.close();
     EXPECT_FALSE(table.isScheduled());
     table.clear();
+    EXPECT_EQ(1u, p->retainCount());
+    p->release();
+}
+
+TEST(QkHashTable, InitHangsTheRehashOnTheEngineScheduler) {
+    testsupport::ScopedManualClock clock;  // time stands still: each frame finishes the move
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    Probe* p = new Probe;
+    qkHashTable* table = new qkHashTable;
+    for (int i = 0; i < 500; ++i) table->addValue(("k" + std::to_string(i)).c_str(), p);
+    while (table->isRehashing()) table->rehashByStep(1000);
+    ASSERT_TRUE(table->expand(10));
+    ASSERT_TRUE(table->isRehashing());
+
+    scheduler->update(0.016f);  // not registered yet: nothing moves
+    EXPECT_TRUE(table->isRehashing());
+
+    EXPECT_TRUE(table->init());
+    EXPECT_TRUE(table->init());  // once only: no second registration
+    EXPECT_EQ(2u, table->retainCount());  // the scheduler's reference
+    scheduler->update(0.016f);
+    EXPECT_FALSE(table->isRehashing());
+    EXPECT_EQ(6151u, table->bucketCount(0));
+
+    table->close();
+    table->close();
+    EXPECT_FALSE(table->isScheduled());
+    EXPECT_EQ(1u, table->retainCount());
+    ASSERT_TRUE(table->expand(11));
+    scheduler->update(0.016f);  // withdrawn: the new move waits
+    EXPECT_TRUE(table->isRehashing());
+
+    table->release();
     EXPECT_EQ(1u, p->retainCount());
     p->release();
 }

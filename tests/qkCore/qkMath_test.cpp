@@ -70,6 +70,14 @@ TEST(QkMathTables, EntriesFollowTheHalfStepRule) {
     // Angles outside the int range read entry 0 rather than something undefined.
     EXPECT_EQ(bitsOf(sinTable[0]), bitsOf(qk_sin(std::numeric_limits<float>::quiet_NaN())));
     EXPECT_EQ(bitsOf(sinTable[0]), bitsOf(qk_sinDeg(1e30f)));
+    // The largest scaled angle that still fits an int, 2^31 - 128, masks to 8064.
+    float degrees = 94371840.0f;
+    while (degrees * (8192.0f / 360.0f) < 2147483520.0f) degrees = std::nextafter(degrees, 1e30f);
+    while (degrees * (8192.0f / 360.0f) > 2147483520.0f) degrees = std::nextafter(degrees, 0.0f);
+    ASSERT_EQ(2147483520.0f, degrees * (8192.0f / 360.0f));
+    EXPECT_EQ(bitsOf(sinTable[8064]), bitsOf(qk_sinDeg(degrees)));
+    // Its negative, -2^31 + 128, wraps to 128.
+    EXPECT_EQ(bitsOf(cosTable[128]), bitsOf(qk_cosDeg(-degrees)));
 }
 
 TEST(QkMathTables, Atan2MirrorRules) {

@@ -65,6 +65,12 @@ TEST(QkMatrix3, DeterminantAndInversion) {
     product.mul(inverse);
     expectIdentity<3>(product.val, 1e-5f);
 
+    // Cofactors are divided by the determinant: exact reciprocals of a scaling.
+    qkMatrix3 scaling;
+    scaling.setToScaling(5, 3).inv();
+    EXPECT_EQ(0x3E4CCCCDu, bitsOf(scaling.val[0]));  // 3 / 15 = 0.2f
+    EXPECT_EQ(0x3EAAAAABu, bitsOf(scaling.val[4]));  // 5 / 15 = 1/3f
+
     qkMatrix3 singular;
     singular.setToScaling(0, 1);
     float before[9];
@@ -110,6 +116,24 @@ TEST(QkMatrix4, OrthoAndProjectionMappings) {
     expectNear(qkVector3(0, 0, -1), projected(persp, qkVector3(0, 0, -1)), 1e-5f);
     expectNear(qkVector3(0, 0, 1), projected(persp, qkVector3(0, 0, -100)), 1e-5f);
     expectNear(qkVector3(f / 2, f, -1), projected(persp, qkVector3(1, 1, -1)), 1e-5f);
+
+    // The projection divides by w: each result is the nearest float to the quotient.
+    qkMatrix4 byDepth;  // w = -z
+    byDepth.val[11] = -1.0f;
+    byDepth.val[15] = 0.0f;
+    const struct {
+        qkVector3 in;
+        uint32_t x, y, z;
+    } quotients[] = {
+        {{5, 3, -3}, 0x3FD55555u, 0x3F800000u, 0xBF800000u},  // 5/3, 1, -1
+        {{3, 5, -7}, 0x3EDB6DB7u, 0x3F36DB6Eu, 0xBF800000u},  // 3/7, 5/7, -1
+    };
+    for (const auto& c : quotients) {
+        const qkVector3 out = projected(byDepth, c.in);
+        EXPECT_EQ(c.x, bitsOf(out.x)) << out.x;
+        EXPECT_EQ(c.y, bitsOf(out.y)) << out.y;
+        EXPECT_EQ(c.z, bitsOf(out.z)) << out.z;
+    }
 }
 
 TEST(QkMatrix4, InversionTransposeAndDeterminant) {
