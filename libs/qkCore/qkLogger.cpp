@@ -1,0 +1,65 @@
+#include "qkLogger.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "engine/Macros.h"
+#include "qkStackAllocator.h"
+
+namespace qk {
+
+namespace {
+
+std::atomic<qkLogDelegate*> s_pLogDelegate{nullptr};
+std::atomic<qkDebugDelegate*> s_pDebugDelegate{nullptr};
+
+constexpr int kBufferSize = qkLogger::kMaxLength + 1;
+
+// The formatted text, cut at kMaxLength characters.
+std::string formatInScratch(const char* format, va_list args) {
+    qkStackAllocator* scratch = qkStackAllocator::shareStackAllocator();
+    char* buffer = static_cast<char*>(scratch->push(kBufferSize));
+    int written = std::vsnprintf(buffer, kBufferSize, format, args);
+    std::string text;
+    try {
+        if (written > 0) text.assign(buffer, written < kBufferSize ? written : kBufferSize - 1);
+    } catch (...) {
+        scratch->pop();
+        throw;
+    }
+    scratch->pop();
+    return text;
+}
+
+} // namespace
+
+void qkLogger::setDelegate(qkLogDelegate* delegate) { s_pLogDelegate.store(delegate); }
+
+void qkLogger::log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = formatInScratch(format, args);
+    va_end(args);
+    // The scratch lock is given back by now: foreign code never runs under it.
+    if (qkLogDelegate* delegate = s_pLogDelegate.load())
+        delegate->log(text.c_str());
+    else
+        engine::log("%s", text.c_str());
+}
+
+void qkDebug::setDelegate(qkDebugDelegate* delegate) { s_pDebugDelegate.store(delegate); }
+
+void qkDebug::Tag(int kind, const char* format, ...) {
+    qkDebugDelegate* delegate = s_pDebugDelegate.load();
+    if (!delegate) return;
+    char buffer[kBufferSize];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    delegate->OnNotify(kind, buffer);
+}
+
+} // namespace qk
