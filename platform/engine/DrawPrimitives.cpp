@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "Director.h"
 #include "GLStateCache.h"
+#include "GLView.h"
 #include "ShaderCache.h"
 
 namespace engine {
@@ -14,17 +16,21 @@ struct Primitives {
     GLProgram* program = nullptr;  // borrowed from the shader cache
     GLint colorLocation = -1;
     GLint pointSizeLocation = -1;
-    Color4Fv color{1, 1, 1, 1};
+    Color4F color{1, 1, 1, 1};
     float pointSize = 1;
 };
 Primitives g_prim;
 
 struct ScissorView {
-    float scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
+    float scaleX, scaleY, offsetX, offsetY;
 };
-ScissorView g_view;
+ScissorView viewMapping() {
+    const GLView* view = Director::getInstance()->getOpenGLView();
+    const Rect& port = view->getViewPortRect();
+    return {view->getScaleX(), view->getScaleY(), port.origin.x, port.origin.y};
+}
 
-void prepare(const Color4Fv& color) {
+void prepare(const Color4F& color) {
     if (!g_prim.program) {
         g_prim.program = ShaderCache::getInstance()->programForKey(kShader_Position_uColor);
         g_prim.colorLocation = g_prim.program->getUniformLocationForName("u_color");
@@ -38,13 +44,13 @@ void prepare(const Color4Fv& color) {
     GLStateCache::blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void drawArrays(GLenum mode, const Vertex2F* points, unsigned count, const Color4Fv& color) {
+void drawArrays(GLenum mode, const Point* points, unsigned count, const Color4F& color) {
     if (!points || count == 0) return;
     prepare(color);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glVertexAttribPointer(kVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, points);
     glDrawArrays(mode, 0, static_cast<GLsizei>(count));
-    incrementGLDraws(1);
+    Director::getInstance()->incrementDraws(1);
 }
 } // namespace
 
@@ -56,35 +62,32 @@ void drawColor4B(GLubyte r, GLubyte g, GLubyte b, GLubyte a) {
 }
 void pointSize(float size) { g_prim.pointSize = size; }
 
-void drawPoint(const Vertex2F& point) { drawArrays(GL_POINTS, &point, 1, g_prim.color); }
-void drawPoints(const Vertex2F* points, unsigned count) { drawArrays(GL_POINTS, points, count, g_prim.color); }
-void drawLine(const Vertex2F& origin, const Vertex2F& destination) {
-    const Vertex2F v[2] = {origin, destination};
+void drawPoint(const Point& point) { drawArrays(GL_POINTS, &point, 1, g_prim.color); }
+void drawPoints(const Point* points, unsigned count) { drawArrays(GL_POINTS, points, count, g_prim.color); }
+void drawLine(const Point& origin, const Point& destination) {
+    const Point v[2] = {origin, destination};
     drawArrays(GL_LINES, v, 2, g_prim.color);
 }
-void drawRect(const Vertex2F& origin, const Vertex2F& destination) {
-    const Vertex2F v[4] = {origin, {destination.x, origin.y}, destination, {origin.x, destination.y}};
+void drawRect(const Point& origin, const Point& destination) {
+    const Point v[4] = {origin, {destination.x, origin.y}, destination, {origin.x, destination.y}};
     drawPoly(v, 4, true);
 }
-void drawPoly(const Vertex2F* points, unsigned count, bool closed) {
+void drawPoly(const Point* points, unsigned count, bool closed) {
     drawArrays(closed ? GL_LINE_LOOP : GL_LINE_STRIP, points, count, g_prim.color);
 }
-void drawSolidPoly(const Vertex2F* points, unsigned count, const Color4Fv& color) {
+void drawSolidPoly(const Point* points, unsigned count, const Color4F& color) {
     drawArrays(GL_TRIANGLE_FAN, points, count, color);
 }
-void drawSolidRect(const Vertex2F& origin, const Vertex2F& destination, const Color4Fv& color) {
-    const Vertex2F v[4] = {origin, {destination.x, origin.y}, destination, {origin.x, destination.y}};
+void drawSolidRect(const Point& origin, const Point& destination, const Color4F& color) {
+    const Point v[4] = {origin, {destination.x, origin.y}, destination, {origin.x, destination.y}};
     drawSolidPoly(v, 4, color);
 }
 void resetDrawPrimitives() { g_prim.program = nullptr; }
 
 // ---- scissor ----
 
-void setScissorViewTransform(float scaleX, float scaleY, float offsetX, float offsetY) {
-    g_view = {scaleX, scaleY, offsetX, offsetY};
-}
-
 void setScissorInPoints(float x, float y, float width, float height) {
+    const ScissorView g_view = viewMapping();
     glEnable(GL_SCISSOR_TEST);
     glScissor(static_cast<GLint>(x * g_view.scaleX + g_view.offsetX),
               static_cast<GLint>(y * g_view.scaleY + g_view.offsetY),
@@ -95,13 +98,12 @@ void disableScissor() { glDisable(GL_SCISSOR_TEST); }
 
 bool isScissorEnabled() { return glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE; }
 
-void getScissorRect(float* x, float* y, float* width, float* height) {
+Rect getScissorRect() {
+    const ScissorView v = viewMapping();
     GLint box[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_SCISSOR_BOX, box);
-    if (x) *x = (box[0] - g_view.offsetX) / g_view.scaleX;
-    if (y) *y = (box[1] - g_view.offsetY) / g_view.scaleY;
-    if (width) *width = box[2] / g_view.scaleX;
-    if (height) *height = box[3] / g_view.scaleY;
+    return Rect((box[0] - v.offsetX) / v.scaleX, (box[1] - v.offsetY) / v.scaleY, box[2] / v.scaleX,
+                box[3] / v.scaleY);
 }
 
 } // namespace engine

@@ -7,30 +7,29 @@
 
 namespace engine {
 
-// Drawing colour and point size, kept until changed.
+// Drawing colour and point size, kept until changed. Main thread only.
 void drawColor4F(float r, float g, float b, float a);
 void drawColor4B(GLubyte r, GLubyte g, GLubyte b, GLubyte a);
 void pointSize(float size);
 
-void drawPoint(const Vertex2F& point);
-void drawPoints(const Vertex2F* points, unsigned count);
-void drawLine(const Vertex2F& origin, const Vertex2F& destination);
-void drawRect(const Vertex2F& origin, const Vertex2F& destination);
+void drawPoint(const Point& point);
+void drawPoints(const Point* points, unsigned count);
+void drawLine(const Point& origin, const Point& destination);
+void drawRect(const Point& origin, const Point& destination);
 // An outline (closed joins the last point to the first).
-void drawPoly(const Vertex2F* points, unsigned count, bool closed);
+void drawPoly(const Point* points, unsigned count, bool closed);
 // A filled convex polygon in the given colour (the remembered colour stays).
-void drawSolidPoly(const Vertex2F* points, unsigned count, const Color4Fv& color);
-void drawSolidRect(const Vertex2F& origin, const Vertex2F& destination, const Color4Fv& color);
+void drawSolidPoly(const Point* points, unsigned count, const Color4F& color);
+void drawSolidRect(const Point& origin, const Point& destination, const Color4F& color);
 // Forgets the cached program (after a context loss it is looked up again).
 void resetDrawPrimitives();
 
-// The view's mapping from points to framebuffer pixels: pixel = point * scale + offset.
-void setScissorViewTransform(float scaleX, float scaleY, float offsetX, float offsetY);
-// Enables the scissor test on a box given in points.
+// Enables the scissor test on a box given in points, converted to pixels with
+// the view's scale and viewport offset.
 void setScissorInPoints(float x, float y, float width, float height);
 void disableScissor();
 bool isScissorEnabled();
 // The current scissor box converted back to points (for nesting clips).
-void getScissorRect(float* x, float* y, float* width, float* height);
+Rect getScissorRect();
 
 } // namespace engine

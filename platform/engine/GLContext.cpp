@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "GLTypes.h"
+#include "Geometry.h"
 #include "Image.h"
 #include "Macros.h"
 
@@ -56,13 +57,6 @@ std::unique_ptr<GLContext> fail(const char* what) {
 }
 } // namespace
 
-namespace {
-unsigned g_draws = 0;
-}
-void incrementGLDraws(unsigned count) { g_draws += count; }
-unsigned glDrawCount() { return g_draws; }
-void resetGLDrawCount() { g_draws = 0; }
-
 bool checkGLError(const char* file, const char* function, int line) {
     bool any = false;
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
@@ -70,6 +64,14 @@ bool checkGLError(const char* file, const char* function, int line) {
         engine::log("OpenGL error 0x%04X in %s %s %d\n", static_cast<unsigned>(error), file, function, line);
     }
     return any;
+}
+
+void beginFrameDrawing(const Rect& viewport) {
+    if (!g_current) return;
+    glViewport(GLint(viewport.origin.x), GLint(viewport.origin.y), GLsizei(viewport.size.width),
+               GLsizei(viewport.size.height));
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 // ---- API ----

@@ -53,4 +53,9 @@ private:
     int m_height = 0;
 };
 
+struct Rect;
+// Starts drawing a frame when a context is current: viewport, then clear of
+// colour, depth and stencil. Nothing without a context (headless logic tests).
+void beginFrameDrawing(const Rect& viewport);
+
 } // namespace engine

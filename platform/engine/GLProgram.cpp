@@ -5,7 +5,7 @@
 #include "GLStateCache.h"
 #include "GLTypes.h"
 #include "Macros.h"
-#include "MatrixStack.h"
+#include "Matrix.h"
 
 namespace engine {
 
@@ -164,9 +164,8 @@ bool GLProgram::rebuild() {
 void GLProgram::use() { GLStateCache::useProgram(m_program); }
 
 void GLProgram::setUniformsForBuiltins() {
-    const Mat4 projection = currentMatrix(MatrixMode::Projection);
-    const Mat4 modelView = currentMatrix(MatrixMode::ModelView);
-    setUniformsWithMatrices(projection.m, modelView.m);
+    const MatrixStack& stack = MatrixStack::instance();
+    setUniformsWithMatrices(stack.top(MatrixMode::Projection).m, stack.top(MatrixMode::ModelView).m);
 }
 
 void GLProgram::setUniformsWithMatrices(const float* projection, const float* modelView) {

@@ -6,21 +6,11 @@
 
 #include <cstdint>
 
+#include "Geometry.h"
+#include "Protocols.h"
+
 namespace engine {
 
-struct BlendFunc {
-    GLenum src;
-    GLenum dst;
-};
-constexpr BlendFunc kBlendPremultiplied{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
-constexpr BlendFunc kBlendStraight{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
-
-struct Color4Bv {  // a vertex colour: four bytes, normalised by GL
-    GLubyte r, g, b, a;
-};
-struct Color4Fv {
-    GLfloat r, g, b, a;
-};
 struct Vertex2F {
     GLfloat x, y;
 };
@@ -34,7 +24,7 @@ struct Tex2F {
 // One vertex of a textured, coloured quad: 24 bytes.
 struct V3F_C4B_T2F {
     Vertex3F vertices;
-    Color4Bv colors;
+    Color4B colors;
     Tex2F texCoords;
 };
 // Vertex order: top-left, bottom-left, top-right, bottom-right (a strip).
@@ -65,12 +55,6 @@ enum VertexAttribFlag : unsigned {
 // Logs "OpenGL error 0x%04X in <file> <function> <line>" for every pending GL error;
 // answers true when there was one. Drawing goes on either way.
 bool checkGLError(const char* file, const char* function, int line);
-
-// Draw calls of the current frame: every draw adds its count; the director resets
-// the counter at the start of a frame. Main thread only.
-void incrementGLDraws(unsigned count);
-unsigned glDrawCount();
-void resetGLDrawCount();
 
 } // namespace engine
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Director.h"
 #include "GLStateCache.h"
 #include "GLTypes.h"
 #include "Image.h"
@@ -14,7 +15,6 @@ namespace engine {
 
 namespace {
 PixelFormat g_defaultFormat = PixelFormat::RGBA8888;
-float g_contentScale = 1.0f;
 std::vector<Texture2D*>& liveTextures() {
     static std::vector<Texture2D*> all;
     return all;
@@ -47,8 +47,7 @@ void put16(std::vector<uint8_t>& out, size_t i, uint16_t v) {
 }
 } // namespace
 
-float textureContentScale() { return g_contentScale; }
-void setTextureContentScale(float scale) { g_contentScale = scale > 0 ? scale : 1.0f; }
+static float contentScale() { return Director::getInstance()->getContentScaleFactor(); }
 
 // ---- formats ----
 
@@ -143,8 +142,8 @@ bool Texture2D::uploadImage(Image* image, PixelFormat format) {
     const size_t count = size_t(image->getWidth()) * image->getHeight();
     const std::vector<uint8_t> pixels = convertRGBA8888(image->getData(), count, format);
     if (!upload(pixels.data(), format, unsigned(image->getWidth()), unsigned(image->getHeight()))) return false;
-    m_contentWidth = image->getWidth() / g_contentScale;
-    m_contentHeight = image->getHeight() / g_contentScale;
+    m_contentWidth = image->getWidth() / contentScale();
+    m_contentHeight = image->getHeight() / contentScale();
     m_premultiplied = image->isPremultipliedAlpha();
     return true;
 }
@@ -165,7 +164,7 @@ bool Texture2D::initWithString(const std::string& text, const std::string& fontN
                                float dimensionWidth, float dimensionHeight, TextAlignment alignment,
                                VerticalTextAlignment verticalAlignment) {
     TextBitmap bitmap;
-    const float scale = g_contentScale;
+    const float scale = contentScale();
     if (!FontRenderer::render(text, fontName, fontSize * scale, static_cast<int>(dimensionWidth * scale),
                               static_cast<int>(dimensionHeight * scale), alignment, verticalAlignment, &bitmap))
         return false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FontRenderer.h"
+#include "Geometry.h"
 #include "Object.h"
 
 namespace engine {
@@ -58,8 +59,9 @@ public:
     GLuint getName() const { return m_name; }
     unsigned getPixelsWide() const { return m_pixelsWide; }
     unsigned getPixelsHigh() const { return m_pixelsHigh; }
-    float getContentWidth() const { return m_contentWidth; }
-    float getContentHeight() const { return m_contentHeight; }
+    // In points: pixels divided by the content scale factor at creation.
+    Size getContentSize() const { return Size(m_contentWidth, m_contentHeight); }
+    Size getContentSizeInPixels() const { return Size(float(m_pixelsWide), float(m_pixelsHigh)); }
     PixelFormat getPixelFormat() const { return m_format; }
     bool hasPremultipliedAlpha() const { return m_premultiplied; }
     // Texture coordinates of the content's far edge (1 for exact-size textures).
@@ -114,9 +116,5 @@ private:
         VerticalTextAlignment vertical = VerticalTextAlignment::Top;
     } m_text;
 };
-
-// The content scale factor textures divide pixel sizes by (1 until the director sets it).
-float textureContentScale();
-void setTextureContentScale(float scale);
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Director.h"
 #include "GLStateCache.h"
 #include "Macros.h"
 #include "Texture2D.h"
@@ -143,7 +144,7 @@ void TextureAtlas::drawNumberOfQuads(unsigned count, unsigned start) {
                    reinterpret_cast<const void*>(sizeof(GLushort) * 6 * start));
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    incrementGLDraws(1);
+    Director::getInstance()->incrementDraws(1);
     ENGINE_CHECK_GL_ERROR();
 }
 

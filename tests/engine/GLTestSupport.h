@@ -14,7 +14,9 @@
 
 #include "engine/GLContext.h"
 #include "engine/GLStateCache.h"
-#include "engine/MatrixStack.h"
+#include "engine/Director.h"
+#include "engine/GLView.h"
+#include "engine/Matrix.h"
 #include "engine/ShaderCache.h"
 #include "engine/Texture2D.h"
 #include "engine/GLTypes.h"
@@ -27,12 +29,19 @@ inline bool runningInCI() {
 }
 
 // Sets a pixel-space orthographic projection and an identity model-view.
+// The director's view is set to the same size, with a 2-D projection.
 inline void setPixelProjection(int width, int height) {
-    engine::resetMatrixStacks();
-    engine::matrixMode(engine::MatrixMode::Projection);
-    engine::loadMatrix(engine::Mat4::orthographic(0, float(width), 0, float(height), -1024, 1024));
-    engine::matrixMode(engine::MatrixMode::ModelView);
-    engine::loadIdentity();
+    engine::Director* director = engine::Director::getInstance();
+    director->getOpenGLView()->setFrameSize(float(width), float(height));
+    director->getOpenGLView()->setDesignResolutionSize(float(width), float(height), engine::ResolutionPolicy::ShowAll);
+    director->resetWinSize();
+    director->setProjection(engine::Projection::TwoD);
+    engine::MatrixStack& stack = engine::MatrixStack::instance();
+    stack.reset();
+    stack.setMode(engine::MatrixMode::Projection);
+    stack.load(engine::Mat4::orthographic(0, float(width), 0, float(height), -1024, 1024));
+    stack.setMode(engine::MatrixMode::ModelView);
+    stack.loadIdentity();
 }
 
 inline int channel(uint32_t rgba, int index) { return (rgba >> (24 - 8 * index)) & 0xFF; }
@@ -51,7 +60,7 @@ inline void drawTexture(engine::Texture2D* texture, float x, float y, float w, f
     engine::GLProgram* program = engine::ShaderCache::getInstance()->programForKey("ShaderPositionTextureColor");
     program->use();
     program->setUniformsForBuiltins();
-    const engine::Color4Bv white{255, 255, 255, 255};
+    const engine::Color4B white{255, 255, 255, 255};
     const engine::V3F_C4B_T2F_Quad quad{{{x, y + h, 0}, white, {0, 0}},
                                         {{x, y, 0}, white, {0, 1}},
                                         {{x + w, y + h, 0}, white, {1, 0}},

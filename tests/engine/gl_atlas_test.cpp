@@ -11,7 +11,7 @@ using engine::V3F_C4B_T2F_Quad;
 using gltest::GLTest;
 using gltest::near;
 
-V3F_C4B_T2F_Quad quadAt(float x, float y, float size, engine::Color4Bv color) {
+V3F_C4B_T2F_Quad quadAt(float x, float y, float size, engine::Color4B color) {
     return {{{x, y + size, 0}, color, {0, 0}},
             {{x, y, 0}, color, {0, 1}},
             {{x + size, y + size, 0}, color, {1, 0}},
@@ -48,9 +48,9 @@ TEST_F(GLTest, AtlasDrawsItsQuadsInOneCall) {
     engine::GLProgram* program = engine::ShaderCache::getInstance()->programForKey("ShaderPositionTextureColor");
     program->use();
     program->setUniformsForBuiltins();
-    engine::resetGLDrawCount();
+    engine::Director::getInstance()->resetDrawCount();
     atlas->drawQuads();
-    EXPECT_EQ(1u, engine::glDrawCount());
+    EXPECT_EQ(1u, engine::Director::getInstance()->getDrawCount());
     EXPECT_FALSE(atlas->isDirty());
     EXPECT_TRUE(near(0x00FF00FF, pixel(20, 20)));
     EXPECT_TRUE(near(0xFF0000FF, pixel(4, 4)));

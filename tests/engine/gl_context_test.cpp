@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "GLTestSupport.h"
+#include "engine/Director.h"
 #include "engine/DrawPrimitives.h"
+#include "engine/GLView.h"
 #include "engine/GLProgram.h"
 #include "engine/Image.h"
 #include "engine/ShaderCache.h"
@@ -82,26 +84,30 @@ TEST_F(GLTest, DefaultProgramsBindAttributesAndBuiltins) {
 }
 
 TEST_F(GLTest, SolidRectLineAndScissor) {
-    engine::resetGLDrawCount();
+    engine::Director::getInstance()->resetDrawCount();
     engine::drawSolidRect({4, 4}, {12, 12}, {1, 0, 0, 1});
     EXPECT_TRUE(near(0xFF0000FF, pixel(8, 8)));
     EXPECT_TRUE(near(0x00000000, pixel(2, 8)));
     EXPECT_TRUE(near(0x00000000, pixel(13, 8)));
-    EXPECT_EQ(1u, engine::glDrawCount());
+    EXPECT_EQ(1u, engine::Director::getInstance()->getDrawCount());
 
-    // Scissor in points on a view scaled by 2 with an offset of (1, 1) pixels.
-    engine::setScissorViewTransform(2, 2, 1, 1);
+    // Scissor in points on a view of 15 x 16 points shown at scale 2 with a
+    // 1-pixel bar on the left.
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    view->setDesignResolutionSize(15, 16, engine::ResolutionPolicy::ShowAll);
+    ASSERT_FLOAT_EQ(2, view->getScaleX());
+    ASSERT_FLOAT_EQ(1, view->getViewPortRect().origin.x);
     engine::setScissorInPoints(10, 0, 4, 16);  // pixels x 21..28
     EXPECT_TRUE(engine::isScissorEnabled());
-    float x, y, w, h;
-    engine::getScissorRect(&x, &y, &w, &h);
-    EXPECT_FLOAT_EQ(10, x);
-    EXPECT_FLOAT_EQ(0, y);
-    EXPECT_FLOAT_EQ(4, w);
-    EXPECT_FLOAT_EQ(16, h);
+    const engine::Rect box = engine::getScissorRect();
+    EXPECT_FLOAT_EQ(10, box.origin.x);
+    EXPECT_FLOAT_EQ(0, box.origin.y);
+    EXPECT_FLOAT_EQ(4, box.size.width);
+    EXPECT_FLOAT_EQ(16, box.size.height);
     engine::drawSolidRect({0, 0}, {32, 32}, {0, 0, 1, 1});
     engine::disableScissor();
-    engine::setScissorViewTransform(1, 1, 0, 0);
+    EXPECT_FALSE(engine::isScissorEnabled());
+    view->setDesignResolutionSize(32, 32, engine::ResolutionPolicy::ShowAll);
     EXPECT_TRUE(near(0x0000FFFF, pixel(24, 16)));
     EXPECT_TRUE(near(0x00000000, pixel(20, 16)));
     EXPECT_TRUE(near(0x00000000, pixel(29, 16)));

@@ -78,7 +78,7 @@ TEST_F(GLTest, PictureRowZeroIsTheTopOfTheTexture) {
     ASSERT_TRUE(texture->initWithImage(&image, PixelFormat::RGBA8888));
     texture->setAliasTexParameters();
     EXPECT_EQ(2u, texture->getPixelsWide());
-    EXPECT_FLOAT_EQ(2, texture->getContentWidth());
+    EXPECT_FLOAT_EQ(2, texture->getContentSize().width);
     EXPECT_TRUE(texture->hasPremultipliedAlpha());
     gltest::drawTexture(texture, 0, 0, 32, 32);
     EXPECT_TRUE(near(0xFF0000FF, pixel(8, 24)));   // top-left
@@ -181,13 +181,13 @@ TEST_F(GLTest, TextTextureHasInkAndFallsBackToDejaVu) {
     Texture2D* text = new Texture2D();
     ASSERT_TRUE(text->initWithString("Hi", "fonts/DFYuanW7-GB2312.ttf", 20));
     EXPECT_TRUE(text->hasPremultipliedAlpha());
-    EXPECT_GT(text->getContentWidth(), 10);
-    EXPECT_GE(text->getContentHeight(), 20);
+    EXPECT_GT(text->getContentSize().width, 10);
+    EXPECT_GE(text->getContentSize().height, 20);
     // Fixed dimensions: the bitmap is exactly that big, wrapped text stays inside.
     Texture2D* boxed = new Texture2D();
     ASSERT_TRUE(boxed->initWithString("one two three four", "Georgia", 10, 30, 0, engine::TextAlignment::Left));
-    EXPECT_FLOAT_EQ(30, boxed->getContentWidth());
-    EXPECT_GE(boxed->getContentHeight(), 3 * 10);  // wrapped onto at least three lines
+    EXPECT_FLOAT_EQ(30, boxed->getContentSize().width);
+    EXPECT_GE(boxed->getContentSize().height, 3 * 10);  // wrapped onto at least three lines
     text->release();
     boxed->release();
 }
@@ -207,7 +207,7 @@ TEST(GLContextLoss, DataAndTextTexturesComeBackWithTheirParameters) {
     data->setAliasTexParameters();
     Texture2D* text = new Texture2D();
     ASSERT_TRUE(text->initWithString("W", "", 12));
-    const float textWidth = text->getContentWidth();
+    const float textWidth = text->getContentSize().width;
 
     engine::ShaderCache::purge();
     context.reset();
@@ -217,7 +217,7 @@ TEST(GLContextLoss, DataAndTextTexturesComeBackWithTheirParameters) {
     Texture2D::reloadAllTextures();
     EXPECT_EQ(GLenum(GL_NEAREST), data->getTexParameters().magFilter);
     EXPECT_TRUE(glIsTexture(data->getName()));
-    EXPECT_FLOAT_EQ(textWidth, text->getContentWidth());
+    EXPECT_FLOAT_EQ(textWidth, text->getContentSize().width);
     gltest::setPixelProjection(16, 16);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
