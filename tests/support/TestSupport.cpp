@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <mutex>
 
+#include "engine/FileUtils.h"
 #include "engine/Macros.h"
 
 namespace testsupport {
@@ -91,6 +94,45 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(m_path, ec);
+}
+
+ScopedFileFolders::ScopedFileFolders() {
+    auto& fu = engine::FileUtils::shared();
+    m_savedWritable = fu.getWritablePath();
+    m_savedRoot = fu.getResourceRoot();
+    m_savedSearch = fu.getSearchPaths();
+    fu.setWritablePath(m_writable.path());
+    fu.setResourceRoot(m_resources.path());
+    fu.setSearchPaths({""});
+}
+
+ScopedFileFolders::~ScopedFileFolders() {
+    auto& fu = engine::FileUtils::shared();
+    fu.setWritablePath(m_savedWritable);
+    fu.setResourceRoot(m_savedRoot);
+    fu.setSearchPaths(m_savedSearch);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (!out.empty()) out += ' ';
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
 }
 
 } // namespace testsupport

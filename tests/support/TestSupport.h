@@ -67,4 +67,31 @@ private:
     std::string m_path;
 };
 
+// Points the engine's writable folder and resource root at two fresh
+// temporary folders (search order: the resource root alone) for the life of
+// the object, and restores the previous settings afterwards.
+class ScopedFileFolders {
+public:
+    ScopedFileFolders();
+    ~ScopedFileFolders();
+    ScopedFileFolders(const ScopedFileFolders&) = delete;
+    ScopedFileFolders& operator=(const ScopedFileFolders&) = delete;
+    const std::string& writable() const { return m_writable.path(); }
+    const std::string& resources() const { return m_resources.path(); }
+
+private:
+    TempDir m_writable;
+    TempDir m_resources;
+    std::string m_savedWritable;
+    std::string m_savedRoot;
+    std::vector<std::string> m_savedSearch;
+};
+
+// The whole file as bytes (empty when it cannot be read).
+std::string readFile(const std::string& path);
+// Writes bytes to a file, replacing it.
+void writeFile(const std::string& path, const std::string& bytes);
+// Lower-case hex pairs separated by spaces: "44 53 45".
+std::string hex(const std::string& bytes);
+
 } // namespace testsupport

@@ -1,0 +1,193 @@
+#include "JniBridge.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+std::atomic<JavaVM*> s_vm{nullptr};
+
+void appendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+void appendUtf16(std::vector<jchar>& out, uint32_t cp) {
+    if (cp < 0x10000) {
+        out.push_back(static_cast<jchar>(cp));
+    } else {
+        cp -= 0x10000;
+        out.push_back(static_cast<jchar>(0xD800 + (cp >> 10)));
+        out.push_back(static_cast<jchar>(0xDC00 + (cp & 0x3FF)));
+    }
+}
+
+// Decodes one code point at text[i], advancing i; U+FFFD for a malformed
+// sequence (overlong forms and surrogates included).
+uint32_t decodeUtf8(const unsigned char* text, size_t n, size_t& i) {
+    unsigned char c = text[i++];
+    if (c < 0x80) return c;
+    int extra;
+    uint32_t cp, min;
+    if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; min = 0x80; }
+    else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; min = 0x800; }
+    else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; min = 0x10000; }
+    else return 0xFFFD;
+    for (int k = 0; k < extra; ++k) {
+        if (i >= n || (text[i] & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (text[i++] & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
+    return cp;
+}
+
+} // namespace
+
+void JniBridge::setJavaVM(JavaVM* vm) { s_vm = vm; }
+
+JavaVM* JniBridge::getJavaVM() { return s_vm; }
+
+JNIEnv* JniBridge::getEnv() {
+    JavaVM* vm = s_vm;
+    if (!vm) return nullptr;
+    JNIEnv* env = nullptr;
+    jint rc = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4);
+    if (rc == JNI_OK) return env;
+    if (rc == JNI_EDETACHED && vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) == JNI_OK)
+        return env;
+    return nullptr;
+}
+
+bool JniBridge::clearException(JNIEnv* env) {
+    if (!env || !env->ExceptionCheck()) return false;
+    env->ExceptionClear();
+    return true;
+}
+
+bool JniBridge::getStaticMethodInfo(JniMethodInfo& info, const char* className,
+                                    const char* methodName, const char* signature) {
+    info = JniMethodInfo();
+    if (!className || !methodName || !signature) return false;
+    JNIEnv* env = getEnv();
+    if (!env) return false;
+    jclass cls = env->FindClass(className);
+    if (!cls) {
+        clearException(env);
+        return false;
+    }
+    jmethodID method = env->GetStaticMethodID(cls, methodName, signature);
+    if (!method) {
+        clearException(env);
+        env->DeleteLocalRef(cls);
+        return false;
+    }
+    info.env = env;
+    info.classID = cls;
+    info.methodID = method;
+    return true;
+}
+
+void JniBridge::release(JniMethodInfo& info) {
+    if (info.env && info.classID) info.env->DeleteLocalRef(info.classID);
+    info = JniMethodInfo();
+}
+
+bool JniBridge::callStaticVoidMethod(const char* className, const char* methodName,
+                                     const char* signature, ...) {
+    JniMethodInfo info;
+    if (!getStaticMethodInfo(info, className, methodName, signature)) return false;
+    va_list args;
+    va_start(args, signature);
+    info.env->CallStaticVoidMethodV(info.classID, info.methodID, args);
+    va_end(args);
+    clearException(info.env);
+    release(info);
+    return true;
+}
+
+bool JniBridge::callStaticBooleanMethod(bool fallback, const char* className,
+                                        const char* methodName, const char* signature, ...) {
+    JniMethodInfo info;
+    if (!getStaticMethodInfo(info, className, methodName, signature)) return fallback;
+    va_list args;
+    va_start(args, signature);
+    jboolean result = info.env->CallStaticBooleanMethodV(info.classID, info.methodID, args);
+    va_end(args);
+    bool threw = clearException(info.env);
+    release(info);
+    return threw ? fallback : result == JNI_TRUE;
+}
+
+std::string JniBridge::callStaticStringMethod(bool* found, const char* className,
+                                              const char* methodName, const char* signature, ...) {
+    if (found) *found = false;
+    JniMethodInfo info;
+    if (!getStaticMethodInfo(info, className, methodName, signature)) return std::string();
+    if (found) *found = true;
+    va_list args;
+    va_start(args, signature);
+    jobject result = info.env->CallStaticObjectMethodV(info.classID, info.methodID, args);
+    va_end(args);
+    clearException(info.env);
+    std::string text = jstringToUtf8(info.env, static_cast<jstring>(result));
+    if (result) info.env->DeleteLocalRef(result);
+    release(info);
+    return text;
+}
+
+std::string JniBridge::jstringToUtf8(JNIEnv* env, jstring text) {
+    std::string out;
+    if (!env || !text) return out;
+    jsize n = env->GetStringLength(text);
+    const jchar* chars = env->GetStringChars(text, nullptr);
+    if (!chars) {
+        clearException(env);
+        return out;
+    }
+    for (jsize i = 0; i < n; ++i) {
+        uint32_t c = chars[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;  // a lone surrogate has no UTF-8 form
+        }
+        appendUtf8(out, c);
+    }
+    env->ReleaseStringChars(text, chars);
+    return out;
+}
+
+jstring JniBridge::newStringUtf8(JNIEnv* env, const char* text) {
+    if (!env) return nullptr;
+    std::vector<jchar> units;
+    if (text) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+        size_t n = 0;
+        while (bytes[n]) ++n;
+        size_t i = 0;
+        while (i < n) appendUtf16(units, decodeUtf8(bytes, n, i));
+    }
+    const jchar none = 0;
+    jstring result = env->NewString(units.empty() ? &none : units.data(), static_cast<jsize>(units.size()));
+    if (!result) clearException(env);
+    return result;
+}
+
+} // namespace engine
