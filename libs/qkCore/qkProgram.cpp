@@ -505,6 +505,16 @@ qkShaderInterface* qkShaderDiffuseColor2::clone() {
 const char* qkShaderDiffuseColor2::fragmentSource() const { return kFragDiffuse2; }
 std::string qkShaderDiffuseColor2::getClassName() const { return "qkShaderDiffuseColor2"; }
 
+bool qkUseProgram(qkShaderInterface* effect, engine::GLProgram* program) {
+    engine::GLProgram* use = effect ? effect->getProgram() : program;
+    ENGINE_ASSERT(use, "No shader program set for this node");
+    if (!use) return false;
+    use->use();
+    use->setUniformsForBuiltins();
+    if (effect) effect->updateShader();
+    return true;
+}
+
 // ---- manager ----
 
 namespace {

@@ -292,6 +292,12 @@ public:
     virtual qkShaderInterface* getShaderInterface() = 0;
 };
 
+// Makes the program to draw with current and sets its uniforms: the effect's
+// program with the built-in uniforms and the effect's own when an effect is
+// given, otherwise program with the built-in ones. False, with the assertion
+// "No shader program set for this node", when that program is missing.
+bool qkUseProgram(qkShaderInterface* effect, engine::GLProgram* program);
+
 // The process-wide dictionary of effect prototypes by name. Main thread only.
 class qkShaderManager : public qkObject {
 public:
