@@ -86,6 +86,8 @@ public:
     void updateDisplayedOpacity(uint8_t parentOpacity) override;
     void setBlendFunc(const BlendFunc& blend) override { m_tBlendFunc = blend; }
     BlendFunc getBlendFunc() const override { return m_tBlendFunc; }
+    // Four coloured corners through "ShaderPositionColor" (LayerDraw.cpp).
+    void draw() override;
 
     // Corners: bottom-left, bottom-right, top-left, top-right.
     const Point* getSquareVertices() const { return m_squareVertices; }

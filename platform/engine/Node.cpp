@@ -77,6 +77,7 @@ Node::Node()
 }
 
 Node::~Node() {
+    setShaderProgram(nullptr);
     if (m_pUserObject) m_pUserObject->release();
     if (m_pChildren) {
         for (unsigned int i = 0; i < m_pChildren->count(); ++i)

@@ -26,6 +26,7 @@ namespace engine {
 
 class Action;
 class ActionManager;
+class GLProgram;
 class Scheduler;
 class Touch;
 
@@ -159,6 +160,13 @@ public:
     void transformAncestors();
     // Nothing here; drawing nodes override it.
     virtual void draw();
+    // The GL program the node draws with (retained), or null.
+    virtual GLProgram* getShaderProgram() const { return m_pShaderProgram; }
+    // Retains the new program, then releases the old one.
+    virtual void setShaderProgram(GLProgram* program);
+    // GL server-state flags applied before drawing (kept for subclasses).
+    int getGLServerState() const { return m_glServerState; }
+    void setGLServerState(int state) { m_glServerState = state; }
 
     // ---- actions ----
     // Retained by the node's action manager while it runs. Answers action.
@@ -228,6 +236,8 @@ protected:
     bool m_bVisible;
     bool m_bIgnoreAnchorPointForPosition;
     bool m_bReorderChildDirty;
+    GLProgram* m_pShaderProgram = nullptr;
+    int m_glServerState = 0;
 };
 
 // The colour arithmetic shared by every RGBA class: the parent's displayed

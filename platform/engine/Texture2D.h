@@ -64,6 +64,8 @@ public:
     Size getContentSizeInPixels() const { return Size(float(m_pixelsWide), float(m_pixelsHigh)); }
     PixelFormat getPixelFormat() const { return m_format; }
     bool hasPremultipliedAlpha() const { return m_premultiplied; }
+    // For textures whose pixels are produced premultiplied (render targets).
+    void setPremultipliedAlpha(bool premultiplied) { m_premultiplied = premultiplied; }
     // Texture coordinates of the content's far edge (1 for exact-size textures).
     float getMaxS() const { return 1.0f; }
     float getMaxT() const { return 1.0f; }

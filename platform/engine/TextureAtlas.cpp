@@ -1,5 +1,6 @@
 #include "TextureAtlas.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Director.h"
@@ -12,9 +13,25 @@ namespace engine {
 
 namespace {
 constexpr unsigned kMaxQuads = 65536 / 4;  // 16-bit indices
+std::vector<TextureAtlas*>& liveAtlases() {
+    static std::vector<TextureAtlas*> all;
+    return all;
+}
+} // namespace
+
+TextureAtlas::TextureAtlas() { liveAtlases().push_back(this); }
+
+void TextureAtlas::reloadAll() {
+    const std::vector<TextureAtlas*> all = liveAtlases();
+    for (TextureAtlas* atlas : all) {
+        atlas->m_buffers[0] = atlas->m_buffers[1] = 0;
+        if (!atlas->m_quads.empty()) atlas->reloadBuffers();
+    }
 }
 
 TextureAtlas::~TextureAtlas() {
+    auto& all = liveAtlases();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
     if (m_buffers[0]) glDeleteBuffers(2, m_buffers);
     if (m_texture) m_texture->release();
 }

@@ -17,7 +17,7 @@ class Texture2D;
 
 class TextureAtlas : public Object {
 public:
-    TextureAtlas() = default;
+    TextureAtlas();
     ~TextureAtlas() override;
 
     // Autoreleased; null when the texture is missing or the file cannot be loaded.
@@ -47,8 +47,10 @@ public:
     void drawQuads();
     // Draws count quads from start: six indices a quad, 0,1,2 / 3,2,1.
     void drawNumberOfQuads(unsigned count, unsigned start = 0);
-    // Recreates the GL buffers after a context loss.
+    // Recreates the GL buffers after a context loss (the old names are forgotten).
     void reloadBuffers();
+    // Every live atlas recreates its buffers.
+    static void reloadAll();
 
     static const std::vector<GLushort>& indexPattern(unsigned capacity);
 

@@ -1,6 +1,9 @@
 #include "Transition.h"
 
+#include "ActionInstant.h"
+#include "ActionInterval.h"
 #include "Director.h"
+#include "Create.h"
 #include "Macros.h"
 #include "Matrix.h"
 #include "TouchDispatcher.h"
@@ -47,10 +50,7 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene) {
     return true;
 }
 
-void TransitionScene::visit() {
-    Scene::visit();
-    MatrixStack& stack = MatrixStack::instance();
-    stack.setMode(MatrixMode::ModelView);
+void TransitionScene::draw() {
     if (m_bIsInSceneOnTop) {
         m_pOutScene->visit();
         m_pInScene->visit();
@@ -103,6 +103,127 @@ void TransitionScene::onExit() {
 void TransitionScene::cleanup() {
     Scene::cleanup();
     if (m_bIsSendCleanupToScene) m_pOutScene->cleanup();
+}
+
+// ---- the kinds ----
+
+namespace {
+
+constexpr int kFadeLayerTag = 0xFADE;
+
+} // namespace
+
+TransitionFade* TransitionFade::create(float duration, Scene* scene) { return create(duration, scene, kColorBlack); }
+
+TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
+    TransitionFade* t = new TransitionFade();
+    return autoreleasedIf(t, t->initWithDuration(duration, scene, color));
+}
+
+bool TransitionFade::initWithDuration(float duration, Scene* scene, const Color3B& color) {
+    m_tColor = color;
+    return TransitionScene::initWithDuration(duration, scene);
+}
+
+bool TransitionFade::initWithDuration(float duration, Scene* scene) {
+    return initWithDuration(duration, scene, kColorBlack);
+}
+
+void TransitionFade::onEnter() {
+    TransitionScene::onEnter();
+    LayerColor* layer = LayerColor::create(Color4B(m_tColor.r, m_tColor.g, m_tColor.b, 0));
+    m_pInScene->setVisible(false);
+    addChild(layer, 2, kFadeLayerTag);
+    layer->runAction(Sequence::create(
+        FadeIn::create(m_fDuration / 2), CallFunc::create(this, ENGINE_CALLFUNC_SELECTOR(TransitionScene::hideOutShowIn)),
+        FadeOut::create(m_fDuration / 2), CallFunc::create(this, ENGINE_CALLFUNC_SELECTOR(TransitionScene::finish)),
+        nullptr));
+}
+
+void TransitionFade::onExit() {
+    TransitionScene::onExit();
+    removeChildByTag(kFadeLayerTag, false);
+}
+
+TransitionSlideInL* TransitionSlideInL::create(float duration, Scene* scene) {
+    TransitionSlideInL* t = new TransitionSlideInL();
+    return autoreleasedIf(t, t->initWithDuration(duration, scene));
+}
+
+Point TransitionSlideInL::inStart() const { return Point(-Director::getInstance()->getWinSize().width, 0); }
+
+void TransitionSlideInL::onEnter() {
+    TransitionScene::onEnter();
+    const Point start = inStart();
+    m_pInScene->setPosition(start);
+    m_pInScene->runAction(Sequence::create(MoveBy::create(m_fDuration, -start),
+                                           CallFunc::create(this, ENGINE_CALLFUNC_SELECTOR(TransitionScene::finish)),
+                                           nullptr));
+}
+
+TransitionSlideInR* TransitionSlideInR::create(float duration, Scene* scene) {
+    TransitionSlideInR* t = new TransitionSlideInR();
+    return autoreleasedIf(t, t->initWithDuration(duration, scene));
+}
+
+Point TransitionSlideInR::inStart() const { return Point(Director::getInstance()->getWinSize().width, 0); }
+
+TransitionJumpZoom* TransitionJumpZoom::create(float duration, Scene* scene) {
+    TransitionJumpZoom* t = new TransitionJumpZoom();
+    return autoreleasedIf(t, t->initWithDuration(duration, scene));
+}
+
+void TransitionJumpZoom::onEnter() {
+    TransitionScene::onEnter();
+    const Size s = Director::getInstance()->getWinSize();
+    m_pInScene->setScale(0.5f);
+    m_pInScene->setPosition(Point(s.width, 0));
+    m_pInScene->setAnchorPoint(Point(0.5f, 0.5f));
+    m_pOutScene->setAnchorPoint(Point(0.5f, 0.5f));
+    const float quarter = m_fDuration / 4;
+    m_pOutScene->runAction(Sequence::create(ScaleTo::create(quarter, 0.5f),
+                                            JumpBy::create(quarter, Point(-s.width, 0), s.width / 4, 2), nullptr));
+    m_pInScene->runAction(Sequence::create(DelayTime::create(m_fDuration / 2),
+                                           JumpBy::create(quarter, Point(-s.width, 0), s.width / 4, 2),
+                                           ScaleTo::create(quarter, 1.0f),
+                                           CallFunc::create(this, ENGINE_CALLFUNC_SELECTOR(TransitionScene::finish)),
+                                           nullptr));
+}
+
+TransitionRotoZoom* TransitionRotoZoom::create(float duration, Scene* scene) {
+    TransitionRotoZoom* t = new TransitionRotoZoom();
+    return autoreleasedIf(t, t->initWithDuration(duration, scene));
+}
+
+void TransitionRotoZoom::onEnter() {
+    TransitionScene::onEnter();
+    m_pInScene->setScale(0.001f);
+    m_pOutScene->setScale(1.0f);
+    m_pInScene->setAnchorPoint(Point(0.5f, 0.5f));
+    m_pOutScene->setAnchorPoint(Point(0.5f, 0.5f));
+    const float half = m_fDuration / 2;
+    Sequence* rotozoom = Sequence::create(
+        Spawn::create(ScaleBy::create(half, 0.001f), RotateBy::create(half, 360 * 2), nullptr),
+        DelayTime::create(half), nullptr);
+    m_pOutScene->runAction(rotozoom);
+    m_pInScene->runAction(Sequence::create(static_cast<FiniteTimeAction*>(rotozoom->reverse()),
+                                           CallFunc::create(this, ENGINE_CALLFUNC_SELECTOR(TransitionScene::finish)),
+                                           nullptr));
+}
+
+TransitionSplitCols* TransitionSplitCols::create(float duration, Scene* scene) {
+    TransitionSplitCols* t = new TransitionSplitCols();
+    return autoreleasedIf(t, t->initWithDuration(duration, scene));
+}
+
+void TransitionSplitCols::onEnter() {
+    TransitionScene::onEnter();
+    m_pInScene->setVisible(false);
+    const float half = m_fDuration / 2;
+    runAction(Sequence::create(DelayTime::create(half),
+                               CallFunc::create(this, ENGINE_CALLFUNC_SELECTOR(TransitionScene::hideOutShowIn)),
+                               DelayTime::create(half),
+                               CallFunc::create(this, ENGINE_CALLFUNC_SELECTOR(TransitionScene::finish)), nullptr));
 }
 
 } // namespace engine

@@ -30,7 +30,8 @@ public:
     Scene* getOutScene() const { return m_pOutScene; }
     float getDuration() const { return m_fDuration; }
 
-    void visit() override;
+    // Draws the two scenes (between the transition's own children below and above z 0).
+    void draw() override;
     void onEnter() override;
     void onExit() override;
     void cleanup() override;
@@ -70,8 +71,8 @@ public:
 
 protected:
     void sceneOrder() override { m_bIsInSceneOnTop = false; }
-    virtual void initScenes();
-    virtual Point outOffset() const;
+    // Where the new scene starts (it moves to the origin).
+    virtual Point inStart() const;
 };
 
 // The new scene slides in from the right.
@@ -81,8 +82,7 @@ public:
 
 protected:
     void sceneOrder() override { m_bIsInSceneOnTop = true; }
-    void initScenes() override;
-    Point outOffset() const override;
+    Point inStart() const override;
 };
 
 // The old scene shrinks and jumps out, the new one jumps in and grows.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,7 +15,10 @@
 
 #include "engine/GLContext.h"
 #include "engine/GLStateCache.h"
+#include "engine/AutoreleasePool.h"
 #include "engine/Director.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 #include "engine/GLView.h"
 #include "engine/Matrix.h"
 #include "engine/ShaderCache.h"
@@ -50,7 +54,11 @@ inline int channel(uint32_t rgba, int index) { return (rgba >> (24 - 8 * index))
 inline ::testing::AssertionResult near(uint32_t expected, uint32_t actual, int tolerance = 2) {
     for (int i = 0; i < 4; ++i)
         if (std::abs(channel(expected, i) - channel(actual, i)) > tolerance)
-            return ::testing::AssertionFailure() << std::hex << "expected 0x" << expected << " got 0x" << actual;
+        {
+            char text[64];
+            std::snprintf(text, sizeof text, "expected 0x%08X got 0x%08X", expected, actual);
+            return ::testing::AssertionFailure() << text;
+        }
     return ::testing::AssertionSuccess();
 }
 
@@ -80,24 +88,39 @@ inline std::vector<uint8_t> quadrantPixels() {
     return {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
 }
 
+// A context of width x height, made current; null after marking the test
+// skipped, or failed under CI=true. Callers return when it is null.
+inline std::unique_ptr<engine::GLContext> createContext(int width, int height, bool stencil = true) {
+    engine::GLContextConfig config;
+    config.width = width;
+    config.height = height;
+    config.stencil = stencil;
+    auto context = engine::GLContext::create(config);
+    if (!context) {
+        if (runningInCI()) ADD_FAILURE() << "no GL context under CI: " << engine::GLContext::lastError();
+        else [] { GTEST_SKIP() << "no GL context: " << engine::GLContext::lastError(); }();
+    }
+    return context;
+}
+
 class GLTest : public ::testing::Test {
 protected:
     static constexpr int kSize = 32;
     void SetUp() override {
-        engine::GLContextConfig config;
-        config.width = kSize;
-        config.height = kSize;
-        m_context = engine::GLContext::create(config);
-        if (!m_context) {
-            if (runningInCI()) FAIL() << "no GL context under CI: " << engine::GLContext::lastError();
-            GTEST_SKIP() << "no GL context: " << engine::GLContext::lastError();
-        }
+        m_context = createContext(kSize, kSize);
+        if (!m_context) return;
         engine::GLStateCache::invalidate();
         setPixelProjection(kSize, kSize);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
-    void TearDown() override { engine::ShaderCache::purge(); }
+    void TearDown() override {
+        engine::Director::getInstance()->purge();
+        engine::SpriteFrameCache::purge();
+        engine::TextureCache::purge();
+        engine::ShaderCache::purge();
+        engine::AutoreleasePool::current().drain();
+    }
     uint32_t pixel(int x, int y) const { return m_context->pixelAt(x, y); }
     std::unique_ptr<engine::GLContext> m_context;
 };

@@ -16,15 +16,8 @@ using gltest::near;
 
 TEST(GLContextConfig, StencilAndNoStencilConfigurations) {
     for (bool stencil : {true, false}) {
-        engine::GLContextConfig config;
-        config.width = 8;
-        config.height = 8;
-        config.stencil = stencil;
-        auto context = engine::GLContext::create(config);
-        if (!context) {
-            if (gltest::runningInCI()) FAIL() << engine::GLContext::lastError();
-            GTEST_SKIP();
-        }
+        auto context = gltest::createContext(8, 8, stencil);
+        if (!context) return;
         EXPECT_EQ(stencil ? 8 : 0, context->stencilBits());
         EXPECT_GE(context->depthBits(), 24);
         EXPECT_EQ(context.get(), engine::GLContext::current());

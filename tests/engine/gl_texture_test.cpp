@@ -193,13 +193,8 @@ TEST_F(GLTest, TextTextureHasInkAndFallsBackToDejaVu) {
 }
 
 TEST(GLContextLoss, DataAndTextTexturesComeBackWithTheirParameters) {
-    engine::GLContextConfig config;
-    config.width = config.height = 16;
-    auto context = engine::GLContext::create(config);
-    if (!context) {
-        if (gltest::runningInCI()) FAIL() << engine::GLContext::lastError();
-        GTEST_SKIP();
-    }
+    auto context = gltest::createContext(16, 16);
+    if (!context) return;
     engine::GLStateCache::invalidate();
     const auto px = gltest::quadrantPixels();
     Texture2D* data = new Texture2D();
@@ -211,7 +206,7 @@ TEST(GLContextLoss, DataAndTextTexturesComeBackWithTheirParameters) {
 
     engine::ShaderCache::purge();
     context.reset();
-    context = engine::GLContext::create(config);
+    context = gltest::createContext(16, 16);
     ASSERT_TRUE(context);
     engine::GLStateCache::invalidate();
     Texture2D::reloadAllTextures();

@@ -1,0 +1,217 @@
+#include "SpriteFrameCache.h"
+
+#include <cmath>
+
+#include "Director.h"
+#include "Dictionary.h"
+#include "Geometry.h"
+#include "Macros.h"
+#include "PlistReader.h"
+#include "SpriteFrame.h"
+#include "String.h"
+#include "Texture2D.h"
+#include "TextureCache.h"
+
+namespace engine {
+
+// ---- private helpers ----
+
+namespace {
+SpriteFrameCache* g_cache = nullptr;
+
+std::string textOf(Dictionary* d, const char* key) {
+    auto* s = d ? dynamic_cast<String*>(d->objectForKey(key)) : nullptr;
+    return s ? s->getString() : std::string();
+}
+float floatOf(Dictionary* d, const char* key) {
+    auto* s = d ? dynamic_cast<String*>(d->objectForKey(key)) : nullptr;
+    return s ? s->floatValue() : 0.0f;
+}
+bool boolOf(Dictionary* d, const char* key) {
+    auto* s = d ? dynamic_cast<String*>(d->objectForKey(key)) : nullptr;
+    return s && s->boolValue();
+}
+
+std::string directoryOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string textureBesidePlist(const std::string& plist, Dictionary* sheet) {
+    auto* metadata = dynamic_cast<Dictionary*>(sheet->objectForKey("metadata"));
+    const std::string named = textOf(metadata, "textureFileName");
+    if (!named.empty()) return named[0] == '/' ? named : directoryOf(plist) + named;
+    const size_t dot = plist.find_last_of('.');
+    return (dot == std::string::npos ? plist : plist.substr(0, dot)) + ".png";
+}
+
+Dictionary* readSheet(const std::string& plist) {
+    Dictionary* sheet = PlistReader::dictionaryWithContentsOfFile(TextureCache::fullPath(plist));
+    if (sheet && !dynamic_cast<Dictionary*>(sheet->objectForKey("frames"))) {
+        ENGINE_LOG("SpriteFrameCache: \"%s\" has no frames", plist.c_str());
+        return nullptr;
+    }
+    return sheet;
+}
+} // namespace
+
+// ---- API ----
+
+SpriteFrameCache* SpriteFrameCache::getInstance() {
+    if (!g_cache) g_cache = new SpriteFrameCache();
+    return g_cache;
+}
+
+void SpriteFrameCache::purge() {
+    if (g_cache) g_cache->release();
+    g_cache = nullptr;
+}
+
+SpriteFrameCache::~SpriteFrameCache() { removeSpriteFrames(); }
+
+void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    if (m_loadedFiles.count(plist)) return;
+    Dictionary* sheet = readSheet(plist);
+    if (!sheet) return;
+    const std::string texturePath = textureBesidePlist(TextureCache::fullPath(plist), sheet);
+    Texture2D* texture = TextureCache::getInstance()->addImage(texturePath);
+    if (!texture) {
+        ENGINE_LOG("SpriteFrameCache: couldn't load texture \"%s\" of \"%s\"", texturePath.c_str(), plist.c_str());
+        return;
+    }
+    if (addSpriteFramesWithDictionary(sheet, texture) > 0) m_loadedFiles.insert(plist);
+}
+
+void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
+    Texture2D* texture = TextureCache::getInstance()->addImage(textureFile);
+    if (!texture) {
+        ENGINE_LOG("SpriteFrameCache: couldn't load texture \"%s\"", textureFile.c_str());
+        return;
+    }
+    addSpriteFramesWithFile(plist, texture);
+}
+
+void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
+    Dictionary* sheet = readSheet(plist);
+    if (sheet && texture) addSpriteFramesWithDictionary(sheet, texture);
+}
+
+unsigned SpriteFrameCache::addSpriteFramesWithDictionary(Dictionary* sheet, Texture2D* texture) {
+    auto* frames = dynamic_cast<Dictionary*>(sheet->objectForKey("frames"));
+    auto* metadata = dynamic_cast<Dictionary*>(sheet->objectForKey("metadata"));
+    const int format = metadata ? static_cast<int>(floatOf(metadata, "format")) : 0;
+    if (!frames || !texture || format < 0 || format > 3) {
+        ENGINE_LOG("SpriteFrameCache: unsupported sheet format %d", format);
+        return 0;
+    }
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    unsigned added = 0;
+    for (const Dictionary::Key& key : frames->allKeys()) {
+        auto* f = dynamic_cast<Dictionary*>(frames->objectForKey(key.text));
+        if (!f || m_frames.count(key.text)) continue;
+        Rect rect;
+        Point offset;
+        Size original;
+        bool rotated = false;
+        if (format == 0) {
+            rect = Rect(floatOf(f, "x"), floatOf(f, "y"), floatOf(f, "width"), floatOf(f, "height"));
+            offset = Point(floatOf(f, "offsetX"), floatOf(f, "offsetY"));
+            original = Size(std::fabs(std::round(floatOf(f, "originalWidth"))),
+                            std::fabs(std::round(floatOf(f, "originalHeight"))));
+        } else if (format == 1 || format == 2) {
+            rect = rectFromString(textOf(f, "frame"));
+            rotated = format == 2 && boolOf(f, "rotated");
+            offset = pointFromString(textOf(f, "offset"));
+            original = sizeFromString(textOf(f, "sourceSize"));
+        } else {
+            const Size spriteSize = sizeFromString(textOf(f, "spriteSize"));
+            const Rect textureRect = rectFromString(textOf(f, "textureRect"));
+            rect = Rect(textureRect.origin, spriteSize.width > 0 ? spriteSize : textureRect.size);
+            rotated = boolOf(f, "textureRotated");
+            offset = pointFromString(textOf(f, "spriteOffset"));
+            original = sizeFromString(textOf(f, "spriteSourceSize"));
+        }
+        SpriteFrame* frame = SpriteFrame::createWithTexture(
+            texture, Rect(rect.origin / scale, rect.size / scale), rotated, offset / scale, original / scale);
+        if (!frame) continue;
+        addSpriteFrame(frame, key.text);
+        ++added;
+    }
+    return added;
+}
+
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
+    ENGINE_ASSERT(frame, "SpriteFrameCache: frame must not be null");
+    if (!frame) return;
+    frame->retain();
+    SpriteFrame*& slot = m_frames[name];
+    if (slot) slot->release();
+    slot = frame;
+}
+
+SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const {
+    auto it = m_frames.find(name);
+    if (it == m_frames.end()) {
+        auto alias = m_aliases.find(name);
+        if (alias != m_aliases.end()) it = m_frames.find(alias->second);
+    }
+    if (it == m_frames.end()) {
+        ENGINE_LOG("SpriteFrameCache: Frame '%s' not found", name.c_str());
+        return nullptr;
+    }
+    return it->second;
+}
+
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    auto it = m_frames.find(name);
+    if (it == m_frames.end()) return;
+    SpriteFrame* frame = it->second;
+    m_frames.erase(it);
+    frame->release();
+}
+
+void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
+    Dictionary* sheet = readSheet(plist);
+    if (!sheet) return;
+    auto* frames = static_cast<Dictionary*>(sheet->objectForKey("frames"));
+    for (const Dictionary::Key& key : frames->allKeys()) removeSpriteFrameByName(key.text);
+    m_loadedFiles.erase(plist);
+}
+
+void SpriteFrameCache::removeSpriteFramesFromTexture(Texture2D* texture) {
+    for (auto it = m_frames.begin(); it != m_frames.end();) {
+        if (it->second->getTexture() == texture) {
+            SpriteFrame* frame = it->second;
+            it = m_frames.erase(it);
+            frame->release();
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SpriteFrameCache::removeUnusedSpriteFrames() {
+    bool removed = false;
+    for (auto it = m_frames.begin(); it != m_frames.end();) {
+        if (it->second->retainCount() == 1) {
+            SpriteFrame* frame = it->second;
+            it = m_frames.erase(it);
+            frame->release();
+            removed = true;
+        } else {
+            ++it;
+        }
+    }
+    // A sheet that lost frames must be read again to get them back.
+    if (removed) m_loadedFiles.clear();
+}
+
+void SpriteFrameCache::removeSpriteFrames() {
+    std::map<std::string, SpriteFrame*> all;
+    all.swap(m_frames);
+    for (auto& entry : all) entry.second->release();
+    m_aliases.clear();
+    m_loadedFiles.clear();
+}
+
+} // namespace engine
