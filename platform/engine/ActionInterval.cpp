@@ -206,7 +206,7 @@ Action* Spawn::reverse() {
 
 // ---- Repeat ----
 
-Repeat::Repeat() : m_pInnerAction(nullptr), m_uTimes(0), m_uTotal(0) {}
+Repeat::Repeat() : m_pInnerAction(nullptr), m_uTimes(0), m_uTotal(0), m_bPassRan(false) {}
 
 Repeat::~Repeat() {
     if (m_pInnerAction) m_pInnerAction->release();
@@ -237,6 +237,7 @@ Object* Repeat::copyWithZone(Zone* zone) {
 
 void Repeat::startWithTarget(Node* target) {
     m_uTotal = 0;
+    m_bPassRan = false;
     ActionInterval::startWithTarget(target);
     m_pInnerAction->startWithTarget(target);
 }
@@ -248,17 +249,21 @@ void Repeat::stop() {
 
 void Repeat::update(float t) {
     if (m_uTotal >= m_uTimes) return;
+    // An instant inner action does its work once per pass, however many updates the pass sees.
+    const bool instant = dynamic_cast<ActionInstant*>(m_pInnerAction) != nullptr;
     const float passes = t * m_uTimes;
     unsigned int pass = static_cast<unsigned int>(passes);
     if (pass >= m_uTimes) pass = m_uTimes - 1;
     // Every pass that the time has gone past ends with update(1) and restarts.
     while (m_uTotal < pass) {
-        m_pInnerAction->update(1.0f);
+        if (!(instant && m_bPassRan)) m_pInnerAction->update(1.0f);
         m_pInnerAction->stop();
         ++m_uTotal;
         m_pInnerAction->startWithTarget(m_pTarget);
+        m_bPassRan = false;
     }
-    m_pInnerAction->update(std::min(1.0f, passes - static_cast<float>(pass)));
+    if (!(instant && m_bPassRan)) m_pInnerAction->update(std::min(1.0f, passes - static_cast<float>(pass)));
+    m_bPassRan = true;
     if (t >= 1.0f) {
         m_pInnerAction->stop();
         m_uTotal = m_uTimes;

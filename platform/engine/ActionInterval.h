@@ -74,6 +74,7 @@ protected:
     FiniteTimeAction* m_pInnerAction;
     unsigned int m_uTimes;
     unsigned int m_uTotal;  // passes finished
+    bool m_bPassRan;        // the current pass has had an update
 };
 
 // Runs an interval action again and again; never done.

@@ -1,0 +1,37 @@
+// Hooks through which the interaction classes (menus, edit boxes) get
+// pictures and text labels from the drawing part, and the plain text node
+// used when no drawing part is installed (headless runs and tests).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Node.h"
+
+namespace engine {
+
+// A node that only holds its text (no glyphs, zero size).
+class TextNode : public NodeRGBA, public LabelProtocol {
+public:
+    static TextNode* create(const char* text);  // autoreleased
+    void setString(const char* text) override { m_text = text ? text : ""; }
+    const char* getString() const override { return m_text.c_str(); }
+
+private:
+    std::string m_text;
+};
+
+// Makes a node showing a picture file; null when the file cannot be shown.
+using ImageLoader = std::function<Node*(const char* file)>;
+// Makes a text label (a node that takes part in LabelProtocol and RGBAProtocol).
+using LabelFactory = std::function<Node*(const char* text, const char* fontName, float fontSize)>;
+
+// An empty hook restores the default. Main thread only.
+void setImageLoader(ImageLoader loader);
+void setLabelFactory(LabelFactory factory);
+// Autoreleased; null without a loader or when it fails.
+Node* createImageNode(const char* file);
+// Autoreleased; a TextNode when no factory is installed.
+Node* createLabelNode(const char* text, const char* fontName, float fontSize);
+
+} // namespace engine

@@ -1,0 +1,111 @@
+#include "EngineTest.h"
+
+#include "engine/Touch.h"
+#include "engine/TouchDispatcher.h"
+#include "engine/Transition.h"
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+class TransitionTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        a = LoggedScene::make(&j, "A");
+        director()->runWithScene(a);
+        frame(0);
+        j.clear();
+    }
+    LoggedScene* a = nullptr;
+};
+
+TEST_F(TransitionTest, HooksRunInTheEngineOrderAndTheRunningSceneIsTheTransition) {
+    LoggedScene* b = LoggedScene::make(&j, "B");
+    TransitionScene* t = TransitionSlideInL::create(0.5f, b);
+    director()->replaceScene(t);
+    frame(1.0f / 60);
+    EXPECT_EQ(t, director()->getRunningScene());
+    EXPECT_EQ((Journal{"A.onExitTransitionDidStart", "B.onEnter"}), j);
+    EXPECT_TRUE(a->isRunning());  // still shown while it slides away
+    EXPECT_TRUE(b->isRunning());
+    EXPECT_FALSE(director()->getTouchDispatcher()->isDispatchEvents());
+    j.clear();
+    // 0.5 s of sliding, one frame for the finish to ask for B, one for the switch.
+    run(0.5f);
+    EXPECT_EQ(t, director()->getRunningScene());
+    EXPECT_TRUE(j.empty());
+    frame(1.0f / 60);
+    frame(1.0f / 60);
+    EXPECT_EQ(b, director()->getRunningScene());
+    EXPECT_EQ((Journal{"A.onExit", "B.onEnterTransitionDidFinish", "A.cleanup"}), j);
+    EXPECT_FALSE(a->isRunning());
+    EXPECT_TRUE(director()->getTouchDispatcher()->isDispatchEvents());
+    EXPECT_EQ(Point(0, 0), b->getPosition());
+}
+
+TEST_F(TransitionTest, EveryKindEndsOnTheNewSceneInItsDuration) {
+    struct Case {
+        const char* name;
+        TransitionScene* (*make)(Scene*);
+        float duration;
+    };
+    const Case cases[] = {
+        {"fade", [](Scene* s) -> TransitionScene* { return TransitionFade::create(0.5f, s); }, 0.5f},
+        {"slide in from the left", [](Scene* s) -> TransitionScene* { return TransitionSlideInL::create(0.5f, s); }, 0.5f},
+        {"slide in from the right", [](Scene* s) -> TransitionScene* { return TransitionSlideInR::create(0.5f, s); }, 0.5f},
+        {"jump and zoom", [](Scene* s) -> TransitionScene* { return TransitionJumpZoom::create(2, s); }, 2},
+        {"rotate and zoom", [](Scene* s) -> TransitionScene* { return TransitionRotoZoom::create(2, s); }, 2},
+        {"split columns", [](Scene* s) -> TransitionScene* { return TransitionSplitCols::create(2, s); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene* next = Scene::create();
+        director()->replaceScene(c.make(next));
+        frame(1.0f / 60);
+        run(c.duration - 0.1f);
+        EXPECT_NE(next, director()->getRunningScene());
+        run(0.2f);
+        EXPECT_EQ(next, director()->getRunningScene());
+        EXPECT_TRUE(next->isVisible());
+        EXPECT_EQ(Point(0, 0), next->getPosition());
+        EXPECT_FLOAT_EQ(1.0f, next->getScaleX());
+        EXPECT_FLOAT_EQ(0.0f, next->getRotationX());
+    }
+}
+
+TEST_F(TransitionTest, FadeSwapsTheScenesHalfWay) {
+    LoggedScene* b = LoggedScene::make(&j, "B");
+    director()->replaceScene(TransitionFade::create(0.5f, b, Color3B(255, 255, 255)));
+    frame(0.0f);
+    EXPECT_FALSE(b->isVisible());
+    EXPECT_TRUE(a->isVisible());
+    run(0.3f, 0.05f);
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_FALSE(a->isVisible());
+}
+
+TEST_F(TransitionTest, TouchesAreDroppedWhileATransitionRuns) {
+    struct Catcher : Layer {
+        int began = 0;
+        bool ccTouchBegan(Touch*, Event*) override { return ++began, true; }
+    };
+    Catcher* c = new Catcher();
+    c->init();
+    c->setTouchMode(TouchMode::OneByOne);
+    c->setTouchEnabled(true);
+    Scene* b = Scene::create();
+    b->addChild(c);
+    c->release();
+    director()->replaceScene(TransitionSlideInR::create(0.5f, b));
+    frame(0.0f);
+    director()->getOpenGLView()->injectTouch(1, 10, 10, TouchPhase::Began);
+    director()->getOpenGLView()->injectTouch(1, 10, 10, TouchPhase::Ended);
+    EXPECT_EQ(0, c->began);
+    run(0.6f);
+    director()->getOpenGLView()->injectTouch(1, 10, 10, TouchPhase::Began);
+    EXPECT_EQ(1, c->began);
+}
+
+} // namespace
