@@ -9,7 +9,9 @@
 #include "engine/GLProgram.h"
 #include "engine/GLStateCache.h"
 #include "engine/GLTypes.h"
+#include "engine/GLRecovery.h"
 #include "engine/Macros.h"
+#include "engine/NotificationCenter.h"
 #include "engine/Texture2D.h"
 #include "qkLogger.h"
 
@@ -521,9 +523,16 @@ namespace {
 qkShaderManager* g_manager = nullptr;
 } // namespace
 
-qkShaderManager::qkShaderManager() : qkObject(true), m_pDictionary(new engine::Dictionary()) {}
+qkShaderManager::qkShaderManager() : qkObject(true), m_pDictionary(new engine::Dictionary()) {
+    engine::NotificationCenter::getInstance()->addObserver(
+        this, ENGINE_CALLFUNCO_SELECTOR(qkShaderManager::listenBackToForeground), engine::kEventComeToForeground,
+        nullptr);
+}
 
-qkShaderManager::~qkShaderManager() { m_pDictionary->release(); }
+qkShaderManager::~qkShaderManager() {
+    engine::NotificationCenter::getInstance()->removeObserver(this, engine::kEventComeToForeground);
+    m_pDictionary->release();
+}
 
 qkShaderManager* qkShaderManager::getInstance() {
     if (g_manager) return g_manager;

@@ -318,8 +318,8 @@ public:
     static unsigned count();
 
     // Rebuilds every effect's program after the GL context was lost; the
-    // handler of "event_come_to_foreground".
-    static void listenBackToForeground(engine::Object* sender);
+    // manager observes "event_come_to_foreground" with it.
+    void listenBackToForeground(engine::Object* sender);
     // Destroys the manager and its entries (shut-down and tests).
     static void purgeInstance();
 

@@ -6,6 +6,7 @@
 
 #include "DrawTestSupport.h"
 #include "engine/GLProgram.h"
+#include "engine/NotificationCenter.h"
 #include "support/TestSupport.h"
 
 using drawtest::DrawTest;
@@ -351,9 +352,8 @@ TEST_F(ShaderManagerTest, ComingBackToTheForegroundRebuildsSharedPrograms) {
 
     m_context.reset();
     gltest::GLTest::SetUp();  // a new context, as after a loss
-    engine::GLStateCache::invalidate();
     engine::ShaderCache::getInstance()->reloadDefaultShaders();
-    qk::qkShaderManager::listenBackToForeground(nullptr);
+    engine::NotificationCenter::getInstance()->postNotification("event_come_to_foreground");
 
     EXPECT_EQ(clone->getProgram(), prototype->getProgram());
     EXPECT_NE(clone->getProgram()->getProgram(), 0u);
