@@ -7,9 +7,11 @@
 #include "engine/GLStateCache.h"
 #include "engine/Macros.h"
 #include "engine/ShaderCache.h"
+#include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "qkMath.h"
 #include "qkProgram.h"
+#include "qkShaderSprite.h"
 
 namespace qk {
 
@@ -248,6 +250,20 @@ void qkSprite2DBatch::draw(engine::Texture2D* texture, const engine::V3F_C4B_T2F
         renderMesh();
         room = m_capacity;
     }
+}
+
+void qkSprite2DBatch::drawSprite(engine::Sprite* sprite) {
+    if (!sprite) return;
+    const engine::V3F_C4B_T2F_Quad quad = sprite->getQuad();
+    const engine::BlendFunc blend = sprite->getBlendFunc();
+    draw(sprite->getTexture(), &quad, 1, sprite->getShaderProgram(), nullptr, &blend);
+}
+
+void qkSprite2DBatch::drawShaderSprite(qkShaderSprite* sprite) {
+    if (!sprite) return;
+    const engine::V3F_C4B_T2F_Quad quad = sprite->getQuad();
+    const engine::BlendFunc blend = sprite->getBlendFunc();
+    draw(sprite->getTexture(), &quad, 1, sprite->getShaderProgram(), sprite->getShaderInterface(), &blend);
 }
 
 void qkSprite2DBatch::prepareQuad(engine::Texture2D* texture) {

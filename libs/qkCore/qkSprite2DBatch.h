@@ -14,12 +14,14 @@
 
 namespace engine {
 class GLProgram;
+class Sprite;
 class Texture2D;
 }
 
 namespace qk {
 
 class qkShaderInterface;
+class qkShaderSprite;
 
 // One buffer of the batch: the engine atlas that may start without a texture.
 class qkTextureAtlas : public engine::TextureAtlas {
@@ -80,6 +82,11 @@ public:
     // current ones).
     void draw(engine::Texture2D* texture, const engine::V3F_C4B_T2F_Quad* quads, int count,
               engine::GLProgram* program, qkShaderInterface* effect, const engine::BlendFunc* blend);
+    // A copy of the sprite's quad with its blend function, texture and program
+    // (no effect of its own: the one in force stays). Nothing for null.
+    void drawSprite(engine::Sprite* sprite);
+    // As drawSprite, with the sprite's effect.
+    void drawShaderSprite(qkShaderSprite* sprite);
     // An axis-aligned rectangle: the lower edge shows V, the upper edge V2.
     void draw_texture(engine::Texture2D* texture, float x, float y, float width, float height, float u, float v,
                       float u2, float v2);

@@ -243,3 +243,66 @@ TEST_F(BatchTest, ColourIsKeptPackedAndProgramsFallBack) {
 }
 
 } // namespace
+
+// ---- batch node ----
+
+#include "engine/Sprite.h"
+#include "qkCore/qkBatchNode.h"
+
+namespace {
+
+using BatchNodeTest = BatchTest;
+
+engine::Sprite* spriteAt(engine::Texture2D* texture, float x, float y) {
+    engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
+    sprite->setPosition(engine::Point(x, y));
+    return sprite;
+}
+
+TEST_F(BatchNodeTest, DrawsItsSpritesThroughTheBatchAcrossTextures) {
+    qk::qkBatchNode* node = qk::qkBatchNode::create(qkSprite2DBatch::create(29), 0);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getDescendantCapacity(), 29u);
+    EXPECT_GE(node->getDescendants()->capacity(), 29u);
+    EXPECT_EQ(node->getBlendFunc().src, unsigned(GL_SRC_ALPHA));
+    engine::Texture2D* red = drawtest::flatTexture(4, 4, 255, 0, 0, 255);
+    engine::Texture2D* green = drawtest::flatTexture(4, 4, 0, 255, 0, 255);
+    node->addChild(spriteAt(red, 4, 4));
+    node->addChild(spriteAt(red, 12, 4));
+    node->addChild(spriteAt(green, 20, 4), -1);
+    EXPECT_EQ(node->getDescendants()->count(), 3u);
+    node->visit();
+    EXPECT_EQ(draws(), 2u);  // one flush per texture run
+    EXPECT_TRUE(gltest::near(0xFF0000FF, pixel(4, 4)));
+    EXPECT_TRUE(gltest::near(0xFF0000FF, pixel(12, 4)));
+    EXPECT_TRUE(gltest::near(0x00FF00FF, pixel(20, 4)));
+    // The children are sorted by z order; the descendants keep their order.
+    EXPECT_EQ(static_cast<engine::Sprite*>(node->getChildren()->objectAtIndex(0))->getTexture(), green);
+    EXPECT_EQ(static_cast<engine::Sprite*>(node->getDescendants()->objectAtIndex(0))->getTexture(), red);
+}
+
+TEST_F(BatchNodeTest, ChildrenFollowTheirSpritesInAndOut) {
+    testsupport::AssertRecorder asserts;
+    qk::qkBatchNode* node = qk::qkBatchNode::create(qkSprite2DBatch::create(29), 8);
+    engine::Texture2D* red = drawtest::flatTexture(4, 4, 255, 0, 0, 255);
+    engine::Sprite* parent = spriteAt(red, 8, 8);
+    engine::Sprite* child = spriteAt(red, 2, 2);
+    parent->addChild(child);
+    node->addChild(parent);
+    EXPECT_EQ(node->getDescendants()->count(), 2u);
+    EXPECT_EQ(child->getBatchNode(), node);
+    node->removeChild(parent, true);
+    EXPECT_EQ(node->getDescendants()->count(), 0u);
+    EXPECT_EQ(child->getBatchNode(), nullptr);
+    EXPECT_TRUE(asserts.entries().empty());
+
+    node->addChild(engine::Node::create());  // not a sprite
+    node->addChild(nullptr, 0, 0);
+    node->removeChild(spriteAt(red, 0, 0), true);  // a stranger
+    EXPECT_EQ(node->getChildrenCount(), 0u);
+    EXPECT_TRUE(asserts.saw("child should not be null"));
+    EXPECT_TRUE(asserts.saw("sprite batch node should contain the child"));
+    EXPECT_EQ(asserts.entries().size(), 3u);
+}
+
+} // namespace
