@@ -9,6 +9,7 @@
 #include "engine/AutoreleasePool.h"
 #include "engine/GLTestSupport.h"
 #include "engine/Texture2D.h"
+#include "qkCore/qkDrawingPrimitives.h"
 #include "qkCore/qkProgram.h"
 
 namespace drawtest {
@@ -69,6 +70,7 @@ protected:
     void TearDown() override {
         engine::AutoreleasePool::current().drain();
         qk::qkShaderManager::purgeInstance();
+        qk::qkDrawFree();
         gltest::GLTest::TearDown();
     }
     // Clears the frame to a colour that no effect of a test produces, so that
