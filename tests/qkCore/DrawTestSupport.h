@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/AutoreleasePool.h"
+#include "engine/DrawPrimitives.h"
 #include "engine/GLTestSupport.h"
 #include "engine/Texture2D.h"
 #include "qkCore/qkDrawingPrimitives.h"
@@ -71,6 +72,7 @@ protected:
         engine::AutoreleasePool::current().drain();
         qk::qkShaderManager::purgeInstance();
         qk::qkDrawFree();
+        engine::resetDrawPrimitives();  // its borrowed program dies with the shader cache
         gltest::GLTest::TearDown();
     }
     // Clears the frame to a colour that no effect of a test produces, so that
