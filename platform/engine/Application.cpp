@@ -10,6 +10,7 @@ Application* s_instance = nullptr;
 }
 
 LanguageType Application::s_language = LanguageType::Chinese;
+int Application::s_dpi = 160;
 
 Application::Application() {
     ENGINE_ASSERT(s_instance == nullptr, "only one application at a time");

@@ -53,8 +53,13 @@ public:
     virtual LanguageType getCurrentLanguage() const { return s_language; }
     static void setCurrentLanguage(LanguageType language) { s_language = language; }
 
+    // Screen density in dots per inch (160 until the platform says otherwise).
+    static int getDPI() { return s_dpi; }
+    static void setDPI(int dpi) { s_dpi = dpi > 0 ? dpi : 160; }
+
 private:
     static LanguageType s_language;
+    static int s_dpi;
 };
 
 } // namespace engine

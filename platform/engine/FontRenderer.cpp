@@ -9,6 +9,7 @@
 #include <map>
 
 #include "Macros.h"
+#include "ResourcePath.h"
 
 namespace engine {
 
@@ -114,8 +115,10 @@ std::vector<Line> layout(FT_Face face, const std::u32string& text, int maxWidth)
 
 std::string FontRenderer::resolveFontPath(const std::string& fontName) {
     if (!fontName.empty()) {
-        if (readable(fontName) && fontName.find('.') != std::string::npos) return fontName;
-        if (readable(fontName + ".ttf")) return fontName + ".ttf";
+        const std::string path = resolveResourcePath(fontName);
+        if (readable(path) && path.find('.') != std::string::npos) return path;
+        const std::string withExtension = resolveResourcePath(fontName + ".ttf");
+        if (readable(withExtension)) return withExtension;
     }
     for (const char* fallback : kFallbackFonts)
         if (readable(fallback)) return fallback;

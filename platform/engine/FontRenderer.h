@@ -20,8 +20,8 @@ struct TextBitmap {
 
 class FontRenderer {
 public:
-    // The file a font name resolves to: the name itself when it is a readable
-    // font file (".ttf" appended when it has no extension and that exists), else
+    // The file a font name resolves to: the name's full path (ResourcePath.h)
+    // when it is a readable font file (".ttf" appended when it has no extension and that exists), else
     // the DejaVu Sans fallback. Empty when not even the fallback exists.
     static std::string resolveFontPath(const std::string& fontName);
 

@@ -66,8 +66,10 @@ bool checkGLError(const char* file, const char* function, int line) {
     return any;
 }
 
+bool hasCurrentGLContext() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
+
 void beginFrameDrawing(const Rect& viewport) {
-    if (!g_current) return;
+    if (!hasCurrentGLContext()) return;
     glViewport(GLint(viewport.origin.x), GLint(viewport.origin.y), GLsizei(viewport.size.width),
                GLsizei(viewport.size.height));
     glDepthMask(GL_TRUE);

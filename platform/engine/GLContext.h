@@ -54,6 +54,9 @@ private:
 };
 
 struct Rect;
+// Whether any GL context is current on this thread (ours or the platform's).
+bool hasCurrentGLContext();
+
 // Starts drawing a frame when a context is current: viewport, then clear of
 // colour, depth and stencil. Nothing without a context (headless logic tests).
 void beginFrameDrawing(const Rect& viewport);

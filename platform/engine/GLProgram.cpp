@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "GLContext.h"
 #include "GLStateCache.h"
 #include "GLTypes.h"
 #include "Macros.h"
@@ -159,9 +160,27 @@ bool GLProgram::rebuild() {
     return ok;
 }
 
+void GLProgram::deferBuild(const char* vertexSource, const char* fragmentSource) {
+    m_vertexSource = vertexSource ? vertexSource : "";
+    m_fragmentSource = fragmentSource ? fragmentSource : "";
+    m_attributes = {{kAttributeNamePosition, kVertexAttrib_Position},
+                    {kAttributeNameColor, kVertexAttrib_Color},
+                    {kAttributeNameTexCoord, kVertexAttrib_TexCoords}};
+    m_deferred = true;
+}
+
+void GLProgram::ensureBuilt() {
+    if (!m_deferred || !hasCurrentGLContext()) return;
+    m_deferred = false;
+    rebuild();
+}
+
 // ---- use and uniforms ----
 
-void GLProgram::use() { GLStateCache::useProgram(m_program); }
+void GLProgram::use() {
+    ensureBuilt();
+    GLStateCache::useProgram(m_program);
+}
 
 void GLProgram::setUniformsForBuiltins() {
     const MatrixStack& stack = MatrixStack::instance();
@@ -178,8 +197,9 @@ void GLProgram::setUniformsWithMatrices(const float* projection, const float* mo
     setUniformLocationWithMatrix4fv(m_builtin[kUniformIndex_MVPMatrix], mvp.m, 1);
 }
 
-GLint GLProgram::getUniformLocationForName(const char* name) const {
+GLint GLProgram::getUniformLocationForName(const char* name) {
     ENGINE_ASSERT(name, "uniform name must not be null");
+    ensureBuilt();
     if (!name || !m_program) return -1;
     return glGetUniformLocation(m_program, name);
 }

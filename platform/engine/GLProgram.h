@@ -60,6 +60,10 @@ public:
     // rebuilds from the stored sources; false as link() answers.
     bool reset();
     bool rebuild();
+    // Keeps the sources and the standard attributes and builds on first use,
+    // for programs asked for before any GL context exists.
+    void deferBuild(const char* vertexSource, const char* fragmentSource);
+    bool isBuilt() const { return m_program != 0; }
 
     // Makes this program current through the state cache.
     void use();
@@ -68,8 +72,11 @@ public:
     void setUniformsForBuiltins();
     void setUniformsWithMatrices(const float* projection, const float* modelView);
 
-    GLint getUniformLocationForName(const char* name) const;
-    GLint builtinUniformLocation(BuiltinUniform which) const { return m_builtin[which]; }
+    GLint getUniformLocationForName(const char* name);
+    GLint builtinUniformLocation(BuiltinUniform which) {
+        ensureBuilt();
+        return m_builtin[which];
+    }
     GLuint getProgram() const { return m_program; }
     const std::string& vertexSource() const { return m_vertexSource; }
     const std::string& fragmentSource() const { return m_fragmentSource; }
@@ -88,6 +95,7 @@ public:
 
 private:
     bool compile(GLuint* shader, GLenum type, const std::string& source);
+    void ensureBuilt();
     bool cacheUniform(GLint location, const void* data, size_t bytes);
 
     GLuint m_program = 0;
@@ -99,6 +107,7 @@ private:
     std::vector<std::pair<std::string, GLuint>> m_attributes;
     std::unordered_map<GLint, std::vector<unsigned char>> m_uniformValues;
     std::string m_lastLog;
+    bool m_deferred = false;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "DrawPrimitives.h"
 #include "GLStateCache.h"
+#include "NotificationCenter.h"
 #include "RenderTexture.h"
 #include "ShaderCache.h"
 #include "TextureAtlas.h"
@@ -11,11 +12,6 @@ namespace engine {
 
 const char* const kEventComeToForeground = "event_come_to_foreground";
 
-namespace {
-std::function<void(const char*)> g_notifier;
-}
-
-void setForegroundNotifier(std::function<void(const char* name)> notifier) { g_notifier = std::move(notifier); }
 
 void reloadGLAfterContextLoss() {
     GLStateCache::invalidate();
@@ -24,7 +20,7 @@ void reloadGLAfterContextLoss() {
     TextureCache::reloadAllTextures();
     TextureAtlas::reloadAll();
     RenderTexture::reloadAll();
-    if (g_notifier) g_notifier(kEventComeToForeground);
+    NotificationCenter::getInstance()->postNotification(kEventComeToForeground);
 }
 
 } // namespace engine

@@ -71,6 +71,12 @@ void GLStateCache::deleteProgram(GLuint program) {
 
 void GLStateCache::invalidate() { g_state = State(); }
 
+namespace {
+int g_serverState = 0;
+}
+void GLStateCache::enableServerState(int flags) { g_serverState = flags; }
+int GLStateCache::serverState() { return g_serverState; }
+
 GLuint GLStateCache::currentProgram() { return g_state.program; }
 GLuint GLStateCache::boundTexture(GLuint unit) {
     return unit < static_cast<GLuint>(kMaxTextureUnits) ? g_state.textures[unit] : kUnknown;

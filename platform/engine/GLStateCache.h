@@ -25,6 +25,11 @@ public:
     static void deleteTexture(GLuint texture);
     static void deleteProgram(GLuint program);
     static void invalidate();
+    // Applies a node's GL server-state flags before it draws. No flag needs a GL
+    // call under OpenGL ES 2.0 (blending follows blendFunc), so only the last
+    // flags are kept for inspection.
+    static void enableServerState(int flags);
+    static int serverState();
 
     static GLuint currentProgram();
     static GLuint boundTexture(GLuint unit);

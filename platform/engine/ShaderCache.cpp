@@ -1,5 +1,6 @@
 #include "ShaderCache.h"
 
+#include "GLContext.h"
 #include "GLTypes.h"
 #include "Macros.h"
 
@@ -92,6 +93,10 @@ ShaderCache::~ShaderCache() {
 void ShaderCache::build(GLProgram* program, const std::string& key) {
     for (const Source& s : kDefaults) {
         if (key != s.key) continue;
+        if (!hasCurrentGLContext()) {
+            program->deferBuild(s.vertex, s.fragment);
+            continue;
+        }
         program->initWithVertexShaderByteArray(s.vertex, s.fragment);
         program->linkWithStandardAttributes();
         ENGINE_CHECK_GL_ERROR();

@@ -17,8 +17,8 @@ extern const char* const kShader_Position_uColor;                // "ShaderPosit
 
 class ShaderCache : public Object {
 public:
-    // The cache, created with the default programs on first call (a GL context
-    // must be current then).
+    // The cache, created with the default programs on first call; without a
+    // current GL context they are built when first used.
     static ShaderCache* getInstance();
     // Releases the cache and every program only it holds.
     static void purge();

@@ -437,6 +437,7 @@ void Sprite::updateTransform() {
 void Sprite::draw() {
     ENGINE_ASSERT(!m_pobBatchNode, "If Sprite is being rendered by SpriteBatchNode, Sprite#draw SHOULD NOT be called");
     if (m_pobBatchNode || !m_pobTexture || !m_pShaderProgram) return;
+    GLStateCache::enableServerState(m_glServerState);
     m_pShaderProgram->use();
     m_pShaderProgram->setUniformsForBuiltins();
     GLStateCache::blendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Director.h"
+#include "Array.h"
 #include "Dictionary.h"
 #include "Geometry.h"
 #include "Macros.h"
@@ -130,6 +131,10 @@ unsigned SpriteFrameCache::addSpriteFramesWithDictionary(Dictionary* sheet, Text
             rotated = boolOf(f, "textureRotated");
             offset = pointFromString(textOf(f, "spriteOffset"));
             original = sizeFromString(textOf(f, "spriteSourceSize"));
+            if (auto* aliases = dynamic_cast<Array*>(f->objectForKey("aliases")))
+                for (unsigned i = 0; i < aliases->count(); ++i)
+                    if (auto* alias = dynamic_cast<String*>(aliases->objectAtIndex(i)))
+                        m_aliases[alias->getString()] = key.text;
         }
         SpriteFrame* frame = SpriteFrame::createWithTexture(
             texture, Rect(rect.origin / scale, rect.size / scale), rotated, offset / scale, original / scale);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Director.h"
+#include "GLContext.h"
 #include "GLStateCache.h"
 #include "GLTypes.h"
 #include "Image.h"
@@ -53,6 +54,12 @@ static float contentScale() { return Director::getInstance()->getContentScaleFac
 
 void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) { g_defaultFormat = format; }
 PixelFormat Texture2D::defaultAlphaPixelFormat() { return g_defaultFormat; }
+
+bool Texture2D::supportsNonPowerOfTwo() {
+    if (!hasCurrentGLContext()) return true;
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions && (std::strstr(extensions, "GL_OES_texture_npot") || std::strstr(extensions, "GL_ARB_texture_non_power_of_two"));
+}
 
 unsigned Texture2D::bitsPerPixelForFormat(PixelFormat format) {
     switch (format) {
@@ -134,14 +141,15 @@ bool Texture2D::initWithData(const void* data, PixelFormat format, unsigned pixe
     return true;
 }
 
-bool Texture2D::uploadImage(Image* image, PixelFormat format) {
+bool Texture2D::uploadImage(Image* image, PixelFormat format, std::vector<uint8_t>* converted) {
     if (!image || !image->getData() || image->getWidth() <= 0) {
         ENGINE_LOG("Texture2D: no picture to upload");
         return false;
     }
     const size_t count = size_t(image->getWidth()) * image->getHeight();
-    const std::vector<uint8_t> pixels = convertRGBA8888(image->getData(), count, format);
+    std::vector<uint8_t> pixels = convertRGBA8888(image->getData(), count, format);
     if (!upload(pixels.data(), format, unsigned(image->getWidth()), unsigned(image->getHeight()))) return false;
+    if (converted) converted->swap(pixels);
     m_contentWidth = image->getWidth() / contentScale();
     m_contentHeight = image->getHeight() / contentScale();
     m_premultiplied = image->isPremultipliedAlpha();
@@ -151,12 +159,10 @@ bool Texture2D::uploadImage(Image* image, PixelFormat format) {
 bool Texture2D::initWithImage(Image* image) { return initWithImage(image, g_defaultFormat); }
 
 bool Texture2D::initWithImage(Image* image, PixelFormat format) {
-    if (!uploadImage(image, format)) return false;
     // A picture from memory keeps its pixels; the cache turns file pictures into
     // reloads from their path.
+    if (!uploadImage(image, format, &m_keptData)) return false;
     m_source = Source::Data;
-    m_keptData.assign(image->getData(), image->getData() + size_t(image->getWidth()) * image->getHeight() * 4);
-    m_keptData = convertRGBA8888(m_keptData.data(), m_keptData.size() / 4, format);
     return true;
 }
 

@@ -90,13 +90,17 @@ public:
     static void setDefaultAlphaPixelFormat(PixelFormat format);
     static PixelFormat defaultAlphaPixelFormat();
     static unsigned bitsPerPixelForFormat(PixelFormat format);
+    // Whether sides that are not powers of two can be sampled with every wrap
+    // mode (OpenGL ES 2.0 always allows them with clamping and no mipmaps).
+    static bool supportsNonPowerOfTwo();
     // Converts premultiplied (or not) RGBA8888 pixels to format.
     static std::vector<uint8_t> convertRGBA8888(const uint8_t* rgba, size_t pixelCount, PixelFormat format);
 
 private:
     enum class Source { None, Data, File, Text };
     bool upload(const void* data, PixelFormat format, unsigned wide, unsigned high);
-    bool uploadImage(Image* image, PixelFormat format);
+    // Converts and uploads; the converted pixels are left in converted when given.
+    bool uploadImage(Image* image, PixelFormat format, std::vector<uint8_t>* converted = nullptr);
 
     GLuint m_name = 0;
     unsigned m_pixelsWide = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Create.h"
 #include "Director.h"
 #include "GLStateCache.h"
 #include "Macros.h"
@@ -38,27 +39,25 @@ TextureAtlas::~TextureAtlas() {
 
 TextureAtlas* TextureAtlas::createWithTexture(Texture2D* texture, unsigned capacity) {
     TextureAtlas* atlas = new TextureAtlas();
-    if (!atlas->initWithTexture(texture, capacity)) {
-        atlas->release();
-        return nullptr;
-    }
-    atlas->autorelease();
-    return atlas;
+    return autoreleasedIf(atlas, atlas->initWithTexture(texture, capacity));
 }
 
 TextureAtlas* TextureAtlas::create(const std::string& file, unsigned capacity) {
-    return createWithTexture(TextureCache::getInstance()->addImage(file), capacity);
+    TextureAtlas* atlas = new TextureAtlas();
+    return autoreleasedIf(atlas, atlas->initWithFile(file, capacity));
+}
+
+void TextureAtlas::setTotalQuads(unsigned count) {
+    m_quadCount = std::min<size_t>(count, m_quads.size());
+    m_dirty = true;
 }
 
 bool TextureAtlas::initWithFile(const std::string& file, unsigned capacity) {
-    return initWithTexture(TextureCache::getInstance()->addImage(file), capacity);
+    Texture2D* texture = TextureCache::getInstance()->addImage(file);
+    return texture && initWithTexture(texture, capacity);
 }
 
 bool TextureAtlas::initWithTexture(Texture2D* texture, unsigned capacity) {
-    if (!texture) {
-        ENGINE_LOG("TextureAtlas: no texture");
-        return false;
-    }
     setTexture(texture);
     m_quadCount = 0;
     if (capacity > kMaxQuads) capacity = kMaxQuads;
@@ -66,6 +65,10 @@ bool TextureAtlas::initWithTexture(Texture2D* texture, unsigned capacity) {
     setupIndices();
     reloadBuffers();
     return true;
+}
+
+std::string TextureAtlas::description() const {
+    return "<TextureAtlas | totalQuads = " + std::to_string(m_quadCount) + ">";
 }
 
 void TextureAtlas::setTexture(Texture2D* texture) {
@@ -144,9 +147,9 @@ bool TextureAtlas::resizeCapacity(unsigned capacity) {
 void TextureAtlas::drawQuads() { drawNumberOfQuads(static_cast<unsigned>(m_quadCount), 0); }
 
 void TextureAtlas::drawNumberOfQuads(unsigned count, unsigned start) {
-    if (count == 0 || !m_texture || start >= m_quadCount) return;
+    if (count == 0 || start >= m_quadCount) return;
     if (start + count > m_quadCount) count = static_cast<unsigned>(m_quadCount) - start;
-    GLStateCache::bindTexture2D(m_texture->getName());
+    GLStateCache::bindTexture2D(m_texture ? m_texture->getName() : 0);
     glBindBuffer(GL_ARRAY_BUFFER, m_buffers[0]);
     if (m_dirty) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(sizeof(V3F_C4B_T2F_Quad) * m_quadCount), m_quads.data());

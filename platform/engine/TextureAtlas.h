@@ -20,12 +20,17 @@ public:
     TextureAtlas();
     ~TextureAtlas() override;
 
-    // Autoreleased; null when the texture is missing or the file cannot be loaded.
+    // Autoreleased; a null texture is allowed (set one before drawing, or the
+    // quads draw untextured). create answers null when the file cannot be loaded.
     static TextureAtlas* createWithTexture(Texture2D* texture, unsigned capacity);
     static TextureAtlas* create(const std::string& file, unsigned capacity);
-    // Retains texture. False for no texture.
-    bool initWithTexture(Texture2D* texture, unsigned capacity);
-    bool initWithFile(const std::string& file, unsigned capacity);
+    // Retains texture (may be null).
+    virtual bool initWithTexture(Texture2D* texture, unsigned capacity);
+    // False (with the cache's log line) when the picture cannot be loaded.
+    virtual bool initWithFile(const std::string& file, unsigned capacity);
+
+    // "<TextureAtlas | totalQuads = N>".
+    virtual std::string description() const;
 
     unsigned getTotalQuads() const { return static_cast<unsigned>(m_quadCount); }
     unsigned getCapacity() const { return static_cast<unsigned>(m_quads.size()); }
@@ -53,8 +58,11 @@ public:
     static void reloadAll();
 
     static const std::vector<GLushort>& indexPattern(unsigned capacity);
+    // For subclasses that copy quads in themselves: the count of quads in use
+    // (cut to the capacity); marks the atlas dirty.
+    void setTotalQuads(unsigned count);
 
-private:
+protected:
     void setupIndices();
     Texture2D* m_texture = nullptr;
     std::vector<V3F_C4B_T2F_Quad> m_quads;

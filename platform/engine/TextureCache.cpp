@@ -1,7 +1,10 @@
 #include "TextureCache.h"
 
+#include "Director.h"
 #include "Image.h"
+#include "Scheduler.h"
 #include "Macros.h"
+#include "ResourcePath.h"
 
 namespace engine {
 
@@ -9,8 +12,6 @@ namespace engine {
 
 namespace {
 TextureCache* g_cache = nullptr;
-TextureCache::PathResolver g_resolver;
-std::function<void()> g_asyncHook;
 } // namespace
 
 struct TextureCache::Request {
@@ -30,14 +31,14 @@ TextureCache* TextureCache::getInstance() {
 }
 
 void TextureCache::purge() {
+    // The scheduled step holds a reference while loads are pending.
+    if (g_cache) Director::getInstance()->getScheduler()->unscheduleAllForTarget(g_cache);
     if (g_cache) g_cache->release();
     g_cache = nullptr;
 }
 
-void TextureCache::setPathResolver(PathResolver resolver) { g_resolver = std::move(resolver); }
-void TextureCache::setAsyncStepHook(std::function<void()> hook) { g_asyncHook = std::move(hook); }
 
-std::string TextureCache::fullPath(const std::string& path) { return g_resolver ? g_resolver(path) : path; }
+std::string TextureCache::fullPath(const std::string& path) { return resolveResourcePath(path); }
 
 TextureCache::~TextureCache() {
     {
@@ -184,10 +185,16 @@ void TextureCache::addImageAsync(const std::string& path, Object* target, AsyncC
         if (!m_worker.joinable()) m_worker = std::thread(&TextureCache::workerLoop, this);
     }
     m_wake.notify_one();
-    if (!m_hooked && g_asyncHook) {
-        m_hooked = true;
-        g_asyncHook();
-    }
+    // Scheduling again while scheduled only keeps the interval.
+    Director::getInstance()->getScheduler()->scheduleSelector(ENGINE_SCHEDULE_SELECTOR(TextureCache::asyncStep), this,
+                                                              0, false);
+}
+
+void TextureCache::asyncStep(float) {
+    processAsyncLoads();
+    if (pendingAsyncLoads() == 0)
+        Director::getInstance()->getScheduler()->unscheduleSelector(ENGINE_SCHEDULE_SELECTOR(TextureCache::asyncStep),
+                                                                    this);
 }
 
 void TextureCache::workerLoop() {

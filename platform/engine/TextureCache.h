@@ -21,7 +21,6 @@ namespace engine {
 
 class TextureCache : public Object {
 public:
-    using PathResolver = std::function<std::string(const std::string&)>;
     using AsyncCallback = std::function<void(Texture2D*)>;
 
     // The cache, created on first call. Main thread only (as is every method
@@ -29,8 +28,7 @@ public:
     static TextureCache* getInstance();
     // Stops the worker, releases the cache and its references.
     static void purge();
-    // How relative names become full paths (the file search order); identity by default.
-    static void setPathResolver(PathResolver resolver);
+    // The key of a name: its full path (ResourcePath.h).
     static std::string fullPath(const std::string& path);
 
     // The texture of a picture file, loaded on first request; null with a log
@@ -63,9 +61,8 @@ public:
     // Blocks until every pending decode finished, then processes them.
     unsigned waitForAsyncLoads();
     unsigned pendingAsyncLoads() const;
-    // Called once when the first asynchronous request is queued (the director
-    // schedules processAsyncLoads from it).
-    static void setAsyncStepHook(std::function<void()> hook);
+    // The director's scheduler runs this every frame while loads are pending.
+    void asyncStep(float dt);
 
 private:
     TextureCache() = default;
@@ -84,7 +81,6 @@ private:
     std::condition_variable m_decoded;
     std::thread m_worker;
     bool m_stopping = false;
-    bool m_hooked = false;
 };
 
 } // namespace engine

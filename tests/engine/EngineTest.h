@@ -104,4 +104,16 @@ protected:
     Journal j;
 };
 
+// The same with a plain scene already running.
+class RunningSceneFixture : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        scene = engine::Scene::create();
+        director()->runWithScene(scene);
+        frame(0);
+    }
+    engine::Scene* scene = nullptr;
+};
+
 } // namespace enginetest

@@ -64,8 +64,9 @@ inline ::testing::AssertionResult near(uint32_t expected, uint32_t actual, int t
 
 // Draws a whole texture over the pixel box (x, y, w, h), picture top at the top,
 // with premultiplied blending and an opaque white vertex colour.
-inline void drawTexture(engine::Texture2D* texture, float x, float y, float w, float h) {
-    engine::GLProgram* program = engine::ShaderCache::getInstance()->programForKey("ShaderPositionTextureColor");
+inline void drawTexture(engine::Texture2D* texture, float x, float y, float w, float h,
+                        const char* programKey = "ShaderPositionTextureColor") {
+    engine::GLProgram* program = engine::ShaderCache::getInstance()->programForKey(programKey);
     program->use();
     program->setUniformsForBuiltins();
     const engine::Color4B white{255, 255, 255, 255};
@@ -110,6 +111,8 @@ protected:
         m_context = createContext(kSize, kSize);
         if (!m_context) return;
         engine::GLStateCache::invalidate();
+        // The game switches the default to RGBA4444 at start-up; pixel tests want exact colours.
+        engine::Texture2D::setDefaultAlphaPixelFormat(engine::PixelFormat::RGBA8888);
         setPixelProjection(kSize, kSize);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

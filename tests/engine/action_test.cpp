@@ -51,13 +51,10 @@ private:
     std::string m_name;
 };
 
-class ActionTest : public EngineFixture {
+class ActionTest : public RunningSceneFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        scene = Scene::create();
-        director()->runWithScene(scene);
-        frame(0);
+        RunningSceneFixture::SetUp();
         node = NodeRGBA::create();
         scene->addChild(node);
     }
@@ -76,7 +73,6 @@ protected:
     CallFunc* mark(const std::string& what) {
         return CallFunc::create([this, what] { j.push_back(what); });
     }
-    Scene* scene = nullptr;
     NodeRGBA* node = nullptr;
 };
 
@@ -403,12 +399,13 @@ TEST_F(ActionTest, ManagerTagsPauseAndRemovalDuringUpdate) {
     Probe* later = probe(1.0f, "later");
     node->runAction(s);
     node->runAction(later);
-    s->release();
     frame(0.1f);
     frame(0.1f);
     EXPECT_EQ(1, s->steps);
     EXPECT_TRUE(later->ts.empty());  // removed before its turn
     EXPECT_EQ(0u, node->numberOfRunningActions());
+    EXPECT_EQ(1u, s->retainCount());  // the manager let go of it
+    s->release();
 
     // Paused targets keep their actions but do not step them.
     Probe* p = probe(1.0f, "p");

@@ -1,5 +1,6 @@
 #include "EngineTest.h"
 
+#include "engine/Application.h"
 #include "engine/Keypad.h"
 
 using namespace engine;
@@ -179,9 +180,44 @@ TEST_F(DirectorTest, BackKeyReachesRunningLayersWithKeypad) {
     EXPECT_TRUE(director()->getKeypadDispatcher()->dispatchKeypad(KeypadKey::Back));
     EXPECT_EQ(1, on->backs);
     EXPECT_EQ(0, off->backs);
+    on->retain();
     on->removeFromParent();
     director()->getKeypadDispatcher()->dispatchKeypad(KeypadKey::Back);
     EXPECT_EQ(1, on->backs);
+    on->release();
+}
+
+} // namespace
+
+namespace {
+
+TEST(Application, HooksPlatformAndLanguage) {
+    struct Game : Application {
+        Journal calls;
+        bool applicationDidFinishLaunching() override {
+            calls.push_back("launch");
+            setAnimationInterval(1.0 / 60);
+            return true;
+        }
+        void applicationDidEnterBackground() override { calls.push_back("background"); }
+        void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+    };
+    EXPECT_EQ(nullptr, Application::getInstance());
+    {
+        Game game;
+        EXPECT_EQ(&game, Application::getInstance());
+        Director::getInstance()->setAnimationInterval(0.5);
+        EXPECT_TRUE(game.run());
+        EXPECT_DOUBLE_EQ(1.0 / 60, Director::getInstance()->getAnimationInterval());
+        Application::getInstance()->applicationDidEnterBackground();
+        Application::getInstance()->applicationWillEnterForeground();
+        EXPECT_EQ((Journal{"launch", "background", "foreground"}), game.calls);
+        EXPECT_EQ(3, static_cast<int>(game.getTargetPlatform()));  // stored as "phonePlatform"
+        Application::setCurrentLanguage(LanguageType::English);
+        EXPECT_EQ(LanguageType::English, game.getCurrentLanguage());
+        Application::setCurrentLanguage(LanguageType::Chinese);
+    }
+    EXPECT_EQ(nullptr, Application::getInstance());
 }
 
 } // namespace

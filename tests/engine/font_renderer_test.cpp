@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/FontRenderer.h"
+#include "engine/ResourcePath.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -67,6 +68,17 @@ TEST(FontRenderer, WrapsAtSpacesAndNewlinesAndKeepsLongWordsWhole) {
     EXPECT_EQ(one.width / 2, wrapped.width);
     // Ink stays inside the wrap width.
     EXPECT_LT(inkOf(wrapped).right, wrapped.width);
+}
+
+TEST(FontRenderer, FontNamesResolveThroughTheSearchOrderThenFallBack) {
+    const std::string serif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+    engine::setResourcePathResolver([&](const std::string& name) {
+        return name == "fonts/Title.ttf" ? serif : name;
+    });
+    EXPECT_EQ(serif, FontRenderer::resolveFontPath("fonts/Title.ttf"));
+    EXPECT_NE(std::string::npos, FontRenderer::resolveFontPath("fonts/Missing.ttf").find("DejaVuSans.ttf"));
+    EXPECT_NE(std::string::npos, FontRenderer::resolveFontPath("Georgia").find("DejaVuSans.ttf"));
+    engine::setResourcePathResolver(nullptr);
 }
 
 TEST(FontRenderer, BadInputFailsWithALogLine) {

@@ -24,6 +24,17 @@ TEST(TextureAtlasIndices, SixIndicesAQuadInTheStripOrder) {
     EXPECT_EQ((std::vector<GLushort>{0, 1, 2, 3, 2, 1, 4, 5, 6, 7, 6, 5}), first);
 }
 
+TEST_F(GLTest, AtlasWithoutTextureAndItsDescription) {
+    TextureAtlas* atlas = TextureAtlas::createWithTexture(nullptr, 29);
+    ASSERT_NE(nullptr, atlas);
+    EXPECT_EQ(29u, atlas->getCapacity());
+    EXPECT_EQ("<TextureAtlas | totalQuads = 0>", atlas->description());
+    atlas->setTotalQuads(40);
+    EXPECT_EQ(29u, atlas->getTotalQuads());
+    testsupport::LogRecorder logs;
+    EXPECT_EQ(nullptr, TextureAtlas::create("/nonexistent/atlas.png", 4));
+}
+
 TEST_F(GLTest, AtlasDrawsItsQuadsInOneCall) {
     const std::vector<uint8_t> white(4, 255);
     engine::Texture2D* texture = new engine::Texture2D();

@@ -5,6 +5,7 @@
 #include "engine/DrawPrimitives.h"
 #include "engine/GLView.h"
 #include "engine/GLProgram.h"
+#include "engine/GLStateCache.h"
 #include "engine/Image.h"
 #include "engine/ShaderCache.h"
 #include "support/TestSupport.h"
@@ -74,6 +75,67 @@ TEST_F(GLTest, DefaultProgramsBindAttributesAndBuiltins) {
     }
     EXPECT_EQ(nullptr, cache->programForKey("NoSuchProgram"));
     engine::ShaderCache::purge();
+}
+
+TEST_F(GLTest, StateCacheSkipsRepeatsUntilInvalidated) {
+    using engine::GLStateCache;
+    GLStateCache::blendFunc(GL_ONE, GL_ZERO);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    GLStateCache::blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    glDisable(GL_BLEND);  // behind the cache's back
+    GLStateCache::blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));  // skipped: the cache thinks it is set
+    GLStateCache::invalidate();
+    GLStateCache::blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+
+    GLuint textures[2];
+    glGenTextures(2, textures);
+    GLStateCache::bindTexture2DN(1, textures[1]);
+    GLint active = 0, bound = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(GL_TEXTURE0, active);  // the active unit is left at 0
+    glActiveTexture(GL_TEXTURE1);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(GLint(textures[1]), bound);
+    EXPECT_EQ(textures[1], GLStateCache::boundTexture(1));
+    GLStateCache::deleteTexture(textures[1]);
+    EXPECT_NE(textures[1], GLStateCache::boundTexture(1));
+    glDeleteTextures(1, textures);
+
+    GLStateCache::enableVertexAttribs(engine::kVertexAttribFlag_Position | engine::kVertexAttribFlag_TexCoords);
+    GLint enabled[3] = {0, 0, 0};
+    for (GLuint i = 0; i < 3; ++i) glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled[i]);
+    EXPECT_EQ(1, enabled[0]);
+    EXPECT_EQ(0, enabled[1]);
+    EXPECT_EQ(1, enabled[2]);
+}
+
+TEST_F(GLTest, AlphaTestDiscardsTexelsAtOrBelowTheThreshold) {
+    // Left texel alpha 128, right texel alpha 255 (premultiplied white).
+    const uint8_t texels[8] = {128, 128, 128, 128, 255, 255, 255, 255};
+    engine::Texture2D* texture = new engine::Texture2D();
+    ASSERT_TRUE(texture->initWithData(texels, engine::PixelFormat::RGBA8888, 2, 1, 2, 1));
+    texture->setAliasTexParameters();
+    engine::GLProgram* program =
+        engine::ShaderCache::getInstance()->programForKey("ShaderPositionTextureColorAlphaTest");
+    const GLint alphaValue = program->builtinUniformLocation(engine::GLProgram::kUniformIndex_AlphaValue);
+    ASSERT_GE(alphaValue, 0);
+    struct Case {
+        float threshold;
+        uint32_t left;
+    } cases[] = {{0.6f, 0x00000000}, {0.5f, 0x80808080}, {128 / 255.0f, 0x00000000}};
+    for (const Case& c : cases) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        program->use();
+        program->setUniformLocationWith1f(alphaValue, c.threshold);
+        gltest::drawTexture(texture, 0, 0, 32, 32, "ShaderPositionTextureColorAlphaTest");
+        EXPECT_TRUE(near(c.left, pixel(8, 16))) << c.threshold;
+        EXPECT_TRUE(near(0xFFFFFFFF, pixel(24, 16))) << c.threshold;
+    }
+    texture->release();
 }
 
 TEST_F(GLTest, SolidRectLineAndScissor) {

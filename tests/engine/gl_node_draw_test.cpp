@@ -5,10 +5,12 @@
 #include "engine/GLRecovery.h"
 #include "engine/Image.h"
 #include "engine/LabelTTF.h"
+#include "engine/NotificationCenter.h"
 #include "engine/Layer.h"
 #include "engine/ProgressTimer.h"
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrame.h"
 #include "support/TestSupport.h"
 
@@ -184,6 +186,11 @@ TEST_F(GLTest, AnimateShowsSpriteFramesInTurn) {
     EXPECT_TRUE(near(kGreen, pixel(16, 16)));
 }
 
+struct ForegroundListener : engine::Object {
+    void heard(engine::Object*) { ++count; }
+    int count = 0;
+};
+
 TEST(GLContextLoss, SpriteLabelAndAtlasDrawAgainAfterRecreation) {
     auto context = gltest::createContext(16, 16);
     if (!context) return;
@@ -200,14 +207,24 @@ TEST(GLContextLoss, SpriteLabelAndAtlasDrawAgainAfterRecreation) {
     sprite->setPosition(8, 8);
     engine::RenderTexture* rt = engine::RenderTexture::create(4, 4);
     rt->retain();
-    std::vector<std::string> posted;
-    engine::setForegroundNotifier([&](const char* name) { posted.push_back(name); });
+    engine::LabelTTF* label = engine::LabelTTF::create("Hi", "", 8);
+    label->retain();
+    const Size labelSize = label->getContentSize();
+    engine::SpriteBatchNode* batch = engine::SpriteBatchNode::createWithTexture(sprite->getTexture(), 4);
+    batch->retain();
+    Sprite* batched = Sprite::createWithTexture(sprite->getTexture(), Rect(1, 1, 1, 1));
+    batched->setScale(4);
+    batched->setPosition(2, 2);
+    batch->addChild(batched);
+    ForegroundListener listener;
+    engine::NotificationCenter::getInstance()->addObserver(
+        &listener, static_cast<engine::SEL_CallFuncO>(&ForegroundListener::heard), "event_come_to_foreground", nullptr);
 
     context.reset();  // the context is lost
     context = gltest::createContext(16, 16);
     ASSERT_TRUE(context);
     engine::reloadGLAfterContextLoss();
-    EXPECT_EQ(std::vector<std::string>{"event_come_to_foreground"}, posted);
+    EXPECT_EQ(1, listener.count);
     EXPECT_EQ(GLenum(GL_NEAREST), sprite->getTexture()->getTexParameters().magFilter);
 
     glClearColor(0, 0, 0, 0);
@@ -215,14 +232,20 @@ TEST(GLContextLoss, SpriteLabelAndAtlasDrawAgainAfterRecreation) {
     sprite->visit();
     EXPECT_TRUE(near(kRed, context->pixelAt(4, 12)));
     EXPECT_TRUE(near(kWhite, context->pixelAt(12, 4)));
+    batch->visit();  // its atlas buffers were rebuilt
+    EXPECT_TRUE(near(kWhite, context->pixelAt(2, 2)));
+    EXPECT_TRUE(glIsTexture(label->getTexture()->getName()));
+    EXPECT_EQ(labelSize, label->getTexture()->getContentSize());
     rt->clear(0, 1, 0, 1);  // the framebuffer was rebuilt
     engine::Image* image = rt->newImage();
     EXPECT_EQ(255, image->getData()[1]);
     image->release();
 
-    engine::setForegroundNotifier(nullptr);
+    engine::NotificationCenter::getInstance()->removeAllObservers(&listener);
     sprite->release();
     rt->release();
+    label->release();
+    batch->release();
     engine::TextureCache::purge();
     engine::ShaderCache::purge();
 }

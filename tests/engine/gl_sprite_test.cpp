@@ -193,6 +193,12 @@ TEST_F(SpriteTest, DirectorClearsVisitsAndCountsDrawsPerFrame) {
     scene->addChild(b);
     director->step(0);
     EXPECT_EQ(2u, director->getDrawCount());
+    // The default 3-D projection maps z = 0 like the 2-D one.
+    director->setProjection(engine::Projection::Default);
+    director->step(0);
+    EXPECT_TRUE(near(kWhite, pixel(12, 4)));
+    EXPECT_TRUE(near(kRed, pixel(4, 12)));
+    EXPECT_TRUE(near(kBlue, pixel(28, 28)));
 }
 
 TEST_F(SpriteTest, BatchNodeDrawsAllSpritesInOneCall) {
@@ -229,6 +235,36 @@ TEST_F(SpriteTest, BatchNodeDrawsAllSpritesInOneCall) {
     batch->visit();
     EXPECT_TRUE(near(0, pixel(4, 16)));
     EXPECT_TRUE(near(kBlue, pixel(24, 16)));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SpriteWithoutContext, ProgramsMadeBeforeAContextBuildOnFirstDraw) {
+    ASSERT_FALSE(engine::hasCurrentGLContext());
+    testsupport::LogRecorder logs;  // no compile errors without a context
+    const std::vector<uint8_t> white(4, 255);
+    engine::Texture2D* texture = new engine::Texture2D();
+    texture->initWithData(white.data(), engine::PixelFormat::RGBA8888, 1, 1, 1, 1);
+    engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
+    ASSERT_NE(nullptr, sprite);
+    EXPECT_FALSE(sprite->getShaderProgram()->isBuilt());
+    EXPECT_FALSE(logs.contains("failed to compile"));
+
+    auto context = gltest::createContext(8, 8);
+    if (!context) return;
+    engine::GLStateCache::invalidate();
+    engine::Texture2D::reloadAllTextures();  // the texture had no context either
+    gltest::setPixelProjection(8, 8);
+    sprite->setScale(8);
+    sprite->setPosition(4, 4);
+    sprite->visit();
+    EXPECT_TRUE(sprite->getShaderProgram()->isBuilt());
+    EXPECT_TRUE(gltest::near(0xFFFFFFFF, context->pixelAt(4, 4)));
+    texture->release();
+    engine::ShaderCache::purge();
+    engine::AutoreleasePool::current().drain();
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <thread>
 
 #include "GLTestSupport.h"
 #include "engine/Image.h"
+#include "engine/ResourcePath.h"
 #include "engine/TextureCache.h"
 #include "support/TestSupport.h"
 
@@ -88,6 +90,8 @@ TEST_F(GLTest, PictureRowZeroIsTheTopOfTheTexture) {
     texture->release();
 }
 
+TEST_F(GLTest, MesaSamplesNonPowerOfTwoSides) { EXPECT_TRUE(Texture2D::supportsNonPowerOfTwo()); }
+
 TEST_F(GLTest, DefaultPixelFormatAppliesToLoads) {
     engine::Image image;
     const auto px = gltest::quadrantPixels();
@@ -131,13 +135,13 @@ TEST_F(GLTest, CacheSharesOneTexturePerPathAndDropsUnused) {
     EXPECT_EQ(0u, cache->count());
 
     // A resolver maps names to full paths; the key is the full path.
-    TextureCache::setPathResolver([&](const std::string& name) { return dir.path() + name; });
+    engine::setResourcePathResolver([&](const std::string& name) { return dir.path() + name; });
     Texture2D* resolved = cache->addImage("a.png");
     ASSERT_NE(nullptr, resolved);
     EXPECT_EQ(dir.path() + "a.png", cache->keyForTexture(resolved));
     cache->removeTextureForKey("a.png");
     EXPECT_EQ(0u, cache->count());
-    TextureCache::setPathResolver(nullptr);
+    engine::setResourcePathResolver(nullptr);
     TextureCache::purge();
 }
 
@@ -172,6 +176,17 @@ TEST_F(GLTest, AsyncLoadsCallBackInRequestOrderOnTheMainThread) {
     EXPECT_EQ(3u, cache->count());  // 0, 1, 3 — the second request for 0 shared the first
     EXPECT_NE(cached, cache->textureForKey(dir.path() + "0.png"));
     target->release();
+
+    // Without the test hook the director's scheduled step completes loads.
+    std::string loaded;
+    cache->addImageAsync(dir.path() + "2.png", nullptr, [&](Texture2D* t) { loaded = t ? "2" : "null"; });
+    engine::Director* director = engine::Director::getInstance();
+    director->startAnimation();
+    for (int i = 0; i < 2000 && loaded.empty(); ++i) {
+        director->step(0);
+        if (loaded.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ("2", loaded);
     TextureCache::purge();
 }
 

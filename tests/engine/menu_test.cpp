@@ -24,14 +24,11 @@ Node* box() {
     return n;
 }
 
-class MenuTest : public EngineFixture {
+class MenuTest : public RunningSceneFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        RunningSceneFixture::SetUp();
         clicks = new Clicks();
-        scene = Scene::create();
-        director()->runWithScene(scene);
-        frame(0);
     }
     void TearDown() override {
         EngineFixture::TearDown();
@@ -53,7 +50,6 @@ protected:
         director()->getOpenGLView()->injectTouch(id, x, 960 - glY, phase);
     }
     Clicks* clicks = nullptr;
-    Scene* scene = nullptr;
     MenuItemSprite* a = nullptr;
     MenuItemSprite* b = nullptr;
 };

@@ -172,6 +172,34 @@ TEST_F(NodeTest, RemoveAllChildrenWhileAChildRemovesASiblingInItsExit) {
     EXPECT_EQ(0u, scene->getChildrenCount());
 }
 
+TEST_F(NodeTest, CoveringARunningSceneFreezesItWhileADialogAddedToItRuns) {
+    // What a modal dialog stack does: exit the scene, add the dialog to the
+    // exited scene (no enter), enter the dialog by hand; later the reverse.
+    LoggedNode* button = LoggedNode::make(&j, "button");
+    button->schedule(ENGINE_SCHEDULE_SELECTOR(LoggedNode::tick));
+    scene->addChild(button);
+    scene->onExit();
+    LoggedNode* dialog = LoggedNode::make(&j, "dialog");
+    dialog->schedule(ENGINE_SCHEDULE_SELECTOR(LoggedNode::tick));
+    scene->addChild(dialog);
+    EXPECT_FALSE(dialog->isRunning());
+    dialog->onEnter();
+    frame(0.1f);
+    EXPECT_TRUE(button->ticks.empty());
+    EXPECT_EQ(1u, dialog->ticks.size());
+    // Closing: exit the dialog, remove it (the parent is not running: no hooks), enter the scene.
+    dialog->retain();
+    dialog->onExit();
+    j.clear();
+    scene->removeChild(dialog, true);
+    EXPECT_EQ((Journal{"dialog.cleanup"}), j);
+    scene->onEnter();
+    frame(0.1f);
+    EXPECT_EQ(1u, button->ticks.size());
+    EXPECT_EQ(1u, dialog->ticks.size());
+    dialog->release();
+}
+
 // ---- geometry and transforms ----
 
 void expectTransform(const AffineTransform& want, const AffineTransform& got) {

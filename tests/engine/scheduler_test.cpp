@@ -32,16 +32,7 @@ public:
     Journal own;
 };
 
-class SchedulerTest : public EngineFixture {
-protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        scene = Scene::create();
-        director()->runWithScene(scene);
-        frame(0);
-    }
-    Scene* scene = nullptr;
-};
+class SchedulerTest : public RunningSceneFixture {};
 
 TEST_F(SchedulerTest, IntervalsRepeatsAndDelays) {
     struct Case {

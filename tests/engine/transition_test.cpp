@@ -22,6 +22,7 @@ protected:
 };
 
 TEST_F(TransitionTest, HooksRunInTheEngineOrderAndTheRunningSceneIsTheTransition) {
+    a->retain();  // to look at it after the director lets go
     LoggedScene* b = LoggedScene::make(&j, "B");
     TransitionScene* t = TransitionSlideInL::create(0.5f, b);
     director()->replaceScene(t);
@@ -41,6 +42,8 @@ TEST_F(TransitionTest, HooksRunInTheEngineOrderAndTheRunningSceneIsTheTransition
     EXPECT_EQ(b, director()->getRunningScene());
     EXPECT_EQ((Journal{"A.onExit", "B.onEnterTransitionDidFinish", "A.cleanup"}), j);
     EXPECT_FALSE(a->isRunning());
+    EXPECT_EQ(1u, a->retainCount());
+    a->release();
     EXPECT_TRUE(director()->getTouchDispatcher()->isDispatchEvents());
     EXPECT_EQ(Point(0, 0), b->getPosition());
 }

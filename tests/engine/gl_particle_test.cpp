@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "GLTestSupport.h"
+#include "engine/Image.h"
+#include "engine/ParticleSystem.h"
+#include "engine/TextureAtlas.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using engine::ParticleSystemQuad;
+using gltest::GLTest;
+using gltest::near;
+
+std::string writeSystem(const std::string& dir, const std::string& extra) {
+    const std::vector<uint8_t> white(4 * 4 * 4, 255);
+    EXPECT_TRUE(engine::Image::writePNG(dir + "dot.png", white.data(), 4, 4, true));
+    const std::string path = dir + "fire.plist";
+    std::ofstream out(path);
+    out << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+           "<key>maxParticles</key><integer>10</integer>"
+           "<key>particleLifespan</key><real>1</real>"
+           "<key>startParticleSize</key><real>8</real>"
+           "<key>finishParticleSize</key><real>-1</real>"
+           "<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>1</real>"
+           "<key>startColorBlue</key><real>1</real><key>startColorAlpha</key><real>1</real>"
+           "<key>finishColorRed</key><real>1</real><key>finishColorGreen</key><real>1</real>"
+           "<key>finishColorBlue</key><real>1</real><key>finishColorAlpha</key><real>1</real>"
+           "<key>blendFuncSource</key><integer>1</integer><key>blendFuncDestination</key><integer>771</integer>"
+           "<key>emitterType</key><integer>0</integer>"
+           "<key>textureFileName</key><string>dot.png</string>"
+        << extra << "</dict></plist>";
+    return path;
+}
+
+TEST_F(GLTest, ParticleSystemFromAPlistEmitsMovesAndDrawsQuads) {
+    testsupport::TempDir dir;
+    ParticleSystemQuad* system = ParticleSystemQuad::create(
+        writeSystem(dir.path(), "<key>duration</key><real>-1</real><key>speed</key><real>10</real>"
+                                "<key>angle</key><real>0</real>"));
+    ASSERT_NE(nullptr, system);
+    EXPECT_EQ(10u, system->getTotalParticles());
+    EXPECT_FLOAT_EQ(10, system->emissionRate);  // maxParticles / lifespan
+    system->setPosition(16, 16);
+    system->setRandomSeed(7);
+    system->update(0.55f);
+    EXPECT_EQ(5u, system->getParticleCount());
+    system->update(2.0f);  // everyone from the first batch died; the system stays full at most
+    EXPECT_LE(system->getParticleCount(), 10u);
+
+    engine::Director::getInstance()->resetDrawCount();
+    system->resetSystem();
+    system->update(0.15f);  // one particle, moved 10 * 0.05 to the right at most
+    ASSERT_EQ(1u, system->getParticleCount());
+    system->visit();
+    EXPECT_EQ(1u, engine::Director::getInstance()->getDrawCount());
+    EXPECT_EQ(1u, system->getTextureAtlas()->getTotalQuads());
+    EXPECT_TRUE(near(0xFFFFFFFF, pixel(16, 16)));
+    EXPECT_TRUE(near(0, pixel(26, 16)));
+}
+
+TEST_F(GLTest, ParticleSystemWithADurationStopsAndRemovesItself) {
+    testsupport::TempDir dir;
+    ParticleSystemQuad* system =
+        ParticleSystemQuad::create(writeSystem(dir.path(), "<key>duration</key><real>0.2</real>"));
+    ASSERT_NE(nullptr, system);
+    engine::Node* parent = engine::Node::create();
+    parent->addChild(system);
+    system->setAutoRemoveOnFinish(true);
+    system->update(0.25f);
+    EXPECT_FALSE(system->isActive());
+    const unsigned emitted = system->getParticleCount();
+    EXPECT_GE(emitted, 2u);
+    system->update(1.1f);
+    EXPECT_EQ(0u, parent->getChildrenCount());
+
+    testsupport::LogRecorder logs;
+    std::ofstream(dir.path() + "bad.plist") << "<plist><dict><key>maxParticles</key><integer>3</integer>"
+                                               "<key>textureFileName</key><string>none.png</string></dict></plist>";
+    EXPECT_EQ(nullptr, ParticleSystemQuad::create(dir.path() + "bad.plist"));
+    EXPECT_TRUE(logs.contains("none.png"));
+}
+
+} // namespace
