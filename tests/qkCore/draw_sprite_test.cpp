@@ -8,7 +8,7 @@
 #include "DrawTestSupport.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
-#include "engine/TextureCache.h"
+#include "engine/ResourcePath.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 #include "qkCore/qkShaderSprite.h"
@@ -244,10 +244,10 @@ TEST_F(SpriteTest, PixelFormatTableAndFrameNamesComeFirst) {
     testsupport::ScopedFileFolders folders;
     const std::string dir = folders.resources();
     // Pictures resolve through the search paths, as the game sets it up.
-    engine::TextureCache::setPathResolver(
+    engine::setResourcePathResolver(
         [](const std::string& path) { return engine::FileUtils::shared().fullPathForFilename(path); });
     struct ResetResolver {
-        ~ResetResolver() { engine::TextureCache::setPathResolver(nullptr); }
+        ~ResetResolver() { engine::setResourcePathResolver(nullptr); }
     } resetResolver;
     std::filesystem::create_directories(dir + "ini");
     std::filesystem::create_directories(dir + "sprites");
