@@ -306,3 +306,30 @@ TEST_F(BatchNodeTest, ChildrenFollowTheirSpritesInAndOut) {
 }
 
 } // namespace
+
+#include "qkCore/qkShaderSprite.h"
+
+namespace {
+
+// A shader sprite's quad, blend function and effect go through the batch;
+// an engine sprite after it keeps the effect in force (it brings none).
+TEST_F(BatchTest, ShaderSpritesBringTheirEffect) {
+    engine::Texture2D* picture = drawtest::flatTexture(8, 8, 204, 102, 51, 255);
+    qk::qkShaderSprite* sprite = qk::qkShaderSprite::createWithTexture(picture);
+    sprite->setShaderInterface(qk::qkShaderGray::create());
+    qkSprite2DBatch* batch = qkSprite2DBatch::create(29);
+    batch->begin();
+    batch->drawShaderSprite(sprite);
+    EXPECT_EQ(batch->getProgramInterface(), sprite->getShaderInterface());
+    EXPECT_EQ(batch->getBlendSrc(), int(GL_SRC_ALPHA));
+    batch->drawSprite(engine::Sprite::createWithTexture(picture));
+    EXPECT_EQ(batch->getProgramInterface(), sprite->getShaderInterface());
+    batch->drawSprite(nullptr);
+    batch->drawShaderSprite(nullptr);
+    EXPECT_EQ(batch->getPendingQuads(), 2);  // same texture, program and blend function: one run
+    batch->end();
+    // The quads are in the sprites' own space: both at the origin, 8 x 8.
+    EXPECT_TRUE(gltest::near(drawtest::rgbaOf(0.497f, 0.497f, 0.497f, 1), pixel(4, 4)));
+}
+
+} // namespace
