@@ -8,6 +8,11 @@ libjsoncpp-dev libjansson-dev libcurl4-openssl-dev zlib1g-dev libminizip-dev lib
 libmozjs-102-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri \
 fonts-dejavu-core openjdk-17-jdk-headless"
 
+# The game-server test peer runs on Node.js; Debian's comes in only where none is on PATH.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+    PACKAGES="$PACKAGES nodejs npm"
+fi
+
 missing=""
 for p in $PACKAGES; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -24,3 +29,6 @@ if [ -n "$missing" ]; then
         $SUDO apt-get install -y $missing </dev/null
     fi
 fi
+
+# npm packages of the test peers (lockfile install, skipped when up to date).
+sh "$(dirname "$0")/peers/install.sh"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Macros.h"
+#include "qkCString.h"
 
 namespace qk {
 
@@ -13,6 +14,8 @@ uint32_t CalHash(const char* text) {
         for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) h = h * 1313u + *p;
     return h & 0x7FFFFFFFu;
 }
+
+qkAVLTree::Key::Key(const qkCString& text) : value(CalHash(text.c_str())) {}
 
 namespace {
 constexpr int kDefaultCapacity = 16;
@@ -191,7 +194,12 @@ int qkAVLTree::balance(int id, bool afterInsert) {
 void qkAVLTree::rebalance(int start, bool afterInsert) {
     int id = start;
     while (id != -1) {
-        int parent = m_nodes[balance(id, afterInsert)].parent;
+        int oldHeight = m_nodes[id].height;
+        int top = balance(id, afterInsert);
+        // Neither rotated nor changed height: nothing above can change (the
+        // starting node may be a fresh leaf or a moved one, so it is always passed).
+        if (top == id && m_nodes[id].height == oldHeight && id != start) return;
+        int parent = m_nodes[top].parent;
         if (parent != -1) {
             ENGINE_ASSERT(0 <= parent, "0 <= parent");
             ENGINE_ASSERT(parent < m_nodeCapacity, "parent < m_nodeCapacity");
@@ -262,6 +270,7 @@ void qkAVLTree::removeProxy(int proxyId, bool release) {
         mn.rson = n.rson;
         m_nodes[n.rson].parent = m;
         mn.parent = n.parent;
+        mn.height = n.height;  // m now stands where n stood; rebalancing compares against that
         replaceChild(n.parent, proxyId, m);
     }
     rebalance(start, false);
@@ -288,7 +297,8 @@ engine::Object* qkAVLTree::addAndGetObject(Key key, engine::Object* object) {
         return nullptr;
     }
     bool added = false;
-    return m_nodes[insertObject(key.value, object, &added)].object;
+    int id = insertObject(key.value, object, &added);  // may move the pool: index first
+    return m_nodes[id].object;
 }
 
 engine::Object* qkAVLTree::addAndGetObject(engine::Object* object) { return addAndGetObject(Key(object), object); }
@@ -353,25 +363,6 @@ engine::Object* qkAVLTree::getMaxKeyObject() const {
     return m_nodes[id].object;
 }
 
-const qkAVLTree::qkNode* qkAVLTree::nodeAt(int id) const {
-    return id < 0 || id >= m_nodeCapacity ? nullptr : &m_nodes[id];
-}
-
-int qkAVLTree::getNextProxyId(int id) const {
-    const qkNode* n = nodeAt(id);
-    return n ? n->nextNode : -1;
-}
-
-int qkAVLTree::getPrevProxyId(int id) const {
-    const qkNode* n = nodeAt(id);
-    return n ? n->prevNode : -1;
-}
-
-engine::Object* qkAVLTree::getObjectByProxyId(int id) const {
-    const qkNode* n = nodeAt(id);
-    return n ? n->object : nullptr;
-}
-
 void qkAVLTree::addObjectsFromTree(const qkAVLTree* other) {
     if (!other || other == this) return;
     bool added = false;
@@ -388,11 +379,10 @@ void qkAVLTree::initWithTree(const qkAVLTree* other) {
 engine::Object* qkAVLTree::copyWithZone(engine::Zone* zone) {
     qkAVLTree* target = zone ? dynamic_cast<qkAVLTree*>(zone->m_pCopyObject) : nullptr;
     if (target == this) return this;
-    bool fresh = target == nullptr;
-    if (fresh)
-        target = new qkAVLTree(static_cast<unsigned int>(m_nodeCapacity));
-    else
+    if (target)
         target->clear();
+    else
+        target = new qkAVLTree(static_cast<unsigned int>(m_nodeCapacity));
     bool added = false;
     for (int id = m_firstProxy; id != -1; id = m_nodes[id].nextNode) {
         engine::Object* original = m_nodes[id].object;
@@ -402,7 +392,6 @@ engine::Object* qkAVLTree::copyWithZone(engine::Zone* zone) {
         target->insertObject(key, copy, &added);
         copy->release();
     }
-    if (fresh) target->autorelease();
     return target;
 }
 

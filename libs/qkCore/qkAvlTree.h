@@ -18,6 +18,8 @@
 
 namespace qk {
 
+class qkCString;
+
 // 31-bit hash of a text: h = h * 1313 + byte (mod 2^32) over the bytes up to
 // the terminating 0, top bit cleared. Null hashes like the empty text (0).
 uint32_t CalHash(const char* text);
@@ -35,6 +37,7 @@ public:
         Key(T number) : value(static_cast<uint32_t>(number)) {}
         Key(const char* text) : value(CalHash(text)) {}
         Key(const std::string& text) : value(CalHash(text.c_str())) {}
+        Key(const qkCString& text);
         Key(const engine::Object* object) : value(reinterpret_cast<uintptr_t>(object)) {}
         uint64_t value;
     };
@@ -99,10 +102,19 @@ public:
     // Proxy ids of the insertion order; -1 at either end and for id -1.
     int getFirstProxyId() const { return m_firstProxy; }
     int getLastProxyId() const { return m_lastProxy; }
-    int getNextProxyId(int id) const;
-    int getPrevProxyId(int id) const;
+    int getNextProxyId(int id) const {
+        const qkNode* n = nodeAt(id);
+        return n ? n->nextNode : -1;
+    }
+    int getPrevProxyId(int id) const {
+        const qkNode* n = nodeAt(id);
+        return n ? n->prevNode : -1;
+    }
     // Borrowed; null for -1 or an id that holds no entry.
-    engine::Object* getObjectByProxyId(int id) const;
+    engine::Object* getObjectByProxyId(int id) const {
+        const qkNode* n = nodeAt(id);
+        return n ? n->object : nullptr;
+    }
 
     // addObject(key, object) for each entry of other in its insertion order;
     // keys already here keep their objects. Other may not be this tree.
@@ -110,10 +122,10 @@ public:
     void initWithTree(const qkAVLTree* other);
 
     // With a tree in zone->m_pCopyObject: that tree is cleared, filled and
-    // answered (the caller already owns it). Otherwise a new autoreleased tree of
-    // the same capacity. Each object is replaced by its copy (the engine copy);
-    // an object that cannot be copied is shared. An entry keyed by its object's
-    // address is keyed by the copy's address.
+    // answered. Otherwise a new tree of the same capacity with a count of 1 owned
+    // by the caller, as every engine copy. Each object is replaced by its copy
+    // (the engine copy); an object that cannot be copied is shared. An entry
+    // keyed by its object's address is keyed by the copy's address.
     engine::Object* copyWithZone(engine::Zone* zone) override;
 
     // Pre-order, in-order (ascending keys) and post-order walks from the root,
@@ -154,7 +166,7 @@ public:
     // Height of the tree, -1 when empty.
     int height() const { return m_root == -1 ? -1 : m_nodes[m_root].height; }
     // Borrowed node of a proxy id, for tests that check the structure.
-    const qkNode* nodeAt(int id) const;
+    const qkNode* nodeAt(int id) const { return id < 0 || id >= m_nodeCapacity ? nullptr : &m_nodes[id]; }
     int rootProxyId() const { return m_root; }
 
 private:

@@ -379,7 +379,17 @@ void qkCString::addString(const char* text, int length) {
         append(text, length);
 }
 
-void qkCString::addChar(char c) { addString(&c, 1); }
+void qkCString::addChar(char c) {
+    // Line building appends a character at a time: skip the general path while
+    // the private block has room.
+    qkCStringBlock* b = m_pBlock;
+    if (b && b->m_uReference == 1 && b->m_pData && b->m_nLength + 1 < b->m_nCapacity) {
+        b->m_pData[b->m_nLength++] = c;
+        b->m_pData[b->m_nLength] = 0;
+        return;
+    }
+    addString(&c, 1);
+}
 
 void qkCString::addCString(const qkCString& other) {
     if (!m_pBlock)

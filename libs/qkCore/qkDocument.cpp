@@ -40,16 +40,28 @@ bool qkDocTrunk::checkTrunk() const {
     return false;
 }
 
+engine::Array* qkDocTrunk::groupOf(int key) const {
+    if (m_groups.size() <= kLinearGroups) {
+        for (const auto& g : m_groups)
+            if (g.key == key) return g.children;
+        return nullptr;
+    }
+    auto it = m_groupIndex.find(key);
+    return it == m_groupIndex.end() ? nullptr : m_groups[it->second].children;
+}
+
 void qkDocTrunk::append(qkDocTrunk* child, int key) {
     child->m_key = key;
-    auto it = m_groupIndex.find(key);
-    engine::Array* children;
-    if (it == m_groupIndex.end()) {
+    engine::Array* children = groupOf(key);
+    if (!children) {
         children = new engine::Array(4);
-        m_groupIndex[key] = m_groups.size();
         m_groups.push_back(Group{key, children});
-    } else {
-        children = m_groups[it->second].children;
+        // Small trunks are searched in place; large ones get an index.
+        if (m_groups.size() == kLinearGroups + 1) {
+            for (size_t i = 0; i < m_groups.size(); ++i) m_groupIndex[m_groups[i].key] = i;
+        } else if (m_groups.size() > kLinearGroups + 1) {
+            m_groupIndex[key] = m_groups.size() - 1;
+        }
     }
     children->addObject(child);
     child->release();  // the array holds it now
@@ -58,10 +70,8 @@ void qkDocTrunk::append(qkDocTrunk* child, int key) {
 
 qkDocTrunk* qkDocTrunk::find(int key, int index) const {
     if (m_type != qkTrunkType_Trunk || index < 0) return nullptr;
-    auto it = m_groupIndex.find(key);
-    if (it == m_groupIndex.end()) return nullptr;
-    engine::Array* children = m_groups[it->second].children;
-    if (static_cast<unsigned int>(index) >= children->count()) return nullptr;
+    engine::Array* children = groupOf(key);
+    if (!children || static_cast<unsigned int>(index) >= children->count()) return nullptr;
     return static_cast<qkDocTrunk*>(children->objectAtIndex(static_cast<unsigned int>(index)));
 }
 
@@ -73,8 +83,7 @@ qkDocTrunk* qkDocTrunk::findTyped(int key, int index, qkTrunkType type) const {
 
 engine::Array* qkDocTrunk::getArray(int key) const {
     if (!checkTrunk()) return nullptr;
-    auto it = m_groupIndex.find(key);
-    return it == m_groupIndex.end() ? nullptr : m_groups[it->second].children;
+    return groupOf(key);
 }
 
 std::vector<int> qkDocTrunk::getKeys() const {
@@ -189,7 +198,7 @@ bool qkDocTrunk::removeIf(int key, int index, qkTrunkType type, Pred equal) {
     if (!checkTrunk()) return false;
     qkDocTrunk* child = find(key, index);
     if (!child || (type != 0 && (child->m_type != type || !equal(*child)))) return false;
-    m_groups[m_groupIndex[key]].children->removeObjectAtIndex(static_cast<unsigned int>(index), true);
+    groupOf(key)->removeObjectAtIndex(static_cast<unsigned int>(index), true);
     --m_childCount;
     return true;
 }

@@ -139,6 +139,8 @@ private:
         engine::Array* children;
     };
 
+    static constexpr size_t kLinearGroups = 8;
+    engine::Array* groupOf(int key) const;
     bool checkTrunk() const;
     void append(qkDocTrunk* child, int key);  // takes over the creator's reference
     void appendText(int key, const char* text, size_t n);

@@ -22,12 +22,15 @@ inline std::string classPath() {
 inline JavaVM* vm() {
     static JavaVM* s_vm = [] {
         std::string cp = "-Djava.class.path=" + classPath();
-        JavaVMOption options[2];
+        // -Xrs: leave the test program's signals alone; a small heap, as
+        // many of these programs run side by side.
+        JavaVMOption options[3];
         options[0].optionString = const_cast<char*>(cp.c_str());
         options[1].optionString = const_cast<char*>("-Xrs");
+        options[2].optionString = const_cast<char*>("-Xmx64m");
         JavaVMInitArgs args;
         args.version = JNI_VERSION_1_8;
-        args.nOptions = 2;
+        args.nOptions = 3;
         args.options = options;
         args.ignoreUnrecognized = JNI_FALSE;
         JavaVM* created = nullptr;

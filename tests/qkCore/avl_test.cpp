@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/AutoreleasePool.h"
 #include "qkCore/qkAvlTree.h"
+#include "qkCore/qkCString.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -229,7 +229,8 @@ TEST_F(AvlTest, PoolDoublesAndReusesFreedIds) {
     qkAVLTree one(0u);
     EXPECT_EQ(1, one.capacity());
     one.addObject(1, make(1));
-    one.addObject(2, make(2));
+    Value* grown = make(2);
+    EXPECT_EQ(grown, one.addAndGetObject(2, grown));  // answered after the pool moved
     EXPECT_EQ(2, one.capacity());
     checkStructure(one);
 }
@@ -304,14 +305,12 @@ TEST_F(AvlTest, TreeCopiesAndAssignment) {
 }
 
 TEST_F(AvlTest, CopyWithZoneCopiesObjectsAndRekeysAddressKeys) {
-    auto& pool = engine::AutoreleasePool::current();
-    pool.drain();
     qkAVLTree t(4u);
     Value* byAddress = make(1);
     t.addObject(9, make(9));
     t.addObject(byAddress);
-    auto* copy = static_cast<qkAVLTree*>(t.copyWithZone(nullptr));
-    EXPECT_TRUE(pool.contains(copy));
+    auto* copy = static_cast<qkAVLTree*>(t.copy());
+    EXPECT_EQ(1u, copy->retainCount());
     EXPECT_EQ(4, copy->capacity());
     EXPECT_EQ((std::vector<int>{9, 1}), order(*copy));
     EXPECT_NE(values[1], copy->searchObject(9));
@@ -326,8 +325,32 @@ TEST_F(AvlTest, CopyWithZoneCopiesObjectsAndRekeysAddressKeys) {
     engine::Zone zone(&filled);
     EXPECT_EQ(&filled, t.copyWithZone(&zone));
     EXPECT_EQ((std::vector<int>{9, 1}), order(filled));
-    EXPECT_EQ(1u, values.back()->retainCount());
-    pool.drain();
+    copy->release();
+}
+
+TEST_F(AvlTest, NestedTreesCopyWithOwnership) {
+    auto* inner = new qkAVLTree();
+    inner->addObject(1, make(1));
+    qkAVLTree outer;
+    outer.addObject("inner", inner);
+    inner->release();
+    auto* copy = static_cast<qkAVLTree*>(outer.copy());
+    auto* innerCopy = static_cast<qkAVLTree*>(copy->searchObject("inner"));
+    ASSERT_NE(nullptr, innerCopy);
+    EXPECT_NE(inner, innerCopy);
+    EXPECT_EQ(1u, innerCopy->retainCount());
+    EXPECT_EQ(1, innerCopy->count());
+    EXPECT_NE(values[0], innerCopy->searchObject(1));
+    copy->release();
+    EXPECT_EQ(1, deaths);  // the copy of value 1 went with the copied trees
+}
+
+TEST_F(AvlTest, TextKeysFromEngineStrings) {
+    qkAVLTree t;
+    t.addObject(qk::qkCString("hero_1001"), make(1));
+    EXPECT_EQ(values[0], t.searchObject("hero_1001"));
+    EXPECT_EQ(values[0], t.searchObject(std::string("hero_1001")));
+    EXPECT_EQ(values[0], t.searchObject(qk::CalHash("hero_1001")));
 }
 
 TEST_F(AvlTest, WalksVisitInTheirOrderAndStop) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <climits>
+#include <semaphore.h>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -152,7 +153,31 @@ TEST(Semaphore, CountsPostsAndWaits) {
     s.Wait();
     t.join();
     EXPECT_EQ(0, s.GetValue());
-    EXPECT_EQ(4, thrown([] { Semaphore tooLarge(UINT_MAX); }).first);
+}
+
+TEST(Semaphore, CountsBeyondTheMaximumThrowCodeFour) {
+    const std::pair<int, std::string> overflow(
+        4, "Operation would increase the Semaphore Count above the maximum value\n");
+    EXPECT_EQ(overflow, thrown([] { Semaphore tooLarge(UINT_MAX); }));
+    Semaphore full(SEM_VALUE_MAX);
+    EXPECT_EQ(overflow, thrown([&] { full.Post(); }));
+    EXPECT_EQ(SEM_VALUE_MAX, full.GetValue()) << "a refused post leaves the count alone";
+    EXPECT_TRUE(full.TryWait());
+}
+
+TEST(qkScopedMutexLock, AFailingUnlockAtTheEndOfTheScopeIsLoggedNotThrown) {
+    testsupport::LogRecorder logs;
+    MutualExclusion m(MutualExclusion::MUTEX_TYPE_ERRORCHECK);
+    EXPECT_NO_THROW({
+        qk::qkScopedMutexLock lock(m);
+        m.Unlock();  // the scope no longer owns the mutex when it ends
+    });
+    EXPECT_TRUE(logs.contains(
+        "ThreadException 2 in ~qkScopedMutexLock: Error Checking MutEx - Calling Thread does not own this MutEx to "
+        "Unlock it"))
+        << ::testing::PrintToString(logs.lines());
+    EXPECT_TRUE(m.TryLock());
+    m.Unlock();
 }
 
 // Records the steps it runs; Execute can be held until the test lets it go.
