@@ -285,6 +285,40 @@ TEST_F(SpriteTest, PixelFormatTableAndFrameNamesComeFirst) {
     EXPECT_TRUE(framed->getRealFileName().empty());
 }
 
+// The additional matrix applies last; the inverse undoes the whole; the
+// batch-space quad of a child is the parent's transform times its own.
+TEST_F(SpriteTest, AdditionalTransformInverseAndBatchSpaceQuads) {
+    qkShaderSprite* parent = centredSprite();
+    const engine::Mat4 shift = engine::Mat4::translation(3, -2, 0);
+    parent->setAdditionalTransform(&shift);
+    float x, y, z;
+    parent->getNodeToParentTransform().transformPoint(8, 8, 0, x, y, z);
+    EXPECT_NEAR(x, 19, 1e-4);
+    EXPECT_NEAR(y, 14, 1e-4);
+    parent->getParentToNodeTransform().transformPoint(x, y, z, x, y, z);
+    EXPECT_NEAR(x, 8, 1e-4);
+    EXPECT_NEAR(y, 8, 1e-4);
+    parent->setAdditionalTransform(nullptr);
+    parent->getNodeToParentTransform().transformPoint(8, 8, 0, x, y, z);
+    EXPECT_NEAR(x, 16, 1e-4);
+
+    qkShaderSprite* child = qkShaderSprite::createWithTexture(drawtest::flatTexture(2, 2, 255, 255, 0, 255));
+    child->setPosition(engine::Point(4, 4));
+    parent->addChild(child);
+    parent->updateTrans();
+    child->updateTrans();
+    // The child's bottom-left corner (3, 3) in the parent, whose origin sits at (8, 8).
+    EXPECT_NEAR(child->getQuad().bl.vertices.x, 11, 1e-4);
+    EXPECT_NEAR(child->getQuad().bl.vertices.y, 11, 1e-4);
+    EXPECT_FALSE(child->isDirty());
+    child->setVisible(false);
+    child->updateTrans();  // not dirty: nothing changes
+    EXPECT_NE(child->getQuad().tr.vertices.x, 0.0f);
+    child->setDirty(true);
+    child->updateTrans();
+    EXPECT_EQ(child->getQuad().tr.vertices.x, 0.0f);
+}
+
 TEST_F(SpriteTest, AffineConversionsPlaceTheSixValues) {
     float m[16];
     qkShaderSprite::CGAffineToGL(engine::affineTransformMake(1, 2, 3, 4, 5, 6), m);
