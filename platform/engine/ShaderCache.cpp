@@ -1,5 +1,7 @@
 #include "ShaderCache.h"
 
+#include "DrawPrimitives.h"
+
 #include "GLContext.h"
 #include "GLTypes.h"
 #include "Macros.h"
@@ -82,6 +84,8 @@ ShaderCache* ShaderCache::getInstance() {
 }
 
 void ShaderCache::purge() {
+    // The primitives borrow a program of this cache; they look it up again.
+    resetDrawPrimitives();
     if (g_cache) g_cache->release();
     g_cache = nullptr;
 }
