@@ -29,8 +29,9 @@ public:
     static void setJavaVM(JavaVM* vm);
     static JavaVM* getJavaVM();
 
-    // The calling thread's environment, attaching the thread when needed;
-    // null without a VM or when attaching fails.
+    // The calling thread's environment, attaching the thread when needed (a
+    // thread attached here is detached when it ends); null without a VM or
+    // when attaching fails.
     static JNIEnv* getEnv();
 
     // Looks up className (slashes, "org/qkCore/lib/qkActivity") . methodName

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/AutoreleasePool.h"
@@ -116,6 +117,26 @@ TEST_F(IniTest, WritableFileIsCreatedOnFirstWriteAndWrittenBackOnDestruction) {
     EXPECT_EQ("[pack]\r\nversion = 1.0.2\r\n", testsupport::readFile(m_folders.writable() + "downloadConfig.ini"));
     qkIniFile* again = qkIniFile::createWithWritablePath("downloadConfig.ini");
     EXPECT_STREQ("1.0.2", again->getItem("pack", "version", ""));
+}
+
+// The downloader keeps its bookkeeping file on its own thread, which has no
+// autorelease pool: reading and writing back must not need one.
+TEST_F(IniTest, WritableFileIsReadAndWrittenBackOnAWorkerThread) {
+    engine::AutoreleasePool::current();  // owned by this (the main) thread
+    testsupport::writeFile(m_folders.writable() + "downloadConfig.ini", "[pack]\nversion = 1\n");
+    testsupport::AssertRecorder asserts;
+    std::string before;
+    std::thread worker([&] {
+        qkIniFile ini;
+        ASSERT_TRUE(ini.initWithWritablePath("downloadConfig.ini", false));
+        before = ini.getItem("pack", "version", "");
+        ini.setItem("pack", "version", "2");
+    });
+    worker.join();
+    EXPECT_EQ("1", before);
+    EXPECT_EQ("[pack]\r\nversion = 2\r\n", testsupport::readFile(m_folders.writable() + "downloadConfig.ini"));
+    EXPECT_EQ(std::vector<std::string>{}, asserts.messages());
+    EXPECT_EQ(0u, engine::AutoreleasePool::current().size());
 }
 
 TEST_F(IniTest, SectionOperations) {
