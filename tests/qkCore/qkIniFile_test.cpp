@@ -139,6 +139,25 @@ TEST_F(IniTest, WritableFileIsReadAndWrittenBackOnAWorkerThread) {
     EXPECT_EQ(0u, engine::AutoreleasePool::current().size());
 }
 
+// A section kept by a caller across a reload belongs to the old content: it
+// must not mark the file, nor reach it after the file is gone.
+TEST_F(IniTest, SectionKeptAcrossAReloadIsDetached) {
+    auto* ini = new qkIniFile();
+    ini->initWithString("[s]\nk=1\n", false);
+    qk::qkIniField* kept = ini->getField("s");
+    kept->retain();
+    ini->reload();
+    kept->addItem("k", "2");
+    EXPECT_FALSE(ini->isModify());
+    EXPECT_STREQ("1", ini->getItem("s", "k", ""));
+    qk::qkIniField* again = ini->getField("s");
+    again->retain();
+    ini->release();
+    again->addItem("k", "3");  // the file is gone
+    kept->release();
+    again->release();
+}
+
 TEST_F(IniTest, SectionOperations) {
     qkIniFile* ini = qkIniFile::createWithString("[a]\nx=1\n[b]\ny=2\n[c]\nz=3\n");
     EXPECT_FALSE(ini->renameField("a", "a"));
