@@ -42,7 +42,7 @@ public:
 
     // Convenience calls over getStaticMethodInfo; the arguments follow the
     // signature. Each answers false (and calls nothing) when the method is
-    // missing; a Java exception thrown by the call is described and cleared.
+    // missing; a Java exception thrown by the call is cleared.
     static bool callStaticVoidMethod(const char* className, const char* methodName,
                                      const char* signature, ...);
     // Answers the method's result, or fallback when it is missing.
@@ -61,7 +61,7 @@ public:
 
     // Deletes the class reference of a resolved method and empties info.
     static void release(JniMethodInfo& info);
-    // Describes and clears a pending Java exception; true when there was one.
+    // Clears a pending Java exception; true when there was one.
     static bool clearException(JNIEnv* env);
 };
 
