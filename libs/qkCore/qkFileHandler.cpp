@@ -49,14 +49,18 @@ bool qkFileHandler::reload() {
 }
 
 bool qkFileHandler::read() {
-    qkInputStream* stream = nullptr;
+    // A stream of our own, not an autoreleased one: the downloader reads its
+    // bookkeeping file on its own thread, which has no autorelease pool.
+    qkInputStream source;
+    bool loaded;
     if (m_bFromString)
-        stream = qkInputStream::createWithBuffer(m_source.data(), static_cast<unsigned int>(m_source.size()));
+        loaded = source.readFromBuffer(m_source.data(), static_cast<unsigned int>(m_source.size()));
     else if (m_bWritablePath)
-        stream = qkInputStream::createWithWritabelPathFile(m_source.c_str());
+        loaded = source.readFromWritabelPathFile(m_source.c_str());
     else
-        stream = qkInputStream::createWithFile(m_source.c_str());
-    if (!stream || stream->getLength() == 0) return false;
+        loaded = source.readFromFile(m_source.c_str());
+    if (!loaded || source.getLength() == 0) return false;
+    qkInputStream* stream = &source;
 
     const unsigned int length = stream->getLength();
     qkStackAllocator* scratch = qkStackAllocator::shareStackAllocator();

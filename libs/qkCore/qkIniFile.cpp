@@ -145,7 +145,12 @@ qkIniFile::qkIniFile() = default;
 qkIniFile::~qkIniFile() {
     write();
     // Sections may outlive the file through a reference someone kept.
+    clear();
+}
+
+void qkIniFile::clear() {
     for (auto& e : m_fields.entries()) e.second->setOwner(nullptr);
+    m_fields.clear();
 }
 
 qkIniFile* qkIniFile::create() {

@@ -165,7 +165,9 @@ public:
     const qkIniOrderedMap<qkIniField>& fields() const { return m_fields; }
 
     bool isEmpty() const override { return m_fields.empty(); }
-    void clear() override { m_fields.clear(); }
+    // Sections someone still holds are detached first: they no longer mark
+    // (or outlive) this file.
+    void clear() override;
     void readBuff(const char* text) override;
     void writeBuff(qkStreamBuffer* buffer) override;
 

@@ -11,6 +11,8 @@ namespace {
 EVP_MD_CTX* evpOf(MD5_CTX* ctx) { return ctx ? static_cast<EVP_MD_CTX*>(ctx->evp) : nullptr; }
 } // namespace
 
+MD5_CTX::~MD5_CTX() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(evp)); }
+
 void MD5Init(MD5_CTX* ctx) {
     if (!ctx) return;
     EVP_MD_CTX* evp = evpOf(ctx);

@@ -8,8 +8,13 @@
 namespace qk {
 
 // A running digest. MD5Init sets it up, MD5Final ends and wipes it; a context
-// that is never finalised holds a libcrypto context until MD5Final.
+// dropped before MD5Final gives its libcrypto context back when it dies. Not
+// copyable: two copies would share, and twice free, one libcrypto context.
 struct MD5_CTX {
+    MD5_CTX() = default;
+    ~MD5_CTX();
+    MD5_CTX(const MD5_CTX&) = delete;
+    MD5_CTX& operator=(const MD5_CTX&) = delete;
     void* evp = nullptr;
 };
 

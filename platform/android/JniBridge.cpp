@@ -57,6 +57,17 @@ uint32_t decodeUtf8(const unsigned char* text, size_t n, size_t& i) {
     return cp;
 }
 
+// Detaches, when the thread ends, a thread that getEnv attached: the VM
+// keeps every attached thread (and waits for it at shutdown) until then.
+struct AttachedThread {
+    JavaVM* vm = nullptr;
+    ~AttachedThread() {
+        JNIEnv* env = nullptr;
+        if (vm && vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4) == JNI_OK) vm->DetachCurrentThread();
+    }
+};
+thread_local AttachedThread t_attached;
+
 } // namespace
 
 void JniBridge::setJavaVM(JavaVM* vm) { s_vm = vm; }
@@ -69,8 +80,10 @@ JNIEnv* JniBridge::getEnv() {
     JNIEnv* env = nullptr;
     jint rc = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4);
     if (rc == JNI_OK) return env;
-    if (rc == JNI_EDETACHED && vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) == JNI_OK)
+    if (rc == JNI_EDETACHED && vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) == JNI_OK) {
+        t_attached.vm = vm;
         return env;
+    }
     return nullptr;
 }
 

@@ -29,8 +29,9 @@ public:
     static void setJavaVM(JavaVM* vm);
     static JavaVM* getJavaVM();
 
-    // The calling thread's environment, attaching the thread when needed;
-    // null without a VM or when attaching fails.
+    // The calling thread's environment, attaching the thread when needed (a
+    // thread attached here is detached when it ends); null without a VM or
+    // when attaching fails.
     static JNIEnv* getEnv();
 
     // Looks up className (slashes, "org/qkCore/lib/qkActivity") . methodName
@@ -41,7 +42,7 @@ public:
 
     // Convenience calls over getStaticMethodInfo; the arguments follow the
     // signature. Each answers false (and calls nothing) when the method is
-    // missing; a Java exception thrown by the call is described and cleared.
+    // missing; a Java exception thrown by the call is cleared.
     static bool callStaticVoidMethod(const char* className, const char* methodName,
                                      const char* signature, ...);
     // Answers the method's result, or fallback when it is missing.
@@ -60,7 +61,7 @@ public:
 
     // Deletes the class reference of a resolved method and empties info.
     static void release(JniMethodInfo& info);
-    // Describes and clears a pending Java exception; true when there was one.
+    // Clears a pending Java exception; true when there was one.
     static bool clearException(JNIEnv* env);
 };
 

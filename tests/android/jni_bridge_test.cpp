@@ -132,14 +132,28 @@ TEST_F(JniBridgeTest, ResultStringOfAJavaCallComesBackAsUtf8) {
     EXPECT_EQ("getPlacemark 1.5 2.5", testjvm::takeJournal());
 }
 
-TEST_F(JniBridgeTest, AnotherThreadIsAttachedOnDemand) {
+// Java threads of the calling thread's group, as the VM counts them.
+int javaThreadCount() {
+    JniMethodInfo info;
+    if (!JniBridge::getStaticMethodInfo(info, "java/lang/Thread", "activeCount", "()I")) return -1;
+    jint n = info.env->CallStaticIntMethod(info.classID, info.methodID);
+    JniBridge::release(info);
+    return n;
+}
+
+TEST_F(JniBridgeTest, AnotherThreadIsAttachedOnDemandAndDetachedWhenItEnds) {
+    const int before = javaThreadCount();
+    ASSERT_GT(before, 0);
     bool called = false;
+    int during = 0;
     std::thread worker([&] {
         called = JniBridge::callStaticVoidMethod(kActivity, "stopLocation", "()V");
-        JniBridge::getJavaVM()->DetachCurrentThread();
+        during = javaThreadCount();
     });
     worker.join();
     EXPECT_TRUE(called);
+    EXPECT_EQ(before + 1, during);
+    EXPECT_EQ(before, javaThreadCount()) << "the ended thread was left attached";
     EXPECT_EQ("stopLocation", testjvm::takeJournal());
 }
 

@@ -110,6 +110,8 @@ public:
 TEST_F(PlatformHooksJvmTest, LocationCallsAndTheFixCallback) {
     RecordingLocateDelegate delegate;
     qk::qkLocation* loc = qk::qkLocation::shareLocation();
+    EXPECT_TRUE(loc->getGeocoder(qk::qkLocationCoordinate2D(1, 2))) << "asked although no one listens";
+    EXPECT_EQ("getPlacemark 1.0 2.0", testjvm::takeJournal());
     loc->setDelegate(&delegate);
     loc->startLocate();
     loc->stopLocate();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/AutoreleasePool.h"
@@ -116,6 +117,45 @@ TEST_F(IniTest, WritableFileIsCreatedOnFirstWriteAndWrittenBackOnDestruction) {
     EXPECT_EQ("[pack]\r\nversion = 1.0.2\r\n", testsupport::readFile(m_folders.writable() + "downloadConfig.ini"));
     qkIniFile* again = qkIniFile::createWithWritablePath("downloadConfig.ini");
     EXPECT_STREQ("1.0.2", again->getItem("pack", "version", ""));
+}
+
+// The downloader keeps its bookkeeping file on its own thread, which has no
+// autorelease pool: reading and writing back must not need one.
+TEST_F(IniTest, WritableFileIsReadAndWrittenBackOnAWorkerThread) {
+    engine::AutoreleasePool::current();  // owned by this (the main) thread
+    testsupport::writeFile(m_folders.writable() + "downloadConfig.ini", "[pack]\nversion = 1\n");
+    testsupport::AssertRecorder asserts;
+    std::string before;
+    std::thread worker([&] {
+        qkIniFile ini;
+        ASSERT_TRUE(ini.initWithWritablePath("downloadConfig.ini", false));
+        before = ini.getItem("pack", "version", "");
+        ini.setItem("pack", "version", "2");
+    });
+    worker.join();
+    EXPECT_EQ("1", before);
+    EXPECT_EQ("[pack]\r\nversion = 2\r\n", testsupport::readFile(m_folders.writable() + "downloadConfig.ini"));
+    EXPECT_EQ(std::vector<std::string>{}, asserts.messages());
+    EXPECT_EQ(0u, engine::AutoreleasePool::current().size());
+}
+
+// A section kept by a caller across a reload belongs to the old content: it
+// must not mark the file, nor reach it after the file is gone.
+TEST_F(IniTest, SectionKeptAcrossAReloadIsDetached) {
+    auto* ini = new qkIniFile();
+    ini->initWithString("[s]\nk=1\n", false);
+    qk::qkIniField* kept = ini->getField("s");
+    kept->retain();
+    ini->reload();
+    kept->addItem("k", "2");
+    EXPECT_FALSE(ini->isModify());
+    EXPECT_STREQ("1", ini->getItem("s", "k", ""));
+    qk::qkIniField* again = ini->getField("s");
+    again->retain();
+    ini->release();
+    again->addItem("k", "3");  // the file is gone
+    kept->release();
+    again->release();
 }
 
 TEST_F(IniTest, SectionOperations) {
