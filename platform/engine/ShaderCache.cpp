@@ -1,5 +1,6 @@
 #include "ShaderCache.h"
 
+#include "DrawPrimitives.h"
 #include "GLContext.h"
 #include "GLTypes.h"
 #include "Macros.h"
@@ -82,6 +83,8 @@ ShaderCache* ShaderCache::getInstance() {
 }
 
 void ShaderCache::purge() {
+    // The primitives hold one of the programs; let it go while its context is current.
+    resetDrawPrimitives();
     if (g_cache) g_cache->release();
     g_cache = nullptr;
 }

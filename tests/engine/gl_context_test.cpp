@@ -174,4 +174,12 @@ TEST_F(GLTest, SolidRectLineAndScissor) {
     engine::resetDrawPrimitives();
 }
 
+TEST_F(GLTest, PrimitivesKeepDrawingWhenTheShaderCacheIsPurged) {
+    engine::drawSolidRect({0, 0}, {16, 32}, {1, 0, 0, 1});
+    engine::ShaderCache::purge();  // memory warning: the next draw builds a new cache
+    engine::drawSolidRect({16, 0}, {32, 32}, {0, 0, 1, 1});
+    EXPECT_TRUE(near(0xFF0000FF, pixel(8, 16)));
+    EXPECT_TRUE(near(0x0000FFFF, pixel(24, 16)));
+}
+
 } // namespace
