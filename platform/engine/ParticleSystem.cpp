@@ -129,6 +129,10 @@ void ParticleSystemQuad::setTexture(Texture2D* texture) {
     } else {
         m_pTextureAtlas->setTexture(texture);
     }
+    // The premultiplied default on a straight-alpha texture would show its
+    // transparent texels' colour: blend by source alpha instead.
+    if (!texture->hasPremultipliedAlpha() && m_tBlendFunc.src == GL_ONE && m_tBlendFunc.dst == GL_ONE_MINUS_SRC_ALPHA)
+        m_tBlendFunc = kBlendFuncAlphaNonPremultiplied;
 }
 
 Texture2D* ParticleSystemQuad::getTexture() const { return m_pTextureAtlas ? m_pTextureAtlas->getTexture() : nullptr; }
@@ -249,7 +253,10 @@ void ParticleSystemQuad::update(float dt) {
 
 void ParticleSystemQuad::updateQuads(const Point& currentPosition) {
     m_pTextureAtlas->removeAllQuads();
-    const bool premultiply = getTexture()->hasPremultipliedAlpha();
+    // Colours are premultiplied only for the premultiplied blend; the other blends
+    // (additive fire, source-alpha smoke) apply the particle's alpha themselves.
+    const bool premultiply = getTexture()->hasPremultipliedAlpha() && m_tBlendFunc.src == GL_ONE &&
+                             m_tBlendFunc.dst == GL_ONE_MINUS_SRC_ALPHA;
     unsigned index = 0;
     for (const Particle& p : m_particles) {
         Point pos = p.pos;

@@ -14,7 +14,10 @@ using engine::ParticleSystemQuad;
 using gltest::GLTest;
 using gltest::near;
 
-std::string writeSystem(const std::string& dir, const std::string& extra) {
+std::string writeSystem(const std::string& dir, const std::string& extra,
+                        const char* blend = "<key>blendFuncSource</key><integer>1</integer>"
+                                            "<key>blendFuncDestination</key><integer>771</integer>",
+                        const char* alpha = "1") {
     const std::vector<uint8_t> white(4 * 4 * 4, 255);
     EXPECT_TRUE(engine::Image::writePNG(dir + "dot.png", white.data(), 4, 4, true));
     const std::string path = dir + "fire.plist";
@@ -25,11 +28,11 @@ std::string writeSystem(const std::string& dir, const std::string& extra) {
            "<key>startParticleSize</key><real>8</real>"
            "<key>finishParticleSize</key><real>-1</real>"
            "<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>1</real>"
-           "<key>startColorBlue</key><real>1</real><key>startColorAlpha</key><real>1</real>"
+           "<key>startColorBlue</key><real>1</real><key>startColorAlpha</key><real>"
+        << alpha << "</real>"
            "<key>finishColorRed</key><real>1</real><key>finishColorGreen</key><real>1</real>"
-           "<key>finishColorBlue</key><real>1</real><key>finishColorAlpha</key><real>1</real>"
-           "<key>blendFuncSource</key><integer>1</integer><key>blendFuncDestination</key><integer>771</integer>"
-           "<key>emitterType</key><integer>0</integer>"
+           "<key>finishColorBlue</key><real>1</real><key>finishColorAlpha</key><real>"
+        << alpha << "</real>" << blend << "<key>emitterType</key><integer>0</integer>"
            "<key>textureFileName</key><string>dot.png</string>"
         << extra << "</dict></plist>";
     return path;
@@ -59,6 +62,41 @@ TEST_F(GLTest, ParticleSystemFromAPlistEmitsMovesAndDrawsQuads) {
     EXPECT_EQ(1u, system->getTextureAtlas()->getTotalQuads());
     EXPECT_TRUE(near(0xFFFFFFFF, pixel(16, 16)));
     EXPECT_TRUE(near(0, pixel(26, 16)));
+}
+
+// A half-transparent white particle of an opaque white texture over black.
+TEST_F(GLTest, ParticleColoursArePremultipliedOnlyForThePremultipliedBlend) {
+    const char* premultipliedBlend =
+        "<key>blendFuncSource</key><integer>1</integer><key>blendFuncDestination</key><integer>771</integer>";
+    struct Case {
+        const char* blend;
+        bool opaquePicture;  // a picture without alpha is not premultiplied
+        uint32_t expected;
+    } cases[] = {
+        {premultipliedBlend, false, 0x80808080},
+        // Additive: the source alpha scales the colour once (and the stored alpha twice).
+        {"<key>blendFuncSource</key><integer>770</integer><key>blendFuncDestination</key><integer>1</integer>",
+         false, 0x80808040},
+        // The premultiplied default turns into source-alpha blending.
+        {premultipliedBlend, true, 0x80808040},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        const std::string plist = writeSystem(dir.path(), "<key>duration</key><real>-1</real>", c.blend, "0.5");
+        if (c.opaquePicture) {
+            const std::vector<uint8_t> white(4 * 4 * 4, 255);
+            ASSERT_TRUE(engine::Image::writePNG(dir.path() + "dot.png", white.data(), 4, 4, false));
+        }
+        engine::TextureCache::getInstance()->removeAllTextures();
+        ParticleSystemQuad* system = ParticleSystemQuad::create(plist);
+        ASSERT_NE(nullptr, system);
+        system->setPosition(16, 16);
+        system->update(0.15f);
+        ASSERT_EQ(1u, system->getParticleCount());
+        glClear(GL_COLOR_BUFFER_BIT);
+        system->visit();
+        EXPECT_TRUE(near(c.expected, pixel(16, 16))) << c.blend;
+    }
 }
 
 TEST_F(GLTest, ParticleSystemWithADurationStopsAndRemovesItself) {
