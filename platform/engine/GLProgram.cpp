@@ -172,7 +172,13 @@ bool GLProgram::linkWithStandardAttributes() {
 }
 
 bool GLProgram::reset() {
-    // The context that owned the names is gone: forget them, delete nothing.
+    // Names of a lost context are forgotten, never deleted: the new context may
+    // have given the same numbers to its own objects.
+    if (m_generation == g_generation) {
+        if (m_vertShader) glDeleteShader(m_vertShader);
+        if (m_fragShader) glDeleteShader(m_fragShader);
+        if (m_program) GLStateCache::deleteProgram(m_program);
+    }
     m_program = m_vertShader = m_fragShader = 0;
     m_generation = g_generation;
     m_uniformValues.clear();

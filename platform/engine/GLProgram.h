@@ -48,8 +48,8 @@ public:
     ~GLProgram() override;
 
     // After the context was lost: every program's GL names belong to the old
-    // context; they are never deleted, only forgotten. Call with the new
-    // context current, before rebuildStalePrograms.
+    // context; they are never deleted, only forgotten. Called by GLContext::create
+    // and ShaderCache::reloadDefaultShaders, before rebuildStalePrograms.
     static void markContextLost();
     // Rebuilds, from their stored sources and attributes, the live programs still
     // holding names of a lost context (those the shader cache did not rebuild
@@ -66,8 +66,9 @@ public:
     void updateUniforms();
     // Binds the three standard attributes, links and looks up the uniforms.
     bool linkWithStandardAttributes();
-    // Forgets the GL objects without deleting them (after the context was lost) and
-    // rebuilds from the stored sources; false as link() answers.
+    // reset drops the GL objects: deleted when they belong to the current context,
+    // only forgotten when they belong to a lost one. rebuild then builds again
+    // from the stored sources and attributes; false as link() answers.
     bool reset();
     bool rebuild();
     // Keeps the sources and the standard attributes and builds on first use,

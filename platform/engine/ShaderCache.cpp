@@ -116,6 +116,8 @@ void ShaderCache::loadDefaultShaders() {
 }
 
 void ShaderCache::reloadDefaultShaders() {
+    // Only ever called with a new context: no program may delete its old names.
+    GLProgram::markContextLost();
     for (const Source& s : kDefaults) {
         GLProgram* program = programForKey(s.key);
         if (!program) continue;

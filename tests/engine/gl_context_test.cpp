@@ -223,4 +223,37 @@ TEST(GLContextLoss, ProgramsOutsideTheDefaultsAreRebuiltAndDeleteOnlyTheirOwnNam
     engine::ShaderCache::purge();
 }
 
+TEST(GLContextLoss, AProgramOfALostContextDeletesNothingAndARebuiltOneNothingLeaks) {
+    auto context = gltest::createContext(16, 16);
+    if (!context) return;
+    engine::ShaderCache::purge();  // the old program takes the context's first names
+    const char* green = "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n";
+    engine::GLProgram* old = new engine::GLProgram();
+    ASSERT_TRUE(old->initWithVertexShaderByteArray(engine::kVertexShaderPositionTextureColor, green));
+    ASSERT_TRUE(old->linkWithStandardAttributes());
+
+    context.reset();
+    context = gltest::createContext(16, 16);
+    ASSERT_TRUE(context);
+    engine::GLStateCache::invalidate();
+    // Built at once in the new context, with the numbers the old program had.
+    engine::GLProgram* sprites = engine::ShaderCache::getInstance()->programForKey("ShaderPositionTextureColor");
+    const GLuint oldName = old->getProgram();
+    old->release();
+    EXPECT_TRUE(glIsProgram(sprites->getProgram())) << oldName << " " << sprites->getProgram();
+
+    const GLuint before = sprites->getProgram();
+    ASSERT_TRUE(sprites->rebuild());  // in its own context: the old objects go
+    EXPECT_FALSE(glIsProgram(before) && before != sprites->getProgram());
+    const uint8_t whitePixel[4] = {255, 255, 255, 255};
+    engine::Texture2D* white = new engine::Texture2D();
+    ASSERT_TRUE(white->initWithData(whitePixel, engine::PixelFormat::RGBA8888, 1, 1, 1, 1));
+    gltest::setPixelProjection(16, 16);
+    gltest::drawTexture(white, 0, 0, 16, 16);
+    EXPECT_TRUE(near(0xFFFFFFFF, context->pixelAt(8, 8)));
+    white->release();
+    engine::Director::getInstance()->purge();
+    engine::ShaderCache::purge();
+}
+
 } // namespace
