@@ -13,7 +13,8 @@ namespace engine {
 
 namespace {
 struct Primitives {
-    GLProgram* program = nullptr;  // borrowed from the shader cache
+    GLProgram* program = nullptr;  // the shader cache's, retained so a purged cache cannot leave it dangling
+    GLuint programName = 0;        // GL name the locations below belong to
     GLint colorLocation = -1;
     GLint pointSizeLocation = -1;
     Color4F color{1, 1, 1, 1};
@@ -30,23 +31,33 @@ ScissorView viewMapping() {
     return {view->getScaleX(), view->getScaleY(), port.origin.x, port.origin.y};
 }
 
-void prepare(const Color4F& color) {
-    if (!g_prim.program) {
-        g_prim.program = ShaderCache::getInstance()->programForKey(kShader_Position_uColor);
+// Follows the shader cache: a purged cache or a rebuilt program is picked up
+// on the next draw. False when the cache has no such program.
+bool prepare(const Color4F& color) {
+    GLProgram* current = ShaderCache::getInstance()->programForKey(kShader_Position_uColor);
+    if (!current) return false;
+    if (current != g_prim.program) {
+        current->retain();
+        if (g_prim.program) g_prim.program->release();
+        g_prim.program = current;
+        g_prim.programName = 0;
+    }
+    g_prim.program->use();  // builds a program made before the context existed
+    if (g_prim.programName == 0 || g_prim.programName != g_prim.program->getProgram()) {
         g_prim.colorLocation = g_prim.program->getUniformLocationForName("u_color");
         g_prim.pointSizeLocation = g_prim.program->getUniformLocationForName("u_pointSize");
+        g_prim.programName = g_prim.program->getProgram();
     }
-    g_prim.program->use();
     g_prim.program->setUniformsForBuiltins();
     g_prim.program->setUniformLocationWith4fv(g_prim.colorLocation, &color.r, 1);
     g_prim.program->setUniformLocationWith1f(g_prim.pointSizeLocation, g_prim.pointSize);
     GLStateCache::enableVertexAttribs(kVertexAttribFlag_Position);
     GLStateCache::blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    return true;
 }
 
 void drawArrays(GLenum mode, const Point* points, unsigned count, const Color4F& color) {
-    if (!points || count == 0) return;
-    prepare(color);
+    if (!points || count == 0 || !prepare(color)) return;
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glVertexAttribPointer(kVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, points);
     glDrawArrays(mode, 0, static_cast<GLsizei>(count));
@@ -82,7 +93,11 @@ void drawSolidRect(const Point& origin, const Point& destination, const Color4F&
     const Point v[4] = {origin, {destination.x, origin.y}, destination, {origin.x, destination.y}};
     drawSolidPoly(v, 4, color);
 }
-void resetDrawPrimitives() { g_prim.program = nullptr; }
+void resetDrawPrimitives() {
+    if (g_prim.program) g_prim.program->release();
+    g_prim.program = nullptr;
+    g_prim.programName = 0;
+}
 
 // ---- scissor ----
 

@@ -21,7 +21,8 @@ void drawPoly(const Point* points, unsigned count, bool closed);
 // A filled convex polygon in the given colour (the remembered colour stays).
 void drawSolidPoly(const Point* points, unsigned count, const Color4F& color);
 void drawSolidRect(const Point& origin, const Point& destination, const Color4F& color);
-// Forgets the cached program (after a context loss it is looked up again).
+// Releases the program the primitives hold (ShaderCache::purge calls it); the
+// next draw takes the cache's program again.
 void resetDrawPrimitives();
 
 // Enables the scissor test on a box given in points, converted to pixels with

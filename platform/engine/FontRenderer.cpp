@@ -37,6 +37,12 @@ FT_Face faceFor(const std::string& path) {
     return face;
 }
 
+std::string fallbackFontPath() {
+    for (const char* fallback : kFallbackFonts)
+        if (readable(fallback)) return fallback;
+    return std::string();
+}
+
 std::u32string decodeUtf8(const std::string& text) {
     std::u32string out;
     for (size_t i = 0; i < text.size();) {
@@ -120,9 +126,7 @@ std::string FontRenderer::resolveFontPath(const std::string& fontName) {
         const std::string withExtension = resolveResourcePath(fontName + ".ttf");
         if (readable(withExtension)) return withExtension;
     }
-    for (const char* fallback : kFallbackFonts)
-        if (readable(fallback)) return fallback;
-    return std::string();
+    return fallbackFontPath();
 }
 
 bool FontRenderer::render(const std::string& text, const std::string& fontName, float pixelSize, int width,
@@ -134,6 +138,12 @@ bool FontRenderer::render(const std::string& text, const std::string& fontName, 
     }
     const std::string path = resolveFontPath(fontName);
     FT_Face face = path.empty() ? nullptr : faceFor(path);
+    if (!face && !path.empty()) {
+        // A file of that name that FreeType cannot read: show the text anyway.
+        const std::string fallback = fallbackFontPath();
+        ENGINE_LOG("FontRenderer: \"%s\" is not a font, using \"%s\"", path.c_str(), fallback.c_str());
+        if (!fallback.empty() && fallback != path) face = faceFor(fallback);
+    }
     if (!face) {
         ENGINE_LOG("FontRenderer: no font for \"%s\"", fontName.c_str());
         return false;

@@ -28,7 +28,8 @@ public:
     // Lays out and renders text. With width 0 the text is not wrapped and the
     // bitmap is as wide as the longest line; with height 0 it is as high as the
     // lines. False (with a log line) when no font can be loaded or the size is not
-    // positive; empty text gives a 1 x line-height blank bitmap.
+    // positive; empty text gives a 1 x line-height blank bitmap. A font file that
+    // FreeType cannot read falls back to DejaVu Sans too (with a log line).
     // Main thread only (the faces are cached without a lock).
     static bool render(const std::string& text, const std::string& fontName, float pixelSize, int width,
                        int height, TextAlignment alignment, VerticalTextAlignment verticalAlignment,

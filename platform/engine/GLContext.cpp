@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "GLProgram.h"
 #include "GLTypes.h"
 #include "Geometry.h"
 #include "Image.h"
@@ -118,6 +119,8 @@ std::unique_ptr<GLContext> GLContext::create(const GLContextConfig& config) {
     result->m_width = config.width;
     result->m_height = config.height;
     if (!result->makeCurrent()) return fail("cannot make the context current");
+    // Contexts share nothing: names from an earlier one are not ours to delete here.
+    GLProgram::markContextLost();
     glViewport(0, 0, config.width, config.height);
     return result;
 }

@@ -1,5 +1,6 @@
 #include "GLProgram.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "GLContext.h"
@@ -60,14 +61,43 @@ std::string infoLog(GLuint object, bool program) {
     text.resize(std::strlen(text.c_str()));
     return text;
 }
+
+// Bumped on every context loss; names from an older generation are not ours to delete.
+unsigned g_generation = 1;
+std::vector<GLProgram*>& livePrograms() {
+    static std::vector<GLProgram*> all;
+    return all;
+}
 } // namespace
 
 // ---- building ----
 
+GLProgram::GLProgram() : m_generation(g_generation) { livePrograms().push_back(this); }
+
 GLProgram::~GLProgram() {
+    auto& all = livePrograms();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    if (m_generation != g_generation) return;
     if (m_vertShader) glDeleteShader(m_vertShader);
     if (m_fragShader) glDeleteShader(m_fragShader);
     if (m_program) GLStateCache::deleteProgram(m_program);
+}
+
+void GLProgram::markContextLost() { ++g_generation; }
+
+unsigned GLProgram::rebuildStalePrograms() {
+    unsigned rebuilt = 0;
+    const std::vector<GLProgram*> all = livePrograms();  // rebuilding adds none, but stay safe
+    for (GLProgram* program : all) {
+        if (program->m_generation == g_generation) continue;
+        if (!program->m_program || program->m_deferred) {
+            program->reset();
+            continue;
+        }
+        program->rebuild();
+        ++rebuilt;
+    }
+    return rebuilt;
 }
 
 bool GLProgram::compile(GLuint* shader, GLenum type, const std::string& source) {
@@ -93,7 +123,8 @@ bool GLProgram::initWithVertexShaderByteArray(const char* vertexSource, const ch
     m_attributes.clear();
     m_uniformValues.clear();
     m_lastLog.clear();
-    if (m_program) GLStateCache::deleteProgram(m_program);
+    if (m_program && m_generation == g_generation) GLStateCache::deleteProgram(m_program);
+    m_generation = g_generation;
     m_program = glCreateProgram();
     bool ok = compile(&m_vertShader, GL_VERTEX_SHADER, m_vertexSource);
     ok = compile(&m_fragShader, GL_FRAGMENT_SHADER, m_fragmentSource) && ok;
@@ -141,8 +172,15 @@ bool GLProgram::linkWithStandardAttributes() {
 }
 
 bool GLProgram::reset() {
-    // The context that owned the names is gone: forget them, delete nothing.
+    // Names of a lost context are forgotten, never deleted: the new context may
+    // have given the same numbers to its own objects.
+    if (m_generation == g_generation) {
+        if (m_vertShader) glDeleteShader(m_vertShader);
+        if (m_fragShader) glDeleteShader(m_fragShader);
+        if (m_program) GLStateCache::deleteProgram(m_program);
+    }
     m_program = m_vertShader = m_fragShader = 0;
+    m_generation = g_generation;
     m_uniformValues.clear();
     for (GLint& location : m_builtin) location = -1;
     return true;

@@ -43,8 +43,18 @@ public:
         kUniformIndex_Count
     };
 
-    GLProgram() = default;
+    GLProgram();
+    // Deletes its GL objects only when they belong to the current context.
     ~GLProgram() override;
+
+    // After the context was lost: every program's GL names belong to the old
+    // context; they are never deleted, only forgotten. Called by GLContext::create
+    // and ShaderCache::reloadDefaultShaders, before rebuildStalePrograms.
+    static void markContextLost();
+    // Rebuilds, from their stored sources and attributes, the live programs still
+    // holding names of a lost context (those the shader cache did not rebuild
+    // already). Answers how many were rebuilt.
+    static unsigned rebuildStalePrograms();
 
     // Compiles both sources (the built-in header goes in front of each); false with
     // the shader's info log in the engine log when either fails to compile.
@@ -56,8 +66,9 @@ public:
     void updateUniforms();
     // Binds the three standard attributes, links and looks up the uniforms.
     bool linkWithStandardAttributes();
-    // Forgets the GL objects without deleting them (after the context was lost) and
-    // rebuilds from the stored sources; false as link() answers.
+    // reset drops the GL objects: deleted when they belong to the current context,
+    // only forgotten when they belong to a lost one. rebuild then builds again
+    // from the stored sources and attributes; false as link() answers.
     bool reset();
     bool rebuild();
     // Keeps the sources and the standard attributes and builds on first use,
@@ -108,6 +119,7 @@ private:
     std::unordered_map<GLint, std::vector<unsigned char>> m_uniformValues;
     std::string m_lastLog;
     bool m_deferred = false;
+    unsigned m_generation = 0;  // of the context the GL names belong to
 };
 
 } // namespace engine

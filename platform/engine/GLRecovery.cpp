@@ -1,6 +1,7 @@
 #include "GLRecovery.h"
 
 #include "DrawPrimitives.h"
+#include "GLProgram.h"
 #include "GLStateCache.h"
 #include "NotificationCenter.h"
 #include "RenderTexture.h"
@@ -15,7 +16,11 @@ const char* const kEventComeToForeground = "event_come_to_foreground";
 
 void reloadGLAfterContextLoss() {
     GLStateCache::invalidate();
+    GLProgram::markContextLost();
     ShaderCache::getInstance()->reloadDefaultShaders();
+    // Programs of effects and nodes outside the cache: rebuilt from their sources,
+    // and never made to delete names that now belong to the new context.
+    GLProgram::rebuildStalePrograms();
     resetDrawPrimitives();
     TextureCache::reloadAllTextures();
     TextureAtlas::reloadAll();

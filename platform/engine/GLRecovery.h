@@ -5,8 +5,9 @@
 namespace engine {
 
 // With the new context current: forgets the GL state cache, rebuilds the
-// default programs, reloads every texture (files, data and text keep their
-// parameters), rebuilds atlas buffers and render-texture framebuffers, then
+// default programs and then every other live program from its sources,
+// reloads every texture (files, data and text keep their parameters),
+// rebuilds atlas buffers and render-texture framebuffers, then
 // posts "event_come_to_foreground" on the notification centre so that nodes
 // whose textures are rendered at run time rebuild them. Main thread only.
 void reloadGLAfterContextLoss();

@@ -44,6 +44,19 @@ void jpegFail(j_common_ptr info) {
     longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
+// Encoders write beside the target and rename on success, so that a failed
+// save never leaves a truncated picture where a good one was.
+std::string partPath(const std::string& path) { return path + ".part"; }
+
+bool finishFile(std::FILE* file, const std::string& path, bool ok) {
+    const std::string part = partPath(path);
+    ok = std::fclose(file) == 0 && ok;
+    if (ok && std::rename(part.c_str(), path.c_str()) == 0) return true;
+    std::remove(part.c_str());
+    ENGINE_LOG("Image: cannot write \"%s\"", path.c_str());
+    return false;
+}
+
 bool endsWith(const std::string& text, const char* suffix) {
     size_t n = std::strlen(suffix);
     if (text.size() < n) return false;
@@ -186,7 +199,7 @@ bool Image::saveToFile(const std::string& path, bool toRGB) const {
 }
 
 bool Image::writePNG(const std::string& path, const uint8_t* rgba, int width, int height, bool withAlpha) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = std::fopen(partPath(path).c_str(), "wb");
     if (!file) {
         ENGINE_LOG("Image: cannot write \"%s\"", path.c_str());
         return false;
@@ -197,9 +210,8 @@ bool Image::writePNG(const std::string& path, const uint8_t* rgba, int width, in
     std::vector<png_bytep> rows(height);
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(file);
         ENGINE_LOG("Image: PNG encoding of \"%s\" failed", path.c_str());
-        return false;
+        return finishFile(file, path, false);
     }
     png_init_io(png, file);
     png_set_IHDR(png, info, width, height, 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
@@ -215,11 +227,11 @@ bool Image::writePNG(const std::string& path, const uint8_t* rgba, int width, in
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    return finishFile(file, path, true);
 }
 
 bool Image::writeJPEG(const std::string& path, const uint8_t* rgba, int width, int height, int quality) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = std::fopen(partPath(path).c_str(), "wb");
     if (!file) {
         ENGINE_LOG("Image: cannot write \"%s\"", path.c_str());
         return false;
@@ -231,9 +243,8 @@ bool Image::writeJPEG(const std::string& path, const uint8_t* rgba, int width, i
     std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
     if (setjmp(error.jump)) {
         jpeg_destroy_compress(&info);
-        std::fclose(file);
         ENGINE_LOG("Image: JPEG encoding of \"%s\" failed", path.c_str());
-        return false;
+        return finishFile(file, path, false);
     }
     jpeg_create_compress(&info);
     jpeg_stdio_dest(&info, file);
@@ -252,7 +263,7 @@ bool Image::writeJPEG(const std::string& path, const uint8_t* rgba, int width, i
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    return std::fclose(file) == 0;
+    return finishFile(file, path, true);
 }
 
 } // namespace engine

@@ -34,7 +34,8 @@ public:
     // as they are.
     bool saveToFile(const std::string& path, bool toRGB = false) const;
 
-    // Encodes RGBA8 rows (top first) as a PNG file; false with a log line on failure.
+    // Encodes RGBA8 rows (top first) as a PNG file; false with a log line on failure,
+    // a file already at path then left as it was (the encoders write beside it and rename).
     static bool writePNG(const std::string& path, const uint8_t* rgba, int width, int height,
                          bool withAlpha);
     // Encodes RGBA8 rows as a baseline JPEG (alpha dropped).

@@ -1,11 +1,17 @@
 #include "ParticleSystem.h"
 
+#include <zlib.h>
+
+#include <cctype>
 #include <cmath>
+#include <fstream>
+#include <vector>
 
 #include "Create.h"
 #include "Dictionary.h"
 #include "GLProgram.h"
 #include "GLStateCache.h"
+#include "Image.h"
 #include "Macros.h"
 #include "PlistReader.h"
 #include "ShaderCache.h"
@@ -29,6 +35,80 @@ Color4F color(Dictionary* d, const char* prefix) {
                    number(d, (p + "Alpha").c_str()));
 }
 float clamp01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
+
+bool readable(const std::string& path) { return static_cast<bool>(std::ifstream(path, std::ios::binary)); }
+
+// Base64 with line breaks and spaces skipped; false on any other stray character.
+bool decodeBase64(const std::string& text, std::vector<uint8_t>* out) {
+    uint32_t bits = 0;
+    int count = 0;
+    for (const char ch : text) {
+        int value;
+        if (ch >= 'A' && ch <= 'Z') value = ch - 'A';
+        else if (ch >= 'a' && ch <= 'z') value = ch - 'a' + 26;
+        else if (ch >= '0' && ch <= '9') value = ch - '0' + 52;
+        else if (ch == '+') value = 62;
+        else if (ch == '/') value = 63;
+        else if (ch == '=') break;
+        else if (std::isspace(static_cast<unsigned char>(ch))) continue;
+        else return false;
+        bits = (bits << 6) | uint32_t(value);
+        if (++count == 4) {
+            out->push_back(uint8_t(bits >> 16));
+            out->push_back(uint8_t(bits >> 8));
+            out->push_back(uint8_t(bits));
+            bits = 0;
+            count = 0;
+        }
+    }
+    if (count == 2) out->push_back(uint8_t(bits >> 4));
+    if (count == 3) {
+        out->push_back(uint8_t(bits >> 10));
+        out->push_back(uint8_t(bits >> 2));
+    }
+    return count != 1;
+}
+
+// Gzip or zlib streams inflated, at most kMaxInflated bytes; other data is left as it is.
+bool inflateIfCompressed(std::vector<uint8_t>* data) {
+    constexpr size_t kMaxInflated = 64u << 20;
+    const bool gzip = data->size() > 2 && (*data)[0] == 0x1F && (*data)[1] == 0x8B;
+    const bool zlib = data->size() > 2 && ((*data)[0] & 0x0F) == 8 && (((*data)[0] << 8) | (*data)[1]) % 31 == 0;
+    if (!gzip && !zlib) return true;
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 32) != Z_OK) return false;
+    std::vector<uint8_t> out;
+    uint8_t chunk[16384];
+    stream.next_in = data->data();
+    stream.avail_in = static_cast<uInt>(data->size());
+    int result = Z_OK;
+    while (result == Z_OK && out.size() <= kMaxInflated) {
+        stream.next_out = chunk;
+        stream.avail_out = sizeof chunk;
+        result = inflate(&stream, Z_NO_FLUSH);
+        out.insert(out.end(), chunk, chunk + (sizeof chunk - stream.avail_out));
+    }
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END) return false;
+    data->swap(out);
+    return true;
+}
+
+// The picture a particle file carries in "textureImageData" (base64 of a
+// PNG or JPEG, gzipped or not), cached under key when there is one; null
+// with a log line.
+Texture2D* embeddedTexture(Dictionary* d, const std::string& key) {
+    auto* text = dynamic_cast<String*>(d->objectForKey("textureImageData"));
+    if (!text || text->getString().empty()) return nullptr;
+    std::vector<uint8_t> bytes;
+    Image image;
+    if (!decodeBase64(text->getString(), &bytes) || !inflateIfCompressed(&bytes) ||
+        !image.initWithImageData(bytes.data(), bytes.size())) {
+        ENGINE_LOG("ParticleSystem: the embedded texture of \"%s\" is not a PNG or JPEG picture", key.c_str());
+        return nullptr;
+    }
+    return TextureCache::getInstance()->addUIImage(&image, key);
+}
 } // namespace
 
 // ---- set-up ----
@@ -111,10 +191,16 @@ bool ParticleSystemQuad::initWithDictionary(Dictionary* d, const std::string& di
 
     auto* textureName = dynamic_cast<String*>(d->objectForKey("textureFileName"));
     const std::string name = textureName ? textureName->getString() : std::string();
-    Texture2D* texture = nullptr;
-    if (!name.empty()) texture = TextureCache::getInstance()->addImage(name[0] == '/' ? name : directory + name);
+    // The picture file when there is one, else the picture carried in the file.
+    const std::string path = name.empty() || name[0] == '/' ? name : directory + name;
+    TextureCache* cache = TextureCache::getInstance();
+    Texture2D* texture = path.empty() ? nullptr : cache->textureForKey(path);
+    const bool embedded = d->objectForKey("textureImageData") != nullptr;
+    if (!texture && !path.empty() && (!embedded || readable(TextureCache::fullPath(path))))
+        texture = cache->addImage(path);
+    if (!texture && embedded) texture = embeddedTexture(d, path);  // without a name: not cached
     if (!texture) {
-        ENGINE_LOG("ParticleSystem: no texture \"%s\" (embedded texture data is not read)", name.c_str());
+        ENGINE_LOG("ParticleSystem: no texture \"%s\"", name.c_str());
         return false;
     }
     setTexture(texture);
@@ -129,6 +215,10 @@ void ParticleSystemQuad::setTexture(Texture2D* texture) {
     } else {
         m_pTextureAtlas->setTexture(texture);
     }
+    // The premultiplied default on a straight-alpha texture would show its
+    // transparent texels' colour: blend by source alpha instead.
+    if (!texture->hasPremultipliedAlpha() && m_tBlendFunc.src == GL_ONE && m_tBlendFunc.dst == GL_ONE_MINUS_SRC_ALPHA)
+        m_tBlendFunc = kBlendFuncAlphaNonPremultiplied;
 }
 
 Texture2D* ParticleSystemQuad::getTexture() const { return m_pTextureAtlas ? m_pTextureAtlas->getTexture() : nullptr; }
@@ -249,7 +339,10 @@ void ParticleSystemQuad::update(float dt) {
 
 void ParticleSystemQuad::updateQuads(const Point& currentPosition) {
     m_pTextureAtlas->removeAllQuads();
-    const bool premultiply = getTexture()->hasPremultipliedAlpha();
+    // Colours are premultiplied only for the premultiplied blend; the other blends
+    // (additive fire, source-alpha smoke) apply the particle's alpha themselves.
+    const bool premultiply = getTexture()->hasPremultipliedAlpha() && m_tBlendFunc.src == GL_ONE &&
+                             m_tBlendFunc.dst == GL_ONE_MINUS_SRC_ALPHA;
     unsigned index = 0;
     for (const Particle& p : m_particles) {
         Point pos = p.pos;

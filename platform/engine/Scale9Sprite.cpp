@@ -102,13 +102,14 @@ void Scale9Sprite::buildParts() {
     const float ys[4] = {0, insets.origin.y, insets.origin.y + insets.size.height, h};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
-            const Rect cut = m_rotated ? Rect(0, 0, w, h)
-                                       : Rect(xs[col], ys[row], std::max(0.0f, xs[col + 1] - xs[col]),
-                                              std::max(0.0f, ys[row + 1] - ys[row]));
+            const Rect cut(xs[col], ys[row], std::max(0.0f, xs[col + 1] - xs[col]),
+                           std::max(0.0f, ys[row + 1] - ys[row]));
+            // Stored turned 90° clockwise, the picture's point (x, y) lies at (h - y, x)
+            // of the stored part: a cut starts at (h - its bottom, its left) there.
+            const Point origin = m_rotated ? Point(h - cut.getMaxY(), cut.origin.x) : cut.origin;
             Sprite* sprite = new Sprite();
             sprite->initWithTexture(m_pTexture,
-                                    Rect(m_spriteRect.origin.x + cut.origin.x, m_spriteRect.origin.y + cut.origin.y,
-                                         cut.size.width, cut.size.height),
+                                    Rect(m_spriteRect.origin + origin, cut.size),
                                     m_rotated);
             sprite->setAnchorPoint(Point(0, 0));
             m_pBatch->addChild(sprite);
@@ -125,15 +126,6 @@ void Scale9Sprite::setContentSize(const Size& size) {
 
 void Scale9Sprite::layoutParts() {
     if (!m_pBatch) return;
-    if (m_rotated) {  // not sliced: the whole picture stretched, in the first part only
-        for (int row = 0; row < 3; ++row)
-            for (int col = 0; col < 3; ++col) m_parts[row][col]->setVisible(row == 0 && col == 0);
-        Sprite* whole = m_parts[0][0];
-        whole->setPosition(0, 0);
-        whole->setScaleX(m_obContentSize.width / std::max(1e-6f, m_originalSize.width));
-        whole->setScaleY(m_obContentSize.height / std::max(1e-6f, m_originalSize.height));
-        return;
-    }
     const float left = m_parts[0][0]->getContentSize().width;
     const float right = m_parts[0][2]->getContentSize().width;
     const float top = m_parts[0][0]->getContentSize().height;

@@ -2,8 +2,8 @@
 // corners keep their size, the edges and the centre stretch to the content
 // size. Drawn as nine quads of one batch (one draw call). The cap insets are
 // the centre part in the picture's own coordinates (origin top-left, y down);
-// empty insets take the middle third. Rotated sprite-sheet frames are not
-// sliced (they show whole, stretched). Main thread only.
+// empty insets take the middle third. Frames stored rotated in a sheet are
+// sliced the same way. Main thread only.
 #pragma once
 
 #include <string>

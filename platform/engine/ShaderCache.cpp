@@ -1,7 +1,6 @@
 #include "ShaderCache.h"
 
 #include "DrawPrimitives.h"
-
 #include "GLContext.h"
 #include "GLTypes.h"
 #include "Macros.h"
@@ -84,7 +83,7 @@ ShaderCache* ShaderCache::getInstance() {
 }
 
 void ShaderCache::purge() {
-    // The primitives borrow a program of this cache; they look it up again.
+    // The primitives hold one of the programs; let it go while its context is current.
     resetDrawPrimitives();
     if (g_cache) g_cache->release();
     g_cache = nullptr;
@@ -117,6 +116,8 @@ void ShaderCache::loadDefaultShaders() {
 }
 
 void ShaderCache::reloadDefaultShaders() {
+    // Only ever called with a new context: no program may delete its old names.
+    GLProgram::markContextLost();
     for (const Source& s : kDefaults) {
         GLProgram* program = programForKey(s.key);
         if (!program) continue;

@@ -24,7 +24,8 @@ public:
     static void purge();
 
     void loadDefaultShaders();
-    // Rebuilds every default program in place (same objects, new GL names).
+    // With a new context current: rebuilds every default program in place (same
+    // objects, new GL names); every other program's names count as lost.
     void reloadDefaultShaders();
     // Null when no program is stored under the key.
     GLProgram* programForKey(const std::string& key) const;

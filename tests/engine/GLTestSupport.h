@@ -98,7 +98,8 @@ inline std::unique_ptr<engine::GLContext> createContext(int width, int height, b
     config.stencil = stencil;
     auto context = engine::GLContext::create(config);
     if (!context) {
-        if (runningInCI()) ADD_FAILURE() << "no GL context under CI: " << engine::GLContext::lastError();
+        // Fatal under CI, so that a fixture's test body does not run without a context.
+        if (runningInCI()) [] { FAIL() << "no GL context under CI: " << engine::GLContext::lastError(); }();
         else [] { GTEST_SKIP() << "no GL context: " << engine::GLContext::lastError(); }();
     }
     return context;

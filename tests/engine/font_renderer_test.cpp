@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/FontRenderer.h"
 #include "engine/ResourcePath.h"
 #include "support/TestSupport.h"
@@ -79,6 +81,17 @@ TEST(FontRenderer, FontNamesResolveThroughTheSearchOrderThenFallBack) {
     EXPECT_NE(std::string::npos, FontRenderer::resolveFontPath("fonts/Missing.ttf").find("DejaVuSans.ttf"));
     EXPECT_NE(std::string::npos, FontRenderer::resolveFontPath("Georgia").find("DejaVuSans.ttf"));
     engine::setResourcePathResolver(nullptr);
+}
+
+TEST(FontRenderer, AFontFileFreeTypeCannotReadFallsBackWithALogLine) {
+    testsupport::TempDir dir;
+    std::ofstream(dir.path() + "broken.ttf") << "not a font";
+    testsupport::LogRecorder logs;
+    TextBitmap bitmap;
+    ASSERT_TRUE(FontRenderer::render("ab", dir.path() + "broken.ttf", 12, 0, 0, TextAlignment::Left,
+                                     VerticalTextAlignment::Top, &bitmap));
+    EXPECT_GE(inkOf(bitmap).right, 0);
+    EXPECT_TRUE(logs.contains("broken.ttf"));
 }
 
 TEST(FontRenderer, BadInputFailsWithALogLine) {

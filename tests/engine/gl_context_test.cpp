@@ -5,6 +5,7 @@
 #include "engine/DrawPrimitives.h"
 #include "engine/GLView.h"
 #include "engine/GLProgram.h"
+#include "engine/GLRecovery.h"
 #include "engine/GLStateCache.h"
 #include "engine/Image.h"
 #include "engine/ShaderCache.h"
@@ -172,6 +173,87 @@ TEST_F(GLTest, SolidRectLineAndScissor) {
     EXPECT_TRUE(near(0x00FF00FF, pixel(16, 30)));
     engine::ShaderCache::purge();
     engine::resetDrawPrimitives();
+}
+
+TEST_F(GLTest, PrimitivesKeepDrawingWhenTheShaderCacheIsPurged) {
+    engine::drawSolidRect({0, 0}, {16, 32}, {1, 0, 0, 1});
+    engine::ShaderCache::purge();  // memory warning: the next draw builds a new cache
+    engine::drawSolidRect({16, 0}, {32, 32}, {0, 0, 1, 1});
+    EXPECT_TRUE(near(0xFF0000FF, pixel(8, 16)));
+    EXPECT_TRUE(near(0x0000FFFF, pixel(24, 16)));
+}
+
+// Programs outside the default set (effects, light nodes) hold names of the
+// lost context: recovery rebuilds them, and releasing one later must not delete
+// what the new context gave the same number.
+TEST(GLContextLoss, ProgramsOutsideTheDefaultsAreRebuiltAndDeleteOnlyTheirOwnNames) {
+    auto context = gltest::createContext(16, 16);
+    if (!context) return;
+    engine::ShaderCache::purge();  // the custom programs take the context's first names
+    engine::GLStateCache::invalidate();
+    engine::Texture2D::setDefaultAlphaPixelFormat(engine::PixelFormat::RGBA8888);
+    const char* green = "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n";
+    engine::GLProgram* effect = new engine::GLProgram();
+    ASSERT_TRUE(effect->initWithVertexShaderByteArray(engine::kVertexShaderPositionTextureColor, green));
+    ASSERT_TRUE(effect->linkWithStandardAttributes());
+    engine::GLProgram* doomed = new engine::GLProgram();
+    ASSERT_TRUE(doomed->initWithVertexShaderByteArray(engine::kVertexShaderPositionTextureColor, green));
+    ASSERT_TRUE(doomed->linkWithStandardAttributes());
+    engine::ShaderCache::getInstance()->addProgram(effect, "TestGreen");
+    const uint8_t whitePixel[4] = {255, 255, 255, 255};
+    engine::Texture2D* white = new engine::Texture2D();
+    ASSERT_TRUE(white->initWithData(whitePixel, engine::PixelFormat::RGBA8888, 1, 1, 1, 1));
+
+    context.reset();
+    context = gltest::createContext(16, 16);
+    ASSERT_TRUE(context);
+    engine::reloadGLAfterContextLoss();
+    doomed->release();  // after the defaults were rebuilt in the new context
+
+    gltest::setPixelProjection(16, 16);
+    gltest::drawTexture(white, 0, 0, 8, 16);
+    gltest::drawTexture(white, 8, 0, 8, 16, "TestGreen");
+    EXPECT_TRUE(near(0xFFFFFFFF, context->pixelAt(4, 8)));
+    EXPECT_TRUE(near(0x00FF00FF, context->pixelAt(12, 8)));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+
+    effect->release();
+    white->release();
+    engine::Director::getInstance()->purge();
+    engine::ShaderCache::purge();
+}
+
+TEST(GLContextLoss, AProgramOfALostContextDeletesNothingAndARebuiltOneNothingLeaks) {
+    auto context = gltest::createContext(16, 16);
+    if (!context) return;
+    engine::ShaderCache::purge();  // the old program takes the context's first names
+    const char* green = "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n";
+    engine::GLProgram* old = new engine::GLProgram();
+    ASSERT_TRUE(old->initWithVertexShaderByteArray(engine::kVertexShaderPositionTextureColor, green));
+    ASSERT_TRUE(old->linkWithStandardAttributes());
+
+    context.reset();
+    context = gltest::createContext(16, 16);
+    ASSERT_TRUE(context);
+    engine::GLStateCache::invalidate();
+    // Built at once in the new context, with the numbers the old program had.
+    engine::GLProgram* sprites = engine::ShaderCache::getInstance()->programForKey("ShaderPositionTextureColor");
+    const GLuint oldName = old->getProgram();
+    old->release();
+    EXPECT_TRUE(glIsProgram(sprites->getProgram())) << oldName << " " << sprites->getProgram();
+
+    const GLuint before = sprites->getProgram();
+    ASSERT_TRUE(sprites->rebuild());  // in its own context: the old objects go
+    EXPECT_FALSE(glIsProgram(before) && before != sprites->getProgram());
+    const uint8_t whitePixel[4] = {255, 255, 255, 255};
+    engine::Texture2D* white = new engine::Texture2D();
+    ASSERT_TRUE(white->initWithData(whitePixel, engine::PixelFormat::RGBA8888, 1, 1, 1, 1));
+    gltest::setPixelProjection(16, 16);
+    gltest::drawTexture(white, 0, 0, 16, 16);
+    EXPECT_TRUE(near(0xFFFFFFFF, context->pixelAt(8, 8)));
+    white->release();
+    engine::Director::getInstance()->purge();
+    engine::ShaderCache::purge();
 }
 
 } // namespace

@@ -72,6 +72,36 @@ TEST(ImageFiles, PngDecodePremultipliesAndMissingFileFails) {
     EXPECT_EQ(255, jpeg.getData()[3]);
 }
 
+// A save that fails half-way (here: a picture of no size) leaves the picture
+// that was there before, and no stray part file.
+TEST(ImageFiles, AFailedSaveKeepsTheOldFile) {
+    testsupport::TempDir dir;
+    const std::vector<uint8_t> red = {255, 0, 0, 255};
+    using Writer = bool (*)(const std::string&, const uint8_t*, int, int);
+    const struct {
+        const char* name;
+        Writer write;
+    } cases[] = {
+        {"shot.png", [](const std::string& p, const uint8_t* px, int w, int h) {
+             return engine::Image::writePNG(p, px, w, h, true);
+         }},
+        {"shot.jpg", [](const std::string& p, const uint8_t* px, int w, int h) {
+             return engine::Image::writeJPEG(p, px, w, h);
+         }},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.path() + c.name;
+        ASSERT_TRUE(c.write(path, red.data(), 1, 1));
+        testsupport::LogRecorder logs;
+        EXPECT_FALSE(c.write(path, red.data(), 0, 0));
+        EXPECT_TRUE(logs.contains(c.name));
+        engine::Image kept;
+        EXPECT_TRUE(kept.initWithImageFile(path)) << c.name;
+        EXPECT_EQ(1, kept.getWidth());
+        EXPECT_FALSE(std::ifstream(path + ".part").good());
+    }
+}
+
 TEST_F(GLTest, PictureRowZeroIsTheTopOfTheTexture) {
     engine::Image image;
     const auto px = gltest::quadrantPixels();
