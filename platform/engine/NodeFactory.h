@@ -25,13 +25,20 @@ private:
 using ImageLoader = std::function<Node*(const char* file)>;
 // Makes a text label (a node that takes part in LabelProtocol and RGBAProtocol).
 using LabelFactory = std::function<Node*(const char* text, const char* fontName, float fontSize)>;
+// Makes a label drawn from a character map: cells of itemWidth × itemHeight
+// holding the characters from startChar on.
+using AtlasLabelFactory = std::function<Node*(const char* text, const char* charMapFile, int itemWidth,
+                                              int itemHeight, int startChar)>;
 
 // An empty hook restores the default. Main thread only.
 void setImageLoader(ImageLoader loader);
 void setLabelFactory(LabelFactory factory);
+void setAtlasLabelFactory(AtlasLabelFactory factory);
 // Autoreleased; null without a loader or when it fails.
 Node* createImageNode(const char* file);
 // Autoreleased; a TextNode when no factory is installed.
 Node* createLabelNode(const char* text, const char* fontName, float fontSize);
+// Autoreleased; a TextNode when no factory is installed or it fails.
+Node* createAtlasLabelNode(const char* text, const char* charMapFile, int itemWidth, int itemHeight, int startChar);
 
 } // namespace engine

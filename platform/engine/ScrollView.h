@@ -101,6 +101,10 @@ protected:
     Point m_fMinInset;
 };
 
+// Where a table puts its first cell: at the top of the content or at the
+// bottom (the numbers are those of the layout files).
+enum TableViewVerticalFillOrder { kTableViewFillTopDown = 0, kTableViewFillBottomUp = 1 };
+
 // A cell of a table: a node with an index (invalid after reset) and an
 // object id.
 class TableViewCell : public Node {

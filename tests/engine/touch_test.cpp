@@ -1,5 +1,6 @@
 #include "EngineTest.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/Clock.h"
@@ -286,6 +287,58 @@ TEST_F(TouchTest, LayerRegistrationFollowsModePriorityAndEnterOrder) {
     child->setTouchEnabled(false);
     touch(3, 5, 5, TouchPhase::Began);
     EXPECT_EQ((Journal{"urgent", "parent"}), j);
+}
+
+TEST_F(TouchTest, AScriptTouchHandlerDecidesHowTheLayerRegisters) {
+    struct Probe : Layer {
+        Journal* j;
+        bool ccTouchBegan(Touch*, Event*) override {
+            j->push_back("layer.began");
+            return true;
+        }
+        void ccTouchesBegan(Set*, Event*) override { j->push_back("layer.touchesBegan"); }
+    };
+    Handler* at0 = handler("at0", true);  // targeted, priority 0, not swallowing
+    dispatcher()->addTargetedDelegate(at0, 0, false);
+    Scene* s = Scene::create();
+    Probe* layer = new Probe();
+    layer->init();
+    layer->j = &j;
+    layer->autorelease();
+    layer->setTouchMode(TouchMode::OneByOne);
+    layer->setTouchPriority(5);
+    layer->setTouchEnabled(true);
+    s->addChild(layer);
+    director()->runWithScene(s);
+    frame(0);
+    struct Case {
+        const char* what;
+        bool script, multi;
+        int priority;
+        bool swallows;
+        Journal expected;
+    };
+    const Case cases[] = {
+        {"own settings: one by one at 5", false, false, 0, false, {"at0.began1", "layer.began"}},
+        {"script, one at a time at -1, swallowing", true, false, -1, true, {"layer.began"}},
+        {"script, one at a time at -1, not swallowing", true, false, -1, false, {"layer.began", "at0.began1"}},
+        {"script, several at once: standard at 0", true, true, -50, true, {"at0.began1", "layer.touchesBegan"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.script)
+            layer->registerScriptTouchHandler(7, c.multi, c.priority, c.swallows);
+        else
+            layer->unregisterScriptTouchHandler();
+        ASSERT_EQ(c.script, layer->getScriptTouchHandlerEntry() != nullptr);
+        j.clear();
+        touch(1, 5, 5, TouchPhase::Began);
+        touch(1, 5, 5, TouchPhase::Cancelled);
+        j.erase(std::remove_if(j.begin(), j.end(),
+                               [](const std::string& e) { return e.find("ancel") != std::string::npos; }),
+                j.end());
+        EXPECT_EQ(c.expected, j);
+    }
 }
 
 } // namespace
