@@ -240,15 +240,17 @@ void ScrollView::ccTouchMoved(Touch* touch, Event*) {
 }
 
 void ScrollView::ccTouchEnded(Touch* touch, Event*) {
-    if (!isVisible() || !m_pTouches->containsObject(touch)) return;
-    if (m_pTouches->count() == 1 && m_bTouchMoved)
+    // A finger lifted while the view is hidden is still let go: a view that
+    // kept it would refuse every later touch.
+    if (!m_pTouches->containsObject(touch)) return;
+    if (isVisible() && m_pTouches->count() == 1 && m_bTouchMoved)
         schedule(ENGINE_SCHEDULE_SELECTOR(ScrollView::deaccelerateScrolling));
     m_pTouches->removeObject(touch);
     if (m_pTouches->count() == 0) m_bDragging = m_bTouchMoved = false;
 }
 
 void ScrollView::ccTouchCancelled(Touch* touch, Event*) {
-    if (!isVisible() || !m_pTouches->containsObject(touch)) return;
+    if (!m_pTouches->containsObject(touch)) return;
     m_pTouches->removeObject(touch);
     if (m_pTouches->count() == 0) m_bDragging = m_bTouchMoved = false;
 }

@@ -3,6 +3,7 @@
 #include "engine/Control.h"
 #include "engine/EditBox.h"
 #include "engine/NodeFactory.h"
+#include "engine/Sprite.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -62,6 +63,18 @@ TEST_F(ControlTest, SliderMapsLocationsToValuesWithinTheAllowedRange) {
     touch(100, 400, TouchPhase::Began);
     EXPECT_FALSE(s->isSelected());
     events->release();
+}
+
+TEST_F(ControlTest, ASpriteProgressPartIsCutNotStretched) {
+    Sprite* progress = Sprite::create();
+    progress->setTextureRect(Rect(4, 8, 200, 12));  // the bar's place in its sheet
+    ControlSlider* s = ControlSlider::create(sized(200, 20), progress, sized(20, 30));
+    ASSERT_NE(nullptr, s);
+    for (float value : {0.25f, 1.0f, 0.0f}) {
+        s->setValue(value);
+        EXPECT_EQ(Rect(4, 8, 200 * value, 12), progress->getTextureRect()) << value;
+        EXPECT_EQ(Size(200 * value, 12), progress->getContentSize()) << value;
+    }
 }
 
 class Recorder : public EditBoxDelegate {
