@@ -1,5 +1,9 @@
 #include "NodeFactory.h"
 
+#include "GLContext.h"
+#include "LabelTTF.h"
+#include "Sprite.h"
+
 namespace engine {
 
 namespace {
@@ -32,13 +36,18 @@ void setLabelFactory(LabelFactory factory) { labelFactory() = std::move(factory)
 void setAtlasLabelFactory(AtlasLabelFactory factory) { atlasLabelFactory() = std::move(factory); }
 
 Node* createImageNode(const char* file) {
-    if (!file || !imageLoader()) return nullptr;
-    return imageLoader()(file);
+    if (!file) return nullptr;
+    if (imageLoader()) return imageLoader()(file);
+    // With a GL context the drawing part shows pictures itself.
+    if (hasCurrentGLContext()) return Sprite::create(file);
+    return nullptr;
 }
 
 Node* createLabelNode(const char* text, const char* fontName, float fontSize) {
     if (labelFactory()) {
         if (Node* n = labelFactory()(text, fontName, fontSize)) return n;
+    } else if (hasCurrentGLContext()) {
+        if (Node* n = LabelTTF::create(text ? text : "", fontName ? fontName : "", fontSize)) return n;
     }
     return TextNode::create(text);
 }

@@ -1,6 +1,6 @@
 // Hooks through which the interaction classes (menus, edit boxes) get
-// pictures and text labels from the drawing part, and the plain text node
-// used when no drawing part is installed (headless runs and tests).
+// pictures and text labels, and the plain text node used headless (no GL
+// context, as in most tests). Installed hooks win over the defaults.
 #pragma once
 
 #include <functional>
@@ -34,9 +34,11 @@ using AtlasLabelFactory = std::function<Node*(const char* text, const char* char
 void setImageLoader(ImageLoader loader);
 void setLabelFactory(LabelFactory factory);
 void setAtlasLabelFactory(AtlasLabelFactory factory);
-// Autoreleased; null without a loader or when it fails.
+// Autoreleased; null when it fails. Without a loader: a sprite of the file
+// when a GL context is current, else null.
 Node* createImageNode(const char* file);
-// Autoreleased; a TextNode when no factory is installed.
+// Autoreleased. Without a factory: a text label when a GL context is
+// current; a TextNode headless or when that fails.
 Node* createLabelNode(const char* text, const char* fontName, float fontSize);
 // Autoreleased; a TextNode when no factory is installed or it fails.
 Node* createAtlasLabelNode(const char* text, const char* charMapFile, int itemWidth, int itemHeight, int startChar);
