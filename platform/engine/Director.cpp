@@ -103,20 +103,30 @@ void Director::popScene() {
 void Director::end() { m_bPurgeDirectorInNextLoop = true; }
 
 void Director::setNextScene() {
-    const bool runningIsTransition = dynamic_cast<TransitionScene*>(m_pRunningScene) != nullptr;
+    TransitionScene* runningTransition = dynamic_cast<TransitionScene*>(m_pRunningScene);
     const bool newIsTransition = dynamic_cast<TransitionScene*>(m_pNextScene) != nullptr;
     Scene* next = m_pNextScene;
     next->retain();
     m_pNextScene = nullptr;
+    // A finished transition hands over to its new scene, which it has entered
+    // already; any other scene asked for meanwhile is entered here, and the
+    // transition's new scene, never shown, leaves with it.
+    const bool handsOver = runningTransition && next == runningTransition->getInScene();
     // A transition scene exits the old scene itself.
     if (!newIsTransition && m_pRunningScene) {
         m_pRunningScene->onExitTransitionDidStart();
         m_pRunningScene->onExit();
+        if (runningTransition && !handsOver) {
+            Scene* abandoned = runningTransition->getInScene();
+            abandoned->onExitTransitionDidStart();
+            abandoned->onExit();
+            abandoned->cleanup();
+        }
         if (m_bSendCleanupToScene) m_pRunningScene->cleanup();
     }
     if (m_pRunningScene) m_pRunningScene->release();
     m_pRunningScene = next;
-    if (!runningIsTransition) {
+    if (!handsOver) {
         m_pRunningScene->onEnter();
         m_pRunningScene->onEnterTransitionDidFinish();
     }

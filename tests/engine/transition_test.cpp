@@ -48,6 +48,31 @@ TEST_F(TransitionTest, HooksRunInTheEngineOrderAndTheRunningSceneIsTheTransition
     EXPECT_EQ(Point(0, 0), b->getPosition());
 }
 
+TEST_F(TransitionTest, ASceneAskedForDuringATransitionIsEnteredAndTheUnshownOneLeaves) {
+    a->retain();
+    LoggedScene* b = LoggedScene::make(&j, "B");
+    b->retain();
+    director()->replaceScene(TransitionFade::create(0.5f, b));
+    frame(1.0f / 60);
+    run(0.2f);
+    j.clear();
+    LoggedScene* c = LoggedScene::make(&j, "C");
+    director()->replaceScene(c);  // e.g. a server message opens another screen mid-fade
+    frame(1.0f / 60);
+    EXPECT_EQ(c, director()->getRunningScene());
+    EXPECT_TRUE(c->isRunning());
+    EXPECT_FALSE(a->isRunning());
+    EXPECT_FALSE(b->isRunning());
+    EXPECT_EQ((Journal{"A.onExit", "B.onEnterTransitionDidFinish", "B.onExitTransitionDidStart", "B.onExit",
+                       "B.cleanup", "C.onEnter", "C.onEnterTransitionDidFinish"}),
+              j);
+    EXPECT_TRUE(director()->getTouchDispatcher()->isDispatchEvents());
+    run(1.0f);  // the fade's leftovers do nothing more
+    EXPECT_EQ(c, director()->getRunningScene());
+    a->release();
+    b->release();
+}
+
 TEST_F(TransitionTest, EveryKindEndsOnTheNewSceneInItsDuration) {
     struct Case {
         const char* name;
