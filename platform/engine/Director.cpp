@@ -1,5 +1,6 @@
 #include "Director.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ActionManager.h"
@@ -121,6 +122,9 @@ void Director::setNextScene() {
             abandoned->onExitTransitionDidStart();
             abandoned->onExit();
             abandoned->cleanup();
+            // The old scene's part of the effect must not keep it alive either.
+            Scene* out = runningTransition->getOutScene();
+            if (std::find(m_scenesStack.begin(), m_scenesStack.end(), out) == m_scenesStack.end()) out->cleanup();
         }
         if (m_bSendCleanupToScene) m_pRunningScene->cleanup();
     }
