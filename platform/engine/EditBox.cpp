@@ -1,6 +1,7 @@
 #include "EditBox.h"
 
 #include "Create.h"
+#include "LabelTTF.h"
 #include "NodeFactory.h"
 
 namespace engine {
@@ -77,7 +78,15 @@ void EditBoxImpl::setPlaceHolder(const char* text) {
     if (m_pLabelPlaceHolder) m_pLabelPlaceHolder->setVisible(m_text.empty());
 }
 
-void EditBoxImpl::setFont(const char*, int) {}
+void EditBoxImpl::setFont(const char* name, int size) {
+    // Text labels take the font; other label kinds keep their own look.
+    for (Node* node : {m_pLabel, m_pLabelPlaceHolder}) {
+        auto* label = dynamic_cast<LabelTTF*>(node);
+        if (!label) continue;
+        if (name) label->setFontName(name);
+        if (size > 0) label->setFontSize(static_cast<float>(size));
+    }
+}
 
 void EditBoxImpl::setFontColor(const Color3B& color) {
     if (auto* rgba = dynamic_cast<RGBAProtocol*>(m_pLabel)) rgba->setColor(color);

@@ -43,6 +43,7 @@ public:
     virtual void setText(const char* text);
     const char* getText() const { return m_text.c_str(); }
     virtual void setPlaceHolder(const char* text);
+    // Both labels, when they are text labels; a size of 0 or less keeps theirs.
     virtual void setFont(const char* name, int size);
     virtual void setFontColor(const Color3B& color);
     virtual void setPlaceholderFontColor(const Color3B& color);

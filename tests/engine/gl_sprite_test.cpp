@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "GLTestSupport.h"
+#include "engine/EditBox.h"
 #include "engine/Image.h"
 #include "engine/LabelTTF.h"
 #include "engine/Layer.h"
@@ -292,6 +293,19 @@ TEST_F(SpriteTest, MenuItemsGetSpritesAndTextLabelsOnceAContextIsCurrent) {
     });
     EXPECT_NE(nullptr, dynamic_cast<engine::TextNode*>(engine::MenuItemFont::create("Go")->getLabel()));
     engine::setLabelFactory(nullptr);
+
+    // An edit box's text and placeholder labels take its font.
+    engine::EditBox* box = engine::EditBox::create(engine::Size(120, 40), nullptr);
+    ASSERT_NE(nullptr, box);
+    box->setFont("", 30);
+    for (engine::Node* n : {box->getImpl()->getLabel(), box->getImpl()->getPlaceholderLabel()}) {
+        auto* label = dynamic_cast<engine::LabelTTF*>(n);
+        ASSERT_NE(nullptr, label);
+        EXPECT_FLOAT_EQ(30, label->getFontSize());
+        EXPECT_EQ("", label->getFontName());
+    }
+    box->setFont(nullptr, 0);  // a size of 0 keeps the labels' size
+    EXPECT_FLOAT_EQ(30, dynamic_cast<engine::LabelTTF*>(box->getImpl()->getLabel())->getFontSize());
 }
 
 } // namespace
