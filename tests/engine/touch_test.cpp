@@ -26,12 +26,15 @@ public:
         note("ended", t);
         if (onEnded) onEnded();
     }
-    void ccTouchCancelled(Touch* t, Event*) override { note("cancelled", t); }
+    void ccTouchCancelled(Touch* t, Event*) override {
+        note("cancelled", t);
+        if (onCancelled) onCancelled();
+    }
     void ccTouchesBegan(Set* s, Event*) override { notes("Began", s); }
     void ccTouchesMoved(Set* s, Event*) override { notes("Moved", s); }
     void ccTouchesEnded(Set* s, Event*) override { notes("Ended", s); }
     void ccTouchesCancelled(Set* s, Event*) override { notes("Cancelled", s); }
-    std::function<void()> onBegan, onEnded;
+    std::function<void()> onBegan, onEnded, onCancelled;
     Touch* last = nullptr;
 
 private:
@@ -174,6 +177,47 @@ TEST_F(TouchTest, AHandlerThatRemovesItselfOnEndIsNotCalledAgainAndSurvivesTheCa
     EXPECT_EQ(before - 1, a->retainCount());
     touch(2, 5, 5, TouchPhase::Began);
     EXPECT_EQ((Journal{"A.began1", "A.ended1"}), j);
+}
+
+TEST_F(TouchTest, ADispatchCausedByAHandlerLeavesTheListsAloneUntilTheOuterOneEnds) {
+    Handler* x = handler("X", true);
+    Handler* y = handler("Y", true);
+    dispatcher()->addTargetedDelegate(x, 0, false);
+    dispatcher()->addTargetedDelegate(y, 1, false);
+    // Lifting finger 1 makes X cancel every other finger (as a pause does);
+    // Y leaves when its finger is cancelled, in the middle of finger 1's end.
+    x->onEnded = [&] { director()->getOpenGLView()->cancelAllTouches(); };
+    y->onCancelled = [&] { dispatcher()->removeDelegate(y); };
+    touch(1, 5, 5, TouchPhase::Began);
+    touch(2, 6, 6, TouchPhase::Began);
+    j.clear();
+    touch(1, 5, 5, TouchPhase::Ended);
+    EXPECT_EQ((Journal{"X.ended1", "X.cancelled2", "Y.cancelled2"}), j);
+    EXPECT_FALSE(dispatcher()->isRegistered(y));
+    EXPECT_TRUE(dispatcher()->isRegistered(x));
+    j.clear();
+    touch(3, 5, 5, TouchPhase::Began);
+    EXPECT_EQ((Journal{"X.began3"}), j);
+    touch(3, 5, 5, TouchPhase::Ended);
+
+    // A handler added inside the inner dispatch joins after the outer one:
+    // the outer walk neither skips nor repeats anybody.
+    Handler* z = handler("Z", false);
+    Handler* w = handler("W", false);
+    dispatcher()->addTargetedDelegate(w, 2, false);
+    x->onEnded = nullptr;
+    x->onBegan = [&] {
+        if (x->last->getID() != 5) return;
+        dispatcher()->addTargetedDelegate(z, -1, false);
+        director()->getOpenGLView()->cancelAllTouches();
+    };
+    touch(4, 5, 5, TouchPhase::Began);
+    j.clear();
+    touch(5, 5, 5, TouchPhase::Began);
+    EXPECT_EQ((Journal{"X.began5", "X.cancelled4", "W.began5"}), j);
+    j.clear();
+    touch(6, 5, 5, TouchPhase::Began);
+    EXPECT_EQ((Journal{"Z.began6", "X.began6", "W.began6"}), j);
 }
 
 // A layer that tells a long press (1.0 s on the scheduler) from a tap, and a
