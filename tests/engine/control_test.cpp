@@ -86,6 +86,31 @@ public:
     Journal log;
 };
 
+TEST_F(ControlTest, EditBoxLabelsStartInItsColoursAndAScriptHandlerHearsEveryEvent) {
+    EditBox* box = EditBox::create(Size(300, 50), sized(1, 1));
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(kColorWhite, dynamic_cast<RGBAProtocol*>(box->getImpl()->getLabel())->getColor());
+    EXPECT_EQ(Color3B(127, 127, 127), dynamic_cast<RGBAProtocol*>(box->getImpl()->getPlaceholderLabel())->getColor());
+
+    Recorder r;
+    box->setDelegate(&r);
+    EditBox::setScriptHook([&](int handler, const char* event, EditBox* from) {
+        EXPECT_EQ(box, from);
+        r.log.push_back("script" + std::to_string(handler) + ":" + event);
+    });
+    box->getImpl()->openKeyboard();
+    box->getImpl()->deliverInput("hi");  // no handler yet: the delegate alone
+    box->registerScriptEditBoxHandler(3);
+    box->getImpl()->openKeyboard();
+    box->getImpl()->deliverInput("ho");
+    EXPECT_EQ((Journal{"began", "changed:hi", "ended", "return", "began", "script3:began", "changed:ho",
+                       "script3:changed", "ended", "script3:ended", "return", "script3:return"}),
+              r.log);
+    box->unregisterScriptEditBoxHandler();
+    EXPECT_EQ(0, box->getScriptEditBoxHandler());
+    EditBox::setScriptHook(nullptr);
+}
+
 TEST_F(ControlTest, EditBoxTapOpensAndInputArrivesThroughTheHook) {
     EditBox* box = EditBox::create(Size(300, 50), sized(1, 1));
     ASSERT_NE(nullptr, box);

@@ -306,6 +306,11 @@ TEST_F(SpriteTest, MenuItemsGetSpritesAndTextLabelsOnceAContextIsCurrent) {
     }
     box->setFont(nullptr, 0);  // a size of 0 keeps the labels' size
     EXPECT_FLOAT_EQ(30, dynamic_cast<engine::LabelTTF*>(box->getImpl()->getLabel())->getFontSize());
+    // A text wider than the box leaves its last 10 units clear.
+    box->setText("a text far too long for a box of 120");
+    EXPECT_FLOAT_EQ(110, box->getImpl()->getLabel()->getContentSize().width);
+    box->setText("ab");
+    EXPECT_LT(box->getImpl()->getLabel()->getContentSize().width, 110);
 }
 
 } // namespace
