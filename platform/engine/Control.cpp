@@ -5,6 +5,7 @@
 #include "Create.h"
 #include "Director.h"
 #include "NodeFactory.h"
+#include "Sprite.h"
 #include "TouchDispatcher.h"
 
 namespace engine {
@@ -134,7 +135,15 @@ void ControlSlider::needsLayout() {
     const float ratio = (m_value - m_minimumValue) / (m_maximumValue - m_minimumValue);
     const float x = ratio * m_pBackgroundSprite->getContentSize().width;
     m_pThumbSprite->setPosition(Point(x, m_pThumbSprite->getPositionY()));
-    m_pProgressSprite->setContentSize(Size(x, m_pProgressSprite->getContentSize().height));
+    // A sprite shows the filled part by cutting its texture rectangle (same
+    // origin and height); sizing alone would stretch the whole picture.
+    if (auto* sprite = dynamic_cast<Sprite*>(m_pProgressSprite)) {
+        Rect r = sprite->getTextureRect();
+        r.size.width = x;
+        sprite->setTextureRect(r, sprite->isTextureRectRotated(), r.size);
+    } else {
+        m_pProgressSprite->setContentSize(Size(x, m_pProgressSprite->getContentSize().height));
+    }
 }
 
 void ControlSlider::setEnabled(bool enabled) {

@@ -1,5 +1,6 @@
 #include "Director.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ActionManager.h"
@@ -103,20 +104,33 @@ void Director::popScene() {
 void Director::end() { m_bPurgeDirectorInNextLoop = true; }
 
 void Director::setNextScene() {
-    const bool runningIsTransition = dynamic_cast<TransitionScene*>(m_pRunningScene) != nullptr;
+    TransitionScene* runningTransition = dynamic_cast<TransitionScene*>(m_pRunningScene);
     const bool newIsTransition = dynamic_cast<TransitionScene*>(m_pNextScene) != nullptr;
     Scene* next = m_pNextScene;
     next->retain();
     m_pNextScene = nullptr;
+    // A finished transition hands over to its new scene, which it has entered
+    // already; any other scene asked for meanwhile is entered here, and the
+    // transition's new scene, never shown, leaves with it.
+    const bool handsOver = runningTransition && next == runningTransition->getInScene();
     // A transition scene exits the old scene itself.
     if (!newIsTransition && m_pRunningScene) {
         m_pRunningScene->onExitTransitionDidStart();
         m_pRunningScene->onExit();
+        if (runningTransition && !handsOver) {
+            Scene* abandoned = runningTransition->getInScene();
+            abandoned->onExitTransitionDidStart();
+            abandoned->onExit();
+            abandoned->cleanup();
+            // The old scene's part of the effect must not keep it alive either.
+            Scene* out = runningTransition->getOutScene();
+            if (std::find(m_scenesStack.begin(), m_scenesStack.end(), out) == m_scenesStack.end()) out->cleanup();
+        }
         if (m_bSendCleanupToScene) m_pRunningScene->cleanup();
     }
     if (m_pRunningScene) m_pRunningScene->release();
     m_pRunningScene = next;
-    if (!runningIsTransition) {
+    if (!handsOver) {
         m_pRunningScene->onEnter();
         m_pRunningScene->onEnterTransitionDidFinish();
     }

@@ -1,6 +1,8 @@
 #include "EditBox.h"
 
 #include "Create.h"
+#include "LabelTTF.h"
+#include "Sprite.h"
 #include "NodeFactory.h"
 
 namespace engine {
@@ -9,6 +11,10 @@ namespace {
 EditBoxImplFactory& implFactory() {
     static EditBoxImplFactory* factory = new EditBoxImplFactory();
     return *factory;
+}
+EditBoxScriptHook& scriptHook() {
+    static EditBoxScriptHook* hook = new EditBoxScriptHook();
+    return *hook;
 }
 constexpr const char* kDefaultFont = "Arial";
 } // namespace
@@ -69,6 +75,15 @@ void EditBoxImpl::setText(const char* text) {
     } else {
         label->setString(m_text.c_str());
     }
+    // The last 10 units of the box stay clear of the text.
+    const float room = m_size.width - 10;
+    if (auto* sprite = dynamic_cast<Sprite*>(m_pLabel)) {
+        if (room > 0 && sprite->getContentSize().width > room) {
+            Rect r = sprite->getTextureRect();
+            r.size.width = room;
+            sprite->setTextureRect(r);
+        }
+    }
 }
 
 void EditBoxImpl::setPlaceHolder(const char* text) {
@@ -77,7 +92,15 @@ void EditBoxImpl::setPlaceHolder(const char* text) {
     if (m_pLabelPlaceHolder) m_pLabelPlaceHolder->setVisible(m_text.empty());
 }
 
-void EditBoxImpl::setFont(const char*, int) {}
+void EditBoxImpl::setFont(const char* name, int size) {
+    // Text labels take the font; other label kinds keep their own look.
+    for (Node* node : {m_pLabel, m_pLabelPlaceHolder}) {
+        auto* label = dynamic_cast<LabelTTF*>(node);
+        if (!label) continue;
+        if (name) label->setFontName(name);
+        if (size > 0) label->setFontSize(static_cast<float>(size));
+    }
+}
 
 void EditBoxImpl::setFontColor(const Color3B& color) {
     if (auto* rgba = dynamic_cast<RGBAProtocol*>(m_pLabel)) rgba->setColor(color);
@@ -96,6 +119,7 @@ void EditBoxImpl::openKeyboard() {
     if (m_bEditing) return;
     m_bEditing = true;
     if (EditBoxDelegate* d = m_pBox->getDelegate()) d->editBoxEditingDidBegin(m_pBox);
+    m_pBox->sendScriptEvent("began");
 }
 
 void EditBoxImpl::closeKeyboard() { m_bEditing = false; }
@@ -107,11 +131,13 @@ void EditBoxImpl::deliverInput(const char* text) {
     m_pBox->retain();  // a delegate may remove the box
     setText(value.c_str());
     m_bEditing = false;
-    if (EditBoxDelegate* d = m_pBox->getDelegate()) {
-        d->editBoxTextChanged(m_pBox, m_text);
-        d->editBoxEditingDidEnd(m_pBox);
-        d->editBoxReturn(m_pBox);
-    }
+    EditBoxDelegate* d = m_pBox->getDelegate();
+    if (d) d->editBoxTextChanged(m_pBox, m_text);
+    m_pBox->sendScriptEvent("changed");
+    if (d) d->editBoxEditingDidEnd(m_pBox);
+    m_pBox->sendScriptEvent("ended");
+    if (d) d->editBoxReturn(m_pBox);
+    m_pBox->sendScriptEvent("return");
     m_pBox->release();
 }
 
@@ -124,6 +150,12 @@ EditBox::EditBox()
 EditBox::~EditBox() { delete m_pImpl; }
 
 void EditBox::setImplFactory(EditBoxImplFactory factory) { implFactory() = std::move(factory); }
+
+void EditBox::setScriptHook(EditBoxScriptHook hook) { scriptHook() = std::move(hook); }
+
+void EditBox::sendScriptEvent(const char* event) {
+    if (m_nScriptEditBoxHandler != 0 && scriptHook()) scriptHook()(m_nScriptEditBoxHandler, event, this);
+}
 
 EditBox* EditBox::create(const Size& size, Node* normal, Node* pressed, Node* disabled) {
     EditBox* box = new EditBox();
@@ -143,7 +175,11 @@ bool EditBox::initWithSizeAndBackground(const Size& size, Node* normal, Node* pr
     }
     m_pImpl = implFactory() ? implFactory()(this) : new EditBoxImpl(this);
     if (!m_pImpl) m_pImpl = new EditBoxImpl(this);
-    return m_pImpl->initWithSize(size);
+    if (!m_pImpl->initWithSize(size)) return false;
+    // The labels start in the box's colours (white text, grey placeholder).
+    m_pImpl->setFontColor(m_colText);
+    m_pImpl->setPlaceholderFontColor(m_colPlaceHolder);
+    return true;
 }
 
 void EditBox::setText(const char* text) { m_pImpl->setText(text); }

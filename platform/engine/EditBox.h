@@ -39,10 +39,12 @@ public:
     // Makes the text label and the placeholder label (children of the box).
     virtual bool initWithSize(const Size& size);
     // Shows the text (one bullet per character in password mode) or, when
-    // empty, the placeholder.
+    // empty, the placeholder. A sprite label wider than the box less 10 is
+    // cut to that width.
     virtual void setText(const char* text);
     const char* getText() const { return m_text.c_str(); }
     virtual void setPlaceHolder(const char* text);
+    // Both labels, when they are text labels; a size of 0 or less keeps theirs.
     virtual void setFont(const char* name, int size);
     virtual void setFontColor(const Color3B& color);
     virtual void setPlaceholderFontColor(const Color3B& color);
@@ -80,6 +82,9 @@ protected:
 };
 
 using EditBoxImplFactory = std::function<EditBoxImpl*(EditBox*)>;
+// Hears the events of boxes with a script handler: "began", "changed",
+// "ended" and "return", each after the delegate's call of the same event.
+using EditBoxScriptHook = std::function<void(int handler, const char* event, EditBox* box)>;
 
 class EditBox : public Control {
 public:
@@ -90,6 +95,14 @@ public:
     virtual bool initWithSizeAndBackground(const Size& size, Node* normal, Node* pressed, Node* disabled);
     // The factory for boxes made afterwards; empty restores the default.
     static void setImplFactory(EditBoxImplFactory factory);
+    // The script binding's entry for edit-box events; empty: none.
+    static void setScriptHook(EditBoxScriptHook hook);
+    // 0: no script handler.
+    void registerScriptEditBoxHandler(int handler) { m_nScriptEditBoxHandler = handler; }
+    void unregisterScriptEditBoxHandler() { m_nScriptEditBoxHandler = 0; }
+    int getScriptEditBoxHandler() const { return m_nScriptEditBoxHandler; }
+    // Tells the delegate-side event to the script handler, if any.
+    void sendScriptEvent(const char* event);
 
     void setDelegate(EditBoxDelegate* delegate) { m_pDelegate = delegate; }
     EditBoxDelegate* getDelegate() const { return m_pDelegate; }
@@ -123,6 +136,7 @@ private:
     int m_nFontSize;
     Color3B m_colText;
     Color3B m_colPlaceHolder;
+    int m_nScriptEditBoxHandler = 0;
 };
 
 // Characters of a UTF-8 text (continuation bytes not counted).

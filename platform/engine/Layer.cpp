@@ -41,7 +41,7 @@ Layer::Layer()
     setAnchorPoint(Point(0.5f, 0.5f));
 }
 
-Layer::~Layer() = default;
+Layer::~Layer() { delete m_pScriptTouchHandlerEntry; }
 
 Layer* Layer::create() { return createWith(&Layer::init); }
 
@@ -54,10 +54,37 @@ bool Layer::init() {
 
 void Layer::registerWithTouchDispatcher() {
     TouchDispatcher* dispatcher = Director::getInstance()->getTouchDispatcher();
+    if (const ScriptTouchHandlerEntry* script = m_pScriptTouchHandlerEntry) {
+        if (script->isMultiTouches())
+            dispatcher->addStandardDelegate(this, 0);
+        else
+            dispatcher->addTargetedDelegate(this, script->getPriority(), script->getSwallowsTouches());
+        return;
+    }
     if (m_eTouchMode == TouchMode::AllAtOnce)
         dispatcher->addStandardDelegate(this, m_nTouchPriority);
     else
         dispatcher->addTargetedDelegate(this, m_nTouchPriority, true);
+}
+
+void Layer::registerScriptTouchHandler(int handler, bool multiTouches, int priority, bool swallowsTouches) {
+    delete m_pScriptTouchHandlerEntry;
+    m_pScriptTouchHandlerEntry = new ScriptTouchHandlerEntry(handler, multiTouches, priority, swallowsTouches);
+    reregisterTouches();
+}
+
+void Layer::unregisterScriptTouchHandler() {
+    if (!m_pScriptTouchHandlerEntry) return;
+    delete m_pScriptTouchHandlerEntry;
+    m_pScriptTouchHandlerEntry = nullptr;
+    reregisterTouches();
+}
+
+void Layer::reregisterTouches() {
+    if (m_bTouchEnabled) {
+        setTouchEnabled(false);
+        setTouchEnabled(true);
+    }
 }
 
 void Layer::setTouchEnabled(bool enabled) {
@@ -73,19 +100,13 @@ void Layer::setTouchEnabled(bool enabled) {
 void Layer::setTouchMode(TouchMode mode) {
     if (m_eTouchMode == mode) return;
     m_eTouchMode = mode;
-    if (m_bTouchEnabled) {
-        setTouchEnabled(false);
-        setTouchEnabled(true);
-    }
+    reregisterTouches();
 }
 
 void Layer::setTouchPriority(int priority) {
     if (m_nTouchPriority == priority) return;
     m_nTouchPriority = priority;
-    if (m_bTouchEnabled) {
-        setTouchEnabled(false);
-        setTouchEnabled(true);
-    }
+    reregisterTouches();
 }
 
 void Layer::setKeypadEnabled(bool enabled) {

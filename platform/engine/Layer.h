@@ -24,6 +24,25 @@ public:
 
 enum class TouchMode { AllAtOnce, OneByOne };
 
+// A script's claim on a layer's touches: its own form and priority decide how
+// the layer registers with the touch dispatcher.
+class ScriptTouchHandlerEntry {
+public:
+    ScriptTouchHandlerEntry(int handler, bool multiTouches, int priority, bool swallowsTouches)
+        : m_nHandler(handler), m_bMultiTouches(multiTouches), m_nPriority(priority),
+          m_bSwallowsTouches(swallowsTouches) {}
+    int getHandler() const { return m_nHandler; }
+    bool isMultiTouches() const { return m_bMultiTouches; }
+    int getPriority() const { return m_nPriority; }
+    bool getSwallowsTouches() const { return m_bSwallowsTouches; }
+
+private:
+    int m_nHandler;
+    bool m_bMultiTouches;
+    int m_nPriority;
+    bool m_bSwallowsTouches;
+};
+
 class Layer : public Node, public TouchDelegate, public KeypadDelegate {
 public:
     Layer();
@@ -32,7 +51,17 @@ public:
     bool init() override;
 
     // Registers with the touch dispatcher; subclasses choose another form.
+    // With a script touch handler its settings decide: several touches at
+    // once give a standard handler at priority 0, otherwise a targeted one
+    // with the script's priority and swallowing.
     virtual void registerWithTouchDispatcher();
+    // Replaces any script handler; a registered layer registers again so the
+    // new settings apply.
+    virtual void registerScriptTouchHandler(int handler, bool multiTouches = false, int priority = 0,
+                                            bool swallowsTouches = false);
+    virtual void unregisterScriptTouchHandler();
+    // Null without a script handler; owned by the layer.
+    ScriptTouchHandlerEntry* getScriptTouchHandlerEntry() const { return m_pScriptTouchHandlerEntry; }
     virtual bool isTouchEnabled() const { return m_bTouchEnabled; }
     virtual void setTouchEnabled(bool enabled);
     virtual void setTouchMode(TouchMode mode);
@@ -50,10 +79,13 @@ public:
     bool ccTouchBegan(Touch* touch, Event* event) override;
 
 protected:
+    // Off and on again, so a registered layer takes its new settings.
+    void reregisterTouches();
     bool m_bTouchEnabled;
     bool m_bKeypadEnabled;
     TouchMode m_eTouchMode;
     int m_nTouchPriority;
+    ScriptTouchHandlerEntry* m_pScriptTouchHandlerEntry = nullptr;
 };
 
 // A layer with colour and opacity.

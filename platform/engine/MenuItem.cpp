@@ -288,6 +288,29 @@ void MenuItemFont::setFontName(const char* name) { fontNameStore() = name ? name
 
 const char* MenuItemFont::fontName() { return fontNameStore().c_str(); }
 
+// ---- MenuItemAtlasFont ----
+
+MenuItemAtlasFont* MenuItemAtlasFont::create(const char* text, const char* charMapFile, int itemWidth,
+                                             int itemHeight, char startChar) {
+    return create(text, charMapFile, itemWidth, itemHeight, startChar, nullptr, nullptr);
+}
+
+MenuItemAtlasFont* MenuItemAtlasFont::create(const char* text, const char* charMapFile, int itemWidth,
+                                             int itemHeight, char startChar, Object* target,
+                                             SEL_MenuHandler selector) {
+    MenuItemAtlasFont* m = new MenuItemAtlasFont();
+    return autoreleasedIf(m, m->initWithString(text, charMapFile, itemWidth, itemHeight, startChar, target, selector));
+}
+
+bool MenuItemAtlasFont::initWithString(const char* text, const char* charMapFile, int itemWidth, int itemHeight,
+                                       char startChar, Object* target, SEL_MenuHandler selector) {
+    ENGINE_ASSERT(text != nullptr && charMapFile != nullptr, "MenuItemAtlasFont: a text and a character map are needed");
+    if (!text || !charMapFile) return false;
+    Node* label = createAtlasLabelNode(text, charMapFile, itemWidth, itemHeight,
+                                       static_cast<unsigned char>(startChar));
+    return initWithLabel(label, target, selector);
+}
+
 // ---- MenuItemToggle ----
 
 MenuItemToggle::MenuItemToggle() : m_pSubItems(nullptr), m_uSelectedIndex(UINT_MAX) {}

@@ -118,6 +118,19 @@ public:
     static const char* fontName();
 };
 
+// A label item showing its text from a character map (made with the
+// installed atlas label factory).
+class MenuItemAtlasFont : public MenuItemLabel {
+public:
+    // Autoreleased; null for a null text or character map.
+    static MenuItemAtlasFont* create(const char* text, const char* charMapFile, int itemWidth, int itemHeight,
+                                     char startChar);
+    static MenuItemAtlasFont* create(const char* text, const char* charMapFile, int itemWidth, int itemHeight,
+                                     char startChar, Object* target, SEL_MenuHandler selector);
+    bool initWithString(const char* text, const char* charMapFile, int itemWidth, int itemHeight, char startChar,
+                        Object* target, SEL_MenuHandler selector);
+};
+
 // Cycles through its items on every activation.
 class MenuItemToggle : public MenuItem {
 public:

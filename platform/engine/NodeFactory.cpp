@@ -1,5 +1,9 @@
 #include "NodeFactory.h"
 
+#include "GLContext.h"
+#include "LabelTTF.h"
+#include "Sprite.h"
+
 namespace engine {
 
 namespace {
@@ -9,6 +13,10 @@ ImageLoader& imageLoader() {
 }
 LabelFactory& labelFactory() {
     static LabelFactory* factory = new LabelFactory();
+    return *factory;
+}
+AtlasLabelFactory& atlasLabelFactory() {
+    static AtlasLabelFactory* factory = new AtlasLabelFactory();
     return *factory;
 }
 } // namespace
@@ -25,14 +33,28 @@ void setImageLoader(ImageLoader loader) { imageLoader() = std::move(loader); }
 
 void setLabelFactory(LabelFactory factory) { labelFactory() = std::move(factory); }
 
+void setAtlasLabelFactory(AtlasLabelFactory factory) { atlasLabelFactory() = std::move(factory); }
+
 Node* createImageNode(const char* file) {
-    if (!file || !imageLoader()) return nullptr;
-    return imageLoader()(file);
+    if (!file) return nullptr;
+    if (imageLoader()) return imageLoader()(file);
+    // With a GL context the drawing part shows pictures itself.
+    if (hasCurrentGLContext()) return Sprite::create(file);
+    return nullptr;
 }
 
 Node* createLabelNode(const char* text, const char* fontName, float fontSize) {
     if (labelFactory()) {
         if (Node* n = labelFactory()(text, fontName, fontSize)) return n;
+    } else if (hasCurrentGLContext()) {
+        if (Node* n = LabelTTF::create(text ? text : "", fontName ? fontName : "", fontSize)) return n;
+    }
+    return TextNode::create(text);
+}
+
+Node* createAtlasLabelNode(const char* text, const char* charMapFile, int itemWidth, int itemHeight, int startChar) {
+    if (atlasLabelFactory()) {
+        if (Node* n = atlasLabelFactory()(text, charMapFile, itemWidth, itemHeight, startChar)) return n;
     }
     return TextNode::create(text);
 }

@@ -1,6 +1,6 @@
 // Hooks through which the interaction classes (menus, edit boxes) get
-// pictures and text labels from the drawing part, and the plain text node
-// used when no drawing part is installed (headless runs and tests).
+// pictures and text labels, and the plain text node used headless (no GL
+// context, as in most tests). Installed hooks win over the defaults.
 #pragma once
 
 #include <functional>
@@ -25,13 +25,22 @@ private:
 using ImageLoader = std::function<Node*(const char* file)>;
 // Makes a text label (a node that takes part in LabelProtocol and RGBAProtocol).
 using LabelFactory = std::function<Node*(const char* text, const char* fontName, float fontSize)>;
+// Makes a label drawn from a character map: cells of itemWidth × itemHeight
+// holding the characters from startChar on.
+using AtlasLabelFactory = std::function<Node*(const char* text, const char* charMapFile, int itemWidth,
+                                              int itemHeight, int startChar)>;
 
 // An empty hook restores the default. Main thread only.
 void setImageLoader(ImageLoader loader);
 void setLabelFactory(LabelFactory factory);
-// Autoreleased; null without a loader or when it fails.
+void setAtlasLabelFactory(AtlasLabelFactory factory);
+// Autoreleased; null when it fails. Without a loader: a sprite of the file
+// when a GL context is current, else null.
 Node* createImageNode(const char* file);
-// Autoreleased; a TextNode when no factory is installed.
+// Autoreleased. Without a factory: a text label when a GL context is
+// current; a TextNode headless or when that fails.
 Node* createLabelNode(const char* text, const char* fontName, float fontSize);
+// Autoreleased; a TextNode when no factory is installed or it fails.
+Node* createAtlasLabelNode(const char* text, const char* charMapFile, int itemWidth, int itemHeight, int startChar);
 
 } // namespace engine

@@ -8,6 +8,8 @@
 #include "Application.h"
 #include "Create.h"
 #include "Director.h"
+#include "DrawPrimitives.h"
+#include "GLContext.h"
 #include "GLView.h"
 #include "TouchDispatcher.h"
 
@@ -180,6 +182,28 @@ Rect ScrollView::getViewRect() {
     return r;
 }
 
+void ScrollView::visit() {
+    if (!isVisible()) return;
+    if (!m_bClippingToBounds || !hasCurrentGLContext()) {
+        Layer::visit();
+        return;
+    }
+    Rect box = getViewRect();
+    const bool nested = isScissorEnabled();
+    const Rect outer = nested ? getScissorRect() : Rect();
+    if (nested) {
+        const float x0 = std::max(box.getMinX(), outer.getMinX()), y0 = std::max(box.getMinY(), outer.getMinY());
+        const float x1 = std::min(box.getMaxX(), outer.getMaxX()), y1 = std::min(box.getMaxY(), outer.getMaxY());
+        box = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+    setScissorInPoints(box.origin.x, box.origin.y, box.size.width, box.size.height);
+    Layer::visit();
+    if (nested)
+        setScissorInPoints(outer.origin.x, outer.origin.y, outer.size.width, outer.size.height);
+    else
+        disableScissor();
+}
+
 float ScrollView::pointsToInches(float points) const {
     return points * Director::getInstance()->getOpenGLView()->getScaleX() / static_cast<float>(Application::getDPI());
 }
@@ -240,15 +264,17 @@ void ScrollView::ccTouchMoved(Touch* touch, Event*) {
 }
 
 void ScrollView::ccTouchEnded(Touch* touch, Event*) {
-    if (!isVisible() || !m_pTouches->containsObject(touch)) return;
-    if (m_pTouches->count() == 1 && m_bTouchMoved)
+    // A finger lifted while the view is hidden is still let go: a view that
+    // kept it would refuse every later touch.
+    if (!m_pTouches->containsObject(touch)) return;
+    if (isVisible() && m_pTouches->count() == 1 && m_bTouchMoved)
         schedule(ENGINE_SCHEDULE_SELECTOR(ScrollView::deaccelerateScrolling));
     m_pTouches->removeObject(touch);
     if (m_pTouches->count() == 0) m_bDragging = m_bTouchMoved = false;
 }
 
 void ScrollView::ccTouchCancelled(Touch* touch, Event*) {
-    if (!isVisible() || !m_pTouches->containsObject(touch)) return;
+    if (!m_pTouches->containsObject(touch)) return;
     m_pTouches->removeObject(touch);
     if (m_pTouches->count() == 0) m_bDragging = m_bTouchMoved = false;
 }

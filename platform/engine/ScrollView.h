@@ -62,6 +62,12 @@ public:
     void setContentSize(const Size& size) override;
     ScrollViewDirection getDirection() const { return m_eDirection; }
     virtual void setDirection(ScrollViewDirection direction) { m_eDirection = direction; }
+    // Children are drawn only inside the view rectangle (on by default).
+    bool isClippingToBounds() const { return m_bClippingToBounds; }
+    void setClippingToBounds(bool clipping) { m_bClippingToBounds = clipping; }
+    // The layer's visit inside a scissor box of the view rectangle (within an
+    // enclosing box, which is restored afterwards).
+    void visit() override;
     bool isBounceable() const { return m_bBounceable; }
     void setBounceable(bool bounceable) { m_bBounceable = bounceable; }
     bool isDragging() const { return m_bDragging; }
@@ -91,6 +97,7 @@ protected:
     bool m_bDragging;
     bool m_bTouchMoved;
     bool m_bBounceable;
+    bool m_bClippingToBounds = true;
     Node* m_pContainer;
     Point m_tTouchPoint;
     Point m_tScrollDistance;
@@ -100,6 +107,10 @@ protected:
     Point m_fMaxInset;
     Point m_fMinInset;
 };
+
+// Where a table puts its first cell: at the top of the content or at the
+// bottom (the numbers are those of the layout files).
+enum TableViewVerticalFillOrder { kTableViewFillTopDown = 0, kTableViewFillBottomUp = 1 };
 
 // A cell of a table: a node with an index (invalid after reset) and an
 // object id.

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-TouchDispatcher::TouchDispatcher() : m_bLocked(false), m_bDispatchEvents(true) {}
+TouchDispatcher::TouchDispatcher() : m_nLocked(0), m_bDispatchEvents(true) {}
 
 TouchDispatcher::~TouchDispatcher() {
     m_pending.clear();
@@ -54,7 +54,7 @@ void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority,
 
 void TouchDispatcher::add(TouchDelegate* delegate, int priority, bool swallows, bool targeted) {
     if (!delegate) return;
-    if (m_bLocked) {
+    if (m_nLocked > 0) {
         retainDelegate(delegate);
         m_pending.push_back({delegate, priority, swallows, targeted, true});
         return;
@@ -83,7 +83,7 @@ void TouchDispatcher::erase(TouchDelegate* delegate) {
 
 void TouchDispatcher::removeDelegate(TouchDelegate* delegate) {
     if (!delegate) return;
-    if (m_bLocked) {
+    if (m_nLocked > 0) {
         if (Handler* h = find(delegate)) h->removed = true;  // no further phases in this dispatch
         retainDelegate(delegate);
         m_pending.push_back({delegate, 0, false, false, false});
@@ -93,7 +93,7 @@ void TouchDispatcher::removeDelegate(TouchDelegate* delegate) {
 }
 
 void TouchDispatcher::removeAllDelegates() {
-    if (m_bLocked) {
+    if (m_nLocked > 0) {
         for (Handler* h : m_targeted) removeDelegate(h->delegate);
         for (Handler* h : m_standard) removeDelegate(h->delegate);
         return;
@@ -106,7 +106,7 @@ void TouchDispatcher::setPriority(int priority, TouchDelegate* delegate) {
     Handler* h = find(delegate);
     if (!h || h->priority == priority) return;
     std::vector<Handler*>& list = h->targeted ? m_targeted : m_standard;
-    if (m_bLocked) {
+    if (m_nLocked > 0) {
         h->priority = priority;  // re-sorted after the dispatch
         return;
     }
@@ -117,7 +117,7 @@ void TouchDispatcher::setPriority(int priority, TouchDelegate* delegate) {
 
 void TouchDispatcher::touches(Set* touchSet, Event* event, TouchPhase phase) {
     if (!m_bDispatchEvents || !touchSet || touchSet->count() == 0) return;
-    m_bLocked = true;
+    ++m_nLocked;
     touchSet->retain();
     Set* left = touchSet->mutableCopy();  // what standard handlers get
     std::vector<Touch*> order;
@@ -173,7 +173,8 @@ void TouchDispatcher::touches(Set* touchSet, Event* event, TouchPhase phase) {
     }
     left->release();
     touchSet->release();
-    m_bLocked = false;
+    // Lists change only once the outermost dispatch is over.
+    if (--m_nLocked > 0) return;
 
     // Priorities changed during the dispatch.
     for (std::vector<Handler*>* list : {&m_targeted, &m_standard})

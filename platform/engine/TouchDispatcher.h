@@ -76,7 +76,7 @@ private:
     std::vector<Handler*> m_targeted;
     std::vector<Handler*> m_standard;
     std::vector<Pending> m_pending;
-    bool m_bLocked;
+    int m_nLocked;  // depth of dispatches under way (a handler may cause another)
     bool m_bDispatchEvents;
 };
 

@@ -142,7 +142,8 @@ void TransitionFade::onEnter() {
 
 void TransitionFade::onExit() {
     TransitionScene::onExit();
-    removeChildByTag(kFadeLayerTag, false);
+    // With cleanup: a fade cut short must not leave its actions holding the scenes.
+    removeChildByTag(kFadeLayerTag, true);
 }
 
 TransitionSlideInL* TransitionSlideInL::create(float duration, Scene* scene) {

@@ -3,6 +3,7 @@
 #include "engine/Control.h"
 #include "engine/EditBox.h"
 #include "engine/NodeFactory.h"
+#include "engine/Sprite.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -64,6 +65,18 @@ TEST_F(ControlTest, SliderMapsLocationsToValuesWithinTheAllowedRange) {
     events->release();
 }
 
+TEST_F(ControlTest, ASpriteProgressPartIsCutNotStretched) {
+    Sprite* progress = Sprite::create();
+    progress->setTextureRect(Rect(4, 8, 200, 12));  // the bar's place in its sheet
+    ControlSlider* s = ControlSlider::create(sized(200, 20), progress, sized(20, 30));
+    ASSERT_NE(nullptr, s);
+    for (float value : {0.25f, 1.0f, 0.0f}) {
+        s->setValue(value);
+        EXPECT_EQ(Rect(4, 8, 200 * value, 12), progress->getTextureRect()) << value;
+        EXPECT_EQ(Size(200 * value, 12), progress->getContentSize()) << value;
+    }
+}
+
 class Recorder : public EditBoxDelegate {
 public:
     void editBoxEditingDidBegin(EditBox*) override { log.push_back("began"); }
@@ -72,6 +85,31 @@ public:
     void editBoxReturn(EditBox*) override { log.push_back("return"); }
     Journal log;
 };
+
+TEST_F(ControlTest, EditBoxLabelsStartInItsColoursAndAScriptHandlerHearsEveryEvent) {
+    EditBox* box = EditBox::create(Size(300, 50), sized(1, 1));
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(kColorWhite, dynamic_cast<RGBAProtocol*>(box->getImpl()->getLabel())->getColor());
+    EXPECT_EQ(Color3B(127, 127, 127), dynamic_cast<RGBAProtocol*>(box->getImpl()->getPlaceholderLabel())->getColor());
+
+    Recorder r;
+    box->setDelegate(&r);
+    EditBox::setScriptHook([&](int handler, const char* event, EditBox* from) {
+        EXPECT_EQ(box, from);
+        r.log.push_back("script" + std::to_string(handler) + ":" + event);
+    });
+    box->getImpl()->openKeyboard();
+    box->getImpl()->deliverInput("hi");  // no handler yet: the delegate alone
+    box->registerScriptEditBoxHandler(3);
+    box->getImpl()->openKeyboard();
+    box->getImpl()->deliverInput("ho");
+    EXPECT_EQ((Journal{"began", "changed:hi", "ended", "return", "began", "script3:began", "changed:ho",
+                       "script3:changed", "ended", "script3:ended", "return", "script3:return"}),
+              r.log);
+    box->unregisterScriptEditBoxHandler();
+    EXPECT_EQ(0, box->getScriptEditBoxHandler());
+    EditBox::setScriptHook(nullptr);
+}
 
 TEST_F(ControlTest, EditBoxTapOpensAndInputArrivesThroughTheHook) {
     EditBox* box = EditBox::create(Size(300, 50), sized(1, 1));

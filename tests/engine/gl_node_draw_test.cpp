@@ -2,6 +2,7 @@
 
 #include "GLTestSupport.h"
 #include "engine/Animation.h"
+#include "engine/DrawPrimitives.h"
 #include "engine/GLRecovery.h"
 #include "engine/Image.h"
 #include "engine/LabelTTF.h"
@@ -9,6 +10,7 @@
 #include "engine/Layer.h"
 #include "engine/ProgressTimer.h"
 #include "engine/RenderTexture.h"
+#include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrame.h"
@@ -53,6 +55,32 @@ TEST_F(GLTest, ColourAndGradientLayersFillTheirArea) {
     EXPECT_LT(gltest::channel(top, 0), 20);
     EXPECT_GT(gltest::channel(bottom, 0), 235);
     EXPECT_NEAR(128, gltest::channel(pixel(16, 16), 0), 12);
+}
+
+TEST_F(GLTest, ScrollViewsDrawTheirContentOnlyInsideTheViewAndNestInside) {
+    if (!m_context) return;
+    constexpr uint32_t kBlueInk = kBlue;
+    engine::ScrollView* outer = engine::ScrollView::create(Size(20, 20));
+    outer->setPosition(Point(0, 0));
+    outer->getContainer()->addChild(engine::LayerColor::create(Color4B(255, 0, 0, 255), 32, 32));
+    // The inner view (x 12..32, y 12..18) reaches past the outer one on the right.
+    engine::ScrollView* inner = engine::ScrollView::create(Size(20, 6));
+    inner->setPosition(Point(12, 12));
+    inner->getContainer()->addChild(engine::LayerColor::create(Color4B(0, 0, 255, 255), 32, 32));
+    outer->getContainer()->addChild(inner, 1);
+    outer->visit();
+    EXPECT_TRUE(near(kRed, pixel(2, 2)));
+    EXPECT_TRUE(near(kRed, pixel(18, 19)));
+    EXPECT_TRUE(near(kBlueInk, pixel(16, 15)));  // inside both
+    EXPECT_TRUE(near(kRed, pixel(8, 15)));       // left of the inner view
+    EXPECT_TRUE(near(0, pixel(24, 15)));         // the inner view past the outer one
+    EXPECT_TRUE(near(0, pixel(24, 4)));          // right of the outer view
+    EXPECT_TRUE(near(0, pixel(10, 24)));         // above it
+    EXPECT_FALSE(engine::isScissorEnabled());    // off again after the outermost view
+    glClear(GL_COLOR_BUFFER_BIT);
+    outer->setClippingToBounds(false);
+    outer->visit();
+    EXPECT_TRUE(near(kRed, pixel(28, 4)));
 }
 
 TEST_F(GLTest, RenderTextureRowZeroIsTheBottomAndItsSpriteIsUpright) {

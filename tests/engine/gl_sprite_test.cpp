@@ -4,8 +4,12 @@
 #include <fstream>
 
 #include "GLTestSupport.h"
+#include "engine/EditBox.h"
 #include "engine/Image.h"
+#include "engine/LabelTTF.h"
 #include "engine/Layer.h"
+#include "engine/MenuItem.h"
+#include "engine/NodeFactory.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrame.h"
@@ -265,6 +269,48 @@ TEST(SpriteWithoutContext, ProgramsMadeBeforeAContextBuildOnFirstDraw) {
     texture->release();
     engine::ShaderCache::purge();
     engine::AutoreleasePool::current().drain();
+}
+
+TEST_F(SpriteTest, MenuItemsGetSpritesAndTextLabelsOnceAContextIsCurrent) {
+    if (!m_context) return;
+    testsupport::TempDir dir;
+    const std::string file = dir.path() + "button.png";
+    std::vector<uint8_t> px(6 * 4 * 4, 255);
+    ASSERT_TRUE(engine::Image::writePNG(file, px.data(), 6, 4, true));
+    engine::MenuItemImage* image = engine::MenuItemImage::create(file.c_str(), file.c_str());
+    ASSERT_NE(nullptr, image);
+    EXPECT_NE(nullptr, dynamic_cast<Sprite*>(image->getNormalImage()));
+    EXPECT_EQ(engine::Size(6, 4), image->getContentSize());
+    EXPECT_EQ(nullptr, engine::MenuItemImage::create((dir.path() + "none.png").c_str(), nullptr));
+
+    engine::MenuItemFont* font = engine::MenuItemFont::create("Go");
+    ASSERT_NE(nullptr, font);
+    EXPECT_NE(nullptr, dynamic_cast<engine::LabelTTF*>(font->getLabel()));
+    EXPECT_GT(font->getContentSize().width, 0);
+    // An installed hook still wins.
+    engine::setLabelFactory([](const char* text, const char*, float) -> engine::Node* {
+        return engine::TextNode::create(text);
+    });
+    EXPECT_NE(nullptr, dynamic_cast<engine::TextNode*>(engine::MenuItemFont::create("Go")->getLabel()));
+    engine::setLabelFactory(nullptr);
+
+    // An edit box's text and placeholder labels take its font.
+    engine::EditBox* box = engine::EditBox::create(engine::Size(120, 40), nullptr);
+    ASSERT_NE(nullptr, box);
+    box->setFont("", 30);
+    for (engine::Node* n : {box->getImpl()->getLabel(), box->getImpl()->getPlaceholderLabel()}) {
+        auto* label = dynamic_cast<engine::LabelTTF*>(n);
+        ASSERT_NE(nullptr, label);
+        EXPECT_FLOAT_EQ(30, label->getFontSize());
+        EXPECT_EQ("", label->getFontName());
+    }
+    box->setFont(nullptr, 0);  // a size of 0 keeps the labels' size
+    EXPECT_FLOAT_EQ(30, dynamic_cast<engine::LabelTTF*>(box->getImpl()->getLabel())->getFontSize());
+    // A text wider than the box leaves its last 10 units clear.
+    box->setText("a text far too long for a box of 120");
+    EXPECT_FLOAT_EQ(110, box->getImpl()->getLabel()->getContentSize().width);
+    box->setText("ab");
+    EXPECT_LT(box->getImpl()->getLabel()->getContentSize().width, 110);
 }
 
 } // namespace

@@ -180,4 +180,29 @@ TEST_F(MenuTest, LabelFontAndToggleItems) {
     setImageLoader(nullptr);
 }
 
+TEST_F(MenuTest, AtlasFontItemAsksTheAtlasFactoryForItsLabel) {
+    std::string seen;
+    setAtlasLabelFactory([&](const char* text, const char* map, int w, int h, int start) -> Node* {
+        seen = std::string(text) + "|" + map + "|" + std::to_string(w) + "x" + std::to_string(h) + "|" +
+               std::to_string(start);
+        Node* n = box();
+        return n;
+    });
+    MenuItemAtlasFont* item = MenuItemAtlasFont::create("0123", "digits.png", 16, 24, '.', clicks,
+                                                        ENGINE_MENU_SELECTOR(Clicks::clicked));
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ("0123|digits.png|16x24|46", seen);
+    EXPECT_EQ(Size(100, 40), item->getContentSize());  // the label's size
+    item->activate();
+    EXPECT_EQ(1u, clicks->senders.size());
+    setAtlasLabelFactory(nullptr);
+
+    // Headless: the text is kept in a plain text node.
+    MenuItemAtlasFont* plain = MenuItemAtlasFont::create("42", "digits.png", 16, 24, '0');
+    ASSERT_NE(nullptr, plain);
+    EXPECT_STREQ("42", dynamic_cast<LabelProtocol*>(plain->getLabel())->getString());
+    testsupport::AssertRecorder asserts;
+    EXPECT_EQ(nullptr, MenuItemAtlasFont::create("42", nullptr, 16, 24, '0'));
+}
+
 } // namespace

@@ -100,6 +100,23 @@ TEST_F(ScrollViewTest, TouchesOutsideTheViewAreRefusedAndTheDragStateIsReachable
     EXPECT_TRUE(director()->getTouchDispatcher()->isRegistered(view));
 }
 
+TEST_F(ScrollViewTest, AFingerLiftedWhileTheViewIsHiddenDoesNotJamIt) {
+    for (TouchPhase lift : {TouchPhase::Ended, TouchPhase::Cancelled}) {
+        touch(100, 100, TouchPhase::Began);
+        touch(100, 130, TouchPhase::Moved);
+        ASSERT_TRUE(view->isTouchMoved());
+        view->setVisible(false);  // e.g. its tab is switched away mid-drag
+        touch(100, 130, lift);
+        view->setVisible(true);
+        EXPECT_FALSE(view->isDragging());
+        EXPECT_FALSE(view->isTouchMoved());
+        EXPECT_FALSE(view->isScheduled(ENGINE_SCHEDULE_SELECTOR(ScrollView::deaccelerateScrolling)));
+        touch(100, 100, TouchPhase::Began);
+        EXPECT_TRUE(view->isDragging());  // the next finger is taken
+        touch(100, 100, TouchPhase::Ended);
+    }
+}
+
 TEST(TableViewCell, ResetInvalidatesTheIndex) {
     TableViewCell* cell = new TableViewCell();
     cell->init();

@@ -1,5 +1,6 @@
 #include "EngineTest.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/Clock.h"
@@ -25,12 +26,15 @@ public:
         note("ended", t);
         if (onEnded) onEnded();
     }
-    void ccTouchCancelled(Touch* t, Event*) override { note("cancelled", t); }
+    void ccTouchCancelled(Touch* t, Event*) override {
+        note("cancelled", t);
+        if (onCancelled) onCancelled();
+    }
     void ccTouchesBegan(Set* s, Event*) override { notes("Began", s); }
     void ccTouchesMoved(Set* s, Event*) override { notes("Moved", s); }
     void ccTouchesEnded(Set* s, Event*) override { notes("Ended", s); }
     void ccTouchesCancelled(Set* s, Event*) override { notes("Cancelled", s); }
-    std::function<void()> onBegan, onEnded;
+    std::function<void()> onBegan, onEnded, onCancelled;
     Touch* last = nullptr;
 
 private:
@@ -175,6 +179,47 @@ TEST_F(TouchTest, AHandlerThatRemovesItselfOnEndIsNotCalledAgainAndSurvivesTheCa
     EXPECT_EQ((Journal{"A.began1", "A.ended1"}), j);
 }
 
+TEST_F(TouchTest, ADispatchCausedByAHandlerLeavesTheListsAloneUntilTheOuterOneEnds) {
+    Handler* x = handler("X", true);
+    Handler* y = handler("Y", true);
+    dispatcher()->addTargetedDelegate(x, 0, false);
+    dispatcher()->addTargetedDelegate(y, 1, false);
+    // Lifting finger 1 makes X cancel every other finger (as a pause does);
+    // Y leaves when its finger is cancelled, in the middle of finger 1's end.
+    x->onEnded = [&] { director()->getOpenGLView()->cancelAllTouches(); };
+    y->onCancelled = [&] { dispatcher()->removeDelegate(y); };
+    touch(1, 5, 5, TouchPhase::Began);
+    touch(2, 6, 6, TouchPhase::Began);
+    j.clear();
+    touch(1, 5, 5, TouchPhase::Ended);
+    EXPECT_EQ((Journal{"X.ended1", "X.cancelled2", "Y.cancelled2"}), j);
+    EXPECT_FALSE(dispatcher()->isRegistered(y));
+    EXPECT_TRUE(dispatcher()->isRegistered(x));
+    j.clear();
+    touch(3, 5, 5, TouchPhase::Began);
+    EXPECT_EQ((Journal{"X.began3"}), j);
+    touch(3, 5, 5, TouchPhase::Ended);
+
+    // A handler added inside the inner dispatch joins after the outer one:
+    // the outer walk neither skips nor repeats anybody.
+    Handler* z = handler("Z", false);
+    Handler* w = handler("W", false);
+    dispatcher()->addTargetedDelegate(w, 2, false);
+    x->onEnded = nullptr;
+    x->onBegan = [&] {
+        if (x->last->getID() != 5) return;
+        dispatcher()->addTargetedDelegate(z, -1, false);
+        director()->getOpenGLView()->cancelAllTouches();
+    };
+    touch(4, 5, 5, TouchPhase::Began);
+    j.clear();
+    touch(5, 5, 5, TouchPhase::Began);
+    EXPECT_EQ((Journal{"X.began5", "X.cancelled4", "W.began5"}), j);
+    j.clear();
+    touch(6, 5, 5, TouchPhase::Began);
+    EXPECT_EQ((Journal{"Z.began6", "X.began6", "W.began6"}), j);
+}
+
 // A layer that tells a long press (1.0 s on the scheduler) from a tap, and a
 // double tap from two taps (450 ms from the first press, engine milliseconds).
 class PressLayer : public Layer {
@@ -286,6 +331,58 @@ TEST_F(TouchTest, LayerRegistrationFollowsModePriorityAndEnterOrder) {
     child->setTouchEnabled(false);
     touch(3, 5, 5, TouchPhase::Began);
     EXPECT_EQ((Journal{"urgent", "parent"}), j);
+}
+
+TEST_F(TouchTest, AScriptTouchHandlerDecidesHowTheLayerRegisters) {
+    struct Probe : Layer {
+        Journal* j;
+        bool ccTouchBegan(Touch*, Event*) override {
+            j->push_back("layer.began");
+            return true;
+        }
+        void ccTouchesBegan(Set*, Event*) override { j->push_back("layer.touchesBegan"); }
+    };
+    Handler* at0 = handler("at0", true);  // targeted, priority 0, not swallowing
+    dispatcher()->addTargetedDelegate(at0, 0, false);
+    Scene* s = Scene::create();
+    Probe* layer = new Probe();
+    layer->init();
+    layer->j = &j;
+    layer->autorelease();
+    layer->setTouchMode(TouchMode::OneByOne);
+    layer->setTouchPriority(5);
+    layer->setTouchEnabled(true);
+    s->addChild(layer);
+    director()->runWithScene(s);
+    frame(0);
+    struct Case {
+        const char* what;
+        bool script, multi;
+        int priority;
+        bool swallows;
+        Journal expected;
+    };
+    const Case cases[] = {
+        {"own settings: one by one at 5", false, false, 0, false, {"at0.began1", "layer.began"}},
+        {"script, one at a time at -1, swallowing", true, false, -1, true, {"layer.began"}},
+        {"script, one at a time at -1, not swallowing", true, false, -1, false, {"layer.began", "at0.began1"}},
+        {"script, several at once: standard at 0", true, true, -50, true, {"at0.began1", "layer.touchesBegan"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.script)
+            layer->registerScriptTouchHandler(7, c.multi, c.priority, c.swallows);
+        else
+            layer->unregisterScriptTouchHandler();
+        ASSERT_EQ(c.script, layer->getScriptTouchHandlerEntry() != nullptr);
+        j.clear();
+        touch(1, 5, 5, TouchPhase::Began);
+        touch(1, 5, 5, TouchPhase::Cancelled);
+        j.erase(std::remove_if(j.begin(), j.end(),
+                               [](const std::string& e) { return e.find("ancel") != std::string::npos; }),
+                j.end());
+        EXPECT_EQ(c.expected, j);
+    }
 }
 
 } // namespace

@@ -48,21 +48,59 @@ TEST_F(TransitionTest, HooksRunInTheEngineOrderAndTheRunningSceneIsTheTransition
     EXPECT_EQ(Point(0, 0), b->getPosition());
 }
 
+// The kinds the game switches scenes with, by their usual durations.
+struct Kind {
+    const char* name;
+    TransitionScene* (*make)(Scene*);
+    float duration;
+};
+const Kind kKinds[] = {
+    {"fade", [](Scene* s) -> TransitionScene* { return TransitionFade::create(0.5f, s); }, 0.5f},
+    {"slide in from the left", [](Scene* s) -> TransitionScene* { return TransitionSlideInL::create(0.5f, s); }, 0.5f},
+    {"slide in from the right", [](Scene* s) -> TransitionScene* { return TransitionSlideInR::create(0.5f, s); }, 0.5f},
+    {"jump and zoom", [](Scene* s) -> TransitionScene* { return TransitionJumpZoom::create(2, s); }, 2},
+    {"rotate and zoom", [](Scene* s) -> TransitionScene* { return TransitionRotoZoom::create(2, s); }, 2},
+    {"split columns", [](Scene* s) -> TransitionScene* { return TransitionSplitCols::create(2, s); }, 2},
+};
+
+TEST_F(TransitionTest, ASceneAskedForDuringATransitionIsEnteredAndTheUnshownOneLeaves) {
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        Scene* old = director()->getRunningScene();
+        old->retain();
+        Journal mine;  // the hooks of the two new scenes only
+        LoggedScene* b = LoggedScene::make(&mine, "B");
+        b->retain();
+        director()->replaceScene(kind.make(b));
+        frame(1.0f / 60);
+        run(kind.duration * 0.4f);
+        mine.clear();
+        LoggedScene* c = LoggedScene::make(&mine, "C");
+        director()->replaceScene(c);  // e.g. a server message opens another screen mid-way
+        frame(1.0f / 60);
+        EXPECT_EQ(c, director()->getRunningScene());
+        EXPECT_TRUE(c->isRunning());
+        EXPECT_FALSE(old->isRunning());
+        EXPECT_FALSE(b->isRunning());
+        EXPECT_EQ((Journal{"B.onEnterTransitionDidFinish", "B.onExitTransitionDidStart", "B.onExit", "B.cleanup",
+                           "C.onEnter", "C.onEnterTransitionDidFinish"}),
+                  mine);
+        EXPECT_TRUE(director()->getTouchDispatcher()->isDispatchEvents());
+        run(kind.duration);  // the effect's leftovers do nothing more
+        EXPECT_EQ(c, director()->getRunningScene());
+        EXPECT_EQ(1u, old->retainCount());  // nothing of the effect holds the scenes
+        EXPECT_EQ(1u, b->retainCount());
+        old->release();
+        b->release();
+        director()->purge();  // the next kind starts from a plain running scene
+        director()->startAnimation();
+        director()->runWithScene(Scene::create());
+        frame(0);
+    }
+}
+
 TEST_F(TransitionTest, EveryKindEndsOnTheNewSceneInItsDuration) {
-    struct Case {
-        const char* name;
-        TransitionScene* (*make)(Scene*);
-        float duration;
-    };
-    const Case cases[] = {
-        {"fade", [](Scene* s) -> TransitionScene* { return TransitionFade::create(0.5f, s); }, 0.5f},
-        {"slide in from the left", [](Scene* s) -> TransitionScene* { return TransitionSlideInL::create(0.5f, s); }, 0.5f},
-        {"slide in from the right", [](Scene* s) -> TransitionScene* { return TransitionSlideInR::create(0.5f, s); }, 0.5f},
-        {"jump and zoom", [](Scene* s) -> TransitionScene* { return TransitionJumpZoom::create(2, s); }, 2},
-        {"rotate and zoom", [](Scene* s) -> TransitionScene* { return TransitionRotoZoom::create(2, s); }, 2},
-        {"split columns", [](Scene* s) -> TransitionScene* { return TransitionSplitCols::create(2, s); }, 2},
-    };
-    for (const Case& c : cases) {
+    for (const Kind& c : kKinds) {
         SCOPED_TRACE(c.name);
         Scene* next = Scene::create();
         director()->replaceScene(c.make(next));
