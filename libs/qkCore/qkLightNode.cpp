@@ -70,6 +70,14 @@ engine::GLProgram* buildPositionProgram(engine::Node* node, const char* vertexSo
     return program;
 }
 
+// After a lost context the old program's GL names belong to nobody, and the
+// new context may already have handed them out again: forget them instead
+// of deleting them, then drop the program.
+void dropLostProgram(engine::Node* node) {
+    if (engine::GLProgram* old = node->getShaderProgram()) old->reset();
+    node->setShaderProgram(nullptr);
+}
+
 void observeForeground(engine::Object* target, engine::SEL_CallFuncO selector) {
     engine::NotificationCenter* centre = engine::NotificationCenter::getInstance();
     centre->removeObserver(target, engine::kEventComeToForeground);
@@ -139,7 +147,7 @@ void qkSpotLightShaderNode::loadShaderVertex(const char* vertexSource, const cha
 }
 
 void qkSpotLightShaderNode::listenBackToForeground(engine::Object*) {
-    setShaderProgram(nullptr);
+    dropLostProgram(this);
     loadShaderVertex(m_vertexSource.c_str(), m_fragmentSource.c_str());
 }
 
@@ -197,6 +205,7 @@ void qkSpotLightShaderNode::update(float) {
 }
 
 void qkSpotLightShaderNode::draw() {
+    engine::GLStateCache::enableServerState(m_glServerState);
     if (!qkUseProgram(nullptr, m_pShaderProgram)) return;
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     const float e = std::max(win.width, win.height);
@@ -253,7 +262,7 @@ void qkLightningShaderNode::loadShaderVertex(const char* vertexSource, const cha
 }
 
 void qkLightningShaderNode::listenBackToForeground(engine::Object*) {
-    setShaderProgram(nullptr);
+    dropLostProgram(this);
     loadShaderVertex(m_vertexSource.c_str(), m_fragmentSource.c_str());
 }
 
@@ -313,6 +322,7 @@ void qkLightningShaderNode::update(float) {
 
 void qkLightningShaderNode::draw() {
     if (m_nSegments == 0) return;
+    engine::GLStateCache::enableServerState(m_glServerState);
     if (!qkUseProgram(nullptr, m_pShaderProgram)) return;
     glLineWidth(m_fLineWidth);
     m_pShaderProgram->setUniformLocationWith4f(m_locColor, m_color[0], m_color[1], m_color[2], m_color[3]);

@@ -546,6 +546,7 @@ void qkShaderSprite::draw() {
     const bool depthWas = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
     if (cullWas != m_bCullFace) m_bCullFace ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
     if (depthWas != m_bDepthTest) m_bDepthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+    engine::GLStateCache::enableServerState(m_glServerState);
 
     if (qkUseProgram(m_pShaderInterface, m_pShaderProgram)) {
         engine::GLStateCache::blendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
