@@ -282,15 +282,19 @@ void qkLightningShaderNode::setColor(float r, float g, float b) {
 }
 
 void qkLightningShaderNode::drawLightning(float x1, float y1, float x2, float y2, float d) {
-    // A detail of 0 or less would never end the recursion.
-    if (d <= m_fDetail || d <= 0.0f) {
+    drawLightning(x1, y1, x2, y2, d, 0);
+}
+
+void qkLightningShaderNode::drawLightning(float x1, float y1, float x2, float y2, float d, int depth) {
+    constexpr int kMaxSplits = 16;
+    if (d <= m_fDetail || depth >= kMaxSplits) {
         drawLightLine(engine::Point(x1, y1), engine::Point(x2, y2));
         return;
     }
     const float mx = (x1 + x2) / 2 + (randomUnit() - 0.5f) * d;
     const float my = (y1 + y2) / 2 + (randomUnit() - 0.5f) * d;
-    drawLightning(x1, y1, mx, my, d / 2);
-    drawLightning(x2, y2, mx, my, d / 2);
+    drawLightning(x1, y1, mx, my, d / 2, depth + 1);
+    drawLightning(x2, y2, mx, my, d / 2, depth + 1);
 }
 
 void qkLightningShaderNode::drawLightLine(const engine::Point& start, const engine::Point& end) {

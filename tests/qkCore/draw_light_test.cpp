@@ -133,6 +133,24 @@ TEST_F(LightTest, OneBoltBecomesSixteenConnectedSegments) {
     EXPECT_EQ(lightning->getSegmentCount(), 0);
 }
 
+// A detail of 0 or less (or a displacement that is not a number) would split
+// for ever: the splitting stops after 16 levels.
+TEST_F(LightTest, SplittingIsBoundedWhateverTheDetail) {
+    qkLightningShaderNode* lightning = qkLightningShaderNode::create();
+    lightning->addPosition(engine::Point(0, 0), engine::Point(30, 30));
+    for (float detail : {0.0f, -5.0f}) {
+        lightning->setDisplace(detail, 100.0f);
+        lightning->update(0);
+        EXPECT_EQ(lightning->getSegmentCount(), 1 << 16) << detail;
+    }
+    lightning->setDisplace(10.0f, std::nanf(""));
+    lightning->update(0);
+    EXPECT_EQ(lightning->getSegmentCount(), 1 << 16);
+    lightning->setDisplace(10.0f, 100.0f);
+    lightning->update(0);
+    EXPECT_EQ(lightning->getSegmentCount(), 16);
+}
+
 // The width reaches GL when the node draws, not when it updates.
 TEST_F(LightTest, LineWidthAndAlphaStayInRange) {
     qkLightningShaderNode* lightning = qkLightningShaderNode::create();

@@ -164,6 +164,27 @@ TEST_F(SpriteTest, CullFaceHidesTheBackAfterAHalfTurnAndIsRestored) {
     expectQuarters(kRed, kGreen, kBlue, kWhite);
 }
 
+// With its depth flag a sprite hides behind one drawn nearer before it; the
+// depth test is off again afterwards.
+TEST_F(SpriteTest, DepthFlagHidesWhatLiesBehind) {
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    qkShaderSprite* near = qkShaderSprite::createWithTexture(drawtest::flatTexture(8, 8, 255, 0, 0, 255));
+    near->setPosition3D(12, 16, 10);
+    qkShaderSprite* far = qkShaderSprite::createWithTexture(drawtest::flatTexture(16, 8, 0, 0, 255, 255));
+    far->setPosition3D(16, 16, 0);
+    for (bool depth : {false, true}) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        near->setDepthEnable(depth);
+        far->setDepthEnable(depth);
+        near->visit();
+        far->visit();
+        EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+        EXPECT_TRUE(gltest::near(depth ? kRed : kBlue, pixel(12, 16))) << depth;
+        EXPECT_TRUE(gltest::near(kBlue, pixel(21, 16))) << depth;
+    }
+}
+
 TEST_F(SpriteTest, SubRectangleShowsOneQuadrant) {
     engine::Texture2D* texture = drawtest::makeTexture(16, 16, quadrants(16));
     engine::SpriteFrame* frame = engine::SpriteFrame::createWithTexture(texture, engine::Rect(0, 0, 16, 16));
