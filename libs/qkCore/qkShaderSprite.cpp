@@ -301,9 +301,14 @@ engine::Texture2D* qkShaderSprite::renderNodeToTexture(engine::Node* node, const
     const engine::Point oldAnchor = node->getAnchorPoint();
     target->beginWithClear(0, 0, 0, 0);
     // Turned upside down: texture row 0 is then the node's top, as V expects.
+    // The position puts the node's top-left corner on the texture's origin,
+    // whatever the anchor and whether the node ignores it (for an anchor of
+    // (0.5, 0.5) on a node that does not, that is (w / 2, h / 2)).
     node->setScaleY(-1.0f);
     node->setAnchorPoint(anchor);
-    node->setPosition(engine::Point(w * anchor.x, h * anchor.y));
+    node->setPosition(engine::Point(0, 0));
+    const engine::AffineTransform t = node->nodeToParentTransform();
+    node->setPosition(engine::Point(-(t.tx + t.c * h), -(t.ty + t.d * h)));
     node->visit();
     target->end();
     node->setPosition(position);

@@ -225,6 +225,33 @@ TEST_F(SpriteTest, RenderedNodeIsShownTheRightWayUp) {
     expectQuarters(kRed, kGreen, kBlue, kWhite);
 }
 
+// Whatever the anchor, and also for a node that ignores its anchor for
+// positioning (a layer), the whole picture lands in the texture.
+TEST_F(SpriteTest, RenderedNodeFillsTheTextureWhateverTheAnchor) {
+    for (engine::Point anchor : {engine::Point(0, 0), engine::Point(1, 1), engine::Point(0.25f, 0.75f)}) {
+        qkShaderSprite* source = qkShaderSprite::createWithTexture(drawtest::makeTexture(16, 16, quadrants(16)));
+        qkShaderSprite* target = qkShaderSprite::create();
+        ASSERT_NE(target->renderNodeToTexture(source, anchor), nullptr);
+        EXPECT_EQ(source->getAnchorPoint(), engine::Point(0.5f, 0.5f));  // restored
+        glClear(GL_COLOR_BUFFER_BIT);
+        target->setPosition(engine::Point(16, 16));
+        target->visit();
+        expectQuarters(kRed, kGreen, kBlue, kWhite);
+    }
+    engine::Node* layer = engine::Node::create();
+    layer->ignoreAnchorPointForPosition(true);
+    layer->setContentSize(engine::Size(16, 16));
+    qkShaderSprite* picture = qkShaderSprite::createWithTexture(drawtest::makeTexture(16, 16, quadrants(16)));
+    picture->setPosition(engine::Point(8, 8));
+    layer->addChild(picture);
+    qkShaderSprite* target = qkShaderSprite::create();
+    ASSERT_NE(target->renderNodeToTexture(layer, engine::Point(0.5f, 0.5f)), nullptr);
+    glClear(GL_COLOR_BUFFER_BIT);
+    target->setPosition(engine::Point(16, 16));
+    target->visit();
+    expectQuarters(kRed, kGreen, kBlue, kWhite);
+}
+
 TEST_F(SpriteTest, RenderingAZeroSizedNodeFailsCleanly) {
     testsupport::AssertRecorder asserts;
     qkShaderSprite* target = qkShaderSprite::create();
