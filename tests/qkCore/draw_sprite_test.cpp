@@ -2,6 +2,8 @@
 // sub-rectangle display, render-to-texture, culling, blending and the
 // pixel-format table.
 #include <cmath>
+#include <cstdio>
+#include <regex>
 #include <filesystem>
 #include <string>
 
@@ -276,6 +278,24 @@ TEST_F(SpriteTest, EffectDrawsAndSetsTheBlendRule) {
     EXPECT_EQ(sprite->getBlendFunc().src, unsigned(GL_ONE));
     EXPECT_EQ(sprite->getBlendFunc().dst, unsigned(GL_ONE_MINUS_SRC_ALPHA));
     EXPECT_EQ(grey->retainCount(), 1u);
+}
+
+// A GL error met while drawing is logged with the picture's name and the
+// effect's identity, and the sprite is still drawn.
+TEST_F(SpriteTest, GLErrorWhileDrawingNamesThePictureAndTheEffect) {
+    qkShaderSprite* sprite = centredSprite();
+    qk::qkShaderGray* grey = qk::qkShaderGray::create();
+    sprite->setShaderInterface(grey);
+    testsupport::LogRecorder log;
+    glEnable(0x1234);  // not a capability: GL_INVALID_ENUM waits to be read
+    sprite->visit();
+    EXPECT_TRUE(gltest::near(drawtest::rgbaOf(0.299f, 0.299f, 0.299f, 1), pixel(12, 20)));  // grey red
+    char effect[32];
+    std::snprintf(effect, sizeof effect, "%x", unsigned(reinterpret_cast<uintptr_t>(grey)));
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::regex form(std::string(R"(OpenGL error 0x0500 in draw \d+ qkShaderSprite \[\] \[)") + effect + "\\]");
+    EXPECT_TRUE(std::regex_match(lines[0], form)) << lines[0];
 }
 
 TEST_F(SpriteTest, ClearedTextureDrawsNothing) {
