@@ -120,6 +120,7 @@ void qkBatchNode::sortAllChildren() {
 }
 
 void qkBatchNode::draw() {
+    engine::GLStateCache::enableServerState(m_glServerState);
     if (!qkUseProgram(nullptr, m_pShaderProgram)) return;
     if (m_pChildren)
         for (unsigned i = 0; i < m_pChildren->count(); ++i)

@@ -70,6 +70,14 @@ engine::GLProgram* buildPositionProgram(engine::Node* node, const char* vertexSo
     return program;
 }
 
+// After a lost context the old program's GL names belong to nobody, and the
+// new context may already have handed them out again: forget them instead
+// of deleting them, then drop the program.
+void dropLostProgram(engine::Node* node) {
+    if (engine::GLProgram* old = node->getShaderProgram()) old->reset();
+    node->setShaderProgram(nullptr);
+}
+
 void observeForeground(engine::Object* target, engine::SEL_CallFuncO selector) {
     engine::NotificationCenter* centre = engine::NotificationCenter::getInstance();
     centre->removeObserver(target, engine::kEventComeToForeground);
@@ -139,7 +147,7 @@ void qkSpotLightShaderNode::loadShaderVertex(const char* vertexSource, const cha
 }
 
 void qkSpotLightShaderNode::listenBackToForeground(engine::Object*) {
-    setShaderProgram(nullptr);
+    dropLostProgram(this);
     loadShaderVertex(m_vertexSource.c_str(), m_fragmentSource.c_str());
 }
 
@@ -197,6 +205,7 @@ void qkSpotLightShaderNode::update(float) {
 }
 
 void qkSpotLightShaderNode::draw() {
+    engine::GLStateCache::enableServerState(m_glServerState);
     if (!qkUseProgram(nullptr, m_pShaderProgram)) return;
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     const float e = std::max(win.width, win.height);
@@ -253,7 +262,7 @@ void qkLightningShaderNode::loadShaderVertex(const char* vertexSource, const cha
 }
 
 void qkLightningShaderNode::listenBackToForeground(engine::Object*) {
-    setShaderProgram(nullptr);
+    dropLostProgram(this);
     loadShaderVertex(m_vertexSource.c_str(), m_fragmentSource.c_str());
 }
 
@@ -273,15 +282,19 @@ void qkLightningShaderNode::setColor(float r, float g, float b) {
 }
 
 void qkLightningShaderNode::drawLightning(float x1, float y1, float x2, float y2, float d) {
-    // A detail of 0 or less would never end the recursion.
-    if (d <= m_fDetail || d <= 0.0f) {
+    drawLightning(x1, y1, x2, y2, d, 0);
+}
+
+void qkLightningShaderNode::drawLightning(float x1, float y1, float x2, float y2, float d, int depth) {
+    constexpr int kMaxSplits = 16;
+    if (d <= m_fDetail || depth >= kMaxSplits) {
         drawLightLine(engine::Point(x1, y1), engine::Point(x2, y2));
         return;
     }
     const float mx = (x1 + x2) / 2 + (randomUnit() - 0.5f) * d;
     const float my = (y1 + y2) / 2 + (randomUnit() - 0.5f) * d;
-    drawLightning(x1, y1, mx, my, d / 2);
-    drawLightning(x2, y2, mx, my, d / 2);
+    drawLightning(x1, y1, mx, my, d / 2, depth + 1);
+    drawLightning(x2, y2, mx, my, d / 2, depth + 1);
 }
 
 void qkLightningShaderNode::drawLightLine(const engine::Point& start, const engine::Point& end) {
@@ -313,6 +326,7 @@ void qkLightningShaderNode::update(float) {
 
 void qkLightningShaderNode::draw() {
     if (m_nSegments == 0) return;
+    engine::GLStateCache::enableServerState(m_glServerState);
     if (!qkUseProgram(nullptr, m_pShaderProgram)) return;
     glLineWidth(m_fLineWidth);
     m_pShaderProgram->setUniformLocationWith4f(m_locColor, m_color[0], m_color[1], m_color[2], m_color[3]);

@@ -90,7 +90,9 @@ public:
     void setDisplace(float detail, float displacement);
     void setColor(float r, float g, float b);
 
-    // Splits the bolt at a displaced midpoint until d is at most the detail.
+    // Splits the bolt at a displaced midpoint until the displacement is at
+    // most the detail, or after 16 splits (a detail of 0 or less would
+    // never stop): at most 65536 segments a bolt.
     void drawLightning(float x1, float y1, float x2, float y2, float displacement);
     // Stores one segment; the buffer doubles when it fills.
     void drawLightLine(const engine::Point& start, const engine::Point& end);
@@ -108,6 +110,8 @@ public:
     float getAlpha() const { return m_color[3]; }
 
 private:
+    void drawLightning(float x1, float y1, float x2, float y2, float displacement, int depth);
+
     Segment* m_pSegments;  // owned, m_nCapacity entries
     float m_color[4];
     std::vector<Segment> m_positions;

@@ -498,6 +498,11 @@ void qkShaderDiffuseColor::config(float bottomLeftU, float bottomLeftV, float to
     m_f.level = level;
 }
 
+void qkShaderDiffuseColor::config(const engine::Tex2F& bottomLeftUV, const engine::Tex2F& topRightUV,
+                                  const engine::Color3B& color, float level) {
+    config(bottomLeftUV.u, bottomLeftUV.v, topRightUV.u, topRightUV.v, color.r, color.g, color.b, level);
+}
+
 qkShaderDiffuseColor2* qkShaderDiffuseColor2::create() { return autoreleased(new qkShaderDiffuseColor2()); }
 qkShaderInterface* qkShaderDiffuseColor2::clone() {
     auto* c = new qkShaderDiffuseColor2();

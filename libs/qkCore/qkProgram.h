@@ -18,6 +18,8 @@ class GLProgram;
 class Texture2D;
 class Dictionary;
 struct Size;
+struct Tex2F;
+struct Color3B;
 }
 
 namespace qk {
@@ -257,6 +259,8 @@ public:
     // Equal corners in x or y make the effect hide the picture.
     void config(float bottomLeftU, float bottomLeftV, float topRightU, float topRightV, unsigned char r,
                 unsigned char g, unsigned char b, float level);
+    void config(const engine::Tex2F& bottomLeftUV, const engine::Tex2F& topRightUV, const engine::Color3B& color,
+                float level);
     const qkColor& getAddColor() const { return m_f.color; }
 
 protected:

@@ -301,9 +301,14 @@ engine::Texture2D* qkShaderSprite::renderNodeToTexture(engine::Node* node, const
     const engine::Point oldAnchor = node->getAnchorPoint();
     target->beginWithClear(0, 0, 0, 0);
     // Turned upside down: texture row 0 is then the node's top, as V expects.
+    // The position puts the node's top-left corner on the texture's origin,
+    // whatever the anchor and whether the node ignores it (for an anchor of
+    // (0.5, 0.5) on a node that does not, that is (w / 2, h / 2)).
     node->setScaleY(-1.0f);
     node->setAnchorPoint(anchor);
-    node->setPosition(engine::Point(w * anchor.x, h * anchor.y));
+    node->setPosition(engine::Point(0, 0));
+    const engine::AffineTransform t = node->nodeToParentTransform();
+    node->setPosition(engine::Point(-(t.tx + t.c * h), -(t.ty + t.d * h)));
     node->visit();
     target->end();
     node->setPosition(position);
@@ -546,6 +551,7 @@ void qkShaderSprite::draw() {
     const bool depthWas = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
     if (cullWas != m_bCullFace) m_bCullFace ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
     if (depthWas != m_bDepthTest) m_bDepthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+    engine::GLStateCache::enableServerState(m_glServerState);
 
     if (qkUseProgram(m_pShaderInterface, m_pShaderProgram)) {
         engine::GLStateCache::blendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);

@@ -85,8 +85,9 @@ public:
     // Null clears the texture (outside a batch): the sprite then draws nothing.
     void setTexture(engine::Texture2D* texture) override;
     // Renders node (its content size, turned the right way up) into a new
-    // texture that this sprite then shows, anchored at anchor. Answers the
-    // texture; null, with an assertion, for no node or a zero size.
+    // texture that this sprite then shows; the node is turned about anchor
+    // while it renders and gets its position, y scale and anchor back.
+    // Answers the texture; null, with an assertion, for no node or a zero size.
     engine::Texture2D* renderNodeToTexture(engine::Node* node, const engine::Point& anchor);
 
     // ---- 3-D transform (degrees, points) ----

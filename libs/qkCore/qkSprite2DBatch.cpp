@@ -164,6 +164,7 @@ void qkSprite2DBatch::renderMesh() {
     if (m_pendingQuads == 0) return;
     m_largestFlush = std::max(m_largestFlush, m_pendingQuads);
     engine::GLStateCache::bindTexture2D(m_texture ? m_texture->getName() : 0);
+    engine::GLStateCache::enableServerState(m_glFlags);
     qkUseProgram(m_shaderInterface, m_program ? m_program : m_defaultProgram);
     if (m_blendingOff) engine::GLStateCache::blendFunc(1, 0x0303);
     else engine::GLStateCache::blendFunc(GLenum(m_blendSrc), GLenum(m_blendDst));

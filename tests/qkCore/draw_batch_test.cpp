@@ -333,3 +333,22 @@ TEST_F(BatchTest, ShaderSpritesBringTheirEffect) {
 }
 
 } // namespace
+
+namespace {
+
+// A shader sprite applies its own GL server-state flags when it draws; a
+// flush of the batch passes the batch's, which are always 0.
+TEST_F(BatchTest, DrawsApplyTheirGLServerState) {
+    engine::Texture2D* picture = drawtest::flatTexture(4, 4, 255, 0, 0, 255);
+    qk::qkShaderSprite* sprite = qk::qkShaderSprite::createWithTexture(picture);
+    sprite->setGLServerState(3);
+    sprite->visit();
+    EXPECT_EQ(engine::GLStateCache::serverState(), 3);
+    qkSprite2DBatch* batch = qkSprite2DBatch::create(29);
+    batch->begin();
+    batch->drawShaderSprite(sprite);
+    batch->end();
+    EXPECT_EQ(engine::GLStateCache::serverState(), 0);
+}
+
+} // namespace

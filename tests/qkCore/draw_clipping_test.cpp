@@ -1,6 +1,7 @@
 // The clipping node drawn for real: inside, inverted, nested, by alpha
 // threshold, past the nesting limit and on a surface without stencil; and the
 // progress timer's colour and opacity reaching its sprite.
+#include <regex>
 #include <string>
 
 #include "DrawTestSupport.h"
@@ -146,6 +147,24 @@ TEST_F(ClippingTest, NestingPastTheStencilBitsWarnsOnceAndStaysBalanced) {
         if (line == expected) ++warnings;
     EXPECT_EQ(warnings, 1);
     EXPECT_EQ(qkClippingNode::currentStencilLayer(), -1);
+}
+
+// A GL error found once the stencil test is on is logged in the engine's
+// form, with this source, the function and the line; drawing goes on.
+TEST_F(ClippingTest, GLErrorAfterEnablingTheStencilIsLogged) {
+    testsupport::LogRecorder log;
+    qkClippingNode* clip = clipping(box(8, 8, 8, 8));
+    glEnable(0x1234);  // not a capability: GL_INVALID_ENUM waits to be read
+    clip->visit();
+    EXPECT_TRUE(red(12, 12));
+    int found = 0;
+    for (const std::string& line : log.lines())
+        if (line.rfind("OpenGL error 0x0500 in ", 0) == 0) {
+            ++found;
+            const std::regex form(R"(OpenGL error 0x0500 in \S*qkClippingNode\.cpp visit \d+\n)");
+            EXPECT_TRUE(std::regex_match(line, form)) << line;
+        }
+    EXPECT_EQ(found, 1);
 }
 
 TEST_F(ClippingTest, LifeCycleReachesTheStencil) {

@@ -168,7 +168,8 @@ TEST_F(EffectsTest, DiffuseWeightGrowsFromTheCentre) {
     for (bool mix : {false, true}) {
         qk::qkShaderDiffuseColor* e =
             mix ? qk::qkShaderDiffuseColor2::create() : qk::qkShaderDiffuseColor::create();
-        e->config(0, 0, 1, 1, 0, 0, 255, 1.0f);
+        if (mix) e->config(engine::Tex2F{0, 0}, engine::Tex2F{1, 1}, engine::Color3B(0, 0, 255), 1.0f);
+        else e->config(0, 0, 1, 1, 0, 0, 255, 1.0f);
         clearToMarker();
         drawtest::drawQuad(e->createWithShader(), e, picture, 0, 0, 8, 8);
         for (int x : {0, 3, 7}) {

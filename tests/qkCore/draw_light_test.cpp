@@ -3,6 +3,8 @@
 #include <cmath>
 #include <map>
 #include <utility>
+#include <vector>
+#include <algorithm>
 
 #include "DrawTestSupport.h"
 #include "engine/Director.h"
@@ -131,16 +133,47 @@ TEST_F(LightTest, OneBoltBecomesSixteenConnectedSegments) {
     EXPECT_EQ(lightning->getSegmentCount(), 0);
 }
 
+// A detail of 0 or less (or a displacement that is not a number) would split
+// for ever: the splitting stops after 16 levels.
+TEST_F(LightTest, SplittingIsBoundedWhateverTheDetail) {
+    qkLightningShaderNode* lightning = qkLightningShaderNode::create();
+    lightning->addPosition(engine::Point(0, 0), engine::Point(30, 30));
+    for (float detail : {0.0f, -5.0f}) {
+        lightning->setDisplace(detail, 100.0f);
+        lightning->update(0);
+        EXPECT_EQ(lightning->getSegmentCount(), 1 << 16) << detail;
+    }
+    lightning->setDisplace(10.0f, std::nanf(""));
+    lightning->update(0);
+    EXPECT_EQ(lightning->getSegmentCount(), 1 << 16);
+    lightning->setDisplace(10.0f, 100.0f);
+    lightning->update(0);
+    EXPECT_EQ(lightning->getSegmentCount(), 16);
+}
+
+// The width reaches GL when the node draws, not when it updates.
 TEST_F(LightTest, LineWidthAndAlphaStayInRange) {
     qkLightningShaderNode* lightning = qkLightningShaderNode::create();
     lightning->addPosition(engine::Point(0, 0), engine::Point(10, 0));
+    glLineWidth(1.0f);
+    float widest = 0;
     for (int i = 0; i < 200; ++i) {
         lightning->update(0);
         EXPECT_GE(lightning->getLineWidth(), 1.0f);
         EXPECT_LT(lightning->getLineWidth(), 3.0f);
         EXPECT_GE(lightning->getAlpha(), 0.0f);
         EXPECT_LT(lightning->getAlpha(), 1.0f);
+        widest = std::max(widest, lightning->getLineWidth());
+        if (lightning->getLineWidth() > 1.5f) break;
     }
+    ASSERT_GT(widest, 1.5f);
+    GLfloat width = 0;
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    EXPECT_EQ(width, 1.0f);
+    lightning->visit();
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    EXPECT_EQ(width, lightning->getLineWidth());
+    glLineWidth(1.0f);
 }
 
 TEST_F(LightTest, BothDrawAgainAfterTheContextWasLost) {
@@ -150,11 +183,26 @@ TEST_F(LightTest, BothDrawAgainAfterTheContextWasLost) {
     qkLightningShaderNode* lightning = qkLightningShaderNode::create();
     lightning->addPosition(engine::Point(0, 16), engine::Point(32, 16));
     lightning->update(0);
+    const GLuint oldNames[] = {light->getShaderProgram()->getProgram(), lightning->getShaderProgram()->getProgram()};
 
     m_context.reset();
     gltest::GLTest::SetUp();
     engine::ShaderCache::getInstance()->reloadDefaultShaders();
+    // The new context hands the old names out again, here to programs of
+    // its own that the rebuild must leave alone.
+    std::vector<GLuint> made;
+    while (made.size() < 256 && (made.empty() || made.back() < std::max(oldNames[0], oldNames[1])))
+        made.push_back(glCreateProgram());
+    // (Names are handed out in order here; a driver that does otherwise
+    // leaves nothing to check.)
+    const bool reused[] = {glIsProgram(oldNames[0]) == GL_TRUE, glIsProgram(oldNames[1]) == GL_TRUE};
     engine::NotificationCenter::getInstance()->postNotification("event_come_to_foreground");
+    for (int i = 0; i < 2; ++i) {
+        if (reused[i]) {
+            EXPECT_TRUE(glIsProgram(oldNames[i])) << oldNames[i];
+        }
+    }
+    for (GLuint name : made) glDeleteProgram(name);
     // The old program's names died with the old context: drawing shows that
     // the programs were rebuilt.
     glClearColor(1, 1, 1, 1);

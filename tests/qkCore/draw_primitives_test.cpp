@@ -1,7 +1,12 @@
 // Circles, arcs and rounded rectangles: coverage on a small frame.
+#include <regex>
+#include <string>
+#include <vector>
+
 #include "DrawTestSupport.h"
 #include "engine/Director.h"
 #include "qkCore/qkDrawingPrimitives.h"
+#include "support/TestSupport.h"
 
 using drawtest::DrawTest;
 
@@ -67,6 +72,21 @@ TEST_F(PrimitivesTest, OutlineRunsBackToTheCentreOnlyWhenAsked) {
     qk::qkDrawCircle(centre, 10, 0, 0.25f, 16, true, false);
     EXPECT_TRUE(covered(16, 21));
     EXPECT_FALSE(covered(21, 16));  // still no line out along the start
+}
+
+// A GL error found while the module takes its program is logged in the
+// engine's form, naming this source and "lazy_init"; the circle still draws.
+TEST_F(PrimitivesTest, GLErrorDuringInitialisationIsLogged) {
+    qk::qkDrawFree();
+    engine::ShaderCache::getInstance();  // its programs are built before the error
+    testsupport::LogRecorder log;
+    glEnable(0x1234);  // not a capability: GL_INVALID_ENUM waits to be read
+    qk::qkDrawCircle(engine::Point(16, 16), 6, 0, 1, 32, false, true);
+    EXPECT_TRUE(covered(16, 16));
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::regex form(R"(OpenGL error 0x0500 in \S*qkDrawingPrimitives\.cpp lazy_init \d+\n)");
+    EXPECT_TRUE(std::regex_match(lines[0], form)) << lines[0];
 }
 
 TEST_F(PrimitivesTest, ByteColourIsRemembered) {

@@ -2,6 +2,8 @@
 // sub-rectangle display, render-to-texture, culling, blending and the
 // pixel-format table.
 #include <cmath>
+#include <cstdio>
+#include <regex>
 #include <filesystem>
 #include <string>
 
@@ -164,6 +166,27 @@ TEST_F(SpriteTest, CullFaceHidesTheBackAfterAHalfTurnAndIsRestored) {
     expectQuarters(kRed, kGreen, kBlue, kWhite);
 }
 
+// With its depth flag a sprite hides behind one drawn nearer before it; the
+// depth test is off again afterwards.
+TEST_F(SpriteTest, DepthFlagHidesWhatLiesBehind) {
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    qkShaderSprite* near = qkShaderSprite::createWithTexture(drawtest::flatTexture(8, 8, 255, 0, 0, 255));
+    near->setPosition3D(12, 16, 10);
+    qkShaderSprite* far = qkShaderSprite::createWithTexture(drawtest::flatTexture(16, 8, 0, 0, 255, 255));
+    far->setPosition3D(16, 16, 0);
+    for (bool depth : {false, true}) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        near->setDepthEnable(depth);
+        far->setDepthEnable(depth);
+        near->visit();
+        far->visit();
+        EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+        EXPECT_TRUE(gltest::near(depth ? kRed : kBlue, pixel(12, 16))) << depth;
+        EXPECT_TRUE(gltest::near(kBlue, pixel(21, 16))) << depth;
+    }
+}
+
 TEST_F(SpriteTest, SubRectangleShowsOneQuadrant) {
     engine::Texture2D* texture = drawtest::makeTexture(16, 16, quadrants(16));
     engine::SpriteFrame* frame = engine::SpriteFrame::createWithTexture(texture, engine::Rect(0, 0, 16, 16));
@@ -204,6 +227,33 @@ TEST_F(SpriteTest, RenderedNodeIsShownTheRightWayUp) {
     expectQuarters(kRed, kGreen, kBlue, kWhite);
 }
 
+// Whatever the anchor, and also for a node that ignores its anchor for
+// positioning (a layer), the whole picture lands in the texture.
+TEST_F(SpriteTest, RenderedNodeFillsTheTextureWhateverTheAnchor) {
+    for (engine::Point anchor : {engine::Point(0, 0), engine::Point(1, 1), engine::Point(0.25f, 0.75f)}) {
+        qkShaderSprite* source = qkShaderSprite::createWithTexture(drawtest::makeTexture(16, 16, quadrants(16)));
+        qkShaderSprite* target = qkShaderSprite::create();
+        ASSERT_NE(target->renderNodeToTexture(source, anchor), nullptr);
+        EXPECT_EQ(source->getAnchorPoint(), engine::Point(0.5f, 0.5f));  // restored
+        glClear(GL_COLOR_BUFFER_BIT);
+        target->setPosition(engine::Point(16, 16));
+        target->visit();
+        expectQuarters(kRed, kGreen, kBlue, kWhite);
+    }
+    engine::Node* layer = engine::Node::create();
+    layer->ignoreAnchorPointForPosition(true);
+    layer->setContentSize(engine::Size(16, 16));
+    qkShaderSprite* picture = qkShaderSprite::createWithTexture(drawtest::makeTexture(16, 16, quadrants(16)));
+    picture->setPosition(engine::Point(8, 8));
+    layer->addChild(picture);
+    qkShaderSprite* target = qkShaderSprite::create();
+    ASSERT_NE(target->renderNodeToTexture(layer, engine::Point(0.5f, 0.5f)), nullptr);
+    glClear(GL_COLOR_BUFFER_BIT);
+    target->setPosition(engine::Point(16, 16));
+    target->visit();
+    expectQuarters(kRed, kGreen, kBlue, kWhite);
+}
+
 TEST_F(SpriteTest, RenderingAZeroSizedNodeFailsCleanly) {
     testsupport::AssertRecorder asserts;
     qkShaderSprite* target = qkShaderSprite::create();
@@ -228,6 +278,24 @@ TEST_F(SpriteTest, EffectDrawsAndSetsTheBlendRule) {
     EXPECT_EQ(sprite->getBlendFunc().src, unsigned(GL_ONE));
     EXPECT_EQ(sprite->getBlendFunc().dst, unsigned(GL_ONE_MINUS_SRC_ALPHA));
     EXPECT_EQ(grey->retainCount(), 1u);
+}
+
+// A GL error met while drawing is logged with the picture's name and the
+// effect's identity, and the sprite is still drawn.
+TEST_F(SpriteTest, GLErrorWhileDrawingNamesThePictureAndTheEffect) {
+    qkShaderSprite* sprite = centredSprite();
+    qk::qkShaderGray* grey = qk::qkShaderGray::create();
+    sprite->setShaderInterface(grey);
+    testsupport::LogRecorder log;
+    glEnable(0x1234);  // not a capability: GL_INVALID_ENUM waits to be read
+    sprite->visit();
+    EXPECT_TRUE(gltest::near(drawtest::rgbaOf(0.299f, 0.299f, 0.299f, 1), pixel(12, 20)));  // grey red
+    char effect[32];
+    std::snprintf(effect, sizeof effect, "%x", unsigned(reinterpret_cast<uintptr_t>(grey)));
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::regex form(std::string(R"(OpenGL error 0x0500 in draw \d+ qkShaderSprite \[\] \[)") + effect + "\\]");
+    EXPECT_TRUE(std::regex_match(lines[0], form)) << lines[0];
 }
 
 TEST_F(SpriteTest, ClearedTextureDrawsNothing) {
