@@ -62,19 +62,15 @@ inline ::testing::AssertionResult near(uint32_t expected, uint32_t actual, int t
     return ::testing::AssertionSuccess();
 }
 
-// Draws a whole texture over the pixel box (x, y, w, h), picture top at the top,
-// with premultiplied blending and an opaque white vertex colour.
-inline void drawTexture(engine::Texture2D* texture, float x, float y, float w, float h,
-                        const char* programKey = "ShaderPositionTextureColor") {
-    engine::GLProgram* program = engine::ShaderCache::getInstance()->programForKey(programKey);
-    program->use();
-    program->setUniformsForBuiltins();
-    const engine::Color4B white{255, 255, 255, 255};
-    const engine::V3F_C4B_T2F_Quad quad{{{x, y + h, 0}, white, {0, 0}},
-                                        {{x, y, 0}, white, {0, 1}},
-                                        {{x + w, y + h, 0}, white, {1, 0}},
-                                        {{x + w, y, 0}, white, {1, 1}}};
-    engine::GLStateCache::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+// Draws a whole texture over the pixel box (x, y, w, h) with the program in
+// use, picture top at the top, in the vertex colour and blend function given.
+inline void drawTexturedQuad(engine::Texture2D* texture, float x, float y, float w, float h,
+                             engine::Color4B color, GLenum src, GLenum dst) {
+    const engine::V3F_C4B_T2F_Quad quad{{{x, y + h, 0}, color, {0, 0}},
+                                        {{x, y, 0}, color, {0, 1}},
+                                        {{x + w, y + h, 0}, color, {1, 0}},
+                                        {{x + w, y, 0}, color, {1, 1}}};
+    engine::GLStateCache::blendFunc(src, dst);
     engine::GLStateCache::bindTexture2D(texture->getName());
     engine::GLStateCache::enableVertexAttribs(engine::kVertexAttribFlag_PosColorTex);
     const char* base = reinterpret_cast<const char*>(&quad);
@@ -82,6 +78,16 @@ inline void drawTexture(engine::Texture2D* texture, float x, float y, float w, f
     glVertexAttribPointer(engine::kVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, 24, base + 12);
     glVertexAttribPointer(engine::kVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, 24, base + 16);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+// Draws a whole texture over the pixel box (x, y, w, h), picture top at the top,
+// with premultiplied blending and an opaque white vertex colour.
+inline void drawTexture(engine::Texture2D* texture, float x, float y, float w, float h,
+                        const char* programKey = "ShaderPositionTextureColor") {
+    engine::GLProgram* program = engine::ShaderCache::getInstance()->programForKey(programKey);
+    program->use();
+    program->setUniformsForBuiltins();
+    drawTexturedQuad(texture, x, y, w, h, engine::Color4B{255, 255, 255, 255}, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 // A 2 x 2 picture: red top-left, green top-right, blue bottom-left, white bottom-right.

@@ -40,18 +40,7 @@ inline void drawQuad(engine::GLProgram* program, qk::qkShaderInterface* effect, 
     program->use();
     program->setUniformsForBuiltins();
     if (effect) effect->updateShader();
-    const engine::V3F_C4B_T2F_Quad quad{{{x, y + h, 0}, color, {0, 0}},
-                                        {{x, y, 0}, color, {0, 1}},
-                                        {{x + w, y + h, 0}, color, {1, 0}},
-                                        {{x + w, y, 0}, color, {1, 1}}};
-    engine::GLStateCache::blendFunc(src, dst);
-    engine::GLStateCache::bindTexture2D(texture->getName());
-    engine::GLStateCache::enableVertexAttribs(engine::kVertexAttribFlag_PosColorTex);
-    const char* base = reinterpret_cast<const char*>(&quad);
-    glVertexAttribPointer(engine::kVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, 24, base);
-    glVertexAttribPointer(engine::kVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, 24, base + 12);
-    glVertexAttribPointer(engine::kVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, 24, base + 16);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    gltest::drawTexturedQuad(texture, x, y, w, h, color, src, dst);
 }
 
 inline uint32_t rgbaOf(float r, float g, float b, float a) {
