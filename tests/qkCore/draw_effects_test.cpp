@@ -27,6 +27,8 @@ struct EffectCase {
     std::function<Texel(const Texel& col)> expected;  // kMarker when alpha < 0
 };
 
+void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.name; }
+
 float grey(const Texel& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 float contrastUp(float v, float c) { return v + (v - 0.5f) * (1.0f / (1.0f - c) - 1.0f); }
 
