@@ -248,8 +248,18 @@ protected:
 
     virtual std::string encodeHandShake() { return std::string(); }
     virtual bool heartBeatHandle() { return false; }
-    virtual bool receiveHeadDatas(qkStreamBuffer& buffer, size_t& headLength);
-    virtual bool receiveFullDatas(qkStreamBuffer& buffer, size_t headLength, size_t& fullLength);
+    // The package readers and handler of a protocol; this base has none and
+    // reports failure, which ends the loop.
+    virtual bool receiveHeadDatas(qkStreamBuffer& buffer, size_t& headLength) {
+        (void)buffer;
+        headLength = 0;
+        return false;
+    }
+    virtual bool receiveFullDatas(qkStreamBuffer& buffer, size_t headLength, size_t& fullLength) {
+        (void)buffer;
+        fullLength = headLength;
+        return false;
+    }
     virtual bool handleMsgData(qkStreamBuffer& buffer, size_t bodyLength) {
         (void)buffer;
         (void)bodyLength;
@@ -364,6 +374,9 @@ protected:
     void clear() override;
     std::string encodeHandShake() override;
     bool heartBeatHandle() override;
+    // The 4-byte head, then the whole package, into `buffer` (readBuff).
+    bool receiveHeadDatas(qkStreamBuffer& buffer, size_t& headLength) override;
+    bool receiveFullDatas(qkStreamBuffer& buffer, size_t headLength, size_t& fullLength) override;
     bool handleMsgData(qkStreamBuffer& buffer, size_t bodyLength) override;
     void emitConnectCb(bool ok) override;
     using qkNetWork<Json::Value>::emitDisconnectCb;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "ScriptedServer.h"
 #include "engine/Scheduler.h"
+#include "qkCore/qkStream.h"
 #include "support/TestSupport.h"
 
 using namespace nettest;
@@ -15,6 +17,35 @@ using qk::qkNetManager;
 namespace {
 
 const char* kRoute = "connector.main.accountCheck";
+
+// A manager that notes, for every package it handles on the socket thread, its
+// type, its length and how many bytes the receive buffer held with it.
+class WatchedManager : public qkNetManager {
+public:
+    struct Seen { int type; size_t package; size_t held; };
+    std::vector<Seen> seen() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_seen;
+    }
+    int handled(int type) {
+        int n = 0;
+        for (const Seen& s : seen()) n += s.type == type;
+        return n;
+    }
+
+protected:
+    bool handleMsgData(qk::qkStreamBuffer& buffer, size_t bodyLength) override {
+        Seen s{buffer.data()[0], qk::kPackageHeadLength + bodyLength, static_cast<size_t>(buffer.size())};
+        bool ok = qkNetManager::handleMsgData(buffer, bodyLength);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_seen.push_back(s);  // after the package's event is queued
+        return ok;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<Seen> m_seen;
+};
 
 class NetManagerTest : public ::testing::Test {
 protected:
@@ -56,7 +87,7 @@ protected:
 
     testsupport::LogRecorder logs;
     ScriptedServer server;
-    qkNetManager mgr;
+    WatchedManager mgr;
     RecordingListener listener;
     RecordingDelegate account, push, game;
 };
@@ -108,6 +139,7 @@ TEST_F(NetManagerTest, PackagesCoalescedSplitAndLarge) {
     ServerConn c = open();
     // two packages in one write
     ASSERT_TRUE(c.send(concat(pushPackage("onPush", R"({"n":1})"), pushPackage("onPush", R"({"n":2})"))));
+    ASSERT_TRUE(waitUntil([&] { return mgr.handled(qk::kPackageData) == 2; }));
     // one package in three pieces
     std::vector<uint8_t> p3 = pushPackage("onPush", R"({"n":3})");
     ASSERT_TRUE(c.send(std::vector<uint8_t>(p3.begin(), p3.begin() + 2)));
@@ -122,6 +154,14 @@ TEST_F(NetManagerTest, PackagesCoalescedSplitAndLarge) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(push.received[i]["n"].asInt(), i + 1);
     EXPECT_EQ(push.received[3]["s"].asString(), big);
     EXPECT_FALSE(disconnected());
+    // the two packages of one write came in one read: the second one's bytes
+    // were already in the buffer when the first was handled
+    std::vector<WatchedManager::Seen> seen = mgr.seen();
+    ASSERT_EQ(seen.size(), 5u);  // the handshake reply, then the four pushes
+    EXPECT_EQ(seen[1].type, qk::kPackageData);
+    EXPECT_EQ(seen[1].held, seen[1].package + seen[2].package);
+    EXPECT_EQ(seen[2].held, seen[2].package);
+    EXPECT_EQ(seen[4].held, seen[4].package);
 }
 
 TEST_F(NetManagerTest, PeerClosingRightAfterAcceptGivesOneDisconnect) {
@@ -140,16 +180,19 @@ TEST_F(NetManagerTest, PeerClosingRightAfterAcceptGivesOneDisconnect) {
 }
 
 TEST_F(NetManagerTest, RefusedConnectReachesOnlyTheListener) {
-    int port;
-    {
-        ScriptedServer gone;
-        port = gone.port();
-    }
+    RefusedPort refused;
+    int port = refused.port();
     mgr.connect("127.0.0.1", port, false);
     ASSERT_TRUE(pumpUntil(mgr, [&] { return disconnected(); }));
     EXPECT_EQ(listener.events, (std::vector<std::string>{"sysresp 0", "sysresp 1"}));
     ASSERT_EQ(account.connects.size(), 1u);
     EXPECT_EQ(account.connects[0], Json::Value(false));
+    EXPECT_TRUE(account.disconnects.empty());
+    // until the next connection starts, a "detect" reaches the listener only too
+    ASSERT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetClosed; }));
+    EXPECT_TRUE(mgr.requestAsyn("gamelogic.main.x", parseJson(R"({"a":1})"), 4));
+    mgr.dispatch();
+    EXPECT_EQ(count("sysresp 1"), 2);
     EXPECT_TRUE(account.disconnects.empty());
 }
 
@@ -440,7 +483,7 @@ TEST_F(NetManagerTest, ReconnectFromADelegateRunsAtTheEndOfTheTick) {
     };
     mgr.requestAsyn("r.one", parseJson(R"({"v":1})"), 1);
     c.send(concat(pushPackage("onPush", R"({"n":1})"), pushPackage("onPush", R"({"n":2})")));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // both pushes arrive first
+    ASSERT_TRUE(waitUntil([&] { return mgr.handled(qk::kPackageData) == 2; }));  // both are queued first
     ASSERT_TRUE(pumpUntil(mgr, [&] { return push.received.size() == 2; }));
     // the tick's other delivery and its one write went to the first server
     ClientMessage m = nextRequest(c);
