@@ -381,7 +381,12 @@ void qkNetManager::stop() {
     if (m_state != kNetClosed) m_state = kNetClosed;
 }
 
-void qkNetManager::onLogined() { setState(kNetLoggedIn); }
+void qkNetManager::onLogined() {
+    qkScopedConditionLock lock(m_condition);
+    // Only a working link logs in: a login reply delivered after its link ended
+    // must not open the normal queue on a closed one.
+    if (m_state == kNetWorking) m_state = kNetLoggedIn;
+}
 
 bool qkNetManager::requestAsyn(const std::string& route, const Json::Value& body, int flags) {
     if (!m_bDeferredPending && getState() == kNetClosed) {

@@ -347,7 +347,8 @@ public:
     // Queues a request. Answers false, queueing nothing, when the link is closed
     // and neither flag 4 nor 8 is set (and no reconnect is pending).
     bool requestAsyn(const std::string& route, const Json::Value& body, int flags);
-    // State 6: the normal queue starts to flow.
+    // State 6 when the link is working (state 5): the normal queue starts to
+    // flow. Changes nothing in any other state.
     void onLogined() override;
     void clearRequests(bool priority);
     void clearAllRequests();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -33,6 +34,12 @@ public:
         return n;
     }
 
+    // Every later write to the link fails; its reads go on.
+    void breakWrites() {
+        qk::qkScopedMutexLock lock(m_writeLock);
+        ::shutdown(m_socket.getFd(), SHUT_WR);
+    }
+
 protected:
     bool handleMsgData(qk::qkStreamBuffer& buffer, size_t bodyLength) override {
         Seen s{buffer.data()[0], qk::kPackageHeadLength + bodyLength, static_cast<size_t>(buffer.size())};
@@ -56,7 +63,12 @@ protected:
         mgr.addDelegate("onPush", &push);
         mgr.addDelegate("gamelogic.main.x", &game);
     }
-    void TearDown() override { mgr.shutdown(); }
+    void TearDown() override {
+        mgr.shutdown();
+        // What the client logged explains a failure seen only under load.
+        if (HasFailure())
+            for (const std::string& line : logs.lines()) std::fprintf(stderr, "client log: %s\n", line.c_str());
+    }
 
     // Connects, answers the handshake and delivers the connect event.
     ServerConn open(const std::string& reply = R"({"code":200,"sys":{}})", bool shortConn = false) {
@@ -425,7 +437,9 @@ TEST_F(NetManagerTest, QueueSemanticsTable) {
 }
 
 TEST_F(NetManagerTest, FailedWriteKeepsTheRequestAtTheHeadWithItsId) {
-    mgr.onLogined();  // logged in, but no socket: the write fails
+    ServerConn lost = open();
+    mgr.onLogined();
+    mgr.breakWrites();
     ASSERT_TRUE(mgr.requestAsyn("gamelogic.main.x", parseJson(R"({"a":1})"), 2));
     uint32_t first = mgr.lastRequestId();
     ASSERT_TRUE(mgr.requestAsyn("gamelogic.main.x", parseJson(R"({"a":2})"), 2));
@@ -435,6 +449,11 @@ TEST_F(NetManagerTest, FailedWriteKeepsTheRequestAtTheHeadWithItsId) {
     EXPECT_EQ(mgr.queuedCount(false), 2);
     EXPECT_EQ(mgr.pendingCount(), 0);
     EXPECT_EQ(count("req " + std::to_string(first)), 1);  // told when queued, not again
+    // the failed write shut the link down: one disconnect event
+    EXPECT_EQ(mgr.getState(), qk::kNetClosed);
+    mgr.dispatch();
+    EXPECT_EQ(count("sysresp 1"), 1);
+    EXPECT_EQ(mgr.queuedCount(false), 2);
     ServerConn c = open();
     mgr.onLogined();
     mgr.dispatch();
@@ -579,7 +598,26 @@ TEST_F(NetManagerTest, TheSchedulerRunsTheDispatcherEveryFiftyMilliseconds) {
     scheduler->release();
 }
 
+TEST_F(NetManagerTest, ALoginAnsweredAfterTheLinkEndedLeavesItClosed) {
+    ServerConn c = open();
+    account.onReceive = [&](Json::Value&) { mgr.onLogined(); };  // as the account check does
+    mgr.requestAsyn(kRoute, parseJson(R"({"u":1})"), 1);
+    mgr.dispatch();
+    ClientMessage req = nextRequest(c);
+    ASSERT_TRUE(c.send(responsePackage(req.id, R"({"code":0})")));
+    c.close();
+    ASSERT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetClosed; }));
+    mgr.dispatch();  // the reply, then the disconnect event
+    ASSERT_EQ(account.received.size(), 1u);
+    EXPECT_EQ(count("sysresp 1"), 1);
+    EXPECT_EQ(mgr.getState(), qk::kNetClosed);
+    EXPECT_FALSE(mgr.requestAsyn("gamelogic.main.x", parseJson("{}"), 2));
+    mgr.dispatch();
+    EXPECT_FALSE(logs.contains("request failed"));
+}
+
 TEST_F(NetManagerTest, ABodyTooLargeToFrameIsDroppedNotRetried) {
+    ServerConn c = open();
     mgr.onLogined();
     Json::Value body(Json::objectValue);
     body["s"] = std::string(qk::kPackageMaxBodyLength, 'x');
