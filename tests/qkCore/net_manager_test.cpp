@@ -494,6 +494,36 @@ TEST_F(NetManagerTest, RequestAttachmentRules) {
     EXPECT_EQ(mgr.pendingCount(), 0);
 }
 
+TEST_F(NetManagerTest, ATickDeliversConnectsThenDataThenDisconnectsThenWritesOne) {
+    ScriptedServer next;
+    mgr.connect("127.0.0.1", server.port(), false);
+    ServerConn first = server.accept();
+    ASSERT_TRUE(first.valid());
+    first.close();
+    ASSERT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetClosed; }));
+    // the first link's events still wait while a second one shakes hands and pushes
+    mgr.connect("127.0.0.1", next.port(), false);
+    ServerConn c = next.accept();
+    ASSERT_TRUE(c.handshake());
+    ASSERT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetWorking; }));
+    ASSERT_TRUE(c.send(pushPackage("onPush", R"({"n":1})")));
+    ASSERT_TRUE(waitUntil([&] { return mgr.handled(qk::kPackageData) == 1; }));
+    mgr.requestAsyn("r.one", parseJson("{}"), 1);
+    mgr.requestAsyn("r.two", parseJson("{}"), 1);
+    uint32_t one = mgr.lastRequestId() - 1;
+    listener.events.clear();
+    mgr.dispatch();
+    EXPECT_EQ(listener.events,
+              (std::vector<std::string>{"sysresp 0", "sysresp 0", "resp 0", "sysresp 1", "req " + std::to_string(one)}));
+    EXPECT_EQ(account.connects.size(), 2u);
+    EXPECT_EQ(push.received.size(), 1u);
+    ASSERT_EQ(account.disconnects.size(), 1u);
+    EXPECT_TRUE(account.disconnects[0].isNull());
+    EXPECT_EQ(nextRequest(c).route, "r.one");
+    std::vector<uint8_t> body;
+    EXPECT_FALSE(c.readPackageOfType(qk::kPackageData, body, 100));  // one write per tick
+}
+
 TEST_F(NetManagerTest, ReconnectFromADelegateRunsAtTheEndOfTheTick) {
     ScriptedServer second;
     ServerConn c = open();
