@@ -80,6 +80,9 @@ protected:
         mgr.dispatch();
         return c;
     }
+    // The socket thread has ended entirely: a connect now starts a new one
+    // (state 7 alone is set a moment before the thread is over).
+    bool threadOver() { return mgr.getState() == qk::kNetClosed && !mgr.IsRunning(); }
     bool disconnected() {
         for (const auto& e : listener.events)
             if (e == "sysresp 1") return true;
@@ -362,7 +365,7 @@ TEST_F(NetManagerTest, AShortConnectionsEndStaysSilentWhenTheNextOneHasStarted) 
     mgr.dispatch();
     ClientMessage req = nextRequest(c);
     ASSERT_TRUE(c.send(responsePackage(req.id, R"({"code":0})")));
-    ASSERT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetClosed; }));
+    ASSERT_TRUE(waitUntil([&] { return threadOver(); }));
     mgr.connect("127.0.0.1", game.port(), false);  // the gate's end is still queued
     ServerConn d = game.accept();
     ASSERT_TRUE(pumpUntil(mgr, [&] { return disconnected(); }));
@@ -500,7 +503,7 @@ TEST_F(NetManagerTest, ATickDeliversConnectsThenDataThenDisconnectsThenWritesOne
     ServerConn first = server.accept();
     ASSERT_TRUE(first.valid());
     first.close();
-    ASSERT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetClosed; }));
+    ASSERT_TRUE(waitUntil([&] { return threadOver(); }));
     // the first link's events still wait while a second one shakes hands and pushes
     mgr.connect("127.0.0.1", next.port(), false);
     ServerConn c = next.accept();
