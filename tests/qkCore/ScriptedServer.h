@@ -230,10 +230,11 @@ public:
     }
     bool disconnectCb(Json::Value& m) override {
         disconnects.push_back(m);
+        if (onDisconnect) onDisconnect(m);
         return answerDisconnect;
     }
     std::vector<Json::Value> received, connects, disconnects;
-    std::function<void(Json::Value&)> onReceive;
+    std::function<void(Json::Value&)> onReceive, onDisconnect;
     bool answerConnect = false;
     bool answerDisconnect = false;
 };

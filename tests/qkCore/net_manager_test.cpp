@@ -547,6 +547,36 @@ TEST_F(NetManagerTest, ReconnectFromADelegateRunsAtTheEndOfTheTick) {
     EXPECT_EQ(count("sysreq"), 1);
 }
 
+TEST_F(NetManagerTest, WhileAReconnectIsDeferredAClosedLinkTakesRequests) {
+    const std::string warning = "---Msg--- C->S warning!! request error,because network state is closed.";
+    auto warnings = [&] {
+        int n = 0;
+        for (const std::string& l : logs.lines()) n += l == warning;
+        return n;
+    };
+    // the game's answer to a lost link: reconnect and send again, from the delegate
+    account.onDisconnect = [&](Json::Value&) {
+        mgr.reconnect("127.0.0.1", server.port(), false);
+        EXPECT_TRUE(mgr.requestAsyn("gamelogic.main.x", parseJson(R"({"a":2})"), 2));
+    };
+    ASSERT_TRUE(mgr.requestAsyn("gamelogic.main.x", parseJson(R"({"a":1})"), 4));  // closed: "detect"
+    EXPECT_EQ(warnings(), 1);
+    mgr.dispatch();
+    EXPECT_EQ(warnings(), 1);  // the second request was not refused, nor warned of
+    EXPECT_EQ(mgr.queuedCount(false), 2);
+    EXPECT_EQ(count("sysreq"), 1);
+    account.onDisconnect = nullptr;
+    ServerConn c = server.accept();
+    ASSERT_TRUE(c.valid());
+    ASSERT_TRUE(c.handshake());
+    ASSERT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetWorking; }));
+    mgr.onLogined();
+    mgr.dispatch();
+    EXPECT_EQ(nextRequest(c).body, bytesOf(R"({"a":1})"));
+    mgr.dispatch();
+    EXPECT_EQ(nextRequest(c).body, bytesOf(R"({"a":2})"));
+}
+
 TEST_F(NetManagerTest, ProtobufRouteAndRouteCodeOnTheWire) {
     ServerConn c = open(R"({"code":200,"sys":{"dict":{"gamelogic.main.x":300},"protos":{
         "client":{"gamelogic.main.x":{"n":{"option":"required","type":"int32","tag":1},"__tags":{"1":"n"}}},
