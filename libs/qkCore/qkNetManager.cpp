@@ -213,25 +213,15 @@ bool qkNetWork<T>::readBuff(qkStreamBuffer& buffer, size_t wanted) {
         if (n < 0) return false;
         if (!loopRunning()) return false;
         if (n == 0 || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        size_t want = std::min(kReadChunk, static_cast<size_t>(wanted - buffer.size()));
-        int got = m_socket.recv(chunk, want);
+        // A whole chunk: bytes of the next package stay in the buffer for the
+        // next pass of the read loop.
+        int got = m_socket.recv(chunk, kReadChunk);
         if (got <= 0) return false;
         buffer.addDatas(chunk, static_cast<uint64_t>(got));
     }
     return true;
 }
 
-template <typename T>
-bool qkNetWork<T>::receiveHeadDatas(qkStreamBuffer& buffer, size_t& headLength) {
-    headLength = kPackageHeadLength;
-    return readBuff(buffer, headLength);
-}
-
-template <typename T>
-bool qkNetWork<T>::receiveFullDatas(qkStreamBuffer& buffer, size_t headLength, size_t& fullLength) {
-    fullLength = headLength + packageBodyLength(buffer.data());
-    return readBuff(buffer, fullLength);
-}
 
 template <typename T>
 int qkNetWork<T>::Execute() {
@@ -391,7 +381,12 @@ void qkNetManager::stop() {
     if (m_state != kNetClosed) m_state = kNetClosed;
 }
 
-void qkNetManager::onLogined() { setState(kNetLoggedIn); }
+void qkNetManager::onLogined() {
+    qkScopedConditionLock lock(m_condition);
+    // Only a working link logs in: a login reply delivered after its link ended
+    // must not open the normal queue on a closed one.
+    if (m_state == kNetWorking) m_state = kNetLoggedIn;
+}
 
 bool qkNetManager::requestAsyn(const std::string& route, const Json::Value& body, int flags) {
     if (!m_bDeferredPending && getState() == kNetClosed) {
@@ -571,6 +566,9 @@ void qkNetManager::emitConnectCb(bool ok) { qkNetWork<Json::Value>::emitConnectC
 
 void qkNetManager::emitDisconnectCb(const std::string& reason) {
     auto* m = new qkNetMessage(0, "", Json::Value(reason), kResponseDisconnect);
+    // After a failed connect or a short connection the delegates hear no
+    // disconnect, "detect" included, until the next connection starts.
+    m->setDelegatesSuppressed(m_bSuppressDisconnect);
     queueEvent(m);
     qkDebug::Tag(qkDebugConnection, "Disconnect %s", reason.c_str());
 }
@@ -636,6 +634,16 @@ void qkNetManager::doResponseCb(qkNetMessage* message) {
 std::string qkNetManager::encodeHandShake() {
     qkBytes p = qk::encodeHandShake();
     return std::string(p.begin(), p.end());
+}
+
+bool qkNetManager::receiveHeadDatas(qkStreamBuffer& buffer, size_t& headLength) {
+    headLength = kPackageHeadLength;
+    return readBuff(buffer, headLength);
+}
+
+bool qkNetManager::receiveFullDatas(qkStreamBuffer& buffer, size_t headLength, size_t& fullLength) {
+    fullLength = headLength + packageBodyLength(buffer.data());
+    return readBuff(buffer, fullLength);
 }
 
 bool qkNetManager::handleMsgData(qkStreamBuffer& buffer, size_t bodyLength) {

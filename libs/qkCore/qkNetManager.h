@@ -248,8 +248,18 @@ protected:
 
     virtual std::string encodeHandShake() { return std::string(); }
     virtual bool heartBeatHandle() { return false; }
-    virtual bool receiveHeadDatas(qkStreamBuffer& buffer, size_t& headLength);
-    virtual bool receiveFullDatas(qkStreamBuffer& buffer, size_t headLength, size_t& fullLength);
+    // The package readers and handler of a protocol; this base has none and
+    // reports failure, which ends the loop.
+    virtual bool receiveHeadDatas(qkStreamBuffer& buffer, size_t& headLength) {
+        (void)buffer;
+        headLength = 0;
+        return false;
+    }
+    virtual bool receiveFullDatas(qkStreamBuffer& buffer, size_t headLength, size_t& fullLength) {
+        (void)buffer;
+        fullLength = headLength;
+        return false;
+    }
     virtual bool handleMsgData(qkStreamBuffer& buffer, size_t bodyLength) {
         (void)buffer;
         (void)bodyLength;
@@ -337,7 +347,8 @@ public:
     // Queues a request. Answers false, queueing nothing, when the link is closed
     // and neither flag 4 nor 8 is set (and no reconnect is pending).
     bool requestAsyn(const std::string& route, const Json::Value& body, int flags);
-    // State 6: the normal queue starts to flow.
+    // State 6 when the link is working (state 5): the normal queue starts to
+    // flow. Changes nothing in any other state.
     void onLogined() override;
     void clearRequests(bool priority);
     void clearAllRequests();
@@ -364,6 +375,9 @@ protected:
     void clear() override;
     std::string encodeHandShake() override;
     bool heartBeatHandle() override;
+    // The 4-byte head, then the whole package, into `buffer` (readBuff).
+    bool receiveHeadDatas(qkStreamBuffer& buffer, size_t& headLength) override;
+    bool receiveFullDatas(qkStreamBuffer& buffer, size_t headLength, size_t& fullLength) override;
     bool handleMsgData(qkStreamBuffer& buffer, size_t bodyLength) override;
     void emitConnectCb(bool ok) override;
     using qkNetWork<Json::Value>::emitDisconnectCb;

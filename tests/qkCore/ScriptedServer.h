@@ -126,23 +126,27 @@ private:
     std::vector<uint8_t> m_buf;
 };
 
+// A stream socket bound to 127.0.0.1 on a port the system picks, listening
+// with `backlog` (none when negative); sets `port`. Address reuse only when asked.
+inline int bindLoopback(int& port, int backlog, bool reuse = false) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int one = 1;
+    if (reuse) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    if (backlog >= 0) ::listen(fd, backlog);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
 // Listens on 127.0.0.1 with a port the system picks.
 class ScriptedServer {
 public:
-    ScriptedServer() {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        int one = 1;
-        setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(m_fd, 8);
-        socklen_t len = sizeof a;
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
-        m_port = ntohs(a.sin_port);
-    }
+    ScriptedServer() : m_fd(bindLoopback(m_port, 8, true)) {}
     ~ScriptedServer() { ::close(m_fd); }
     ScriptedServer(const ScriptedServer&) = delete;
     ScriptedServer& operator=(const ScriptedServer&) = delete;
@@ -159,24 +163,31 @@ public:
     }
 
 private:
+    int m_port = 0;  // set by bindLoopback, before m_fd is initialised
     int m_fd;
-    int m_port;
+};
+
+// A loopback port that refuses connections: bound (without address reuse) but
+// never listening, so no other test running beside this one can take it while
+// this object lives.
+class RefusedPort {
+public:
+    RefusedPort() : m_fd(bindLoopback(m_port, -1)) {}
+    ~RefusedPort() { ::close(m_fd); }
+    RefusedPort(const RefusedPort&) = delete;
+    RefusedPort& operator=(const RefusedPort&) = delete;
+    int port() const { return m_port; }
+
+private:
+    int m_port = 0;  // set by bindLoopback, before m_fd is initialised
+    int m_fd;
 };
 
 // A listener that never accepts and whose backlog is full, so that further
 // connects to it stay pending.
 class FullBacklogListener {
 public:
-    FullBacklogListener() {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(m_fd, 0);
-        socklen_t len = sizeof a;
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
-        m_port = ntohs(a.sin_port);
+    FullBacklogListener() : m_fd(bindLoopback(m_port, 0)) {
         for (auto& f : m_fillers) f.connect("127.0.0.1", m_port, 30);
     }
     ~FullBacklogListener() { ::close(m_fd); }
@@ -190,8 +201,8 @@ public:
     }
 
 private:
+    int m_port = 0;  // set by bindLoopback, before m_fd is initialised
     int m_fd;
-    int m_port;
     qk::qkSocket m_fillers[3];
 };
 
@@ -219,10 +230,11 @@ public:
     }
     bool disconnectCb(Json::Value& m) override {
         disconnects.push_back(m);
+        if (onDisconnect) onDisconnect(m);
         return answerDisconnect;
     }
     std::vector<Json::Value> received, connects, disconnects;
-    std::function<void(Json::Value&)> onReceive;
+    std::function<void(Json::Value&)> onReceive, onDisconnect;
     bool answerConnect = false;
     bool answerDisconnect = false;
 };

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <mutex>
 #include <thread>
 
 #include "ScriptedServer.h"
 #include "engine/Scheduler.h"
+#include "qkCore/qkStream.h"
 #include "support/TestSupport.h"
 
 using namespace nettest;
@@ -15,6 +18,41 @@ using qk::qkNetManager;
 namespace {
 
 const char* kRoute = "connector.main.accountCheck";
+
+// A manager that notes, for every package it handles on the socket thread, its
+// type, its length and how many bytes the receive buffer held with it.
+class WatchedManager : public qkNetManager {
+public:
+    struct Seen { int type; size_t package; size_t held; };
+    std::vector<Seen> seen() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_seen;
+    }
+    int handled(int type) {
+        int n = 0;
+        for (const Seen& s : seen()) n += s.type == type;
+        return n;
+    }
+
+    // Every later write to the link fails; its reads go on.
+    void breakWrites() {
+        qk::qkScopedMutexLock lock(m_writeLock);
+        ::shutdown(m_socket.getFd(), SHUT_WR);
+    }
+
+protected:
+    bool handleMsgData(qk::qkStreamBuffer& buffer, size_t bodyLength) override {
+        Seen s{buffer.data()[0], qk::kPackageHeadLength + bodyLength, static_cast<size_t>(buffer.size())};
+        bool ok = qkNetManager::handleMsgData(buffer, bodyLength);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_seen.push_back(s);  // after the package's event is queued
+        return ok;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<Seen> m_seen;
+};
 
 class NetManagerTest : public ::testing::Test {
 protected:
@@ -25,7 +63,12 @@ protected:
         mgr.addDelegate("onPush", &push);
         mgr.addDelegate("gamelogic.main.x", &game);
     }
-    void TearDown() override { mgr.shutdown(); }
+    void TearDown() override {
+        mgr.shutdown();
+        // What the client logged explains a failure seen only under load.
+        if (HasFailure())
+            for (const std::string& line : logs.lines()) std::fprintf(stderr, "client log: %s\n", line.c_str());
+    }
 
     // Connects, answers the handshake and delivers the connect event.
     ServerConn open(const std::string& reply = R"({"code":200,"sys":{}})", bool shortConn = false) {
@@ -37,6 +80,9 @@ protected:
         mgr.dispatch();
         return c;
     }
+    // The socket thread has ended entirely: a connect now starts a new one
+    // (state 7 alone is set a moment before the thread is over).
+    bool threadOver() { return mgr.getState() == qk::kNetClosed && !mgr.IsRunning(); }
     bool disconnected() {
         for (const auto& e : listener.events)
             if (e == "sysresp 1") return true;
@@ -56,7 +102,7 @@ protected:
 
     testsupport::LogRecorder logs;
     ScriptedServer server;
-    qkNetManager mgr;
+    WatchedManager mgr;
     RecordingListener listener;
     RecordingDelegate account, push, game;
 };
@@ -108,6 +154,7 @@ TEST_F(NetManagerTest, PackagesCoalescedSplitAndLarge) {
     ServerConn c = open();
     // two packages in one write
     ASSERT_TRUE(c.send(concat(pushPackage("onPush", R"({"n":1})"), pushPackage("onPush", R"({"n":2})"))));
+    ASSERT_TRUE(waitUntil([&] { return mgr.handled(qk::kPackageData) == 2; }));
     // one package in three pieces
     std::vector<uint8_t> p3 = pushPackage("onPush", R"({"n":3})");
     ASSERT_TRUE(c.send(std::vector<uint8_t>(p3.begin(), p3.begin() + 2)));
@@ -122,6 +169,14 @@ TEST_F(NetManagerTest, PackagesCoalescedSplitAndLarge) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(push.received[i]["n"].asInt(), i + 1);
     EXPECT_EQ(push.received[3]["s"].asString(), big);
     EXPECT_FALSE(disconnected());
+    // the two packages of one write came in one read: the second one's bytes
+    // were already in the buffer when the first was handled
+    std::vector<WatchedManager::Seen> seen = mgr.seen();
+    ASSERT_EQ(seen.size(), 5u);  // the handshake reply, then the four pushes
+    EXPECT_EQ(seen[1].type, qk::kPackageData);
+    EXPECT_EQ(seen[1].held, seen[1].package + seen[2].package);
+    EXPECT_EQ(seen[2].held, seen[2].package);
+    EXPECT_EQ(seen[4].held, seen[4].package);
 }
 
 TEST_F(NetManagerTest, PeerClosingRightAfterAcceptGivesOneDisconnect) {
@@ -140,16 +195,19 @@ TEST_F(NetManagerTest, PeerClosingRightAfterAcceptGivesOneDisconnect) {
 }
 
 TEST_F(NetManagerTest, RefusedConnectReachesOnlyTheListener) {
-    int port;
-    {
-        ScriptedServer gone;
-        port = gone.port();
-    }
+    RefusedPort refused;
+    int port = refused.port();
     mgr.connect("127.0.0.1", port, false);
     ASSERT_TRUE(pumpUntil(mgr, [&] { return disconnected(); }));
     EXPECT_EQ(listener.events, (std::vector<std::string>{"sysresp 0", "sysresp 1"}));
     ASSERT_EQ(account.connects.size(), 1u);
     EXPECT_EQ(account.connects[0], Json::Value(false));
+    EXPECT_TRUE(account.disconnects.empty());
+    // until the next connection starts, a "detect" reaches the listener only too
+    ASSERT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetClosed; }));
+    EXPECT_TRUE(mgr.requestAsyn("gamelogic.main.x", parseJson(R"({"a":1})"), 4));
+    mgr.dispatch();
+    EXPECT_EQ(count("sysresp 1"), 2);
     EXPECT_TRUE(account.disconnects.empty());
 }
 
@@ -307,7 +365,7 @@ TEST_F(NetManagerTest, AShortConnectionsEndStaysSilentWhenTheNextOneHasStarted) 
     mgr.dispatch();
     ClientMessage req = nextRequest(c);
     ASSERT_TRUE(c.send(responsePackage(req.id, R"({"code":0})")));
-    ASSERT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetClosed; }));
+    ASSERT_TRUE(waitUntil([&] { return threadOver(); }));
     mgr.connect("127.0.0.1", game.port(), false);  // the gate's end is still queued
     ServerConn d = game.accept();
     ASSERT_TRUE(pumpUntil(mgr, [&] { return disconnected(); }));
@@ -382,7 +440,9 @@ TEST_F(NetManagerTest, QueueSemanticsTable) {
 }
 
 TEST_F(NetManagerTest, FailedWriteKeepsTheRequestAtTheHeadWithItsId) {
-    mgr.onLogined();  // logged in, but no socket: the write fails
+    ServerConn lost = open();
+    mgr.onLogined();
+    mgr.breakWrites();
     ASSERT_TRUE(mgr.requestAsyn("gamelogic.main.x", parseJson(R"({"a":1})"), 2));
     uint32_t first = mgr.lastRequestId();
     ASSERT_TRUE(mgr.requestAsyn("gamelogic.main.x", parseJson(R"({"a":2})"), 2));
@@ -392,6 +452,11 @@ TEST_F(NetManagerTest, FailedWriteKeepsTheRequestAtTheHeadWithItsId) {
     EXPECT_EQ(mgr.queuedCount(false), 2);
     EXPECT_EQ(mgr.pendingCount(), 0);
     EXPECT_EQ(count("req " + std::to_string(first)), 1);  // told when queued, not again
+    // the failed write shut the link down: one disconnect event
+    EXPECT_EQ(mgr.getState(), qk::kNetClosed);
+    mgr.dispatch();
+    EXPECT_EQ(count("sysresp 1"), 1);
+    EXPECT_EQ(mgr.queuedCount(false), 2);
     ServerConn c = open();
     mgr.onLogined();
     mgr.dispatch();
@@ -432,6 +497,36 @@ TEST_F(NetManagerTest, RequestAttachmentRules) {
     EXPECT_EQ(mgr.pendingCount(), 0);
 }
 
+TEST_F(NetManagerTest, ATickDeliversConnectsThenDataThenDisconnectsThenWritesOne) {
+    ScriptedServer next;
+    mgr.connect("127.0.0.1", server.port(), false);
+    ServerConn first = server.accept();
+    ASSERT_TRUE(first.valid());
+    first.close();
+    ASSERT_TRUE(waitUntil([&] { return threadOver(); }));
+    // the first link's events still wait while a second one shakes hands and pushes
+    mgr.connect("127.0.0.1", next.port(), false);
+    ServerConn c = next.accept();
+    ASSERT_TRUE(c.handshake());
+    ASSERT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetWorking; }));
+    ASSERT_TRUE(c.send(pushPackage("onPush", R"({"n":1})")));
+    ASSERT_TRUE(waitUntil([&] { return mgr.handled(qk::kPackageData) == 1; }));
+    mgr.requestAsyn("r.one", parseJson("{}"), 1);
+    mgr.requestAsyn("r.two", parseJson("{}"), 1);
+    uint32_t one = mgr.lastRequestId() - 1;
+    listener.events.clear();
+    mgr.dispatch();
+    EXPECT_EQ(listener.events,
+              (std::vector<std::string>{"sysresp 0", "sysresp 0", "resp 0", "sysresp 1", "req " + std::to_string(one)}));
+    EXPECT_EQ(account.connects.size(), 2u);
+    EXPECT_EQ(push.received.size(), 1u);
+    ASSERT_EQ(account.disconnects.size(), 1u);
+    EXPECT_TRUE(account.disconnects[0].isNull());
+    EXPECT_EQ(nextRequest(c).route, "r.one");
+    std::vector<uint8_t> body;
+    EXPECT_FALSE(c.readPackageOfType(qk::kPackageData, body, 100));  // one write per tick
+}
+
 TEST_F(NetManagerTest, ReconnectFromADelegateRunsAtTheEndOfTheTick) {
     ScriptedServer second;
     ServerConn c = open();
@@ -440,7 +535,7 @@ TEST_F(NetManagerTest, ReconnectFromADelegateRunsAtTheEndOfTheTick) {
     };
     mgr.requestAsyn("r.one", parseJson(R"({"v":1})"), 1);
     c.send(concat(pushPackage("onPush", R"({"n":1})"), pushPackage("onPush", R"({"n":2})")));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // both pushes arrive first
+    ASSERT_TRUE(waitUntil([&] { return mgr.handled(qk::kPackageData) == 2; }));  // both are queued first
     ASSERT_TRUE(pumpUntil(mgr, [&] { return push.received.size() == 2; }));
     // the tick's other delivery and its one write went to the first server
     ClientMessage m = nextRequest(c);
@@ -450,6 +545,36 @@ TEST_F(NetManagerTest, ReconnectFromADelegateRunsAtTheEndOfTheTick) {
     ASSERT_TRUE(d.valid());
     EXPECT_TRUE(d.handshake());
     EXPECT_EQ(count("sysreq"), 1);
+}
+
+TEST_F(NetManagerTest, WhileAReconnectIsDeferredAClosedLinkTakesRequests) {
+    const std::string warning = "---Msg--- C->S warning!! request error,because network state is closed.";
+    auto warnings = [&] {
+        int n = 0;
+        for (const std::string& l : logs.lines()) n += l == warning;
+        return n;
+    };
+    // the game's answer to a lost link: reconnect and send again, from the delegate
+    account.onDisconnect = [&](Json::Value&) {
+        mgr.reconnect("127.0.0.1", server.port(), false);
+        EXPECT_TRUE(mgr.requestAsyn("gamelogic.main.x", parseJson(R"({"a":2})"), 2));
+    };
+    ASSERT_TRUE(mgr.requestAsyn("gamelogic.main.x", parseJson(R"({"a":1})"), 4));  // closed: "detect"
+    EXPECT_EQ(warnings(), 1);
+    mgr.dispatch();
+    EXPECT_EQ(warnings(), 1);  // the second request was not refused, nor warned of
+    EXPECT_EQ(mgr.queuedCount(false), 2);
+    EXPECT_EQ(count("sysreq"), 1);
+    account.onDisconnect = nullptr;
+    ServerConn c = server.accept();
+    ASSERT_TRUE(c.valid());
+    ASSERT_TRUE(c.handshake());
+    ASSERT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetWorking; }));
+    mgr.onLogined();
+    mgr.dispatch();
+    EXPECT_EQ(nextRequest(c).body, bytesOf(R"({"a":1})"));
+    mgr.dispatch();
+    EXPECT_EQ(nextRequest(c).body, bytesOf(R"({"a":2})"));
 }
 
 TEST_F(NetManagerTest, ProtobufRouteAndRouteCodeOnTheWire) {
@@ -536,7 +661,26 @@ TEST_F(NetManagerTest, TheSchedulerRunsTheDispatcherEveryFiftyMilliseconds) {
     scheduler->release();
 }
 
+TEST_F(NetManagerTest, ALoginAnsweredAfterTheLinkEndedLeavesItClosed) {
+    ServerConn c = open();
+    account.onReceive = [&](Json::Value&) { mgr.onLogined(); };  // as the account check does
+    mgr.requestAsyn(kRoute, parseJson(R"({"u":1})"), 1);
+    mgr.dispatch();
+    ClientMessage req = nextRequest(c);
+    ASSERT_TRUE(c.send(responsePackage(req.id, R"({"code":0})")));
+    c.close();
+    ASSERT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetClosed; }));
+    mgr.dispatch();  // the reply, then the disconnect event
+    ASSERT_EQ(account.received.size(), 1u);
+    EXPECT_EQ(count("sysresp 1"), 1);
+    EXPECT_EQ(mgr.getState(), qk::kNetClosed);
+    EXPECT_FALSE(mgr.requestAsyn("gamelogic.main.x", parseJson("{}"), 2));
+    mgr.dispatch();
+    EXPECT_FALSE(logs.contains("request failed"));
+}
+
 TEST_F(NetManagerTest, ABodyTooLargeToFrameIsDroppedNotRetried) {
+    ServerConn c = open();
     mgr.onLogined();
     Json::Value body(Json::objectValue);
     body["s"] = std::string(qk::kPackageMaxBodyLength, 'x');

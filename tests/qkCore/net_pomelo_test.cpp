@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <memory>
 #include <ctime>
 #include <random>
 #include <set>
@@ -48,7 +49,7 @@ int freePort() {
     static std::set<int> given;  // never the same port twice in one run
     static std::mt19937 rng(static_cast<unsigned>(getpid()) ^ static_cast<unsigned>(time(nullptr)));
     for (int attempt = 0; attempt < 200; ++attempt) {
-        int port = 20000 + static_cast<int>(rng() % 10000);
+        int port = 10000 + static_cast<int>(rng() % 22000);
         int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -109,6 +110,7 @@ public:
     PomeloPeer& operator=(const PomeloPeer&) = delete;
 
     // True once the gate and the connector accept connections (bounded wait).
+    // False at once when one of the app's ports was taken meanwhile (portTaken).
     bool waitReady(int timeoutMs = 20000) {
         if (m_master <= 0) return false;
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -117,12 +119,17 @@ public:
                 m_master = -1;
                 return false;
             }
-            if (portAccepts(m_gate) && portAccepts(m_connector)) return true;
+            if (portTaken()) return false;
+            if (listening(m_gate) && listening(m_connector) && portAccepts(m_gate) && portAccepts(m_connector))
+                return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
     }
     int gatePort() const { return m_gate; }
+    // Another program took one of the ports between their choice and the app's
+    // listen (tests running side by side).
+    bool portTaken() const { return log().find("EADDRINUSE") != std::string::npos; }
     std::string log() const {
         std::ifstream in(m_runDir + "/peer.log");
         std::stringstream s;
@@ -146,6 +153,8 @@ public:
     }
 
 private:
+    // This run's app, not a program beside it, listens on the port.
+    bool listening(int port) const { return access((m_runDir + "/pids/listen-" + std::to_string(port)).c_str(), F_OK) == 0; }
     bool alive(pid_t p) {
         if (p == m_master) return waitpid(p, nullptr, WNOHANG) == 0;
         return kill(p, 0) == 0;
@@ -182,8 +191,18 @@ TEST(NetPomeloPeer, GateLoginProtobufPushCompressedReplyHeartbeatAndKick) {
     ASSERT_EQ(std::system(("sh " + shellQuote(peers + "/install.sh")).c_str()), 0);
 
     testsupport::TempDir run;
-    PomeloPeer peer(node, peers, run.path() + "peer");
-    ASSERT_TRUE(peer.waitReady()) << peer.log();
+    std::unique_ptr<PomeloPeer> started;
+    for (int attempt = 0; attempt < 4 && !started; ++attempt) {
+        auto candidate = std::make_unique<PomeloPeer>(node, peers, run.path() + "peer" + std::to_string(attempt));
+        if (candidate->waitReady()) {
+            started = std::move(candidate);
+        } else {
+            ASSERT_TRUE(candidate->portTaken()) << candidate->log();
+            candidate->stop();  // and again on other ports
+        }
+    }
+    ASSERT_TRUE(started) << "the app's ports were taken four times";
+    PomeloPeer& peer = *started;
 
     testsupport::LogRecorder logs;
     // What the client logged, shown with a failure.

@@ -9,11 +9,8 @@
 using namespace nettest;
 
 TEST(NetSocket, ConnectFailuresTable) {
-    int closedPort;
-    {
-        ScriptedServer gone;
-        closedPort = gone.port();
-    }
+    RefusedPort refused;
+    int closedPort = refused.port();
     struct Case { const char* host; int port; };
     const Case cases[] = {
         {"127.0.0.1", closedPort}, {"localhost", 80}, {"999.1.1.1", 80}, {"", 80},

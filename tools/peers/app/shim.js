@@ -1,5 +1,6 @@
 // Start-up shim of the test peer, loaded first by every server process.
-//  - Every listening socket binds 127.0.0.1 only.
+//  - Every listening socket binds 127.0.0.1 only and, once listening, marks
+//    its port in pids/listen-PORT.
 //  - Node 20's socket write rejects the options object that this pomelo
 //    version passes as its second argument; drop such an argument.
 //  - Each process writes its pid file and ends itself after the time limit, so
@@ -19,6 +20,14 @@ net.Server.prototype.listen = function () {
         if (typeof args[1] === 'string') args[1] = LOOPBACK;
         else args.splice(1, 0, LOOPBACK);
     }
+    // A mark that this run, not a program beside it, listens on the port.
+    var server = this;
+    server.once('listening', function () {
+        var a = server.address();
+        if (a && a.port) {
+            try { fs.writeFileSync(path.join(pidDir, 'listen-' + a.port), String(process.pid)); } catch (e) { /* no mark */ }
+        }
+    });
     return listen.apply(this, args);
 };
 
