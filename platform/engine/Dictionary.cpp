@@ -32,16 +32,22 @@ std::vector<Dictionary::Key> Dictionary::allKeysForObject(const Object* object) 
 
 int Dictionary::find(const std::string& key) const {
     if (m_kind != KeyKind::Text) return -1;
-    for (size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].key.text == key) return int(i);
-    return -1;
+    auto it = m_textIndex.find(key);
+    return it == m_textIndex.end() ? -1 : int(it->second);
 }
 
 int Dictionary::find(intptr_t key) const {
     if (m_kind != KeyKind::Integer) return -1;
-    for (size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].key.number == key) return int(i);
-    return -1;
+    auto it = m_numberIndex.find(key);
+    return it == m_numberIndex.end() ? -1 : int(it->second);
+}
+
+void Dictionary::reindexFrom(size_t index) {
+    for (size_t i = index; i < m_entries.size(); ++i) {
+        const Key& k = m_entries[i].key;
+        if (k.kind == KeyKind::Text) m_textIndex[k.text] = i;
+        else m_numberIndex[k.number] = i;
+    }
 }
 
 Object* Dictionary::objectForKey(const std::string& key) const {
@@ -59,6 +65,7 @@ void Dictionary::store(Entry entry) {
     entry.object->retain();
     if (i < 0) {
         m_entries.push_back(std::move(entry));
+        reindexFrom(m_entries.size() - 1);
         return;
     }
     Object* old = m_entries[i].object;
@@ -86,7 +93,11 @@ void Dictionary::setObject(Object* object, intptr_t key) {
 
 void Dictionary::eraseAt(size_t index) {
     Object* object = m_entries[index].object;
+    const Key& key = m_entries[index].key;
+    if (key.kind == KeyKind::Text) m_textIndex.erase(key.text);
+    else m_numberIndex.erase(key.number);
     m_entries.erase(m_entries.begin() + long(index));
+    reindexFrom(index);
     if (m_entries.empty()) m_kind = KeyKind::None;
     object->release();
 }
@@ -116,6 +127,8 @@ void Dictionary::removeObjectForElememt(const Object* object) {
 void Dictionary::removeAllObjects() {
     std::vector<Entry> entries;
     entries.swap(m_entries);
+    m_textIndex.clear();
+    m_numberIndex.clear();
     m_kind = KeyKind::None;
     for (Entry& e : entries) e.object->release();
 }

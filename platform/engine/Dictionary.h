@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Object.h"
@@ -65,9 +66,13 @@ private:
     int find(intptr_t key) const;
     void store(Entry entry);
     void eraseAt(size_t index);
+    void reindexFrom(size_t index);
 
     KeyKind m_kind;
-    std::vector<Entry> m_entries;
+    std::vector<Entry> m_entries;  // insertion order
+    // Position of each key in m_entries, for the kind in use.
+    std::unordered_map<std::string, size_t> m_textIndex;
+    std::unordered_map<intptr_t, size_t> m_numberIndex;
 };
 
 } // namespace engine
