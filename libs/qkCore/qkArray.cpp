@@ -293,14 +293,10 @@ void qkArray::replaceObjectAtIndex(unsigned int index, engine::Object* object, b
         ENGINE_ASSERT(false, "replaceObjectAtIndex failed");
         return;
     }
-    if (release) {
-        engine::Object* old = data->arr[index];
-        object->retain();
-        valueArrayReplaceValueAtIndex(data, object, index);
-        if (old) old->release();
-    } else {
-        valueArrayReplaceValueAtIndex(data, object, index);
-    }
+    engine::Object* old = data->arr[index];
+    if (release) object->retain();
+    valueArrayReplaceValueAtIndex(data, object, index);
+    if (release && old) old->release();
 }
 
 void qkArray::reverseObjects() {

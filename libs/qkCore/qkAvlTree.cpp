@@ -55,9 +55,13 @@ qkAVLTree& qkAVLTree::operator=(const qkAVLTree& other) {
 void qkAVLTree::initPool(int capacity) {
     m_nodes = static_cast<qkNode*>(std::malloc(sizeof(qkNode) * capacity));
     m_nodeCapacity = capacity;
+    resetPool();
+}
+
+void qkAVLTree::resetPool() {
     m_nodeCount = 0;
     m_lastProxy = m_firstProxy = m_root = -1;
-    chainFree(0, capacity);
+    chainFree(0, m_nodeCapacity);
     m_freeList = 0;
 }
 
@@ -337,10 +341,7 @@ void qkAVLTree::clear() {
     std::vector<engine::Object*> objects;
     objects.reserve(m_nodeCount);
     for (int id = m_firstProxy; id != -1; id = m_nodes[id].nextNode) objects.push_back(m_nodes[id].object);
-    m_nodeCount = 0;
-    m_lastProxy = m_firstProxy = m_root = -1;
-    chainFree(0, m_nodeCapacity);
-    m_freeList = 0;
+    resetPool();
     for (engine::Object* o : objects)
         if (o) o->release();
 }

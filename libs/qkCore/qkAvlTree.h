@@ -173,6 +173,8 @@ private:
     enum class Order { Pre, In, Post };
 
     void initPool(int capacity);
+    // Every node free and chained, no entries; the capacity stays.
+    void resetPool();
     void chainFree(int from, int to);
     int allocateNode();
     void freeNode(int id, bool release);

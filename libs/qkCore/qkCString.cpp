@@ -16,20 +16,6 @@ namespace {
 constexpr int kFormatBufferSize = 10240;
 char s_emptyText[1] = {0};
 
-// A buffer on the shared scratch stack, popped when it goes out of scope.
-class ScratchBuffer {
-public:
-    explicit ScratchBuffer(int size)
-        : m_data(static_cast<char*>(qkStackAllocator::shareStackAllocator()->push(size))) {}
-    ~ScratchBuffer() { qkStackAllocator::shareStackAllocator()->pop(); }
-    ScratchBuffer(const ScratchBuffer&) = delete;
-    ScratchBuffer& operator=(const ScratchBuffer&) = delete;
-    char* data() const { return m_data; }
-
-private:
-    char* m_data;
-};
-
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 char lowerAscii(char c) {
@@ -45,8 +31,8 @@ char upperAscii(char c) {
 // Case-folded copies of both texts on the scratch stack, compared as strcmp.
 bool equalNoCase(const char* a, int lengthA, const char* b) {
     int lengthB = static_cast<int>(std::strlen(b));
-    ScratchBuffer ca(lengthA + 1);
-    ScratchBuffer cb(lengthB + 1);
+    qkScratchBuffer ca(lengthA + 1);
+    qkScratchBuffer cb(lengthB + 1);
     for (int i = 0; i <= lengthA; ++i) ca.data()[i] = i < lengthA ? lowerAscii(a[i]) : 0;
     for (int i = 0; i <= lengthB; ++i) cb.data()[i] = lowerAscii(b[i]);
     return std::strcmp(ca.data(), cb.data()) == 0;
@@ -216,7 +202,7 @@ void qkCString::format(const char* format, ...) {
 }
 
 void qkCString::initWithFormatAndValist(const char* format, va_list args) {
-    ScratchBuffer buffer(kFormatBufferSize);
+    qkScratchBuffer buffer(kFormatBufferSize);
     std::vsnprintf(buffer.data(), kFormatBufferSize, format, args);
     newString(buffer.data());
 }

@@ -79,10 +79,7 @@ qkColor& qkColor::mul(float s) { return (*this *= s).clamp(); }
 
 qkColor& qkColor::clamp() {
     float* channels[] = {&r, &g, &b, &a};
-    for (float* c : channels) {
-        if (*c < 0.0f) *c = 0.0f;
-        else if (*c > 1.0f) *c = 1.0f;
-    }
+    for (float* c : channels) *c = qk_clampf(*c, 0.0f, 1.0f);
     return *this;
 }
 

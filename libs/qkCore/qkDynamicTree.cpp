@@ -91,6 +91,12 @@ void chainFree(Node* nodes, int from, int to) {
 
 int maxOf(int a, int b) { return a > b ? a : b; }
 
+// box enlarged by the margin on every side.
+qkAABB fatten(const qkAABB& box) {
+    const qkVector2 r(qkDynamicTree::kAABBExtension, qkDynamicTree::kAABBExtension);
+    return qkAABB{box.lowerBound - r, box.upperBound + r};
+}
+
 } // namespace
 
 qkDynamicTree::qkDynamicTree()
@@ -144,9 +150,7 @@ bool qkDynamicTree::IsLiveLeaf(int proxyId) const {
 
 int qkDynamicTree::CreateProxy(const qkAABB& box, void* userData) {
     const int id = AllocateNode();
-    const qkVector2 r(kAABBExtension, kAABBExtension);
-    m_nodes[id].box.lowerBound = box.lowerBound - r;
-    m_nodes[id].box.upperBound = box.upperBound + r;
+    m_nodes[id].box = fatten(box);
     m_nodes[id].userData = userData;
     m_nodes[id].height = 0;
     InsertLeaf(id);
@@ -166,8 +170,7 @@ bool qkDynamicTree::MoveProxy(int proxyId, const qkAABB& box, const qkVector2& d
     if (m_nodes[proxyId].box.Contains(box)) return false;
     RemoveLeaf(proxyId);
 
-    const qkVector2 r(kAABBExtension, kAABBExtension);
-    qkAABB fat{box.lowerBound - r, box.upperBound + r};
+    qkAABB fat = fatten(box);
     // Predict the motion: stretch the fat box along the displacement.
     const qkVector2 d = kAABBMultiplier * displacement;
     if (d.x < 0.0f) fat.lowerBound.x += d.x;
@@ -457,9 +460,8 @@ void qkDynamicTree::RebuildBottomUp() {
         Node& p = m_nodes[parent];
         p.child1 = child1;
         p.child2 = child2;
-        p.height = 1 + maxOf(m_nodes[child1].height, m_nodes[child2].height);
-        p.box.Combine(m_nodes[child1].box, m_nodes[child2].box);
         p.parent = kNull;
+        Recompute(parent);
         m_nodes[child1].parent = parent;
         m_nodes[child2].parent = parent;
         list[jMin] = list[count - 1];

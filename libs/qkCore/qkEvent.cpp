@@ -68,10 +68,7 @@ qkEvent::qkEvent(bool singleton) : qkObject(singleton), m_pHandlers(new qkAVLTre
     m_queue.reserve(kQueueReserve);
 }
 
-qkEvent::~qkEvent() {
-    m_pHandlers->release();
-    m_queue.clear();
-}
+qkEvent::~qkEvent() { m_pHandlers->release(); }
 
 qkObject* qkEvent::instanceOf(const std::string& name) { return name == "qkEvent" ? this : nullptr; }
 std::string qkEvent::getClassName() const { return "qkEvent"; }

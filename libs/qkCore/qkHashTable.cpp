@@ -40,6 +40,13 @@ void resetTable(qk_dict_table& t, qk_dict_pair* sentinel) {
 }
 
 uint32_t primeOf(const qk_dict_table& t) { return kPrimes[t.sizeIndex]; }
+
+// The first size index from `from` on whose prime holds n pairs (the last index at most).
+int indexHolding(int from, uint32_t n) {
+    int index = from;
+    while (index < qk_dict_size_count - 1 && kPrimes[index] < n) ++index;
+    return index;
+}
 bool isRehashing(const qk_dict* d) { return d->rehashPos != nullptr; }
 uint32_t entryCount(const qk_dict* d) { return d->table[0].count + d->table[1].count; }
 
@@ -163,9 +170,7 @@ qk_dict_pair* addPair(qk_dict* d, const char* key, qk_dict_pair** existing) {
                    (s_resizeEnabled || t0.count > kForceResizeRatio * primeOf(t0))) {
             // The next size, or further when the pairs would not fit it (after
             // growing with resizing off); otherwise the add would be refused.
-            int index = t0.sizeIndex + 1;
-            while (index < qk_dict_size_count - 1 && kPrimes[index] < t0.count) ++index;
-            if (qk_dict_expand(d, index) != 0) return nullptr;
+            if (qk_dict_expand(d, indexHolding(t0.sizeIndex + 1, t0.count)) != 0) return nullptr;
         }
     }
     *existing = findPair(d, key);
@@ -313,9 +318,7 @@ int qk_dict_expand(qk_dict* dict, int index) {
 
 int qk_dict_resize(qk_dict* dict) {
     if (!s_resizeEnabled || isRehashing(dict)) return -1;
-    int index = 0;
-    while (index < qk_dict_size_count - 1 && kPrimes[index] < entryCount(dict)) ++index;
-    return qk_dict_expand(dict, index);
+    return qk_dict_expand(dict, indexHolding(0, entryCount(dict)));
 }
 
 int qk_dict_rehash(qk_dict* dict, int n) {

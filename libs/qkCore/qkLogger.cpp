@@ -19,18 +19,10 @@ constexpr int kBufferSize = qkLogger::kMaxLength + 1;
 
 // The formatted text, cut at kMaxLength characters.
 std::string formatInScratch(const char* format, va_list args) {
-    qkStackAllocator* scratch = qkStackAllocator::shareStackAllocator();
-    char* buffer = static_cast<char*>(scratch->push(kBufferSize));
-    int written = std::vsnprintf(buffer, kBufferSize, format, args);
-    std::string text;
-    try {
-        if (written > 0) text.assign(buffer, written < kBufferSize ? written : kBufferSize - 1);
-    } catch (...) {
-        scratch->pop();
-        throw;
-    }
-    scratch->pop();
-    return text;
+    qkScratchBuffer buffer(kBufferSize);
+    int written = std::vsnprintf(buffer.data(), kBufferSize, format, args);
+    if (written <= 0) return std::string();
+    return std::string(buffer.data(), written < kBufferSize ? written : kBufferSize - 1);
 }
 
 } // namespace

@@ -400,17 +400,7 @@ qkMatrix4& qkMatrix4::setToLookAt(const qkVector3& direction, const qkVector3& u
     x.crs(up).nor();
     qkVector3 y(x);
     y.crs(z).nor();
-    idt();
-    val[0] = x.x;
-    val[4] = x.y;
-    val[8] = x.z;
-    val[1] = y.x;
-    val[5] = y.y;
-    val[9] = y.z;
-    val[2] = -z.x;
-    val[6] = -z.y;
-    val[10] = -z.z;
-    return *this;
+    return set(x, y, z, qkVector3());
 }
 
 qkMatrix4& qkMatrix4::setToLookAt(const qkVector3& position, const qkVector3& target, const qkVector3& up) {

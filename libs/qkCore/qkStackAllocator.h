@@ -78,4 +78,24 @@ private:
     MutualExclusion m_mutex;
 };
 
+// A buffer of the shared scratch stack for the life of a scope: the
+// constructor pushes size bytes, the destructor pops them on the same thread.
+// Throws what push throws. Keep foreign code (callbacks, receivers) out of its
+// scope: the stack's lock is held while it lives.
+class qkScratchBuffer {
+public:
+    explicit qkScratchBuffer(int size)
+        : m_allocator(qkStackAllocator::shareStackAllocator()), m_data(static_cast<char*>(m_allocator->push(size))) {}
+    ~qkScratchBuffer() { m_allocator->pop(); }
+    qkScratchBuffer(const qkScratchBuffer&) = delete;
+    qkScratchBuffer& operator=(const qkScratchBuffer&) = delete;
+
+    // Borrowed; valid until the destructor.
+    char* data() const { return m_data; }
+
+private:
+    qkStackAllocator* m_allocator;
+    char* m_data;
+};
+
 } // namespace qk

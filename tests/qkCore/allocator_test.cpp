@@ -13,10 +13,12 @@
 namespace {
 
 using qk::qkBlockAllocator;
+using qk::qkScratchBuffer;
 using qk::qkStackAllocator;
 
 static_assert(!std::is_copy_constructible<qkBlockAllocator>::value, "one owner per allocator");
 static_assert(!std::is_copy_constructible<qkStackAllocator>::value, "one owner per allocator");
+static_assert(!std::is_copy_constructible<qkScratchBuffer>::value, "a copy would pop twice");
 
 // ---- small blocks ------------------------------------------------------
 
@@ -267,6 +269,28 @@ TEST(qkStackAllocator, SharedInstanceCanBePurgedAndRemade) {
     qkStackAllocator* fresh = qkStackAllocator::shareStackAllocator();
     ASSERT_NE(nullptr, fresh);
     EXPECT_EQ(0, fresh->getEntryCount());
+}
+
+// A scoped buffer is one entry of the shared stack from its construction to
+// its destruction, nested ones stacked in order.
+TEST(qkScratchBuffer, HoldsOneSharedEntryForItsScope) {
+    qkStackAllocator* shared = qkStackAllocator::shareStackAllocator();
+    const int entries = shared->getEntryCount();
+    const int index = shared->getIndex();
+    {
+        qkScratchBuffer outer(100);
+        EXPECT_EQ(entries + 1, shared->getEntryCount());
+        EXPECT_EQ(index + 100, shared->getIndex());
+        {
+            qkScratchBuffer inner(28);
+            EXPECT_EQ(outer.data() + 100, inner.data()) << "the next bytes of the arena";
+            EXPECT_EQ(entries + 2, shared->getEntryCount());
+        }
+        EXPECT_EQ(entries + 1, shared->getEntryCount());
+        EXPECT_EQ(index + 100, shared->getIndex());
+    }
+    EXPECT_EQ(entries, shared->getEntryCount());
+    EXPECT_EQ(index, shared->getIndex());
 }
 
 // Several threads nest pushes on the shared stack: each owns it from its

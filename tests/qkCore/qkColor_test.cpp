@@ -5,12 +5,12 @@
 
 #include "qkCore/qkColor.h"
 #include "qkCore/qkMath.h"
+#include "qkMathExpect.h"
 
 using namespace qk;
+using qkexpect::bitsOf;
 
 namespace {
-
-uint32_t bitsOf(float f) { return static_cast<uint32_t>(qk_floatToRawIntBits(f)); }
 
 void expectColor(const qkColor& expected, const qkColor& actual, float tolerance = 0.0f) {
     EXPECT_NEAR(expected.r, actual.r, tolerance);

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "qkCore/qkMath.h"
+#include "qkMathExpect.h"
 
 using namespace qk;
+using qkexpect::bitsOf;
 
 namespace {
-
-uint32_t bitsOf(float f) { return static_cast<uint32_t>(qk_floatToRawIntBits(f)); }
 
 // Re-derives a table entry from the construction rule, independently of the table code.
 float sineEntry(int i) {
