@@ -1,13 +1,17 @@
-// Throughput of the data-package codec with JSON and protobuf bodies, and the
-// round-trip latency of one request through the scripted loopback server.
+// Throughput of the data-package codec with JSON and protobuf bodies, the cost
+// of nested protobuf messages, and the round-trip latency of one request
+// through the scripted loopback server.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <thread>
 
+#include <jansson.h>
+
 #include "../tests/qkCore/ScriptedServer.h"
 #include "engine/Macros.h"
 #include "qkCore/qkPomelo.h"
+#include "qkCore/qkProtobuf.h"
 
 using namespace nettest;
 
@@ -65,6 +69,26 @@ void BM_DecodeData(benchmark::State& state, const char* route) {
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 
+// A message nested `depth` levels deep through one self-referring type,
+// encoded as a request body is: a counting pass, then the writing pass.
+void BM_EncodeNestedProtobuf(benchmark::State& state) {
+    json_t* protos = json_loads(R"({"message Node":{"v":{"option":"optional","type":"uInt32","tag":1},
+        "child":{"option":"optional","type":"Node","tag":2},"__tags":{"1":"v","2":"child"}}})", 0, nullptr);
+    const json_t* schema = json_object_get(protos, "message Node");
+    json_t* msg = json_pack("{s:i}", "v", 1);
+    for (int64_t i = 1; i < state.range(0); ++i) msg = json_pack("{s:i,s:o}", "v", 1, "child", msg);
+    std::vector<uint8_t> out;
+    for (auto _ : state) {
+        size_t size = 0;
+        qk::pc_pb_encode(nullptr, 0, &size, protos, schema, msg);
+        out.resize(size);
+        qk::pc_pb_encode(out.data(), out.size(), &size, protos, schema, msg);
+        benchmark::DoNotOptimize(out.data());
+    }
+    json_decref(msg);
+    json_decref(protos);
+}
+
 void roundTrip(benchmark::State& state) {
     ScriptedServer server;
     qk::qkNetManager mgr;
@@ -107,4 +131,5 @@ BENCHMARK_CAPTURE(BM_EncodeData, json, "bench.json")->Arg(8)->Arg(256)->Arg(4096
 BENCHMARK_CAPTURE(BM_EncodeData, protobuf, "bench.pb")->Arg(8)->Arg(256)->Arg(4096);
 BENCHMARK_CAPTURE(BM_DecodeData, json, "bench.json")->Arg(8)->Arg(256)->Arg(4096);
 BENCHMARK_CAPTURE(BM_DecodeData, protobuf, "bench.pb")->Arg(8)->Arg(256)->Arg(4096);
+BENCHMARK(BM_EncodeNestedProtobuf)->Arg(4)->Arg(12)->Arg(20);
 BENCHMARK(BM_RequestRoundTrip)->UseRealTime();

@@ -87,12 +87,7 @@ qkNetWork<T>::qkNetWork()
 
 template <typename T>
 qkNetWork<T>::~qkNetWork() {
-    {
-        qkScopedConditionLock lock(m_condition);
-        m_bLoopRunning = false;
-    }
-    wakeThread();
-    WaitThread();
+    stopThread();
     m_receiveDict->release();
     m_connectDict->release();
     m_disconnectDict->release();
@@ -119,10 +114,7 @@ void qkNetWork<T>::connect(const std::string& host, int port, bool shortConnecti
     m_bShortConnection = shortConnection;
     m_port = port;
     m_host = host;
-    // Drop wake-ups left from an earlier connection.
-    char drain[64];
-    while (m_wakePipe[0] >= 0 && ::read(m_wakePipe[0], drain, sizeof drain) > 0) {
-    }
+    drainWakePipe();  // wake-ups left from an earlier connection
     qkScopedConditionLock lock(m_condition);
     m_bStarted = false;
     LaunchThread();
@@ -153,6 +145,23 @@ void qkNetWork<T>::wakeThread() {
     char one = 1;
     ssize_t n = ::write(m_wakePipe[1], &one, 1);
     (void)n;  // a full pipe already wakes the thread
+}
+
+template <typename T>
+void qkNetWork<T>::drainWakePipe() {
+    char drain[64];
+    while (m_wakePipe[0] >= 0 && ::read(m_wakePipe[0], drain, sizeof drain) > 0) {
+    }
+}
+
+template <typename T>
+void qkNetWork<T>::stopThread() {
+    {
+        qkScopedConditionLock lock(m_condition);
+        m_bLoopRunning = false;
+    }
+    wakeThread();
+    WaitThread();
 }
 
 template <typename T>
@@ -222,23 +231,24 @@ bool qkNetWork<T>::readBuff(qkStreamBuffer& buffer, size_t wanted) {
     return true;
 }
 
-
 template <typename T>
 int qkNetWork<T>::Execute() {
-    setState(kNetConnecting);
-    if (m_socket.connect(m_host.c_str(), m_port, m_connectTimeoutMs, m_wakePipe[0]) != 0) {
-        qkLogger::log("---Socket--- connect %s:%d failed", m_host.c_str(), m_port);
+    // A link that never got going: the listener hears of it, the delegates don't.
+    auto failToConnect = [this] {
         emitConnectCb(false);
         m_bSuppressDisconnect = true;
         return 0;
+    };
+    setState(kNetConnecting);
+    if (m_socket.connect(m_host.c_str(), m_port, m_connectTimeoutMs, m_wakePipe[0]) != 0) {
+        qkLogger::log("---Socket--- connect %s:%d failed", m_host.c_str(), m_port);
+        return failToConnect();
     }
     setState(kNetConnected);
     std::string hs = encodeHandShake();
     if (!writePackage(qkBytes(hs.begin(), hs.end()))) {
         qkLogger::log("---Socket--- handshake request failed");
-        emitConnectCb(false);
-        m_bSuppressDisconnect = true;
-        return 0;
+        return failToConnect();
     }
     setState(kNetHandshakeSent);
     m_handshakeSentAt = nowMillis();
@@ -251,11 +261,7 @@ int qkNetWork<T>::Execute() {
         int n = ::poll(fds, 2, m_waitPeriodMs);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) break;
-        if (fds[1].revents & POLLIN) {
-            char drain[64];
-            while (::read(m_wakePipe[0], drain, sizeof drain) > 0) {
-            }
-        }
+        if (fds[1].revents & POLLIN) drainWakePipe();
         if (!loopRunning()) break;
         int state = getState();
         if (state == kNetWorking || state == kNetLoggedIn) {
@@ -367,18 +373,11 @@ void qkNetManager::reconnect(const std::string& host, int port, bool shortConnec
 
 void qkNetManager::shutdown() {
     qkLogger::log("---qkNetManager::shutdown");
-    {
-        qkScopedConditionLock lock(m_condition);
-        m_bLoopRunning = false;
-    }
-    wakeThread();
-    // CleanUp has run and the thread is over when this returns.
-    WaitThread();
+    stopThread();
 }
 
 void qkNetManager::stop() {
-    qkScopedConditionLock lock(m_condition);
-    if (m_state != kNetClosed) m_state = kNetClosed;
+    setState(kNetClosed);
 }
 
 void qkNetManager::onLogined() {

@@ -278,6 +278,11 @@ protected:
     void setState(int state);
     // Wakes the socket thread's wait (self-pipe); any thread.
     void wakeThread();
+    // Empties the self-pipe of wake-ups already taken note of.
+    void drainWakePipe();
+    // Tells the socket thread to end, wakes it and returns once CleanUp has run
+    // and the thread is over; at once when none runs. Main thread.
+    void stopThread();
     bool loopRunning();
     int64_t nowMillis() const;
     // Queues an event by its state (connect, disconnect or response queue),

@@ -75,8 +75,15 @@ qkBytes encodeHandShake() {
                          body.size());
 }
 
+namespace {
+// Null, {} and [] all go out as "{}".
+bool isEmptyBody(const Json::Value& body) {
+    return body.isNull() || ((body.isObject() || body.isArray()) && body.empty());
+}
+} // namespace
+
 std::string encodeJsonBody(const Json::Value& body) {
-    if (body.isNull() || ((body.isObject() || body.isArray()) && body.empty())) return "{}";
+    if (isEmptyBody(body)) return "{}";
     std::string text = Json::FastWriter().write(body);
     if (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
@@ -231,12 +238,11 @@ qkBytes qkPomeloProtocol::encodeProtobufBody(const Json::Value& body, const json
 qkBytes qkPomeloProtocol::encodeMessage(uint32_t id, const std::string& route,
                                         const Json::Value& body) const {
     unsigned code = routeCode(route);
-    bool empty = body.isNull() || ((body.isObject() || body.isArray()) && body.empty());
     qkBytes payload;
     const json_t* schema = m_clientProtos ? json_object_get(m_clientProtos, route.c_str()) : nullptr;
     if (json_is_object(schema)) {
         payload = encodeProtobufBody(body, schema);
-        if (payload.empty() && !empty) {
+        if (payload.empty() && !isEmptyBody(body)) {
             qkLogger::log("Fail to encode message with protobuf");
             return {};
         }
@@ -280,7 +286,7 @@ bool qkPomeloProtocol::decodeMessage(const uint8_t* data, size_t length,
     out.id = 0;
     out.route.clear();
     if (type == kMessageRequest || type == kMessageResponse) {
-        if (length < 2 || !readVarint32(data, length, pos, out.id)) {
+        if (!readVarint32(data, length, pos, out.id)) {
             qkLogger::log("Fail to decode message id");
             return false;
         }

@@ -29,7 +29,19 @@ struct InStream {
     const char* error;  // first error met
 };
 
-bool isPackedNumeric(int type) { return type >= kUInt32 && type <= kDouble; }
+bool isPackedNumeric(int kind) { return kind >= kUInt32 && kind <= kDouble; }
+
+// Wire type of a field kind (a PbType).
+int wireType(int kind) {
+    switch (kind) {
+    case kUInt32:
+    case kInt32:
+    case kSInt32: return 0;
+    case kFloat: return 5;
+    case kDouble: return 1;
+    default: return 2;
+    }
+}
 
 // ---- output helpers --------------------------------------------------------
 
@@ -77,9 +89,10 @@ const json_t* findMessageSchema(const json_t* protos, const json_t* schema, cons
 bool encodeMessage(OutStream& s, const json_t* protos, const json_t* schema, const json_t* msg,
                    int depth);
 
+// Writes one value of a field whose type is `type` and whose kind (its PbType) is `kind`.
 bool encodeValue(OutStream& s, const json_t* protos, const json_t* schema, const char* type,
-                 const json_t* value, int depth) {
-    switch (pb__get_type(type)) {
+                 int kind, const json_t* value, int depth) {
+    switch (kind) {
     case kUInt32:
         return writeVarint(s, static_cast<uint64_t>(toInt64(json_number_value(value))));
     case kInt32:
@@ -114,7 +127,11 @@ bool encodeValue(OutStream& s, const json_t* protos, const json_t* schema, const
         if (!encodeMessage(count, protos, sub, value, depth + 1)) return false;
         if (!writeVarint(s, count.pos)) return false;
         if (count.pos > s.max - s.pos) return false;
-        OutStream inner{s.buf ? s.buf + s.pos : nullptr, count.pos, 0};
+        if (!s.buf) {  // counting: the size is all that is needed
+            s.pos += count.pos;
+            return true;
+        }
+        OutStream inner{s.buf + s.pos, count.pos, 0};
         if (!encodeMessage(inner, protos, sub, value, depth + 1) || inner.pos != count.pos)
             return false;
         s.pos += inner.pos;
@@ -135,21 +152,22 @@ bool encodeMessage(OutStream& s, const json_t* protos, const json_t* schema, con
         const char* type = json_string_value(json_object_get(field, "type"));
         uint64_t tag = static_cast<uint64_t>(json_integer_value(json_object_get(field, "tag")));
         if (!option || !type) return false;
-        uint64_t key = (tag << 3) | static_cast<uint64_t>(pb__get_constant_type(type));
+        int kind = pb__get_type(type);
+        uint64_t key = (tag << 3) | static_cast<uint64_t>(wireType(kind));
         if (!std::strcmp(option, "required") || !std::strcmp(option, "optional")) {
-            if (!writeVarint(s, key) || !encodeValue(s, protos, schema, type, value, depth))
+            if (!writeVarint(s, key) || !encodeValue(s, protos, schema, type, kind, value, depth))
                 return false;
         } else if (!std::strcmp(option, "repeated") && json_is_array(value)) {
             size_t n = json_array_size(value);
-            if (isPackedNumeric(pb__get_type(type))) {
+            if (isPackedNumeric(kind)) {
                 if (!writeVarint(s, key) || !writeVarint(s, n)) return false;
                 for (size_t i = 0; i < n; ++i)
-                    if (!encodeValue(s, protos, schema, type, json_array_get(value, i), depth))
+                    if (!encodeValue(s, protos, schema, type, kind, json_array_get(value, i), depth))
                         return false;
             } else {
                 for (size_t i = 0; i < n; ++i)
                     if (!writeVarint(s, key) ||
-                        !encodeValue(s, protos, schema, type, json_array_get(value, i), depth))
+                        !encodeValue(s, protos, schema, type, kind, json_array_get(value, i), depth))
                         return false;
             }
         }
@@ -187,11 +205,11 @@ bool readFixed(InStream& s, uint8_t* out, size_t n) {
 bool decodeMessage(InStream& s, const json_t* protos, const json_t* schema, json_t* result,
                    int depth);
 
-// Decodes one value of `type`; answers a new reference or null.
+// Decodes one value of `type` of kind `kind`; answers a new reference or null.
 json_t* decodeValue(InStream& s, const json_t* protos, const json_t* schema, const char* type,
-                    int depth) {
+                    int kind, int depth) {
     uint64_t n;
-    switch (pb__get_type(type)) {
+    switch (kind) {
     case kUInt32:
         return readVarint(s, n) ? json_integer(static_cast<json_int_t>(n)) : nullptr;
     case kInt32:
@@ -258,8 +276,9 @@ bool decodeMessage(InStream& s, const json_t* protos, const json_t* schema, json
         const char* option = json_string_value(json_object_get(field, "option"));
         const char* type = json_string_value(json_object_get(field, "type"));
         if (!json_is_object(field) || !option || !type) return fail(s, "io error");
+        int kind = pb__get_type(type);
         if (!std::strcmp(option, "required") || !std::strcmp(option, "optional")) {
-            json_t* v = decodeValue(s, protos, schema, type, depth);
+            json_t* v = decodeValue(s, protos, schema, type, kind, depth);
             if (!v) return false;
             json_object_set_new(result, name, v);
         } else if (!std::strcmp(option, "repeated")) {
@@ -270,16 +289,16 @@ bool decodeMessage(InStream& s, const json_t* protos, const json_t* schema, json
             } else if (!json_is_array(array)) {
                 return fail(s, "io error");
             }
-            if (isPackedNumeric(pb__get_type(type))) {
+            if (isPackedNumeric(kind)) {
                 uint64_t count;
                 if (!readVarint(s, count)) return false;
                 for (uint64_t i = 0; i < count; ++i) {
-                    json_t* v = decodeValue(s, protos, schema, type, depth);
+                    json_t* v = decodeValue(s, protos, schema, type, kind, depth);
                     if (!v) return false;
                     json_array_append_new(array, v);
                 }
             } else {
-                json_t* v = decodeValue(s, protos, schema, type, depth);
+                json_t* v = decodeValue(s, protos, schema, type, kind, depth);
                 if (!v) return false;
                 json_array_append_new(array, v);
             }
@@ -300,16 +319,7 @@ int pb__get_type(const char* type) {
     return kMessage;
 }
 
-int pb__get_constant_type(const char* type) {
-    switch (pb__get_type(type)) {
-    case kUInt32:
-    case kInt32:
-    case kSInt32: return 0;
-    case kFloat: return 5;
-    case kDouble: return 1;
-    default: return 2;
-    }
-}
+int pb__get_constant_type(const char* type) { return wireType(pb__get_type(type)); }
 
 int pc_pb_encode(uint8_t* buffer, size_t size, size_t* written, const json_t* protos,
                  const json_t* schema, const json_t* msg) {

@@ -19,31 +19,35 @@ namespace {
 // A write that makes no progress for this long fails, so a stalled peer cannot
 // hold the main thread.
 constexpr int kSendTimeoutSeconds = 5;
+
+// Fills `addr` from dotted IPv4 text and a port in [minPort, 65535]; false
+// when either is not valid. No name lookup.
+bool ipv4Address(const char* host, int port, int minPort, sockaddr_in& addr) {
+    addr = sockaddr_in{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    return host && port >= minPort && port <= 65535 && inet_pton(AF_INET, host, &addr.sin_addr) == 1;
+}
 } // namespace
 
 qkSocket::~qkSocket() { clear(); }
 
 int qkSocket::init() { return initWithTCP(); }
 
-int qkSocket::initWithTCP() {
-    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_fd < 0) ENGINE_LOG("socket error");
-    return m_fd;
-}
+int qkSocket::initWithTCP() { return openSocket(SOCK_STREAM); }
 
-int qkSocket::initWithUDP() {
-    m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+int qkSocket::initWithUDP() { return openSocket(SOCK_DGRAM); }
+
+int qkSocket::openSocket(int type) {
+    m_fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
     if (m_fd < 0) ENGINE_LOG("socket error");
     return m_fd;
 }
 
 int qkSocket::service(const char* host, int port, int backlog) {
     clear();
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (!host || port < 0 || port > 65535 || inet_pton(AF_INET, host, &addr.sin_addr) != 1) return -1;
-    if (initWithTCP() < 0) return -1;
+    sockaddr_in addr;
+    if (!ipv4Address(host, port, 0, addr) || initWithTCP() < 0) return -1;
     int yes = 1;
     setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     if (::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_fd, backlog) != 0) {
@@ -86,12 +90,8 @@ std::vector<qkIPAddress::Entry> qkIPAddress::getIPAddresses() {
 
 int qkSocket::connect(const char* host, int port, int timeoutMs, int wakeFd) {
     clear();
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (!host || port <= 0 || port > 65535 || inet_pton(AF_INET, host, &addr.sin_addr) != 1)
-        return -1;
-    if (init() < 0) return -1;
+    sockaddr_in addr;
+    if (!ipv4Address(host, port, 1, addr) || init() < 0) return -1;
     int flags = fcntl(m_fd, F_GETFL, 0);
     fcntl(m_fd, F_SETFL, flags | O_NONBLOCK);
     int rc = ::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);

@@ -56,6 +56,9 @@ public:
     int getFd() const { return m_fd; }
 
 private:
+    // Opens an IPv4 socket of `type` into m_fd; the answers of initWithTCP.
+    int openSocket(int type);
+
     int m_fd = -1;
 };
 

@@ -6,9 +6,18 @@
 #include <string>
 #include <vector>
 
+#include <json/reader.h>
+
 #include "qkCore/qkPomelo.h"
 
 namespace nettest {
+
+// The value of a JSON text; null when it does not parse.
+inline Json::Value parseJson(const std::string& text) {
+    Json::Value v;
+    Json::Reader().parse(text, v);
+    return v;
+}
 
 // "08 02 ff" -> {0x08, 0x02, 0xff}; spaces are ignored.
 inline std::vector<uint8_t> hex(const std::string& text) {

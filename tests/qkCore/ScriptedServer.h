@@ -18,19 +18,12 @@
 #include <thread>
 #include <vector>
 
-#include <json/reader.h>
 #include <json/writer.h>
 
 #include "NetTestSupport.h"
 #include "qkCore/qkNetManager.h"
 
 namespace nettest {
-
-inline Json::Value parseJson(const std::string& text) {
-    Json::Value v;
-    Json::Reader().parse(text, v);
-    return v;
-}
 
 // One accepted connection.
 class ServerConn {

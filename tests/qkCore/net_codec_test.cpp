@@ -16,12 +16,6 @@ using qk::qkBytes;
 
 namespace {
 
-Json::Value parse(const std::string& text) {
-    Json::Value v;
-    Json::Reader().parse(text, v);
-    return v;
-}
-
 qkBytes deflateBytes(const std::string& text, bool gzip = false) {
     z_stream zs{};
     deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, gzip ? 31 : 15, 8, Z_DEFAULT_STRATEGY);
@@ -152,7 +146,7 @@ TEST(NetMessageEncode, GoldenTable) {
         {0, "gate.x", R"({"k":[1,2]})", concat(hex("03 00 03"), bytesOf(R"({"k":[1,2]})"))},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(toHex(p.encodeMessage(c.id, c.route, parse(c.body))), toHex(c.bytes)) << c.route;
+        EXPECT_EQ(toHex(p.encodeMessage(c.id, c.route, parseJson(c.body))), toHex(c.bytes)) << c.route;
 }
 
 TEST(NetMessageEncode, RouteLongerThan255IsRefused) {
@@ -170,7 +164,7 @@ TEST(NetMessageEncode, ProtobufRoutes) {
         "list":{"option":"repeated","type":"int32","tag":4},
         "d":{"option":"repeated","type":"double","tag":5},
         "__tags":{"1":"n","4":"list","5":"d"}}}}}})");
-    EXPECT_EQ(toHex(p.encodeMessage(2, "gamelogic.pb", parse(R"({"n":-1})"))),
+    EXPECT_EQ(toHex(p.encodeMessage(2, "gamelogic.pb", parseJson(R"({"n":-1})"))),
               toHex(concat(hex("00 02 0c"), bytesOf("gamelogic.pb")) ) + " 08 01");
     // an empty body on a protobuf route has no body bytes at all
     EXPECT_EQ(toHex(p.encodeMessage(2, "gamelogic.pb", Json::Value())),
@@ -184,7 +178,7 @@ TEST(NetMessageEncode, ProtobufRoutes) {
     EXPECT_EQ(toHex(qkBytes(m.begin() + 15, m.begin() + 18)), "29 e8 07");
     // a member without field description fails and gives an empty message
     testsupport::LogRecorder logs;
-    EXPECT_TRUE(p.encodeMessage(4, "gamelogic.pb", parse(R"({"nope":1})")).empty());
+    EXPECT_TRUE(p.encodeMessage(4, "gamelogic.pb", parseJson(R"({"nope":1})")).empty());
     EXPECT_TRUE(logs.contains("Fail to encode message with protobuf"));
 }
 
@@ -214,7 +208,7 @@ TEST(NetMessageDecode, GoldenTable) {
         EXPECT_EQ(m.type, c.type);
         EXPECT_EQ(m.id, c.id);
         EXPECT_EQ(m.route, c.route);
-        EXPECT_EQ(m.body, parse(c.body)) << toHex(c.bytes);
+        EXPECT_EQ(m.body, parseJson(c.body)) << toHex(c.bytes);
     }
     EXPECT_EQ(asserts.messages(), std::vector<std::string>(2, "recv net data with no route"));
 }
@@ -258,7 +252,7 @@ TEST(NetMessageDecode, ProtobufRouteDecodesAndEmptyBodyIsEmptyObject) {
     qk::qkPomeloMessage m;
     qkBytes b = concat(concat(hex("06 05"), bytesOf("on.pb")), hex("00 08 01"));
     ASSERT_TRUE(p.decodeMessage(b.data(), b.size(), nullptr, m));
-    EXPECT_EQ(m.body, parse(R"({"n":-1})"));
+    EXPECT_EQ(m.body, parseJson(R"({"n":-1})"));
     b = concat(hex("06 05"), bytesOf("on.pb"));
     ASSERT_TRUE(p.decodeMessage(b.data(), b.size(), nullptr, m));
     EXPECT_EQ(m.body, Json::Value(Json::objectValue));
@@ -282,10 +276,10 @@ TEST(NetInflate, LargeBodiesGrowAndTheLimitHolds) {
 }
 
 TEST(NetMask, SecretKeysAreMaskedAtAnyDepth) {
-    Json::Value body = parse(R"({"userName":"u","password":"p","inner":{"token":"t","keep":1},
+    Json::Value body = parseJson(R"({"userName":"u","password":"p","inner":{"token":"t","keep":1},
         "list":[{"pwd":"x","oldPwd":"o","newPwd":"n"}],"id":"110101194912310010"})");
     Json::Value masked = qk::maskSecrets("connector.main.resetPwd", body);
-    EXPECT_EQ(masked, parse(R"({"userName":"u","password":"***","inner":{"token":"***","keep":1},
+    EXPECT_EQ(masked, parseJson(R"({"userName":"u","password":"***","inner":{"token":"***","keep":1},
         "list":[{"pwd":"***","oldPwd":"***","newPwd":"***"}],"id":"110101194912310010"})"));
     EXPECT_EQ(qk::maskSecrets("gamelogic.main.checkfcm", body)["id"], "***");
     EXPECT_EQ(body["password"], "p");  // the original is untouched

@@ -83,16 +83,12 @@ protected:
     // The socket thread has ended entirely: a connect now starts a new one
     // (state 7 alone is set a moment before the thread is over).
     bool threadOver() { return mgr.getState() == qk::kNetClosed && !mgr.IsRunning(); }
-    bool disconnected() {
-        for (const auto& e : listener.events)
-            if (e == "sysresp 1") return true;
-        return false;
-    }
     int count(const std::string& event) {
         int n = 0;
         for (const auto& e : listener.events) n += e == event;
         return n;
     }
+    bool disconnected() { return count("sysresp 1") > 0; }
     // Reads the next data message the client wrote.
     ClientMessage nextRequest(ServerConn& c) {
         std::vector<uint8_t> body;

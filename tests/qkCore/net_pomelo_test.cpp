@@ -130,12 +130,7 @@ public:
     // Another program took one of the ports between their choice and the app's
     // listen (tests running side by side).
     bool portTaken() const { return log().find("EADDRINUSE") != std::string::npos; }
-    std::string log() const {
-        std::ifstream in(m_runDir + "/peer.log");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string log() const { return testsupport::readFile(m_runDir + "/peer.log"); }
 
     // Ends every process of the app by its id: TERM, then KILL after a second.
     void stop() {

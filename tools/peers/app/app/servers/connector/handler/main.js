@@ -8,7 +8,6 @@ Handler.prototype.accountCheck = function (msg, session, next) {
         next(null, { code: 3, error: 'bad token' });
         return;
     }
-    var app = this.app;
     session.bind(String(msg.uid), function (err) {
         if (err) {
             next(null, { code: 500 });
