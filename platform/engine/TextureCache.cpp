@@ -99,9 +99,13 @@ Texture2D* TextureCache::addUIImage(Image* image, const std::string& key) {
     return store(image, key, false);
 }
 
-Texture2D* TextureCache::textureForKey(const std::string& key) const {
+std::map<std::string, Texture2D*>::const_iterator TextureCache::find(const std::string& key) const {
     auto it = m_textures.find(key);
-    if (it == m_textures.end()) it = m_textures.find(fullPath(key));
+    return it != m_textures.end() ? it : m_textures.find(fullPath(key));
+}
+
+Texture2D* TextureCache::textureForKey(const std::string& key) const {
+    auto it = find(key);
     return it == m_textures.end() ? nullptr : it->second;
 }
 
@@ -124,8 +128,7 @@ void TextureCache::removeTexture(Texture2D* texture) {
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
-    auto it = m_textures.find(key);
-    if (it == m_textures.end()) it = m_textures.find(fullPath(key));
+    auto it = find(key);
     if (it == m_textures.end()) return;
     Texture2D* texture = it->second;
     m_textures.erase(it);
