@@ -5,6 +5,7 @@
 #include "Director.h"
 #include "Array.h"
 #include "Dictionary.h"
+#include "FileUtils.h"
 #include "Geometry.h"
 #include "Macros.h"
 #include "PlistReader.h"
@@ -20,15 +21,10 @@ namespace engine {
 namespace {
 SpriteFrameCache* g_cache = nullptr;
 
-std::string directoryOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string textureBesidePlist(const std::string& plist, Dictionary* sheet) {
     auto* metadata = dynamic_cast<Dictionary*>(sheet->objectForKey("metadata"));
     const std::string named = plistText(metadata, "textureFileName");
-    if (!named.empty()) return named[0] == '/' ? named : directoryOf(plist) + named;
+    if (!named.empty()) return FileUtils::shared().fullPathFromRelativeFile(named, plist);
     const size_t dot = plist.find_last_of('.');
     return (dot == std::string::npos ? plist : plist.substr(0, dot)) + ".png";
 }
