@@ -17,12 +17,6 @@ namespace engine {
 namespace {
 AnimationCache* g_cache = nullptr;
 
-String* stringAt(Dictionary* d, const char* key) { return d ? dynamic_cast<String*>(d->objectForKey(key)) : nullptr; }
-float floatAt(Dictionary* d, const char* key, float fallback) {
-    String* s = stringAt(d, key);
-    return s ? s->floatValue() : fallback;
-}
-
 SpriteFrame* frameNamed(const std::string& name, const std::string& animation) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->spriteFrameByName(name);
     if (!frame)
@@ -87,7 +81,7 @@ void AnimationCache::addAnimationsWithDictionary(Dictionary* dictionary) {
         return;
     }
     auto* properties = dynamic_cast<Dictionary*>(dictionary->objectForKey("properties"));
-    const int version = static_cast<int>(floatAt(properties, "format", 1));
+    const int version = static_cast<int>(plistFloat(properties, "format", 1));
     if (properties)
         if (auto* sheets = dynamic_cast<Array*>(properties->objectForKey("spritesheets")))
             for (unsigned i = 0; i < sheets->count(); ++i)
@@ -111,7 +105,7 @@ void AnimationCache::parseVersion1(Dictionary* animations) {
             ENGINE_LOG("AnimationCache: None of the frames for animation '%s' were found", key.text.c_str());
             continue;
         }
-        addAnimation(Animation::createWithFrames(frames, floatAt(entry, "delay", 0)), key.text);
+        addAnimation(Animation::createWithFrames(frames, plistFloat(entry, "delay", 0)), key.text);
     }
 }
 
@@ -123,11 +117,11 @@ void AnimationCache::parseVersion2(Dictionary* animations) {
         Animation* animation = Animation::create();
         for (unsigned i = 0; i < frames->count(); ++i) {
             auto* f = dynamic_cast<Dictionary*>(frames->objectAtIndex(i));
-            String* name = stringAt(f, "spriteframe");
+            String* name = plistString(f, "spriteframe");
             SpriteFrame* frame = name ? frameNamed(name->getString(), key.text) : nullptr;
             if (!frame) continue;
             AnimationFrame* animationFrame = new AnimationFrame();
-            animationFrame->init(frame, floatAt(f, "delayUnits", 1), dynamic_cast<Dictionary*>(f->objectForKey("notification")));
+            animationFrame->init(frame, plistFloat(f, "delayUnits", 1), dynamic_cast<Dictionary*>(f->objectForKey("notification")));
             animation->addAnimationFrame(animationFrame);
             animationFrame->release();
         }
@@ -135,9 +129,9 @@ void AnimationCache::parseVersion2(Dictionary* animations) {
             ENGINE_LOG("AnimationCache: None of the frames for animation '%s' were found", key.text.c_str());
             continue;
         }
-        animation->setDelayPerUnit(floatAt(entry, "delayPerUnit", 0));
-        animation->setLoops(static_cast<unsigned>(floatAt(entry, "loops", 1)));
-        if (String* restore = stringAt(entry, "restoreOriginalFrame")) animation->setRestoreOriginalFrame(restore->boolValue());
+        animation->setDelayPerUnit(plistFloat(entry, "delayPerUnit", 0));
+        animation->setLoops(static_cast<unsigned>(plistFloat(entry, "loops", 1)));
+        if (String* restore = plistString(entry, "restoreOriginalFrame")) animation->setRestoreOriginalFrame(restore->boolValue());
         addAnimation(animation, key.text);
     }
 }

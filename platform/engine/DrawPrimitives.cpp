@@ -102,11 +102,10 @@ void resetDrawPrimitives() {
 // ---- scissor ----
 
 void setScissorInPoints(float x, float y, float width, float height) {
-    const ScissorView g_view = viewMapping();
+    const ScissorView v = viewMapping();
     glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<GLint>(x * g_view.scaleX + g_view.offsetX),
-              static_cast<GLint>(y * g_view.scaleY + g_view.offsetY),
-              static_cast<GLsizei>(width * g_view.scaleX), static_cast<GLsizei>(height * g_view.scaleY));
+    glScissor(static_cast<GLint>(x * v.scaleX + v.offsetX), static_cast<GLint>(y * v.scaleY + v.offsetY),
+              static_cast<GLsizei>(width * v.scaleX), static_cast<GLsizei>(height * v.scaleY));
 }
 
 void disableScissor() { glDisable(GL_SCISSOR_TEST); }

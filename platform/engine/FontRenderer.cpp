@@ -80,9 +80,12 @@ int widthOf(FT_Face face, const std::u32string& text) {
     return w;
 }
 
+// Widths are sums of advances: a trimmed space takes its own advance off.
 void trimTrailingSpaces(Line& line, FT_Face face) {
-    while (!line.text.empty() && line.text.back() == U' ') line.text.pop_back();
-    line.width = widthOf(face, line.text);
+    while (!line.text.empty() && line.text.back() == U' ') {
+        line.text.pop_back();
+        line.width -= advanceOf(face, U' ');
+    }
 }
 
 std::vector<Line> layout(FT_Face face, const std::u32string& text, int maxWidth) {
@@ -102,8 +105,9 @@ std::vector<Line> layout(FT_Face face, const std::u32string& text, int maxWidth)
                 next.text = line.text.substr(lastBreak + 1);
                 line.text.erase(lastBreak + 1);
             }
-            trimTrailingSpaces(line, face);
             next.width = widthOf(face, next.text);
+            line.width -= next.width;
+            trimTrailingSpaces(line, face);
             lines.push_back(next);
             lastBreak = std::u32string::npos;
         }

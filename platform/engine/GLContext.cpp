@@ -4,6 +4,7 @@
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "GLProgram.h"
@@ -20,6 +21,12 @@ namespace {
 GLContext* g_current = nullptr;
 std::string g_lastError;
 
+// The display when it exists and initialises, else EGL_NO_DISPLAY.
+EGLDisplay initialized(EGLDisplay d) {
+    EGLint major = 0, minor = 0;
+    return d != EGL_NO_DISPLAY && eglInitialize(d, &major, &minor) ? d : EGL_NO_DISPLAY;
+}
+
 // Surfaceless Mesa first (no window system needed), then the device platform,
 // then whatever the default display is.
 EGLDisplay openDisplay() {
@@ -28,9 +35,8 @@ EGLDisplay openDisplay() {
     const char* clientExt = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     std::string ext = clientExt ? clientExt : "";
     if (getPlatformDisplay && ext.find("EGL_MESA_platform_surfaceless") != std::string::npos) {
-        EGLDisplay d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        EGLint major = 0, minor = 0;
-        if (d != EGL_NO_DISPLAY && eglInitialize(d, &major, &minor)) return d;
+        EGLDisplay d = initialized(getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr));
+        if (d != EGL_NO_DISPLAY) return d;
     }
     if (getPlatformDisplay && ext.find("EGL_EXT_platform_device") != std::string::npos) {
         auto queryDevices = reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(
@@ -38,15 +44,11 @@ EGLDisplay openDisplay() {
         EGLDeviceEXT devices[4];
         EGLint count = 0;
         if (queryDevices && queryDevices(4, devices, &count) && count > 0) {
-            EGLDisplay d = getPlatformDisplay(EGL_PLATFORM_DEVICE_EXT, devices[0], nullptr);
-            EGLint major = 0, minor = 0;
-            if (d != EGL_NO_DISPLAY && eglInitialize(d, &major, &minor)) return d;
+            EGLDisplay d = initialized(getPlatformDisplay(EGL_PLATFORM_DEVICE_EXT, devices[0], nullptr));
+            if (d != EGL_NO_DISPLAY) return d;
         }
     }
-    EGLDisplay d = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-    EGLint major = 0, minor = 0;
-    if (d != EGL_NO_DISPLAY && eglInitialize(d, &major, &minor)) return d;
-    return EGL_NO_DISPLAY;
+    return initialized(eglGetDisplay(EGL_DEFAULT_DISPLAY));
 }
 
 std::unique_ptr<GLContext> fail(const char* what) {
@@ -65,6 +67,16 @@ bool checkGLError(const char* file, const char* function, int line) {
         engine::log("OpenGL error 0x%04X in %s %s %d\n", static_cast<unsigned>(error), file, function, line);
     }
     return any;
+}
+
+std::vector<uint8_t> readFramebufferTopDown(int width, int height) {
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> bottomUp(row * height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<uint8_t> topDown(bottomUp.size());
+    for (int y = 0; y < height; ++y) std::copy_n(&bottomUp[row * (height - 1 - y)], row, &topDown[row * y]);
+    return topDown;
 }
 
 bool hasCurrentGLContext() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
@@ -160,16 +172,7 @@ void GLContext::swapBuffers() {
     eglSwapBuffers(m_display, m_surface);
 }
 
-std::vector<uint8_t> GLContext::readPixels() const {
-    const size_t row = static_cast<size_t>(m_width) * 4;
-    std::vector<uint8_t> bottomUp(row * m_height);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    std::vector<uint8_t> topDown(bottomUp.size());
-    for (int y = 0; y < m_height; ++y)
-        std::copy_n(&bottomUp[row * (m_height - 1 - y)], row, &topDown[row * y]);
-    return topDown;
-}
+std::vector<uint8_t> GLContext::readPixels() const { return readFramebufferTopDown(m_width, m_height); }
 
 uint32_t GLContext::pixelAt(int x, int y) const {
     uint8_t p[4] = {0, 0, 0, 0};

@@ -53,6 +53,9 @@ private:
     int m_height = 0;
 };
 
+// The bound framebuffer's box (0, 0, width, height) as RGBA8, top row first.
+std::vector<uint8_t> readFramebufferTopDown(int width, int height);
+
 struct Rect;
 // Whether any GL context is current on this thread (ours or the platform's).
 bool hasCurrentGLContext();

@@ -77,10 +77,18 @@ GLProgram::GLProgram() : m_generation(g_generation) { livePrograms().push_back(t
 GLProgram::~GLProgram() {
     auto& all = livePrograms();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
-    if (m_generation != g_generation) return;
-    if (m_vertShader) glDeleteShader(m_vertShader);
-    if (m_fragShader) glDeleteShader(m_fragShader);
-    if (m_program) GLStateCache::deleteProgram(m_program);
+    deleteGLObjects();
+}
+
+void GLProgram::deleteGLObjects() {
+    // Names of a lost context are forgotten, never deleted: the new context may
+    // have given the same numbers to its own objects.
+    if (m_generation == g_generation) {
+        if (m_vertShader) glDeleteShader(m_vertShader);
+        if (m_fragShader) glDeleteShader(m_fragShader);
+        if (m_program) GLStateCache::deleteProgram(m_program);
+    }
+    m_program = m_vertShader = m_fragShader = 0;
 }
 
 void GLProgram::markContextLost() { ++g_generation; }
@@ -123,7 +131,7 @@ bool GLProgram::initWithVertexShaderByteArray(const char* vertexSource, const ch
     m_attributes.clear();
     m_uniformValues.clear();
     m_lastLog.clear();
-    if (m_program && m_generation == g_generation) GLStateCache::deleteProgram(m_program);
+    deleteGLObjects();  // a second init must not leak the first one's objects
     m_generation = g_generation;
     m_program = glCreateProgram();
     bool ok = compile(&m_vertShader, GL_VERTEX_SHADER, m_vertexSource);
@@ -172,14 +180,7 @@ bool GLProgram::linkWithStandardAttributes() {
 }
 
 bool GLProgram::reset() {
-    // Names of a lost context are forgotten, never deleted: the new context may
-    // have given the same numbers to its own objects.
-    if (m_generation == g_generation) {
-        if (m_vertShader) glDeleteShader(m_vertShader);
-        if (m_fragShader) glDeleteShader(m_fragShader);
-        if (m_program) GLStateCache::deleteProgram(m_program);
-    }
-    m_program = m_vertShader = m_fragShader = 0;
+    deleteGLObjects();
     m_generation = g_generation;
     m_uniformValues.clear();
     for (GLint& location : m_builtin) location = -1;

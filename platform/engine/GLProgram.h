@@ -107,6 +107,9 @@ public:
 private:
     bool compile(GLuint* shader, GLenum type, const std::string& source);
     void ensureBuilt();
+    // Deletes the program and shaders when they belong to the current context;
+    // zeroes the names either way.
+    void deleteGLObjects();
     bool cacheUniform(GLint location, const void* data, size_t bytes);
 
     GLuint m_program = 0;

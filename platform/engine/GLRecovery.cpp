@@ -13,7 +13,6 @@ namespace engine {
 
 const char* const kEventComeToForeground = "event_come_to_foreground";
 
-
 void reloadGLAfterContextLoss() {
     GLStateCache::invalidate();
     GLProgram::markContextLost();

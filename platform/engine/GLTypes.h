@@ -4,6 +4,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Geometry.h"
@@ -51,6 +52,20 @@ enum VertexAttribFlag : unsigned {
     kVertexAttribFlag_TexCoords = 1u << 2,
     kVertexAttribFlag_PosColorTex = 7,
 };
+
+// Points the position, colour and texture-coordinate attributes at
+// V3F_C4B_T2F vertices starting at base: a client pointer with no array
+// buffer bound, or an offset into the bound one.
+inline void setQuadVertexPointers(const void* base) {
+    // Integer arithmetic: base is null when it stands for buffer offset 0.
+    const auto at = [base](size_t offset) {
+        return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(base) + offset);
+    };
+    constexpr GLsizei kStride = sizeof(V3F_C4B_T2F);
+    glVertexAttribPointer(kVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, kStride, at(offsetof(V3F_C4B_T2F, vertices)));
+    glVertexAttribPointer(kVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride, at(offsetof(V3F_C4B_T2F, colors)));
+    glVertexAttribPointer(kVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, kStride, at(offsetof(V3F_C4B_T2F, texCoords)));
+}
 
 // Logs "OpenGL error 0x%04X in <file> <function> <line>" for every pending GL error;
 // answers true when there was one. Drawing goes on either way.

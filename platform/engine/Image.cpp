@@ -2,7 +2,7 @@
 
 #include <png.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -13,6 +13,7 @@ extern "C" {
 }
 #include <csetjmp>
 
+#include "FileUtils.h"
 #include "Macros.h"
 
 namespace engine {
@@ -44,15 +45,23 @@ void jpegFail(j_common_ptr info) {
     longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
-// Encoders write beside the target and rename on success, so that a failed
-// save never leaves a truncated picture where a good one was.
-std::string partPath(const std::string& path) { return path + ".part"; }
+void pngAppend(png_structp png, png_bytep data, png_size_t count) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + count);
+}
 
-bool finishFile(std::FILE* file, const std::string& path, bool ok) {
-    const std::string part = partPath(path);
-    ok = std::fclose(file) == 0 && ok;
-    if (ok && std::rename(part.c_str(), path.c_str()) == 0) return true;
-    std::remove(part.c_str());
+void pngFlush(png_structp) {}
+
+// Encoders build the whole file in memory and replace the target in one step,
+// so that a failed save never leaves a truncated picture where a good one was.
+bool saveEncoded(const std::string& path, const void* bytes, size_t size) {
+    if (FileUtils::writeFileAtomically(path, bytes, size)) return true;
+    ENGINE_LOG("Image: cannot write \"%s\"", path.c_str());
+    return false;
+}
+
+bool encodingFailed(const char* format, const std::string& path) {
+    ENGINE_LOG("Image: %s encoding of \"%s\" failed", format, path.c_str());
     ENGINE_LOG("Image: cannot write \"%s\"", path.c_str());
     return false;
 }
@@ -199,21 +208,16 @@ bool Image::saveToFile(const std::string& path, bool toRGB) const {
 }
 
 bool Image::writePNG(const std::string& path, const uint8_t* rgba, int width, int height, bool withAlpha) {
-    std::FILE* file = std::fopen(partPath(path).c_str(), "wb");
-    if (!file) {
-        ENGINE_LOG("Image: cannot write \"%s\"", path.c_str());
-        return false;
-    }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<uint8_t> encoded;
     std::vector<uint8_t> rgb;
     std::vector<png_bytep> rows(height);
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        ENGINE_LOG("Image: PNG encoding of \"%s\" failed", path.c_str());
-        return finishFile(file, path, false);
+        return encodingFailed("PNG", path);
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &encoded, pngAppend, pngFlush);
     png_set_IHDR(png, info, width, height, 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -227,27 +231,27 @@ bool Image::writePNG(const std::string& path, const uint8_t* rgba, int width, in
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return finishFile(file, path, true);
+    return saveEncoded(path, encoded.data(), encoded.size());
 }
 
 bool Image::writeJPEG(const std::string& path, const uint8_t* rgba, int width, int height, int quality) {
-    std::FILE* file = std::fopen(partPath(path).c_str(), "wb");
-    if (!file) {
-        ENGINE_LOG("Image: cannot write \"%s\"", path.c_str());
-        return false;
-    }
     jpeg_compress_struct info;
     JpegError error;
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = jpegFail;
+    // libjpeg grows this buffer with malloc; ours to free, after a failure too.
+    struct Encoded {
+        unsigned char* data = nullptr;
+        unsigned long size = 0;
+        ~Encoded() { std::free(data); }
+    } encoded;
     std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
     if (setjmp(error.jump)) {
         jpeg_destroy_compress(&info);
-        ENGINE_LOG("Image: JPEG encoding of \"%s\" failed", path.c_str());
-        return finishFile(file, path, false);
+        return encodingFailed("JPEG", path);
     }
     jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file);
+    jpeg_mem_dest(&info, &encoded.data, &encoded.size);
     info.image_width = static_cast<JDIMENSION>(width);
     info.image_height = static_cast<JDIMENSION>(height);
     info.input_components = 3;
@@ -263,7 +267,7 @@ bool Image::writeJPEG(const std::string& path, const uint8_t* rgba, int width, i
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    return finishFile(file, path, true);
+    return saveEncoded(path, encoded.data, encoded.size);
 }
 
 } // namespace engine

@@ -25,14 +25,10 @@ namespace engine {
 // ---- private helpers ----
 
 namespace {
-float number(Dictionary* d, const char* key, float fallback = 0) {
-    auto* s = dynamic_cast<String*>(d->objectForKey(key));
-    return s ? s->floatValue() : fallback;
-}
 Color4F color(Dictionary* d, const char* prefix) {
     const std::string p(prefix);
-    return Color4F(number(d, (p + "Red").c_str()), number(d, (p + "Green").c_str()), number(d, (p + "Blue").c_str()),
-                   number(d, (p + "Alpha").c_str()));
+    return Color4F(plistFloat(d, p + "Red"), plistFloat(d, p + "Green"), plistFloat(d, p + "Blue"),
+                   plistFloat(d, p + "Alpha"));
 }
 float clamp01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
 
@@ -146,47 +142,47 @@ bool ParticleSystemQuad::initWithFile(const std::string& plist) {
 }
 
 bool ParticleSystemQuad::initWithDictionary(Dictionary* d, const std::string& directory) {
-    const unsigned total = static_cast<unsigned>(number(d, "maxParticles"));
+    const unsigned total = static_cast<unsigned>(plistFloat(d, "maxParticles"));
     if (!initWithTotalParticles(total)) {
         ENGINE_LOG("ParticleSystem: no particles (maxParticles %u)", total);
         return false;
     }
-    angle = number(d, "angle");
-    angleVar = number(d, "angleVariance");
-    duration = number(d, "duration", kDurationInfinity);
-    m_tBlendFunc = {static_cast<unsigned>(number(d, "blendFuncSource", 1)),
-                    static_cast<unsigned>(number(d, "blendFuncDestination", 0x0303))};
+    angle = plistFloat(d, "angle");
+    angleVar = plistFloat(d, "angleVariance");
+    duration = plistFloat(d, "duration", kDurationInfinity);
+    m_tBlendFunc = {static_cast<unsigned>(plistFloat(d, "blendFuncSource", 1)),
+                    static_cast<unsigned>(plistFloat(d, "blendFuncDestination", 0x0303))};
     startColor = color(d, "startColor");
     startColorVar = color(d, "startColorVariance");
     endColor = color(d, "finishColor");
     endColorVar = color(d, "finishColorVariance");
-    startSize = number(d, "startParticleSize");
-    startSizeVar = number(d, "startParticleSizeVariance");
-    endSize = number(d, "finishParticleSize");
-    endSizeVar = number(d, "finishParticleSizeVariance");
-    sourcePosition = Point(number(d, "sourcePositionx"), number(d, "sourcePositiony"));
-    posVar = Point(number(d, "sourcePositionVariancex"), number(d, "sourcePositionVariancey"));
-    startSpin = number(d, "rotationStart");
-    startSpinVar = number(d, "rotationStartVariance");
-    endSpin = number(d, "rotationEnd");
-    endSpinVar = number(d, "rotationEndVariance");
-    positionType = static_cast<ParticlePositionType>(static_cast<int>(number(d, "positionType")));
-    emitterMode = static_cast<int>(number(d, "emitterType")) == 1 ? ParticleEmitterMode::Radius
+    startSize = plistFloat(d, "startParticleSize");
+    startSizeVar = plistFloat(d, "startParticleSizeVariance");
+    endSize = plistFloat(d, "finishParticleSize");
+    endSizeVar = plistFloat(d, "finishParticleSizeVariance");
+    sourcePosition = Point(plistFloat(d, "sourcePositionx"), plistFloat(d, "sourcePositiony"));
+    posVar = Point(plistFloat(d, "sourcePositionVariancex"), plistFloat(d, "sourcePositionVariancey"));
+    startSpin = plistFloat(d, "rotationStart");
+    startSpinVar = plistFloat(d, "rotationStartVariance");
+    endSpin = plistFloat(d, "rotationEnd");
+    endSpinVar = plistFloat(d, "rotationEndVariance");
+    positionType = static_cast<ParticlePositionType>(static_cast<int>(plistFloat(d, "positionType")));
+    emitterMode = static_cast<int>(plistFloat(d, "emitterType")) == 1 ? ParticleEmitterMode::Radius
                                                                    : ParticleEmitterMode::Gravity;
-    gravity = Point(number(d, "gravityx"), number(d, "gravityy"));
-    speed = number(d, "speed");
-    speedVar = number(d, "speedVariance");
-    radialAccel = number(d, "radialAcceleration");
-    radialAccelVar = number(d, "radialAccelVariance");
-    tangentialAccel = number(d, "tangentialAcceleration");
-    tangentialAccelVar = number(d, "tangentialAccelVariance");
-    startRadius = number(d, "maxRadius");
-    startRadiusVar = number(d, "maxRadiusVariance");
-    endRadius = number(d, "minRadius");
-    rotatePerSecond = number(d, "rotatePerSecond");
-    rotatePerSecondVar = number(d, "rotatePerSecondVariance");
-    life = number(d, "particleLifespan");
-    lifeVar = number(d, "particleLifespanVariance");
+    gravity = Point(plistFloat(d, "gravityx"), plistFloat(d, "gravityy"));
+    speed = plistFloat(d, "speed");
+    speedVar = plistFloat(d, "speedVariance");
+    radialAccel = plistFloat(d, "radialAcceleration");
+    radialAccelVar = plistFloat(d, "radialAccelVariance");
+    tangentialAccel = plistFloat(d, "tangentialAcceleration");
+    tangentialAccelVar = plistFloat(d, "tangentialAccelVariance");
+    startRadius = plistFloat(d, "maxRadius");
+    startRadiusVar = plistFloat(d, "maxRadiusVariance");
+    endRadius = plistFloat(d, "minRadius");
+    rotatePerSecond = plistFloat(d, "rotatePerSecond");
+    rotatePerSecondVar = plistFloat(d, "rotatePerSecondVariance");
+    life = plistFloat(d, "particleLifespan");
+    lifeVar = plistFloat(d, "particleLifespanVariance");
     emissionRate = life > 0 ? total / life : 0;
 
     auto* textureName = dynamic_cast<String*>(d->objectForKey("textureFileName"));

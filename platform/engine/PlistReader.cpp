@@ -253,4 +253,20 @@ Array* PlistReader::arrayWithContentsOfFile(const std::string& path) {
     return adopt<Array>(parseFile(path), "an array");
 }
 
+String* plistString(Dictionary* d, const std::string& key) {
+    return d ? dynamic_cast<String*>(d->objectForKey(key)) : nullptr;
+}
+std::string plistText(Dictionary* d, const std::string& key) {
+    const String* s = plistString(d, key);
+    return s ? s->getString() : std::string();
+}
+float plistFloat(Dictionary* d, const std::string& key, float fallback) {
+    const String* s = plistString(d, key);
+    return s ? s->floatValue() : fallback;
+}
+bool plistBool(Dictionary* d, const std::string& key) {
+    const String* s = plistString(d, key);
+    return s && s->boolValue();
+}
+
 } // namespace engine

@@ -23,4 +23,13 @@ public:
     PlistReader() = delete;
 };
 
+// Values of a read dictionary. plistString answers the scalar under key, null
+// when d is null or the value is missing or not a scalar; the others answer its
+// text, number or truth ("", fallback, false when there is none).
+class String;
+String* plistString(Dictionary* d, const std::string& key);
+std::string plistText(Dictionary* d, const std::string& key);
+float plistFloat(Dictionary* d, const std::string& key, float fallback = 0);
+bool plistBool(Dictionary* d, const std::string& key);
+
 } // namespace engine

@@ -7,6 +7,7 @@
 
 #include "Create.h"
 #include "Director.h"
+#include "GLContext.h"
 #include "GLTypes.h"
 #include "Image.h"
 #include "Macros.h"
@@ -174,16 +175,11 @@ void RenderTexture::visit() {
 Image* RenderTexture::newImage() {
     if (!m_pTexture) return nullptr;
     const int w = int(m_pTexture->getPixelsWide()), h = int(m_pTexture->getPixelsHigh());
-    std::vector<uint8_t> bottomUp(size_t(w) * h * 4);
     GLint old = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &old);
     glBindFramebuffer(GL_FRAMEBUFFER, m_uFBO);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    const std::vector<uint8_t> topDown = readFramebufferTopDown(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(old));
-    std::vector<uint8_t> topDown(bottomUp.size());
-    const size_t row = size_t(w) * 4;
-    for (int y = 0; y < h; ++y) std::copy_n(&bottomUp[row * (h - 1 - y)], row, &topDown[row * y]);
     Image* image = new Image();
     image->initWithRawData(topDown.data(), w, h, true);
     return image;

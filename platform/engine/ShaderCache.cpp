@@ -70,6 +70,17 @@ const Source kDefaults[] = {
 };
 
 ShaderCache* g_cache = nullptr;
+
+// Builds a default program now, or on first use when no context is current yet.
+void buildDefault(GLProgram* program, const Source& source) {
+    if (!hasCurrentGLContext()) {
+        program->deferBuild(source.vertex, source.fragment);
+        return;
+    }
+    program->initWithVertexShaderByteArray(source.vertex, source.fragment);
+    program->linkWithStandardAttributes();
+    ENGINE_CHECK_GL_ERROR();
+}
 } // namespace
 
 // ---- API ----
@@ -93,23 +104,11 @@ ShaderCache::~ShaderCache() {
     for (auto& entry : m_programs) entry.second->release();
 }
 
-void ShaderCache::build(GLProgram* program, const std::string& key) {
-    for (const Source& s : kDefaults) {
-        if (key != s.key) continue;
-        if (!hasCurrentGLContext()) {
-            program->deferBuild(s.vertex, s.fragment);
-            continue;
-        }
-        program->initWithVertexShaderByteArray(s.vertex, s.fragment);
-        program->linkWithStandardAttributes();
-        ENGINE_CHECK_GL_ERROR();
-    }
-}
 
 void ShaderCache::loadDefaultShaders() {
     for (const Source& s : kDefaults) {
         GLProgram* program = new GLProgram();
-        build(program, s.key);
+        buildDefault(program, s);
         addProgram(program, s.key);
         program->release();
     }
@@ -122,7 +121,7 @@ void ShaderCache::reloadDefaultShaders() {
         GLProgram* program = programForKey(s.key);
         if (!program) continue;
         program->reset();
-        build(program, s.key);
+        buildDefault(program, s);
     }
 }
 

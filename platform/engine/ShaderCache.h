@@ -35,7 +35,6 @@ public:
 private:
     ShaderCache() = default;
     ~ShaderCache() override;
-    void build(GLProgram* program, const std::string& key);
     std::unordered_map<std::string, GLProgram*> m_programs;
 };
 

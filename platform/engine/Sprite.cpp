@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Create.h"
 #include "Director.h"
 #include "GLProgram.h"
 #include "GLStateCache.h"
@@ -20,17 +21,6 @@ namespace engine {
 // ---- private helpers ----
 
 namespace {
-template <typename Init>
-Sprite* make(Init init) {
-    Sprite* sprite = new Sprite();
-    if (!init(sprite)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
-
 float contentScale() { return Director::getInstance()->getContentScaleFactor(); }
 } // namespace
 
@@ -57,25 +47,32 @@ Sprite::~Sprite() {
 }
 
 Sprite* Sprite::create() {
-    return make([](Sprite* s) { return s->init(); });
+    Sprite* s = new Sprite();
+    return autoreleasedIf(s, s->init());
 }
 Sprite* Sprite::create(const std::string& file) {
-    return make([&](Sprite* s) { return s->initWithFile(file); });
+    Sprite* s = new Sprite();
+    return autoreleasedIf(s, s->initWithFile(file));
 }
 Sprite* Sprite::create(const std::string& file, const Rect& rect) {
-    return make([&](Sprite* s) { return s->initWithFile(file, rect); });
+    Sprite* s = new Sprite();
+    return autoreleasedIf(s, s->initWithFile(file, rect));
 }
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    return make([&](Sprite* s) { return s->initWithTexture(texture); });
+    Sprite* s = new Sprite();
+    return autoreleasedIf(s, s->initWithTexture(texture));
 }
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
-    return make([&](Sprite* s) { return s->initWithTexture(texture, rect); });
+    Sprite* s = new Sprite();
+    return autoreleasedIf(s, s->initWithTexture(texture, rect));
 }
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    return make([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+    Sprite* s = new Sprite();
+    return autoreleasedIf(s, s->initWithSpriteFrame(frame));
 }
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
-    return make([&](Sprite* s) { return s->initWithSpriteFrameName(name); });
+    Sprite* s = new Sprite();
+    return autoreleasedIf(s, s->initWithSpriteFrameName(name));
 }
 
 // ---- initialisers ----
@@ -444,12 +441,7 @@ void Sprite::draw() {
     GLStateCache::bindTexture2D(m_pobTexture->getName());
     GLStateCache::enableVertexAttribs(kVertexAttribFlag_PosColorTex);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    const char* base = reinterpret_cast<const char*>(&m_sQuad);
-    constexpr GLsizei kStride = sizeof(V3F_C4B_T2F);
-    glVertexAttribPointer(kVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, kStride, base + offsetof(V3F_C4B_T2F, vertices));
-    glVertexAttribPointer(kVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride, base + offsetof(V3F_C4B_T2F, colors));
-    glVertexAttribPointer(kVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, kStride,
-                          base + offsetof(V3F_C4B_T2F, texCoords));
+    setQuadVertexPointers(&m_sQuad);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ENGINE_CHECK_GL_ERROR();
     Director::getInstance()->incrementDraws(1);

@@ -3,6 +3,7 @@
 #include <climits>
 #include <functional>
 
+#include "Create.h"
 #include "Director.h"
 #include "GLProgram.h"
 #include "GLStateCache.h"
@@ -33,12 +34,7 @@ SpriteBatchNode::~SpriteBatchNode() {
 
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, unsigned capacity) {
     SpriteBatchNode* batch = new SpriteBatchNode();
-    if (!batch->initWithTexture(texture, capacity)) {
-        delete batch;
-        return nullptr;
-    }
-    batch->autorelease();
-    return batch;
+    return autoreleasedIf(batch, batch->initWithTexture(texture, capacity));
 }
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& file, unsigned capacity) {

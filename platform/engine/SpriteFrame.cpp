@@ -1,5 +1,6 @@
 #include "SpriteFrame.h"
 
+#include "Create.h"
 #include "Director.h"
 #include "Texture2D.h"
 #include "TextureCache.h"
@@ -8,17 +9,6 @@ namespace engine {
 
 namespace {
 float scale() { return Director::getInstance()->getContentScaleFactor(); }
-
-template <typename Init>
-SpriteFrame* make(Init init) {
-    SpriteFrame* frame = new SpriteFrame();
-    if (!init(frame)) {
-        frame->release();
-        return nullptr;
-    }
-    frame->autorelease();
-    return frame;
-}
 } // namespace
 
 SpriteFrame::~SpriteFrame() {
@@ -31,7 +21,8 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
                                             const Point& offset, const Size& originalSize) {
-    return make([&](SpriteFrame* f) { return f->initWithTexture(texture, rect, rotated, offset, originalSize); });
+    SpriteFrame* frame = new SpriteFrame();
+    return autoreleasedIf(frame, frame->initWithTexture(texture, rect, rotated, offset, originalSize));
 }
 
 SpriteFrame* SpriteFrame::create(const std::string& textureFile, const Rect& rect) {
@@ -40,8 +31,8 @@ SpriteFrame* SpriteFrame::create(const std::string& textureFile, const Rect& rec
 
 SpriteFrame* SpriteFrame::create(const std::string& textureFile, const Rect& rect, bool rotated,
                                  const Point& offset, const Size& originalSize) {
-    return make(
-        [&](SpriteFrame* f) { return f->initWithTextureFilename(textureFile, rect, rotated, offset, originalSize); });
+    SpriteFrame* frame = new SpriteFrame();
+    return autoreleasedIf(frame, frame->initWithTextureFilename(textureFile, rect, rotated, offset, originalSize));
 }
 
 bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Point& offset,

@@ -5,6 +5,7 @@
 #include "Director.h"
 #include "Array.h"
 #include "Dictionary.h"
+#include "FileUtils.h"
 #include "Geometry.h"
 #include "Macros.h"
 #include "PlistReader.h"
@@ -20,28 +21,10 @@ namespace engine {
 namespace {
 SpriteFrameCache* g_cache = nullptr;
 
-std::string textOf(Dictionary* d, const char* key) {
-    auto* s = d ? dynamic_cast<String*>(d->objectForKey(key)) : nullptr;
-    return s ? s->getString() : std::string();
-}
-float floatOf(Dictionary* d, const char* key) {
-    auto* s = d ? dynamic_cast<String*>(d->objectForKey(key)) : nullptr;
-    return s ? s->floatValue() : 0.0f;
-}
-bool boolOf(Dictionary* d, const char* key) {
-    auto* s = d ? dynamic_cast<String*>(d->objectForKey(key)) : nullptr;
-    return s && s->boolValue();
-}
-
-std::string directoryOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string textureBesidePlist(const std::string& plist, Dictionary* sheet) {
     auto* metadata = dynamic_cast<Dictionary*>(sheet->objectForKey("metadata"));
-    const std::string named = textOf(metadata, "textureFileName");
-    if (!named.empty()) return named[0] == '/' ? named : directoryOf(plist) + named;
+    const std::string named = plistText(metadata, "textureFileName");
+    if (!named.empty()) return FileUtils::shared().fullPathFromRelativeFile(named, plist);
     const size_t dot = plist.find_last_of('.');
     return (dot == std::string::npos ? plist : plist.substr(0, dot)) + ".png";
 }
@@ -100,7 +83,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
 unsigned SpriteFrameCache::addSpriteFramesWithDictionary(Dictionary* sheet, Texture2D* texture) {
     auto* frames = dynamic_cast<Dictionary*>(sheet->objectForKey("frames"));
     auto* metadata = dynamic_cast<Dictionary*>(sheet->objectForKey("metadata"));
-    const int format = metadata ? static_cast<int>(floatOf(metadata, "format")) : 0;
+    const int format = metadata ? static_cast<int>(plistFloat(metadata, "format")) : 0;
     if (!frames || !texture || format < 0 || format > 3) {
         ENGINE_LOG("SpriteFrameCache: unsupported sheet format %d", format);
         return 0;
@@ -115,22 +98,22 @@ unsigned SpriteFrameCache::addSpriteFramesWithDictionary(Dictionary* sheet, Text
         Size original;
         bool rotated = false;
         if (format == 0) {
-            rect = Rect(floatOf(f, "x"), floatOf(f, "y"), floatOf(f, "width"), floatOf(f, "height"));
-            offset = Point(floatOf(f, "offsetX"), floatOf(f, "offsetY"));
-            original = Size(std::fabs(std::round(floatOf(f, "originalWidth"))),
-                            std::fabs(std::round(floatOf(f, "originalHeight"))));
+            rect = Rect(plistFloat(f, "x"), plistFloat(f, "y"), plistFloat(f, "width"), plistFloat(f, "height"));
+            offset = Point(plistFloat(f, "offsetX"), plistFloat(f, "offsetY"));
+            original = Size(std::fabs(std::round(plistFloat(f, "originalWidth"))),
+                            std::fabs(std::round(plistFloat(f, "originalHeight"))));
         } else if (format == 1 || format == 2) {
-            rect = rectFromString(textOf(f, "frame"));
-            rotated = format == 2 && boolOf(f, "rotated");
-            offset = pointFromString(textOf(f, "offset"));
-            original = sizeFromString(textOf(f, "sourceSize"));
+            rect = rectFromString(plistText(f, "frame"));
+            rotated = format == 2 && plistBool(f, "rotated");
+            offset = pointFromString(plistText(f, "offset"));
+            original = sizeFromString(plistText(f, "sourceSize"));
         } else {
-            const Size spriteSize = sizeFromString(textOf(f, "spriteSize"));
-            const Rect textureRect = rectFromString(textOf(f, "textureRect"));
+            const Size spriteSize = sizeFromString(plistText(f, "spriteSize"));
+            const Rect textureRect = rectFromString(plistText(f, "textureRect"));
             rect = Rect(textureRect.origin, spriteSize.width > 0 ? spriteSize : textureRect.size);
-            rotated = boolOf(f, "textureRotated");
-            offset = pointFromString(textOf(f, "spriteOffset"));
-            original = sizeFromString(textOf(f, "spriteSourceSize"));
+            rotated = plistBool(f, "textureRotated");
+            offset = pointFromString(plistText(f, "spriteOffset"));
+            original = sizeFromString(plistText(f, "spriteSourceSize"));
             if (auto* aliases = dynamic_cast<Array*>(f->objectForKey("aliases")))
                 for (unsigned i = 0; i < aliases->count(); ++i)
                     if (auto* alias = dynamic_cast<String*>(aliases->objectAtIndex(i)))

@@ -217,23 +217,21 @@ void Texture2D::setReloadPath(const std::string& path) {
 
 bool Texture2D::reload() {
     m_name = 0;  // belonged to the lost context
-    if (m_source == Source::File) {
+    switch (m_source) {
+    case Source::File: {
         Image image;
-        const PixelFormat format = m_format;
         if (!image.initWithImageFile(m_reloadPath)) return false;
         const float w = m_contentWidth, h = m_contentHeight;
-        if (!uploadImage(&image, format)) return false;
+        if (!uploadImage(&image, m_format)) return false;
         m_contentWidth = w;
         m_contentHeight = h;
         return true;
     }
-    switch (m_source) {
     case Source::Data: return upload(m_keptData.data(), m_format, m_pixelsWide, m_pixelsHigh);
     case Source::Text: {
         const TextSource t = m_text;
         return initWithString(t.text, t.font, t.size, t.width, t.height, t.alignment, t.vertical);
     }
-    case Source::File:
     case Source::None: break;
     }
     return false;

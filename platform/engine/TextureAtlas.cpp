@@ -156,9 +156,7 @@ void TextureAtlas::drawNumberOfQuads(unsigned count, unsigned start) {
         m_dirty = false;
     }
     GLStateCache::enableVertexAttribs(kVertexAttribFlag_PosColorTex);
-    glVertexAttribPointer(kVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(0));
-    glVertexAttribPointer(kVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, 24, reinterpret_cast<const void*>(12));
-    glVertexAttribPointer(kVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(16));
+    setQuadVertexPointers(nullptr);  // offsets into the vertex buffer
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
     glDrawElements(GL_TRIANGLES, GLsizei(count) * 6, GL_UNSIGNED_SHORT,
                    reinterpret_cast<const void*>(sizeof(GLushort) * 6 * start));

@@ -32,11 +32,11 @@ TextureCache* TextureCache::getInstance() {
 
 void TextureCache::purge() {
     // The scheduled step holds a reference while loads are pending.
-    if (g_cache) Director::getInstance()->getScheduler()->unscheduleAllForTarget(g_cache);
-    if (g_cache) g_cache->release();
+    if (!g_cache) return;
+    Director::getInstance()->getScheduler()->unscheduleAllForTarget(g_cache);
+    g_cache->release();
     g_cache = nullptr;
 }
-
 
 std::string TextureCache::fullPath(const std::string& path) { return resolveResourcePath(path); }
 
@@ -99,9 +99,13 @@ Texture2D* TextureCache::addUIImage(Image* image, const std::string& key) {
     return store(image, key, false);
 }
 
-Texture2D* TextureCache::textureForKey(const std::string& key) const {
+std::map<std::string, Texture2D*>::const_iterator TextureCache::find(const std::string& key) const {
     auto it = m_textures.find(key);
-    if (it == m_textures.end()) it = m_textures.find(fullPath(key));
+    return it != m_textures.end() ? it : m_textures.find(fullPath(key));
+}
+
+Texture2D* TextureCache::textureForKey(const std::string& key) const {
+    auto it = find(key);
     return it == m_textures.end() ? nullptr : it->second;
 }
 
@@ -124,8 +128,7 @@ void TextureCache::removeTexture(Texture2D* texture) {
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
-    auto it = m_textures.find(key);
-    if (it == m_textures.end()) it = m_textures.find(fullPath(key));
+    auto it = find(key);
     if (it == m_textures.end()) return;
     Texture2D* texture = it->second;
     m_textures.erase(it);
@@ -154,11 +157,11 @@ unsigned TextureCache::dumpCachedTextureInfo() const {
     unsigned bytes = 0;
     for (const auto& entry : m_textures) {
         const Texture2D* t = entry.second;
-        const unsigned size = t->getPixelsWide() * t->getPixelsHigh() * Texture2D::bitsPerPixelForFormat(t->getPixelFormat()) / 8;
+        const unsigned bpp = Texture2D::bitsPerPixelForFormat(t->getPixelFormat());
+        const unsigned size = t->getPixelsWide() * t->getPixelsHigh() * bpp / 8;
         bytes += size;
         ENGINE_LOG("\"%s\" rc=%u id=%u %u x %u @ %u bpp => %u KB", entry.first.c_str(), t->retainCount(),
-                   t->getName(), t->getPixelsWide(), t->getPixelsHigh(),
-                   Texture2D::bitsPerPixelForFormat(t->getPixelFormat()), size / 1024);
+                   t->getName(), t->getPixelsWide(), t->getPixelsHigh(), bpp, size / 1024);
     }
     ENGINE_LOG("TextureCache: %u textures, %.2f MB", count(), bytes / (1024.0 * 1024.0));
     return count();

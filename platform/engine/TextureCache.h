@@ -71,6 +71,8 @@ private:
     struct Request;
     void workerLoop();
     Texture2D* store(Image* image, const std::string& key, bool fromFile);
+    // The entry of key as given, else of its full path; end() when neither is cached.
+    std::map<std::string, Texture2D*>::const_iterator find(const std::string& key) const;
 
     std::map<std::string, Texture2D*> m_textures;
 

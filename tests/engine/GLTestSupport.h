@@ -73,10 +73,8 @@ inline void drawTexturedQuad(engine::Texture2D* texture, float x, float y, float
     engine::GLStateCache::blendFunc(src, dst);
     engine::GLStateCache::bindTexture2D(texture->getName());
     engine::GLStateCache::enableVertexAttribs(engine::kVertexAttribFlag_PosColorTex);
-    const char* base = reinterpret_cast<const char*>(&quad);
-    glVertexAttribPointer(engine::kVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, 24, base);
-    glVertexAttribPointer(engine::kVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, 24, base + 12);
-    glVertexAttribPointer(engine::kVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, 24, base + 16);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    engine::setQuadVertexPointers(&quad);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 

@@ -73,7 +73,7 @@ TEST(ImageFiles, PngDecodePremultipliesAndMissingFileFails) {
 }
 
 // A save that fails half-way (here: a picture of no size) leaves the picture
-// that was there before, and no stray part file.
+// that was there before, and no stray temporary file.
 TEST(ImageFiles, AFailedSaveKeepsTheOldFile) {
     testsupport::TempDir dir;
     const std::vector<uint8_t> red = {255, 0, 0, 255};
@@ -98,7 +98,7 @@ TEST(ImageFiles, AFailedSaveKeepsTheOldFile) {
         engine::Image kept;
         EXPECT_TRUE(kept.initWithImageFile(path)) << c.name;
         EXPECT_EQ(1, kept.getWidth());
-        EXPECT_FALSE(std::ifstream(path + ".part").good());
+        EXPECT_FALSE(std::ifstream(path + ".tmp").good());
     }
 }
 
