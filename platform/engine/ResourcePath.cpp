@@ -1,5 +1,7 @@
 #include "ResourcePath.h"
 
+#include "FileUtils.h"
+
 namespace engine {
 
 namespace {
@@ -8,6 +10,9 @@ ResourcePathResolver g_resolver;
 
 void setResourcePathResolver(ResourcePathResolver resolver) { g_resolver = std::move(resolver); }
 
-std::string resolveResourcePath(const std::string& name) { return g_resolver ? g_resolver(name) : name; }
+std::string resolveResourcePath(const std::string& name) {
+    if (g_resolver) return g_resolver(name);
+    return FileUtils::shared().fullPathForFilename(name);
+}
 
 } // namespace engine
