@@ -6,6 +6,7 @@
 
 #include "Action.h"
 #include "ActionManager.h"
+#include "Create.h"
 #include "Director.h"
 #include "Macros.h"
 #include "Matrix.h"
@@ -90,12 +91,7 @@ Node::~Node() {
 
 Node* Node::create() {
     Node* n = new Node();
-    if (n->init()) {
-        n->autorelease();
-        return n;
-    }
-    n->release();
-    return nullptr;
+    return autoreleasedIf(n, n->init());
 }
 
 bool Node::init() { return true; }
@@ -560,12 +556,7 @@ void cascadeOpacityToChildren(Node* node, uint8_t displayed) {
 
 NodeRGBA* NodeRGBA::create() {
     NodeRGBA* n = new NodeRGBA();
-    if (n->init()) {
-        n->autorelease();
-        return n;
-    }
-    n->release();
-    return nullptr;
+    return autoreleasedIf(n, n->init());
 }
 
 bool NodeRGBA::init() {

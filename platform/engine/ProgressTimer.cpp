@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ActionInterval.h"
+#include "Create.h"
 
 namespace engine {
 
@@ -16,12 +17,7 @@ ProgressTimer::~ProgressTimer() {
 
 ProgressTimer* ProgressTimer::create(Node* sprite) {
     ProgressTimer* p = new ProgressTimer();
-    if (p->initWithSprite(sprite)) {
-        p->autorelease();
-        return p;
-    }
-    p->release();
-    return nullptr;
+    return autoreleasedIf(p, p->initWithSprite(sprite));
 }
 
 bool ProgressTimer::initWithSprite(Node* sprite) {
