@@ -14,8 +14,6 @@
 // user data is not owned. Main thread only.
 #pragma once
 
-#include <climits>
-
 #include "Array.h"
 #include "Geometry.h"
 #include "Object.h"
