@@ -160,14 +160,18 @@ void Node::removeChildByTag(int tag, bool cleanup) {
         removeChild(child, cleanup);
 }
 
-void Node::detachChild(Node* child, bool cleanup) {
-    child->retain();  // its own exit handlers may drop other references
+void Node::exitChild(Node* child, bool cleanup) {
     if (m_bRunning) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
     if (cleanup) child->cleanup();
     child->setParent(nullptr);
+}
+
+void Node::detachChild(Node* child, bool cleanup) {
+    child->retain();  // its own exit handlers may drop other references
+    exitChild(child, cleanup);
     if (m_pChildren) m_pChildren->removeObject(child);
     child->release();
 }
@@ -177,12 +181,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     ChildSnapshot snapshot(m_pChildren);
     for (Node* child : snapshot.nodes()) {
         if (child->m_pParent != this) continue;  // removed by a sibling's handler
-        if (m_bRunning) {
-            child->onExitTransitionDidStart();
-            child->onExit();
-        }
-        if (cleanup) child->cleanup();
-        child->setParent(nullptr);
+        exitChild(child, cleanup);
     }
     for (Node* child : snapshot.nodes())
         if (child->m_pParent == nullptr) m_pChildren->removeObject(child);
