@@ -48,9 +48,7 @@ bool ActionInterval::initWithDuration(float duration) {
 }
 
 Object* ActionInterval::copyWithZone(Zone* zone) {
-    ActionInterval* copy = zoneObjectOr<ActionInterval>(zone);
-    Zone inner(copy);
-    FiniteTimeAction::copyWithZone(&inner);
+    ActionInterval* copy = copyBase<ActionInterval, FiniteTimeAction>(this, zone);
     copy->initWithDuration(m_fDuration);
     return copy;
 }
@@ -78,19 +76,14 @@ Action* ActionInterval::reverse() {
     return nullptr;
 }
 
-Object* ActionInstant::copyWithZone(Zone* zone) {
-    ActionInstant* copy = zoneObjectOr<ActionInstant>(zone);
-    Zone inner(copy);
-    FiniteTimeAction::copyWithZone(&inner);
-    return copy;
-}
+Object* ActionInstant::copyWithZone(Zone* zone) { return copyBase<ActionInstant, FiniteTimeAction>(this, zone); }
 
 void ActionInstant::step(float) { update(1); }
 
 void ActionInstant::update(float) {}
 
 Action* ActionInstant::reverse() {
-    return static_cast<Action*>(copy()->autorelease());
+    return autoreleasedCopy<Action>(this);
 }
 
 } // namespace engine

@@ -97,4 +97,19 @@ T* zoneObjectOr(Zone* zone) {
     return new T();
 }
 
+// Fills an object made by a derived class's copyWithZone with base's fields.
+template <class T, class Base>
+T* copyBase(Base* self, Zone* zone) {
+    T* copy = zoneObjectOr<T>(zone);
+    Zone inner(copy);
+    self->Base::copyWithZone(&inner);
+    return copy;
+}
+
+// An autoreleased copy of action (composite actions copy their inner ones).
+template <class T>
+T* autoreleasedCopy(T* action) {
+    return static_cast<T*>(action->copy()->autorelease());
+}
+
 } // namespace engine

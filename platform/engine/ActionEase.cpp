@@ -11,10 +11,6 @@ namespace engine {
 namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kOvershoot = 1.70158f;
-
-ActionInterval* copyInner(ActionInterval* inner) {
-    return static_cast<ActionInterval*>(inner->copy()->autorelease());
-}
 } // namespace
 
 ActionEase::ActionEase() : m_pInner(nullptr) {}
@@ -94,28 +90,28 @@ float EaseBackInOut::ease(float t) const {
 
 // ---- creation, copies and reverses ----
 
-#define ENGINE_DEFINE_ELASTIC(Name, Reverse)                                                  \
-    Name* Name::create(ActionInterval* action, float period) {                                \
-        Name* e = new Name();                                                                 \
-        return autoreleasedIf(e, e->initWithAction(action, period));                            \
-    }                                                                                         \
-    Object* Name::copyWithZone(Zone* zone) {                                                  \
-        Name* copy = copyBase<Name, ActionInterval>(this, zone);                              \
-        copy->initWithAction(copyInner(m_pInner), m_fPeriod);                                 \
-        return copy;                                                                          \
-    }                                                                                         \
+#define ENGINE_DEFINE_ELASTIC(Name, Reverse)                                              \
+    Name* Name::create(ActionInterval* action, float period) {                            \
+        Name* e = new Name();                                                             \
+        return autoreleasedIf(e, e->initWithAction(action, period));                      \
+    }                                                                                     \
+    Object* Name::copyWithZone(Zone* zone) {                                              \
+        Name* copy = copyBase<Name, ActionInterval>(this, zone);                          \
+        copy->initWithAction(autoreleasedCopy(m_pInner), m_fPeriod);                      \
+        return copy;                                                                      \
+    }                                                                                     \
     Action* Name::reverse() { return Reverse::create(reversedInner(), m_fPeriod); }
 
-#define ENGINE_DEFINE_BACK(Name, Reverse)                                                     \
-    Name* Name::create(ActionInterval* action) {                                              \
-        Name* e = new Name();                                                                 \
-        return autoreleasedIf(e, e->initWithAction(action));                                    \
-    }                                                                                         \
-    Object* Name::copyWithZone(Zone* zone) {                                                  \
-        Name* copy = copyBase<Name, ActionInterval>(this, zone);                              \
-        copy->initWithAction(copyInner(m_pInner));                                            \
-        return copy;                                                                          \
-    }                                                                                         \
+#define ENGINE_DEFINE_BACK(Name, Reverse)                                                 \
+    Name* Name::create(ActionInterval* action) {                                          \
+        Name* e = new Name();                                                             \
+        return autoreleasedIf(e, e->initWithAction(action));                              \
+    }                                                                                     \
+    Object* Name::copyWithZone(Zone* zone) {                                              \
+        Name* copy = copyBase<Name, ActionInterval>(this, zone);                          \
+        copy->initWithAction(autoreleasedCopy(m_pInner));                                 \
+        return copy;                                                                      \
+    }                                                                                     \
     Action* Name::reverse() { return Reverse::create(reversedInner()); }
 
 ENGINE_DEFINE_ELASTIC(EaseElasticIn, EaseElasticOut)

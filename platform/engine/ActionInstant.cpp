@@ -136,9 +136,7 @@ CallFuncN* CallFuncN::create(std::function<void(Node*)> fn) {
 }
 
 Object* CallFuncN::copyWithZone(Zone* zone) {
-    CallFuncN* copy = zoneObjectOr<CallFuncN>(zone);
-    Zone inner(copy);
-    CallFunc::copyWithZone(&inner);
+    CallFuncN* copy = copyBase<CallFuncN, CallFunc>(this, zone);
     copy->m_pCallFuncN = m_pCallFuncN;
     copy->m_functionN = m_functionN;
     return copy;

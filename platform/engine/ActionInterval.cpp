@@ -39,8 +39,6 @@ Pair* fold(const std::vector<FiniteTimeAction*>& list) {
     return static_cast<Pair*>(prev);
 }
 
-FiniteTimeAction* copyOf(FiniteTimeAction* a) { return static_cast<FiniteTimeAction*>(a->copy()->autorelease()); }
-
 RGBAProtocol* rgbaOf(Node* node) { return dynamic_cast<RGBAProtocol*>(node); }
 
 } // namespace
@@ -84,7 +82,7 @@ bool Sequence::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) 
 
 Object* Sequence::copyWithZone(Zone* zone) {
     Sequence* copy = copyBase<Sequence, ActionInterval>(this, zone);
-    copy->initWithTwoActions(copyOf(m_pActions[0]), copyOf(m_pActions[1]));
+    copy->initWithTwoActions(autoreleasedCopy(m_pActions[0]), autoreleasedCopy(m_pActions[1]));
     return copy;
 }
 
@@ -178,7 +176,7 @@ bool Spawn::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
 
 Object* Spawn::copyWithZone(Zone* zone) {
     Spawn* copy = copyBase<Spawn, ActionInterval>(this, zone);
-    copy->initWithTwoActions(copyOf(m_pOne), copyOf(m_pTwo));
+    copy->initWithTwoActions(autoreleasedCopy(m_pOne), autoreleasedCopy(m_pTwo));
     return copy;
 }
 
@@ -231,7 +229,7 @@ bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times) {
 
 Object* Repeat::copyWithZone(Zone* zone) {
     Repeat* copy = copyBase<Repeat, ActionInterval>(this, zone);
-    copy->initWithAction(copyOf(m_pInnerAction), m_uTimes);
+    copy->initWithAction(autoreleasedCopy(m_pInnerAction), m_uTimes);
     return copy;
 }
 
@@ -300,7 +298,7 @@ bool RepeatForever::initWithAction(ActionInterval* action) {
 
 Object* RepeatForever::copyWithZone(Zone* zone) {
     RepeatForever* copy = copyBase<RepeatForever, ActionInterval>(this, zone);
-    copy->initWithAction(static_cast<ActionInterval*>(m_pInnerAction->copy()->autorelease()));
+    copy->initWithAction(autoreleasedCopy(m_pInnerAction));
     return copy;
 }
 

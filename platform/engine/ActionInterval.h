@@ -301,13 +301,4 @@ protected:
     int16_t m_fromR, m_fromG, m_fromB;
 };
 
-// Fills an object made by a derived class's copyWithZone with base's fields.
-template <class T, class Base>
-T* copyBase(Base* self, Zone* zone) {
-    T* copy = zoneObjectOr<T>(zone);
-    Zone inner(copy);
-    self->Base::copyWithZone(&inner);
-    return copy;
-}
-
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "ActionTween.h"
 
 #include "ActionInterval.h"
+#include "Create.h"
 #include "Macros.h"
 #include "Node.h"
 
@@ -8,9 +9,7 @@ namespace engine {
 
 ActionTween* ActionTween::create(float duration, const char* key, float from, float to) {
     ActionTween* a = new ActionTween();
-    a->initWithDuration(duration, key, from, to);
-    a->autorelease();
-    return a;
+    return autoreleasedIf(a, a->initWithDuration(duration, key, from, to));
 }
 
 bool ActionTween::initWithDuration(float duration, const char* key, float from, float to) {

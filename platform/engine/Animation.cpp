@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ActionInterval.h"
+#include "Create.h"
 #include "Macros.h"
 #include "Node.h"
 
@@ -96,12 +97,7 @@ Animate::~Animate() {
 
 Animate* Animate::create(Animation* animation) {
     Animate* a = new Animate();
-    if (a->initWithAnimation(animation)) {
-        a->autorelease();
-        return a;
-    }
-    a->release();
-    return nullptr;
+    return autoreleasedIf(a, a->initWithAnimation(animation));
 }
 
 bool Animate::initWithAnimation(Animation* animation) {

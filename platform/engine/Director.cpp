@@ -158,7 +158,7 @@ void Director::frame(float dt) {
     if (m_pNextScene) setNextScene();
     if (!m_bPaused) m_pScheduler->update(dt);
     MatrixStack& stack = MatrixStack::instance();
-    m_uDrawCount = 0;
+    resetDrawCount();
     beginFrameDrawing(m_pView->getViewPortRect());
     stack.setMode(MatrixMode::ModelView);
     stack.push();
@@ -236,7 +236,7 @@ void Director::purge() {
         m_pRunningScene->release();
         m_pRunningScene = nullptr;
     }
-    if (m_pNextScene) m_pNextScene = nullptr;
+    m_pNextScene = nullptr;
     for (Scene* s : m_scenesStack) s->release();
     m_scenesStack.clear();
     setNotificationNode(nullptr);

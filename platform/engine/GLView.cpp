@@ -57,12 +57,16 @@ Point GLView::getVisibleOrigin() const {
     return Point();
 }
 
+void GLView::moveTouch(Touch* touch, int id, float x, float y) const {
+    touch->setTouchInfo(id, (x - m_viewPort.origin.x) / m_scaleX, (y - m_viewPort.origin.y) / m_scaleY);
+}
+
 void GLView::handleTouchesBegin(int num, const int ids[], const float xs[], const float ys[]) {
     Set* set = new Set();
     for (int i = 0; i < num; ++i) {
         if (m_touches.count(ids[i])) continue;
         Touch* t = new Touch();
-        t->setTouchInfo(ids[i], (xs[i] - m_viewPort.origin.x) / m_scaleX, (ys[i] - m_viewPort.origin.y) / m_scaleY);
+        moveTouch(t, ids[i], xs[i], ys[i]);
         m_touches[ids[i]] = t;
         set->addObject(t);
     }
@@ -75,8 +79,7 @@ void GLView::handleTouchesMove(int num, const int ids[], const float xs[], const
     for (int i = 0; i < num; ++i) {
         auto it = m_touches.find(ids[i]);
         if (it == m_touches.end()) continue;
-        it->second->setTouchInfo(ids[i], (xs[i] - m_viewPort.origin.x) / m_scaleX,
-                                 (ys[i] - m_viewPort.origin.y) / m_scaleY);
+        moveTouch(it->second, ids[i], xs[i], ys[i]);
         set->addObject(it->second);
     }
     if (set->count() > 0) Director::getInstance()->getTouchDispatcher()->touchesMoved(set, nullptr);
@@ -89,7 +92,7 @@ void GLView::finishTouches(int num, const int ids[], const float xs[], const flo
         auto it = m_touches.find(ids[i]);
         if (it == m_touches.end()) continue;
         Touch* t = it->second;
-        t->setTouchInfo(ids[i], (xs[i] - m_viewPort.origin.x) / m_scaleX, (ys[i] - m_viewPort.origin.y) / m_scaleY);
+        moveTouch(t, ids[i], xs[i], ys[i]);
         set->addObject(t);
         m_touches.erase(it);
         t->release();  // the set keeps it for the dispatch

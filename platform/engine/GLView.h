@@ -55,6 +55,8 @@ public:
 
 private:
     void updateViewPort();
+    // Moves touch to (x, y) in frame pixels, turned into design units.
+    void moveTouch(Touch* touch, int id, float x, float y) const;
     void finishTouches(int num, const int ids[], const float xs[], const float ys[], TouchPhase phase);
 
     Size m_frameSize;

@@ -2,28 +2,19 @@
 
 #include <cmath>
 
+#include "Create.h"
 #include "Director.h"
 #include "Macros.h"
 #include "TouchDispatcher.h"
 
 namespace engine {
 
-namespace {
-template <class T, class... Args>
-T* createWith(bool (T::*init)(Args...), Args... args) {
-    T* object = new T();
-    if ((object->*init)(args...)) {
-        object->autorelease();
-        return object;
-    }
-    object->release();
-    return nullptr;
-}
-} // namespace
-
 // ---- Scene ----
 
-Scene* Scene::create() { return createWith(&Scene::init); }
+Scene* Scene::create() {
+    Scene* scene = new Scene();
+    return autoreleasedIf(scene, scene->init());
+}
 
 bool Scene::init() {
     if (!Node::init()) return false;
@@ -43,7 +34,10 @@ Layer::Layer()
 
 Layer::~Layer() { delete m_pScriptTouchHandlerEntry; }
 
-Layer* Layer::create() { return createWith(&Layer::init); }
+Layer* Layer::create() {
+    Layer* layer = new Layer();
+    return autoreleasedIf(layer, layer->init());
+}
 
 bool Layer::init() {
     if (!Node::init()) return false;
@@ -133,8 +127,6 @@ void Layer::onExit() {
     Node::onExit();
 }
 
-void Layer::onEnterTransitionDidFinish() { Node::onEnterTransitionDidFinish(); }
-
 bool Layer::ccTouchBegan(Touch*, Event*) {
     ENGINE_ASSERT(false, "Layer#ccTouchBegan override me");
     return true;
@@ -142,7 +134,10 @@ bool Layer::ccTouchBegan(Touch*, Event*) {
 
 // ---- LayerRGBA ----
 
-LayerRGBA* LayerRGBA::create() { return createWith(&LayerRGBA::init); }
+LayerRGBA* LayerRGBA::create() {
+    LayerRGBA* layer = new LayerRGBA();
+    return autoreleasedIf(layer, layer->init());
+}
 
 bool LayerRGBA::init() {
     if (!Layer::init()) return false;
@@ -154,16 +149,14 @@ bool LayerRGBA::init() {
 
 LayerColor::LayerColor() : m_tBlendFunc(kBlendFuncAlphaPremultiplied) {}
 
-LayerColor* LayerColor::create() { return createWith(&LayerColor::init); }
+LayerColor* LayerColor::create() {
+    LayerColor* layer = new LayerColor();
+    return autoreleasedIf(layer, layer->init());
+}
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
     LayerColor* layer = new LayerColor();
-    if (layer->initWithColor(color, width, height)) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return autoreleasedIf(layer, layer->initWithColor(color, width, height));
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
@@ -183,7 +176,6 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
     m_tBlendFunc = kBlendFuncAlphaNonPremultiplied;
     m_displayedColor = m_realColor = Color3B(color.r, color.g, color.b);
     m_displayedOpacity = m_realOpacity = color.a;
-    for (Point& p : m_squareVertices) p = Point();
     updateColor();
     setContentSize(Size(width, height));
     return true;
@@ -241,12 +233,7 @@ LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end) {
 
 LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end, const Point& along) {
     LayerGradient* layer = new LayerGradient();
-    if (layer->initWithColor(start, end, along)) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return autoreleasedIf(layer, layer->initWithColor(start, end, along));
 }
 
 bool LayerGradient::init() { return initWithColor(Color4B(0, 0, 0, 255), Color4B(0, 0, 0, 255)); }

@@ -73,7 +73,6 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    void onEnterTransitionDidFinish() override;
 
     // Targeted default: asserts (a one-by-one layer must override it) and claims.
     bool ccTouchBegan(Touch* touch, Event* event) override;

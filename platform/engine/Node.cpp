@@ -6,6 +6,7 @@
 
 #include "Action.h"
 #include "ActionManager.h"
+#include "Create.h"
 #include "Director.h"
 #include "Macros.h"
 #include "Matrix.h"
@@ -90,12 +91,7 @@ Node::~Node() {
 
 Node* Node::create() {
     Node* n = new Node();
-    if (n->init()) {
-        n->autorelease();
-        return n;
-    }
-    n->release();
-    return nullptr;
+    return autoreleasedIf(n, n->init());
 }
 
 bool Node::init() { return true; }
@@ -164,14 +160,18 @@ void Node::removeChildByTag(int tag, bool cleanup) {
         removeChild(child, cleanup);
 }
 
-void Node::detachChild(Node* child, bool cleanup) {
-    child->retain();  // its own exit handlers may drop other references
+void Node::exitChild(Node* child, bool cleanup) {
     if (m_bRunning) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
     if (cleanup) child->cleanup();
     child->setParent(nullptr);
+}
+
+void Node::detachChild(Node* child, bool cleanup) {
+    child->retain();  // its own exit handlers may drop other references
+    exitChild(child, cleanup);
     if (m_pChildren) m_pChildren->removeObject(child);
     child->release();
 }
@@ -181,12 +181,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     ChildSnapshot snapshot(m_pChildren);
     for (Node* child : snapshot.nodes()) {
         if (child->m_pParent != this) continue;  // removed by a sibling's handler
-        if (m_bRunning) {
-            child->onExitTransitionDidStart();
-            child->onExit();
-        }
-        if (cleanup) child->cleanup();
-        child->setParent(nullptr);
+        exitChild(child, cleanup);
     }
     for (Node* child : snapshot.nodes())
         if (child->m_pParent == nullptr) m_pChildren->removeObject(child);
@@ -560,12 +555,7 @@ void cascadeOpacityToChildren(Node* node, uint8_t displayed) {
 
 NodeRGBA* NodeRGBA::create() {
     NodeRGBA* n = new NodeRGBA();
-    if (n->init()) {
-        n->autorelease();
-        return n;
-    }
-    n->release();
-    return nullptr;
+    return autoreleasedIf(n, n->init());
 }
 
 bool NodeRGBA::init() {

@@ -14,8 +14,6 @@
 // user data is not owned. Main thread only.
 #pragma once
 
-#include <climits>
-
 #include "Array.h"
 #include "Geometry.h"
 #include "Object.h"
@@ -205,6 +203,9 @@ public:
 protected:
     void setTransformDirty();
     void insertChild(Node* child, int zOrder);
+    // The exit hooks (when running), cleanup when asked, and no parent; the
+    // caller takes the child out of the list.
+    void exitChild(Node* child, bool cleanup);
     void detachChild(Node* child, bool cleanup);
     void setZOrderOnly(int zOrder) { m_nZOrder = zOrder; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ActionInterval.h"
+#include "Create.h"
 
 namespace engine {
 
@@ -16,12 +17,7 @@ ProgressTimer::~ProgressTimer() {
 
 ProgressTimer* ProgressTimer::create(Node* sprite) {
     ProgressTimer* p = new ProgressTimer();
-    if (p->initWithSprite(sprite)) {
-        p->autorelease();
-        return p;
-    }
-    p->release();
-    return nullptr;
+    return autoreleasedIf(p, p->initWithSprite(sprite));
 }
 
 bool ProgressTimer::initWithSprite(Node* sprite) {
@@ -103,9 +99,7 @@ uint8_t ProgressTimer::getOpacity() const {
 
 ProgressTo* ProgressTo::create(float duration, float percent) {
     ProgressTo* a = new ProgressTo();
-    a->initWithDuration(duration, percent);
-    a->autorelease();
-    return a;
+    return autoreleasedIf(a, a->initWithDuration(duration, percent));
 }
 
 bool ProgressTo::initWithDuration(float duration, float percent) {
@@ -133,9 +127,7 @@ void ProgressTo::update(float t) {
 
 ProgressFromTo* ProgressFromTo::create(float duration, float fromPercentage, float toPercentage) {
     ProgressFromTo* a = new ProgressFromTo();
-    a->initWithDuration(duration, fromPercentage, toPercentage);
-    a->autorelease();
-    return a;
+    return autoreleasedIf(a, a->initWithDuration(duration, fromPercentage, toPercentage));
 }
 
 bool ProgressFromTo::initWithDuration(float duration, float fromPercentage, float toPercentage) {

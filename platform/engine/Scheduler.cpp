@@ -35,46 +35,36 @@ void Scheduler::letGo(Object* target) {
     }
 }
 
-void Scheduler::removeTimerAt(size_t index) {
-    Timer& t = m_timers[index];
-    if (t.removed) return;
-    t.removed = true;
+template <class Entry>
+void Scheduler::removeAt(std::vector<Entry>& list, size_t index) {
+    Entry& e = list[index];
+    if (e.removed) return;
+    e.removed = true;
     if (m_bUpdating) {
         m_bNeedsCompact = true;  // the target may be running its own callback: let go later
         return;
     }
-    Object* target = t.target;
-    m_timers.erase(m_timers.begin() + static_cast<long>(index));
+    Object* target = e.target;
+    list.erase(list.begin() + static_cast<long>(index));
     letGo(target);
 }
 
-void Scheduler::removeUpdateAt(size_t index) {
-    UpdateEntry& u = m_updates[index];
-    if (u.removed) return;
-    u.removed = true;
-    if (m_bUpdating) {
-        m_bNeedsCompact = true;
-        return;
-    }
-    Object* target = u.target;
-    m_updates.erase(m_updates.begin() + static_cast<long>(index));
-    letGo(target);
-}
+void Scheduler::removeTimerAt(size_t index) { removeAt(m_timers, index); }
+
+void Scheduler::removeUpdateAt(size_t index) { removeAt(m_updates, index); }
 
 void Scheduler::compact() {
     std::vector<Object*> released;
-    auto timerEnd = std::remove_if(m_timers.begin(), m_timers.end(), [&](const Timer& t) {
-        if (t.removed) released.push_back(t.target);
-        return t.removed;
-    });
-    m_timers.erase(timerEnd, m_timers.end());
-    auto updEnd = std::remove_if(m_updates.begin(), m_updates.end(), [&](const UpdateEntry& u) {
-        if (u.removed) released.push_back(u.target);
-        return u.removed;
-    });
-    m_updates.erase(updEnd, m_updates.end());
-    for (Timer& t : m_timers) t.fresh = false;
-    for (UpdateEntry& u : m_updates) u.fresh = false;
+    auto sweep = [&released](auto& list) {
+        auto end = std::remove_if(list.begin(), list.end(), [&released](const auto& e) {
+            if (e.removed) released.push_back(e.target);
+            return e.removed;
+        });
+        list.erase(end, list.end());
+        for (auto& e : list) e.fresh = false;
+    };
+    sweep(m_timers);
+    sweep(m_updates);
     for (Object* target : released) letGo(target);
     m_bNeedsCompact = false;
 }
@@ -119,13 +109,13 @@ void Scheduler::scheduleUpdateForTarget(Object* target, SEL_SCHEDULE selector, i
     hold(target, paused);
     UpdateEntry entry{target, selector, priority, false, m_bUpdating};
     // Appended during an update (not run before the next one); sorted at once otherwise.
-    auto pos = std::upper_bound(m_updates.begin(), m_updates.end(), priority,
-                                [](int p, const UpdateEntry& u) { return p < u.priority; });
     if (m_bUpdating) {
         m_updates.push_back(entry);
         m_bNeedsCompact = true;
     } else {
-        m_updates.insert(pos, entry);
+        m_updates.insert(std::upper_bound(m_updates.begin(), m_updates.end(), priority,
+                                          [](int p, const UpdateEntry& u) { return p < u.priority; }),
+                         entry);
     }
 }
 

@@ -100,10 +100,12 @@ private:
 
     void hold(Object* target, bool paused);
     void letGo(Object* target);
+    // Marks the entry removed; during an update it stays in place until compact().
+    template <class Entry>
+    void removeAt(std::vector<Entry>& list, size_t index);
     void removeTimerAt(size_t index);
     void removeUpdateAt(size_t index);
     void compact();
-    void runTimer(Timer& t, float dt);
 
     std::vector<Timer> m_timers;
     std::vector<UpdateEntry> m_updates;  // sorted by priority, stable

@@ -25,7 +25,7 @@ float clampTo(float v, float lo, float hi) { return std::min(std::max(v, lo), hi
 
 ScrollView::ScrollView()
     : m_pDelegate(nullptr), m_eDirection(ScrollViewDirection::Both), m_bDragging(false), m_bTouchMoved(false),
-      m_bBounceable(true), m_pContainer(nullptr), m_fTouchLength(0), m_pTouches(nullptr) {}
+      m_bBounceable(true), m_pContainer(nullptr), m_pTouches(nullptr) {}
 
 ScrollView::~ScrollView() {
     if (m_pTouches) m_pTouches->release();
@@ -45,7 +45,6 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
     m_pDelegate = nullptr;
     m_bBounceable = true;
     m_eDirection = ScrollViewDirection::Both;
-    m_fTouchLength = 0;
     m_bDragging = m_bTouchMoved = false;
     setContainer(container ? container : Layer::create());
     setViewSize(viewSize);
@@ -231,13 +230,10 @@ bool ScrollView::ccTouchBegan(Touch* touch, Event*) {
         m_bTouchMoved = false;
         m_bDragging = true;
         m_tScrollDistance = Point();
-        m_fTouchLength = 0;
     } else if (m_pTouches->count() == 2) {
         Touch* t0 = static_cast<Touch*>(m_pTouches->objectAtIndex(0));
         Touch* t1 = static_cast<Touch*>(m_pTouches->objectAtIndex(1));
-        const Point p0 = convertTouchToNodeSpace(t0), p1 = convertTouchToNodeSpace(t1);
-        m_tTouchPoint = (p0 + p1) / 2;
-        m_fTouchLength = p0.getDistance(p1);
+        m_tTouchPoint = (convertTouchToNodeSpace(t0) + convertTouchToNodeSpace(t1)) / 2;
         m_bDragging = false;  // two fingers do not scroll
     }
     return true;

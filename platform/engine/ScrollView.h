@@ -101,7 +101,6 @@ protected:
     Node* m_pContainer;
     Point m_tTouchPoint;
     Point m_tScrollDistance;
-    float m_fTouchLength;
     Array* m_pTouches;  // fingers on the view, retained
     Size m_tViewSize;
     Point m_fMaxInset;

@@ -23,12 +23,7 @@ TransitionScene::~TransitionScene() {
 
 TransitionScene* TransitionScene::create(float duration, Scene* scene) {
     TransitionScene* t = new TransitionScene();
-    if (t->initWithDuration(duration, scene)) {
-        t->autorelease();
-        return t;
-    }
-    t->release();
-    return nullptr;
+    return autoreleasedIf(t, t->initWithDuration(duration, scene));
 }
 
 bool TransitionScene::initWithDuration(float duration, Scene* scene) {
