@@ -23,9 +23,7 @@ bool ActionEase::initWithAction(ActionInterval* action) {
     ENGINE_ASSERT(action != nullptr, "ActionEase: argument action must be non-nil");
     if (!action) return false;
     ActionInterval::initWithDuration(action->getDuration());
-    action->retain();
-    if (m_pInner) m_pInner->release();
-    m_pInner = action;
+    assignRetained(m_pInner, action);
     return true;
 }
 

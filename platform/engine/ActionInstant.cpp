@@ -99,9 +99,7 @@ CallFunc* CallFunc::create(std::function<void()> fn) {
 }
 
 bool CallFunc::initWithTarget(Object* target) {
-    if (target) target->retain();
-    if (m_pSelectorTarget) m_pSelectorTarget->release();
-    m_pSelectorTarget = target;
+    assignRetained(m_pSelectorTarget, target);
     return true;
 }
 

@@ -219,9 +219,7 @@ bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times) {
     ENGINE_ASSERT(action != nullptr && times > 0, "Repeat: an action and at least one pass are needed");
     if (!action || times == 0) return false;
     ActionInterval::initWithDuration(action->getDuration() * times);
-    action->retain();
-    if (m_pInnerAction) m_pInnerAction->release();
-    m_pInnerAction = action;
+    assignRetained(m_pInnerAction, action);
     m_uTimes = times;
     m_uTotal = 0;
     return true;
@@ -290,9 +288,7 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
 bool RepeatForever::initWithAction(ActionInterval* action) {
     ENGINE_ASSERT(action != nullptr, "RepeatForever: argument action must be non-nil");
     if (!action) return false;
-    action->retain();
-    if (m_pInnerAction) m_pInnerAction->release();
-    m_pInnerAction = action;
+    assignRetained(m_pInnerAction, action);
     return true;
 }
 

@@ -9,27 +9,19 @@
 
 namespace engine {
 
-namespace {
-template <class T>
-void replace(T*& slot, T* value) {
-    if (value) value->retain();
-    if (slot) slot->release();
-    slot = value;
-}
-} // namespace
 
 // ---- AnimationFrame ----
 
 AnimationFrame::AnimationFrame() : m_pFrame(nullptr), m_fDelayUnits(0), m_pUserInfo(nullptr) {}
 
 AnimationFrame::~AnimationFrame() {
-    replace<Object>(m_pFrame, nullptr);
-    replace<Dictionary>(m_pUserInfo, nullptr);
+    assignRetained(m_pFrame, nullptr);
+    assignRetained(m_pUserInfo, nullptr);
 }
 
 bool AnimationFrame::init(Object* frame, float delayUnits, Dictionary* info) {
-    replace(m_pFrame, frame);
-    replace(m_pUserInfo, info);
+    assignRetained(m_pFrame, frame);
+    assignRetained(m_pUserInfo, info);
     m_fDelayUnits = delayUnits;
     return true;
 }
@@ -91,8 +83,8 @@ Object* Animation::copyWithZone(Zone*) {
 Animate::Animate() : m_pAnimation(nullptr), m_nextFrame(0), m_pOrigFrame(nullptr), m_uExecutedLoops(0) {}
 
 Animate::~Animate() {
-    replace<Animation>(m_pAnimation, nullptr);
-    replace<Object>(m_pOrigFrame, nullptr);
+    assignRetained(m_pAnimation, nullptr);
+    assignRetained(m_pOrigFrame, nullptr);
 }
 
 Animate* Animate::create(Animation* animation) {
@@ -104,7 +96,7 @@ bool Animate::initWithAnimation(Animation* animation) {
     ENGINE_ASSERT(animation != nullptr, "Animate: argument Animation must be non-NULL");
     if (!animation) return false;
     ActionInterval::initWithDuration(animation->getDuration() * animation->getLoops());
-    replace(m_pAnimation, animation);
+    assignRetained(m_pAnimation, animation);
     m_splitTimes.clear();
     const float single = animation->getDuration();
     float accumulated = 0;
@@ -127,8 +119,8 @@ Object* Animate::copyWithZone(Zone* zone) {
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     FrameDisplay* display = dynamic_cast<FrameDisplay*>(target);
-    replace<Object>(m_pOrigFrame, nullptr);
-    if (m_pAnimation->getRestoreOriginalFrame() && display) replace(m_pOrigFrame, display->currentAnimationFrame());
+    assignRetained(m_pOrigFrame, nullptr);
+    if (m_pAnimation->getRestoreOriginalFrame() && display) assignRetained(m_pOrigFrame, display->currentAnimationFrame());
     m_nextFrame = 0;
     m_uExecutedLoops = 0;
 }

@@ -73,9 +73,7 @@ void Director::replaceScene(Scene* scene) {
         return;
     }
     m_bSendCleanupToScene = true;
-    scene->retain();
-    m_scenesStack.back()->release();
-    m_scenesStack.back() = scene;
+    assignRetained(m_scenesStack.back(), scene);
     m_pNextScene = scene;
 }
 
@@ -223,9 +221,7 @@ Point Director::convertToUI(const Point& glPoint) const {
 }
 
 void Director::setNotificationNode(Node* node) {
-    if (node) node->retain();
-    if (m_pNotificationNode) m_pNotificationNode->release();
-    m_pNotificationNode = node;
+    assignRetained(m_pNotificationNode, node);
 }
 
 void Director::purge() {

@@ -27,9 +27,7 @@ HttpRequest::~HttpRequest() {
 }
 
 void HttpRequest::setResponseCallback(Object* target, SEL_HttpResponse selector) {
-    if (target) target->retain();
-    if (m_pTarget) m_pTarget->release();
-    m_pTarget = target;
+    assignRetained(m_pTarget, target);
     m_pSelector = selector;
 }
 

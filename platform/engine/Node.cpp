@@ -213,9 +213,7 @@ void Node::setZOrder(int zOrder) {
 }
 
 void Node::setUserObject(Object* object) {
-    if (object) object->retain();
-    if (m_pUserObject) m_pUserObject->release();
-    m_pUserObject = object;
+    assignRetained(m_pUserObject, object);
 }
 
 // ---- geometry ----
@@ -471,9 +469,7 @@ unsigned int Node::numberOfRunningActions() { return m_pActionManager->numberOfR
 void Node::setActionManager(ActionManager* manager) {
     if (manager == m_pActionManager || !manager) return;
     stopAllActions();
-    manager->retain();
-    m_pActionManager->release();
-    m_pActionManager = manager;
+    assignRetained(m_pActionManager, manager);
 }
 
 // ---- scheduling ----
@@ -481,9 +477,7 @@ void Node::setActionManager(ActionManager* manager) {
 void Node::setScheduler(Scheduler* scheduler) {
     if (scheduler == m_pScheduler || !scheduler) return;
     unscheduleAllSelectors();
-    scheduler->retain();
-    m_pScheduler->release();
-    m_pScheduler = scheduler;
+    assignRetained(m_pScheduler, scheduler);
 }
 
 bool Node::isScheduled(SEL_SCHEDULE selector) const { return m_pScheduler->isScheduled(selector, this); }

@@ -51,4 +51,21 @@ protected:
     friend class AutoreleasePool;
 };
 
+// Stores value in slot, retaining the new value before releasing the old, so
+// storing an object over itself is harmless. Either may be null.
+namespace detail {
+// Keeps the value's type out of deduction, so null and derived pointers convert.
+template <typename T>
+struct SlotType {
+    using type = T;
+};
+} // namespace detail
+
+template <typename T>
+void assignRetained(T*& slot, typename detail::SlotType<T>::type* value) {
+    if (value) value->retain();
+    if (slot) slot->release();
+    slot = value;
+}
+
 } // namespace engine

@@ -47,9 +47,7 @@ void ProgressTimer::setPercentage(float percentage) {
 
 void ProgressTimer::setSprite(Node* sprite) {
     if (sprite == m_pSprite) return;
-    if (sprite) sprite->retain();
-    if (m_pSprite) m_pSprite->release();
-    m_pSprite = sprite;
+    assignRetained(m_pSprite, sprite);
     setContentSize(sprite ? sprite->getContentSize() : Size());
     ++m_uShapeVersion;
 }

@@ -31,14 +31,10 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene) {
     if (!scene || !Scene::init()) return false;
     Director* director = Director::getInstance();
     m_fDuration = duration;
-    scene->retain();
-    if (m_pInScene) m_pInScene->release();
-    m_pInScene = scene;
+    assignRetained(m_pInScene, scene);
     Scene* out = director->getRunningScene();
     if (!out) out = Scene::create();  // first scene: fade in from nothing
-    out->retain();
-    if (m_pOutScene) m_pOutScene->release();
-    m_pOutScene = out;
+    assignRetained(m_pOutScene, out);
     ENGINE_ASSERT(m_pInScene != m_pOutScene, "Incoming scene must be different from the outgoing scene");
     if (m_pInScene == m_pOutScene) return false;
     sceneOrder();
