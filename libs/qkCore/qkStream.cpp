@@ -332,11 +332,7 @@ bool qkWriteFile::init(const char* path, bool append, bool makeDirs) {
     if (!path || !*path) return false;
     std::string full = resolvePath(path);
     struct stat st;
-    if (makeDirs && ::stat(full.c_str(), &st) != 0) {
-        for (size_t i = 0; i < full.size(); ++i) {
-            if ((full[i] == '/' || full[i] == '\\') && i > 0) qkFinder::createDirectory(full.substr(0, i).c_str());
-        }
-    }
+    if (makeDirs && ::stat(full.c_str(), &st) != 0) qkFinder::createParentDirectories(full);
     m_fullPath = full;
     m_file = std::fopen(full.c_str(), append ? "ab+" : "wb+");
     if (!m_file) return false;
@@ -379,6 +375,11 @@ bool qkFinder::createDirectory(const char* path) {
     if (::mkdir(path, 0755) == 0) return true;
     struct stat st;
     return errno == EEXIST && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void qkFinder::createParentDirectories(const std::string& path) {
+    for (size_t i = 1; i < path.size(); ++i)
+        if (path[i] == '/' || path[i] == '\\') createDirectory(path.substr(0, i).c_str());
 }
 
 bool qkFinder::removeFile(const char* path) { return path && std::remove(path) == 0; }
