@@ -179,14 +179,18 @@ qkIniFile* qkIniFile::createWithString(const char* text, bool encrypt) {
 
 qkIniField* qkIniFile::getField(const char* section) const { return section ? m_fields.find(section) : nullptr; }
 
-qkIniField* qkIniFile::addField(const char* section) {
-    if (!section) return nullptr;
-    setModified();
+qkIniField* qkIniFile::fieldNamed(const std::string& section) {
     if (qkIniField* field = m_fields.find(section)) return field;
     auto* field = new qkIniField(this);
     m_fields.set(section, field);
     field->release();
     return field;
+}
+
+qkIniField* qkIniFile::addField(const char* section) {
+    if (!section) return nullptr;
+    setModified();
+    return fieldNamed(section);
 }
 
 void qkIniFile::removeField(const char* section) {
@@ -281,13 +285,7 @@ void qkIniFile::readBuff(const char* text) {
         std::string trimmed = trimSpaces(line, std::strlen(line));
         if (trimmed.empty()) continue;
         if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
-            std::string name = trimSpaces(trimmed.data() + 1, trimmed.size() - 2);
-            current = m_fields.find(name);
-            if (!current) {
-                current = new qkIniField(this);
-                m_fields.set(name, current);
-                current->release();
-            }
+            current = fieldNamed(trimSpaces(trimmed.data() + 1, trimmed.size() - 2));
             continue;
         }
         if (!current) {

@@ -175,6 +175,10 @@ public:
     void markModified() { setModified(); }
 
 private:
+    // The section of that name, made (last in order) when missing; the file
+    // keeps the reference.
+    qkIniField* fieldNamed(const std::string& section);
+
     qkIniOrderedMap<qkIniField> m_fields;
 };
 
