@@ -73,6 +73,22 @@ bool qkIniAssembleLine(const char* line, size_t length, bool comments, bool* blo
     return length > 0 && !block;
 }
 
+void qkIniForEachLine(const char* text, bool comments, const std::function<void(const char* line)>& onLine) {
+    if (!text) return;
+    qkStackAllocator* scratch = qkStackAllocator::shareStackAllocator();
+    char* line = static_cast<char*>(scratch->push(256));
+    bool block = false;
+    const char* p = text;
+    while (*p) {
+        const char* end = std::strchr(p, '\n');
+        const size_t length = end ? static_cast<size_t>(end - p) : std::strlen(p);
+        const bool keep = qkIniAssembleLine(p, length, comments, &block, line);
+        p += length + (end ? 1 : 0);
+        if (keep) onLine(line);
+    }
+    scratch->pop();
+}
+
 // ---- qkIniField ----
 
 qkIniField::qkIniField(qkIniFile* owner) : qkObject(false), m_owner(owner) {}
@@ -270,31 +286,20 @@ void qkIniFile::removeItem(const char* section, const char* key) {
 }
 
 void qkIniFile::readBuff(const char* text) {
-    if (!text) return;
-    qkStackAllocator* scratch = qkStackAllocator::shareStackAllocator();
-    char* line = static_cast<char*>(scratch->push(256));
-    bool block = false;
     qkIniField* current = nullptr;
-    const char* p = text;
-    while (*p) {
-        const char* end = std::strchr(p, '\n');
-        const size_t length = end ? static_cast<size_t>(end - p) : std::strlen(p);
-        const bool keep = qkIniAssembleLine(p, length, true, &block, line);
-        p += length + (end ? 1 : 0);
-        if (!keep) continue;
+    qkIniForEachLine(text, true, [&](const char* line) {
         std::string trimmed = trimSpaces(line, std::strlen(line));
-        if (trimmed.empty()) continue;
+        if (trimmed.empty()) return;
         if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
             current = fieldNamed(trimSpaces(trimmed.data() + 1, trimmed.size() - 2));
-            continue;
+            return;
         }
         if (!current) {
             ENGINE_ASSERT(false, "qkIniFile: field is null");
-            continue;
+            return;
         }
         current->addItem(trimmed.c_str());
-    }
-    scratch->pop();
+    });
 }
 
 void qkIniFile::writeBuff(qkStreamBuffer* buffer) {
