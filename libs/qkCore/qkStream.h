@@ -82,6 +82,8 @@ public:
 
 private:
     bool take(void* out, unsigned int width);
+    template <typename T>
+    T takeValue();
     bool loadFullPath(const std::string& fullPath);
 
     bool m_bigEndian;
