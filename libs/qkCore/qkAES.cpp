@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <mutex>
@@ -41,16 +42,17 @@ AES::~AES() = default;
 
 void AES::run(bool encrypt, unsigned char* data, size_t n) {
     EVP_CIPHER_CTX* ctx = encrypt ? m_impl->encrypt : m_impl->decrypt;
-    // ECB keeps no state between blocks, so blocks can go through one by one
-    // and in place.
-    for (size_t off = 0; off + 16 <= n; off += 16) {
-        unsigned char out[16];
+    // ECB keeps no state between blocks, so the whole blocks go through in
+    // place, in pieces that fit the cipher's int lengths.
+    constexpr size_t kPiece = 1 << 20;
+    const size_t whole = n / 16 * 16;
+    for (size_t off = 0; off < whole; off += kPiece) {
+        const int length = static_cast<int>(std::min(kPiece, whole - off));
         int len = 0;
         if (encrypt)
-            EVP_EncryptUpdate(ctx, out, &len, data + off, 16);
+            EVP_EncryptUpdate(ctx, data + off, &len, data + off, length);
         else
-            EVP_DecryptUpdate(ctx, out, &len, data + off, 16);
-        std::memcpy(data + off, out, 16);
+            EVP_DecryptUpdate(ctx, data + off, &len, data + off, length);
     }
 }
 

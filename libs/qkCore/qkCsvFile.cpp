@@ -6,7 +6,6 @@
 
 #include "engine/Macros.h"
 #include "qkIniFile.h"
-#include "qkStackAllocator.h"
 #include "qkStream.h"
 
 namespace qk {
@@ -166,16 +165,9 @@ void qkCsvFile::fillEmpty(unsigned int n) {
 
 void qkCsvFile::readBuff(const char* text) {
     if (!text) return;
-    qkStackAllocator* scratch = qkStackAllocator::shareStackAllocator();
-    char* line = static_cast<char*>(scratch->push(256));
     const char sep = separatorChar();
-    const char* p = text;
-    while (*p) {
-        const char* end = std::strchr(p, '\n');
-        const size_t length = end ? static_cast<size_t>(end - p) : std::strlen(p);
-        const bool keep = qkIniAssembleLine(p, length, false, nullptr, line);
-        p += length + (end ? 1 : 0);
-        if (!keep || line[0] == '\0') continue;
+    qkIniForEachLine(text, false, [&](const char* line) {
+        if (line[0] == '\0') return;
         std::vector<qkCString> row;
         const char* start = line;
         for (const char* c = line;; ++c) {
@@ -186,8 +178,7 @@ void qkCsvFile::readBuff(const char* text) {
             }
         }
         m_rows.push_back(std::move(row));
-    }
-    scratch->pop();
+    });
     unsigned int columns = 0;
     for (const auto& r : m_rows)
         if (r.size() > columns) columns = static_cast<unsigned int>(r.size());

@@ -60,12 +60,11 @@ bool qkFileHandler::read() {
     else
         loaded = source.readFromFile(m_source.c_str());
     if (!loaded || source.getLength() == 0) return false;
-    qkInputStream* stream = &source;
 
-    const unsigned int length = stream->getLength();
+    const unsigned int length = source.getLength();
     qkStackAllocator* scratch = qkStackAllocator::shareStackAllocator();
     char* text = static_cast<char*>(scratch->push(static_cast<int>(length + 2)));
-    stream->readBuffer(text, length);
+    source.readBuffer(text, length);
     unsigned int textLength = length;
     bool readable = true;
     if (length >= kLockMarkLength && std::memcmp(text, kLockMark, kLockMarkLength) == 0) {
@@ -103,11 +102,7 @@ bool qkFileHandler::writeToFile(const char* path, bool encrypt, bool force) {
     if (!m_bModified && !force) return false;
     if (!path || !*path) return false;
     const std::string full = qkWriteFile::resolvePath(path);
-    if (force) {
-        // Make the missing folders, as a writer with makeDirs would.
-        for (size_t i = 1; i < full.size(); ++i)
-            if (full[i] == '/' || full[i] == '\\') qkFinder::createDirectory(full.substr(0, i).c_str());
-    }
+    if (force) qkFinder::createParentDirectories(full);
 
     qkStreamBuffer buffer(1024);
     writeBuff(&buffer);

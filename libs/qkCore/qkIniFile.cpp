@@ -73,6 +73,22 @@ bool qkIniAssembleLine(const char* line, size_t length, bool comments, bool* blo
     return length > 0 && !block;
 }
 
+void qkIniForEachLine(const char* text, bool comments, const std::function<void(const char* line)>& onLine) {
+    if (!text) return;
+    qkStackAllocator* scratch = qkStackAllocator::shareStackAllocator();
+    char* line = static_cast<char*>(scratch->push(256));
+    bool block = false;
+    const char* p = text;
+    while (*p) {
+        const char* end = std::strchr(p, '\n');
+        const size_t length = end ? static_cast<size_t>(end - p) : std::strlen(p);
+        const bool keep = qkIniAssembleLine(p, length, comments, &block, line);
+        p += length + (end ? 1 : 0);
+        if (keep) onLine(line);
+    }
+    scratch->pop();
+}
+
 // ---- qkIniField ----
 
 qkIniField::qkIniField(qkIniFile* owner) : qkObject(false), m_owner(owner) {}
@@ -179,14 +195,18 @@ qkIniFile* qkIniFile::createWithString(const char* text, bool encrypt) {
 
 qkIniField* qkIniFile::getField(const char* section) const { return section ? m_fields.find(section) : nullptr; }
 
-qkIniField* qkIniFile::addField(const char* section) {
-    if (!section) return nullptr;
-    setModified();
+qkIniField* qkIniFile::fieldNamed(const std::string& section) {
     if (qkIniField* field = m_fields.find(section)) return field;
     auto* field = new qkIniField(this);
     m_fields.set(section, field);
     field->release();
     return field;
+}
+
+qkIniField* qkIniFile::addField(const char* section) {
+    if (!section) return nullptr;
+    setModified();
+    return fieldNamed(section);
 }
 
 void qkIniFile::removeField(const char* section) {
@@ -266,37 +286,20 @@ void qkIniFile::removeItem(const char* section, const char* key) {
 }
 
 void qkIniFile::readBuff(const char* text) {
-    if (!text) return;
-    qkStackAllocator* scratch = qkStackAllocator::shareStackAllocator();
-    char* line = static_cast<char*>(scratch->push(256));
-    bool block = false;
     qkIniField* current = nullptr;
-    const char* p = text;
-    while (*p) {
-        const char* end = std::strchr(p, '\n');
-        const size_t length = end ? static_cast<size_t>(end - p) : std::strlen(p);
-        const bool keep = qkIniAssembleLine(p, length, true, &block, line);
-        p += length + (end ? 1 : 0);
-        if (!keep) continue;
+    qkIniForEachLine(text, true, [&](const char* line) {
         std::string trimmed = trimSpaces(line, std::strlen(line));
-        if (trimmed.empty()) continue;
+        if (trimmed.empty()) return;
         if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
-            std::string name = trimSpaces(trimmed.data() + 1, trimmed.size() - 2);
-            current = m_fields.find(name);
-            if (!current) {
-                current = new qkIniField(this);
-                m_fields.set(name, current);
-                current->release();
-            }
-            continue;
+            current = fieldNamed(trimSpaces(trimmed.data() + 1, trimmed.size() - 2));
+            return;
         }
         if (!current) {
             ENGINE_ASSERT(false, "qkIniFile: field is null");
-            continue;
+            return;
         }
         current->addItem(trimmed.c_str());
-    }
-    scratch->pop();
+    });
 }
 
 void qkIniFile::writeBuff(qkStreamBuffer* buffer) {

@@ -10,6 +10,7 @@
 // One thread at a time per file.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -175,6 +176,10 @@ public:
     void markModified() { setModified(); }
 
 private:
+    // The section of that name, made (last in order) when missing; the file
+    // keeps the reference.
+    qkIniField* fieldNamed(const std::string& section);
+
     qkIniOrderedMap<qkIniField> m_fields;
 };
 
@@ -183,5 +188,10 @@ private:
 // blockComment carries a "/*" across lines. Answers false when the line is to
 // be ignored (empty raw line, or inside a block comment at its end).
 bool qkIniAssembleLine(const char* line, size_t length, bool comments, bool* blockComment, char out[256]);
+
+// Splits text at '\n' and calls onLine with every line qkIniAssembleLine
+// keeps (empty ones included), a block comment carried from line to line.
+// The line lives in the shared scratch stack until onLine returns. Never fails.
+void qkIniForEachLine(const char* text, bool comments, const std::function<void(const char* line)>& onLine);
 
 } // namespace qk

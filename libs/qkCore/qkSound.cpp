@@ -35,6 +35,11 @@ void storeSwitch(const char* bare, bool on) {
     store().flush();
 }
 
+void storeVolume(const char* bare, float volume) {
+    store().setFloatForKey(qkSound::settingKey(bare).c_str(), volume);
+    store().flush();
+}
+
 } // namespace
 
 void qkSound::initProjectName(const char* word) { state().project = word ? word : ""; }
@@ -153,19 +158,13 @@ float qkSound::getEffectsVolume() { return audio().getEffectsVolume(); }
 
 void qkSound::setBackgroundMusicVolume(float volume, bool save) {
     if (!isBackgroundMusicOn()) return;
-    if (save) {
-        store().setFloatForKey(settingKey(kMusicVolume).c_str(), volume);
-        store().flush();
-    }
+    if (save) storeVolume(kMusicVolume, volume);
     audio().setBackgroundMusicVolume(volume);
 }
 
 void qkSound::setEffectsVolume(float volume, bool save) {
     if (!isEffectOn()) return;
-    if (save) {
-        store().setFloatForKey(settingKey(kEffectVolume).c_str(), volume);
-        store().flush();
-    }
+    if (save) storeVolume(kEffectVolume, volume);
     audio().setEffectsVolume(volume);
 }
 

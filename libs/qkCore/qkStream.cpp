@@ -108,43 +108,23 @@ bool qkInputStream::take(void* out, unsigned int width) {
     return true;
 }
 
-unsigned char qkInputStream::readByte() {
-    unsigned char v;
-    take(&v, 1);
+static_assert(sizeof(float) == 4 && sizeof(double) == 8, "streams hold 4-byte floats and 8-byte doubles");
+
+// A value of width sizeof(T); zero past the end of the data.
+template <typename T>
+T qkInputStream::takeValue() {
+    T v;
+    take(&v, sizeof v);
     return v;
 }
 
+unsigned char qkInputStream::readByte() { return takeValue<unsigned char>(); }
 bool qkInputStream::readBoolean() { return readByte() != 0; }
-
-short qkInputStream::readShort() {
-    int16_t v;
-    take(&v, 2);
-    return v;
-}
-
-int qkInputStream::readInt() {
-    int32_t v;
-    take(&v, 4);
-    return v;
-}
-
-float qkInputStream::readFloat() {
-    float v;
-    take(&v, 4);
-    return v;
-}
-
-double qkInputStream::readDouble() {
-    double v;
-    take(&v, 8);
-    return v;
-}
-
-long long qkInputStream::readLongLong() {
-    int64_t v;
-    take(&v, 8);
-    return v;
-}
+short qkInputStream::readShort() { return takeValue<int16_t>(); }
+int qkInputStream::readInt() { return takeValue<int32_t>(); }
+float qkInputStream::readFloat() { return takeValue<float>(); }
+double qkInputStream::readDouble() { return takeValue<double>(); }
+long long qkInputStream::readLongLong() { return takeValue<int64_t>(); }
 
 qkCString qkInputStream::readString() {
     uint64_t length = 0;
@@ -332,11 +312,7 @@ bool qkWriteFile::init(const char* path, bool append, bool makeDirs) {
     if (!path || !*path) return false;
     std::string full = resolvePath(path);
     struct stat st;
-    if (makeDirs && ::stat(full.c_str(), &st) != 0) {
-        for (size_t i = 0; i < full.size(); ++i) {
-            if ((full[i] == '/' || full[i] == '\\') && i > 0) qkFinder::createDirectory(full.substr(0, i).c_str());
-        }
-    }
+    if (makeDirs && ::stat(full.c_str(), &st) != 0) qkFinder::createParentDirectories(full);
     m_fullPath = full;
     m_file = std::fopen(full.c_str(), append ? "ab+" : "wb+");
     if (!m_file) return false;
@@ -379,6 +355,11 @@ bool qkFinder::createDirectory(const char* path) {
     if (::mkdir(path, 0755) == 0) return true;
     struct stat st;
     return errno == EEXIST && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void qkFinder::createParentDirectories(const std::string& path) {
+    for (size_t i = 1; i < path.size(); ++i)
+        if (path[i] == '/' || path[i] == '\\') createDirectory(path.substr(0, i).c_str());
 }
 
 bool qkFinder::removeFile(const char* path) { return path && std::remove(path) == 0; }

@@ -82,6 +82,8 @@ public:
 
 private:
     bool take(void* out, unsigned int width);
+    template <typename T>
+    T takeValue();
     bool loadFullPath(const std::string& fullPath);
 
     bool m_bigEndian;
@@ -204,6 +206,10 @@ struct qkFinder {
     // Creates one folder with permissions 0755 (under the process umask).
     // True when it was created or already is a folder.
     static bool createDirectory(const char* path);
+    // Makes every missing folder on the way to the file at path ("/" and "\\"
+    // both separate). Never fails by itself: a folder that cannot be made shows
+    // when the file is opened.
+    static void createParentDirectories(const std::string& path);
     // True when the file was removed.
     static bool removeFile(const char* path);
 };

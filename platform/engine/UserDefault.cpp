@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "FileUtils.h"
 #include "Macros.h"
@@ -77,13 +78,9 @@ UserDefault::UserDefault() = default;
 std::string UserDefault::filePath() { return FileUtils::shared().getWritablePath() + kFileName; }
 
 void UserDefault::load() {
-    FILE* file = std::fopen(filePath().c_str(), "rb");
-    if (!file) return;
-    std::string content;
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) content.append(chunk, n);
-    std::fclose(file);
+    std::vector<unsigned char> bytes;
+    if (!FileUtils::shared().getFileData(filePath(), &bytes)) return;
+    const std::string content(bytes.begin(), bytes.end());
     size_t start = 0;
     while (start < content.size()) {
         size_t end = content.find('\n', start);

@@ -2,57 +2,43 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
-#include <fstream>
-
 #include "engine/FileUtils.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 using engine::FileUtils;
-
-void writeText(const std::string& path, const std::string& text) { testsupport::writeFile(path, text); }
+using testsupport::writeFile;
 
 class FileUtilsTest : public ::testing::Test {
 protected:
     testsupport::ScopedFileFolders m_folders;
-    struct Paths {
-        const testsupport::ScopedFileFolders& f;
-        const std::string& path() const { return f.writable(); }
-    };
-    struct Roots {
-        const testsupport::ScopedFileFolders& f;
-        const std::string& path() const { return f.resources(); }
-    };
-    Paths m_writable{m_folders};
-    Roots m_resources{m_folders};
 };
 
 TEST_F(FileUtilsTest, WritablePathAlwaysEndsInSlash) {
     auto& fu = FileUtils::shared();
-    EXPECT_EQ(m_writable.path(), fu.getWritablePath());
-    std::string bare = m_writable.path().substr(0, m_writable.path().size() - 1);
+    EXPECT_EQ(m_folders.writable(), fu.getWritablePath());
+    std::string bare = m_folders.writable().substr(0, m_folders.writable().size() - 1);
     fu.setWritablePath(bare);
-    EXPECT_EQ(m_writable.path(), fu.getWritablePath());
+    EXPECT_EQ(m_folders.writable(), fu.getWritablePath());
     fu.setWritablePath("");
     EXPECT_EQ('/', fu.getWritablePath().back());
 }
 
 TEST_F(FileUtilsTest, SearchOrderPutsTheWritableFolderFirstSoDownloadsWin) {
     auto& fu = FileUtils::shared();
-    mkdir((m_resources.path() + "music").c_str(), 0755);
-    writeText(m_resources.path() + "music/a.mp3", "packaged");
-    writeText(m_resources.path() + "only.txt", "root");
+    mkdir((m_folders.resources() + "music").c_str(), 0755);
+    writeFile(m_folders.resources() + "music/a.mp3", "packaged");
+    writeFile(m_folders.resources() + "only.txt", "root");
     fu.setSearchPaths({"music", ""});
-    EXPECT_EQ(m_resources.path() + "music/a.mp3", fu.fullPathForFilename("a.mp3"));
-    EXPECT_EQ(m_resources.path() + "only.txt", fu.fullPathForFilename("only.txt"));
+    EXPECT_EQ(m_folders.resources() + "music/a.mp3", fu.fullPathForFilename("a.mp3"));
+    EXPECT_EQ(m_folders.resources() + "only.txt", fu.fullPathForFilename("only.txt"));
 
     // A downloaded copy appears in the writable folder after a lookup was cached.
-    writeText(m_writable.path() + "a.mp3", "downloaded");
-    fu.addSearchPath(m_writable.path(), true);
-    EXPECT_EQ(m_writable.path(), fu.getSearchPaths().front());
-    EXPECT_EQ(m_writable.path() + "a.mp3", fu.fullPathForFilename("a.mp3"));
+    writeFile(m_folders.writable() + "a.mp3", "downloaded");
+    fu.addSearchPath(m_folders.writable(), true);
+    EXPECT_EQ(m_folders.writable(), fu.getSearchPaths().front());
+    EXPECT_EQ(m_folders.writable() + "a.mp3", fu.fullPathForFilename("a.mp3"));
     std::vector<unsigned char> data;
     ASSERT_TRUE(fu.getFileData("a.mp3", &data));
     EXPECT_EQ("downloaded", std::string(data.begin(), data.end()));
@@ -67,14 +53,14 @@ TEST_F(FileUtilsTest, SearchOrderPutsTheWritableFolderFirstSoDownloadsWin) {
 TEST_F(FileUtilsTest, CachedNamesNeedAPurgeAfterFilesMove) {
     auto& fu = FileUtils::shared();
     fu.setSearchPaths({"a", "b"});
-    mkdir((m_resources.path() + "a").c_str(), 0755);
-    mkdir((m_resources.path() + "b").c_str(), 0755);
-    writeText(m_resources.path() + "b/x.ini", "b");
-    EXPECT_EQ(m_resources.path() + "b/x.ini", fu.fullPathForFilename("x.ini"));
-    writeText(m_resources.path() + "a/x.ini", "a");
-    EXPECT_EQ(m_resources.path() + "b/x.ini", fu.fullPathForFilename("x.ini"));
+    mkdir((m_folders.resources() + "a").c_str(), 0755);
+    mkdir((m_folders.resources() + "b").c_str(), 0755);
+    writeFile(m_folders.resources() + "b/x.ini", "b");
+    EXPECT_EQ(m_folders.resources() + "b/x.ini", fu.fullPathForFilename("x.ini"));
+    writeFile(m_folders.resources() + "a/x.ini", "a");
+    EXPECT_EQ(m_folders.resources() + "b/x.ini", fu.fullPathForFilename("x.ini"));
     fu.purgeCachedEntries();
-    EXPECT_EQ(m_resources.path() + "a/x.ini", fu.fullPathForFilename("x.ini"));
+    EXPECT_EQ(m_folders.resources() + "a/x.ini", fu.fullPathForFilename("x.ini"));
 }
 
 TEST_F(FileUtilsTest, NamesWithoutAHitAndAbsolutePathsPassThrough) {
@@ -87,9 +73,9 @@ TEST_F(FileUtilsTest, NamesWithoutAHitAndAbsolutePathsPassThrough) {
     EXPECT_FALSE(fu.getFileData("missing.png", &data));
     EXPECT_TRUE(data.empty());
     // A folder is not a file.
-    EXPECT_FALSE(fu.isFileExist(m_resources.path()));
+    EXPECT_FALSE(fu.isFileExist(m_folders.resources()));
 
-    writeText(m_resources.path() + "empty.bin", "");
+    writeFile(m_folders.resources() + "empty.bin", "");
     EXPECT_TRUE(fu.isFileExist("empty.bin"));
     EXPECT_TRUE(fu.getFileData("empty.bin", &data));
     EXPECT_TRUE(data.empty());
@@ -106,8 +92,8 @@ TEST_F(FileUtilsTest, PathHelpers) {
 }
 
 TEST_F(FileUtilsTest, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
-    std::string path = m_writable.path() + "doc.bin";
-    writeText(path, "old");
+    std::string path = m_folders.writable() + "doc.bin";
+    writeFile(path, "old");
     ASSERT_TRUE(FileUtils::writeFileAtomically(path, "new!", 4));
     std::vector<unsigned char> data;
     ASSERT_TRUE(FileUtils::shared().getFileData(path, &data));
@@ -115,7 +101,7 @@ TEST_F(FileUtilsTest, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
     struct stat st;
     EXPECT_NE(0, stat((path + ".tmp").c_str(), &st));
     // A folder that does not exist: nothing written, failure reported.
-    EXPECT_FALSE(FileUtils::writeFileAtomically(m_writable.path() + "no/such/doc.bin", "x", 1));
+    EXPECT_FALSE(FileUtils::writeFileAtomically(m_folders.writable() + "no/such/doc.bin", "x", 1));
 }
 
 } // namespace

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
 #include "support/TestSupport.h"
@@ -64,10 +61,7 @@ TEST_F(UserDefaultTest, FlushFailsWithoutFolderAndKeepsTheOldFile) {
     auto& ud = UserDefault::shared();
     ud.setIntegerForKey("k", 1);
     ASSERT_TRUE(ud.flush());
-    std::ifstream in(UserDefault::filePath(), std::ios::binary);
-    std::stringstream before;
-    before << in.rdbuf();
-    EXPECT_EQ("# kelvo user defaults 1\nk\t1\n", before.str());
+    EXPECT_EQ("# kelvo user defaults 1\nk\t1\n", testsupport::readFile(UserDefault::filePath()));
 
     engine::FileUtils::shared().setWritablePath(m_dir.path() + "gone/");
     ud.setIntegerForKey("k", 2);
