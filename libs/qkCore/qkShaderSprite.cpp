@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/GLProgram.h"
 #include "engine/GLStateCache.h"
@@ -14,6 +15,7 @@
 #include "engine/Texture2D.h"
 #include "qkIniFile.h"
 #include "qkLogger.h"
+#include "qkMath.h"
 #include "qkMatrix.h"
 
 namespace qk {
@@ -27,12 +29,7 @@ qkIniFile* g_pixelFormats = nullptr;
 template <typename Init>
 qkShaderSprite* make(Init init) {
     auto* sprite = new qkShaderSprite();
-    if (!init(sprite)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return engine::autoreleasedIf(sprite, init(sprite));
 }
 
 engine::Mat4 zeroMatrix() {
@@ -263,10 +260,10 @@ void qkShaderSprite::setDisplayFrame(engine::SpriteFrame* frame, const engine::R
     // The requested top-left relative to the trimmed part's top-left (y down).
     const float qx = rect.origin.x - whole.width / 2 + fr.size.width / 2 - o.x;
     const float qy = rect.origin.y - whole.height / 2 + fr.size.height / 2 + o.y;
-    const float ex = std::min(std::max(qx + rect.size.width, 0.0f), fr.size.width);
-    const float ey = std::min(std::max(qy + rect.size.height, 0.0f), fr.size.height);
-    const float cx = std::min(std::max(qx, 0.0f), fr.size.width);
-    const float cy = std::min(std::max(qy, 0.0f), fr.size.height);
+    const float ex = qk_clampf(qx + rect.size.width, 0.0f, fr.size.width);
+    const float ey = qk_clampf(qy + rect.size.height, 0.0f, fr.size.height);
+    const float cx = qk_clampf(qx, 0.0f, fr.size.width);
+    const float cy = qk_clampf(qy, 0.0f, fr.size.height);
     const engine::Size visible(ex - cx, ey - cy);
 
     engine::Rect shown(fr.origin.x + cx, fr.origin.y + cy, visible.width, visible.height);
@@ -476,12 +473,7 @@ engine::Mat4 qkShaderSprite::getNodeToWorldTransform() {
         if (auto* sprite = dynamic_cast<qkShaderSprite*>(p)) {
             t = sprite->getNodeToParentTransform() * t;
         } else {
-            float m[16];
-            CGAffineToGL(p->nodeToParentTransform(), m);
-            m[14] = p->getVertexZ();
-            engine::Mat4 parent;
-            std::copy(m, m + 16, parent.m);
-            t = parent * t;
+            t = engine::Mat4::fromAffine(p->nodeToParentTransform(), p->getVertexZ()) * t;
         }
     }
     return t;
