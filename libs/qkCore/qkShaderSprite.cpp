@@ -409,6 +409,7 @@ void qkShaderSprite::setAdditionalTransform(const engine::Mat4* matrix) {
 void qkShaderSprite::setNodeToParentTransform(const engine::Mat4& matrix) {
     m_transform3D = matrix;
     m_bTransform3DDirty = false;
+    m_bInverse3DDirty = true;  // the cached inverse was of the old matrix
 }
 
 const engine::Mat4& qkShaderSprite::getNodeToParentTransform() {

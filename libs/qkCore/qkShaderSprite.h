@@ -120,6 +120,7 @@ public:
     // Multiplied on the right of the node-to-parent transform; null turns it off.
     virtual void setAdditionalTransform(const engine::Mat4* matrix);
     virtual const engine::Mat4& getNodeToParentTransform();
+    // Stands in for the computed matrix until a setter marks it dirty again.
     virtual void setNodeToParentTransform(const engine::Mat4& matrix);
     virtual const engine::Mat4& getParentToNodeTransform();
     virtual engine::Mat4 getNodeToWorldTransform();
