@@ -572,29 +572,6 @@ void qkShaderSprite::draw() {
     if (depthWas != m_bDepthTest) depthWas ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
 }
 
-void qkShaderSprite::visit() {
-    if (!m_bVisible) return;
-    engine::MatrixStack& stack = engine::MatrixStack::instance();
-    stack.setMode(engine::MatrixMode::ModelView);
-    stack.push();
-    stack.multiply(getNodeToParentTransform());
-    unsigned i = 0;
-    const unsigned count = getChildrenCount();
-    if (count > 0) {
-        sortAllChildren();
-        for (; i < count; ++i) {
-            auto* child = static_cast<engine::Node*>(m_pChildren->objectAtIndex(i));
-            if (child->getZOrder() >= 0) break;
-            child->visit();
-        }
-    }
-    draw();
-    for (; i < count; ++i) static_cast<engine::Node*>(m_pChildren->objectAtIndex(i))->visit();
-    m_uOrderOfArrival = 0;
-    stack.setMode(engine::MatrixMode::ModelView);
-    stack.pop();
-}
-
 void qkShaderSprite::updateTrans() {
     if (!isDirty()) return;
     if (!m_bVisible) {
