@@ -92,7 +92,6 @@ void qkBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
     m_pobDescendants->removeAllObjects();
 }
 
-void qkBatchNode::reorderChild(engine::Node* child, int zOrder) { engine::SpriteBatchNode::reorderChild(child, zOrder); }
 
 void qkBatchNode::sortAllChildren() {
     if (!m_bReorderChildDirty) return;

@@ -219,9 +219,8 @@ void qkShaderSprite::purgePixelFormatTable() {
 }
 
 void qkShaderSprite::CGAffineToGL(const engine::AffineTransform& t, float* m) {
-    std::fill(m, m + 16, 0.0f);
-    m[0] = t.a, m[1] = t.b, m[4] = t.c, m[5] = t.d, m[12] = t.tx, m[13] = t.ty;
-    m[10] = m[15] = 1.0f;
+    const engine::Mat4 lifted = engine::Mat4::fromAffine(t);
+    std::copy(lifted.m, lifted.m + 16, m);
 }
 
 void qkShaderSprite::GLToCGAffine(const float* m, engine::AffineTransform* t) {
@@ -252,7 +251,6 @@ void qkShaderSprite::setDisplayFrame(engine::SpriteFrame* frame, const engine::R
     const engine::Point o = frame->getOffset();
     const engine::Size whole = frame->getOriginalSize();
     const engine::Rect fr = frame->getRect();
-    m_obUnflippedOffsetPositionFromCenter = o;
     engine::Texture2D* texture = frame->getTexture();
     if (texture != m_pobTexture) setTexture(texture);
     m_bRectRotated = frame->isRotated();
