@@ -3,6 +3,7 @@
 #include <climits>
 #include <utility>
 
+#include "engine/Create.h"
 #include "engine/GLProgram.h"
 #include "engine/GLStateCache.h"
 #include "engine/Macros.h"
@@ -21,12 +22,7 @@ qkBatchNode::~qkBatchNode() {
 
 qkBatchNode* qkBatchNode::create(qkSprite2DBatch* batch, unsigned capacity) {
     auto* node = new qkBatchNode();
-    if (!node->init(batch, capacity)) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return engine::autoreleasedIf(node, node->init(batch, capacity));
 }
 
 bool qkBatchNode::init(qkSprite2DBatch* batch, unsigned capacity) {
@@ -96,7 +92,6 @@ void qkBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
     m_pobDescendants->removeAllObjects();
 }
 
-void qkBatchNode::reorderChild(engine::Node* child, int zOrder) { engine::SpriteBatchNode::reorderChild(child, zOrder); }
 
 void qkBatchNode::sortAllChildren() {
     if (!m_bReorderChildDirty) return;

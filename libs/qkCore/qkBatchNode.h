@@ -32,7 +32,6 @@ public:
     // Asserts "sprite batch node should contain the child" for a stranger.
     void removeChild(engine::Node* child, bool cleanup) override;
     void removeAllChildrenWithCleanup(bool cleanup) override;
-    void reorderChild(engine::Node* child, int zOrder) override;
     // Stable by z order, then order of arrival; the descendants keep theirs.
     void sortAllChildren() override;
     void draw() override;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Create.h"
 #include "engine/DrawPrimitives.h"
 #include "engine/GLProgram.h"
 #include "engine/GLTypes.h"
@@ -83,12 +84,7 @@ qkClippingNode* qkClippingNode::create() { return create(nullptr); }
 
 qkClippingNode* qkClippingNode::create(engine::Node* stencil) {
     auto* node = new qkClippingNode();
-    if (!node->init(stencil)) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return engine::autoreleasedIf(node, node->init(stencil));
 }
 
 bool qkClippingNode::init() { return init(nullptr); }
@@ -186,8 +182,7 @@ void qkClippingNode::visit() {
     glStencilFunc(GL_NEVER, GLint(mask), mask);
     glStencilOp(m_bInverted ? GL_REPLACE : GL_ZERO, GL_KEEP, GL_KEEP);
     drawFullScreenQuadClearStencil();
-    // Every pixel the stencil draws writes the bit.
-    glStencilFunc(GL_NEVER, GLint(mask), mask);
+    // Every pixel the stencil draws writes the bit (the function stays GL_NEVER).
     glStencilOp(m_bInverted ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
 
     std::vector<std::pair<engine::Node*, engine::GLProgram*>> swapped;
@@ -222,12 +217,7 @@ void qkClippingNode::visit() {
 
 qkProgressTimer* qkProgressTimer::create(engine::Node* sprite) {
     auto* timer = new qkProgressTimer();
-    if (!timer->initWithSprite(sprite)) {
-        delete timer;
-        return nullptr;
-    }
-    timer->autorelease();
-    return timer;
+    return engine::autoreleasedIf(timer, timer->initWithSprite(sprite));
 }
 
 namespace {

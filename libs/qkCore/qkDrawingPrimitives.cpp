@@ -60,9 +60,11 @@ void qkDrawCircle(const engine::Point& center, float radius, float angle, float 
     if (segments == 0) return;
     lazyInit();
     if (!g_draw.program) return;
-    std::vector<GLfloat> points;
+    // Kept between calls (GL thread only): circles are drawn every frame.
+    // Every entry is written below.
+    static std::vector<GLfloat> points;
     try {
-        points.assign((size_t(segments) + 2) * 2, 0.0f);
+        points.resize((size_t(segments) + 2) * 2);
     } catch (const std::bad_alloc&) {
         return;
     }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/GLProgram.h"
 #include "engine/GLRecovery.h"
@@ -118,12 +119,7 @@ qkSpotLightShaderNode::~qkSpotLightShaderNode() {
 
 qkSpotLightShaderNode* qkSpotLightShaderNode::create() {
     auto* node = new qkSpotLightShaderNode();
-    if (!node->init() || !node->initWithVertex()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return engine::autoreleasedIf(node, node->init() && node->initWithVertex());
 }
 
 bool qkSpotLightShaderNode::initWithVertex() {
@@ -235,12 +231,7 @@ qkLightningShaderNode::~qkLightningShaderNode() {
 
 qkLightningShaderNode* qkLightningShaderNode::create() {
     auto* node = new qkLightningShaderNode();
-    if (!node->init() || !node->initWithVertex()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return engine::autoreleasedIf(node, node->init() && node->initWithVertex());
 }
 
 bool qkLightningShaderNode::initWithVertex() {

@@ -14,6 +14,7 @@
 #include "engine/NotificationCenter.h"
 #include "engine/Texture2D.h"
 #include "qkLogger.h"
+#include "qkMath.h"
 
 namespace qk {
 
@@ -165,8 +166,6 @@ const char* const kFragDiffuse2 = QK_DIFFUSE_HEAD
 #undef QK_DIFFUSE_HEAD
 #undef QK_FRAG_HEAD
 
-float clampf(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
-
 // 1 / size, or no spread for an axis of size 0.
 float texelOf(float size) { return size != 0.0f ? 1.0f / size : 0.0f; }
 
@@ -276,11 +275,11 @@ void qkShaderHSL::updateShader() {
     m_program->setUniformLocationWith4f(m_f.locHsl, m_f.hue, m_f.saturation, m_f.lightness, m_f.contrast);
 }
 void qkShaderHSL::setHSL(float h, float s, float l) {
-    m_f.hue = clampf(h, -1.0f, 1.0f) * 360.0f;
-    m_f.saturation = clampf(s, -1.0f, 1.0f);
-    m_f.lightness = clampf(l, -1.0f, 1.0f);
+    m_f.hue = qk_clampf(h, -1.0f, 1.0f) * 360.0f;
+    m_f.saturation = qk_clampf(s, -1.0f, 1.0f);
+    m_f.lightness = qk_clampf(l, -1.0f, 1.0f);
 }
-void qkShaderHSL::setContrast(float c) { m_f.contrast = clampf(c, -1.0f, 1.0f); }
+void qkShaderHSL::setContrast(float c) { m_f.contrast = qk_clampf(c, -1.0f, 1.0f); }
 
 // ---- advance colour ----
 
@@ -310,14 +309,14 @@ void qkShaderAdvanceColor::setAdvanceColor(const qkColor& percent, const qkColor
     m_f.adding = adding;
 }
 void qkShaderAdvanceColor::setLightness(int lightness) {
-    const float v = clampf(lightness / 100.0f, -1.0f, 1.0f);
+    const float v = qk_clampf(lightness / 100.0f, -1.0f, 1.0f);
     const float keep = 1.0f - std::fabs(v);
     const float add = std::max(v, 0.0f);
     m_f.percent = qkColor(keep, keep, keep, 1.0f);
     m_f.adding = qkColor(add, add, add, 0.0f);
 }
 void qkShaderAdvanceColor::setHue(int percent, int r, int g, int b) {
-    const float e = clampf(percent / 100.0f, 0.0f, 1.0f);
+    const float e = qk_clampf(percent / 100.0f, 0.0f, 1.0f);
     m_f.percent = qkColor(1.0f - e, 1.0f - e, 1.0f - e, 1.0f);
     m_f.adding = qkColor(r / 255.0f * e, g / 255.0f * e, b / 255.0f * e, 0.0f);
 }

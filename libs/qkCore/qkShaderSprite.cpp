@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/GLProgram.h"
 #include "engine/GLStateCache.h"
@@ -14,6 +15,7 @@
 #include "engine/Texture2D.h"
 #include "qkIniFile.h"
 #include "qkLogger.h"
+#include "qkMath.h"
 #include "qkMatrix.h"
 
 namespace qk {
@@ -27,12 +29,7 @@ qkIniFile* g_pixelFormats = nullptr;
 template <typename Init>
 qkShaderSprite* make(Init init) {
     auto* sprite = new qkShaderSprite();
-    if (!init(sprite)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return engine::autoreleasedIf(sprite, init(sprite));
 }
 
 engine::Mat4 zeroMatrix() {
@@ -222,9 +219,8 @@ void qkShaderSprite::purgePixelFormatTable() {
 }
 
 void qkShaderSprite::CGAffineToGL(const engine::AffineTransform& t, float* m) {
-    std::fill(m, m + 16, 0.0f);
-    m[0] = t.a, m[1] = t.b, m[4] = t.c, m[5] = t.d, m[12] = t.tx, m[13] = t.ty;
-    m[10] = m[15] = 1.0f;
+    const engine::Mat4 lifted = engine::Mat4::fromAffine(t);
+    std::copy(lifted.m, lifted.m + 16, m);
 }
 
 void qkShaderSprite::GLToCGAffine(const float* m, engine::AffineTransform* t) {
@@ -255,7 +251,6 @@ void qkShaderSprite::setDisplayFrame(engine::SpriteFrame* frame, const engine::R
     const engine::Point o = frame->getOffset();
     const engine::Size whole = frame->getOriginalSize();
     const engine::Rect fr = frame->getRect();
-    m_obUnflippedOffsetPositionFromCenter = o;
     engine::Texture2D* texture = frame->getTexture();
     if (texture != m_pobTexture) setTexture(texture);
     m_bRectRotated = frame->isRotated();
@@ -263,10 +258,10 @@ void qkShaderSprite::setDisplayFrame(engine::SpriteFrame* frame, const engine::R
     // The requested top-left relative to the trimmed part's top-left (y down).
     const float qx = rect.origin.x - whole.width / 2 + fr.size.width / 2 - o.x;
     const float qy = rect.origin.y - whole.height / 2 + fr.size.height / 2 + o.y;
-    const float ex = std::min(std::max(qx + rect.size.width, 0.0f), fr.size.width);
-    const float ey = std::min(std::max(qy + rect.size.height, 0.0f), fr.size.height);
-    const float cx = std::min(std::max(qx, 0.0f), fr.size.width);
-    const float cy = std::min(std::max(qy, 0.0f), fr.size.height);
+    const float ex = qk_clampf(qx + rect.size.width, 0.0f, fr.size.width);
+    const float ey = qk_clampf(qy + rect.size.height, 0.0f, fr.size.height);
+    const float cx = qk_clampf(qx, 0.0f, fr.size.width);
+    const float cy = qk_clampf(qy, 0.0f, fr.size.height);
     const engine::Size visible(ex - cx, ey - cy);
 
     engine::Rect shown(fr.origin.x + cx, fr.origin.y + cy, visible.width, visible.height);
@@ -412,6 +407,7 @@ void qkShaderSprite::setAdditionalTransform(const engine::Mat4* matrix) {
 void qkShaderSprite::setNodeToParentTransform(const engine::Mat4& matrix) {
     m_transform3D = matrix;
     m_bTransform3DDirty = false;
+    m_bInverse3DDirty = true;  // the cached inverse was of the old matrix
 }
 
 const engine::Mat4& qkShaderSprite::getNodeToParentTransform() {
@@ -476,12 +472,7 @@ engine::Mat4 qkShaderSprite::getNodeToWorldTransform() {
         if (auto* sprite = dynamic_cast<qkShaderSprite*>(p)) {
             t = sprite->getNodeToParentTransform() * t;
         } else {
-            float m[16];
-            CGAffineToGL(p->nodeToParentTransform(), m);
-            m[14] = p->getVertexZ();
-            engine::Mat4 parent;
-            std::copy(m, m + 16, parent.m);
-            t = parent * t;
+            t = engine::Mat4::fromAffine(p->nodeToParentTransform(), p->getVertexZ()) * t;
         }
     }
     return t;
@@ -577,29 +568,6 @@ void qkShaderSprite::draw() {
 
     if (cullWas != m_bCullFace) cullWas ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
     if (depthWas != m_bDepthTest) depthWas ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
-}
-
-void qkShaderSprite::visit() {
-    if (!m_bVisible) return;
-    engine::MatrixStack& stack = engine::MatrixStack::instance();
-    stack.setMode(engine::MatrixMode::ModelView);
-    stack.push();
-    stack.multiply(getNodeToParentTransform());
-    unsigned i = 0;
-    const unsigned count = getChildrenCount();
-    if (count > 0) {
-        sortAllChildren();
-        for (; i < count; ++i) {
-            auto* child = static_cast<engine::Node*>(m_pChildren->objectAtIndex(i));
-            if (child->getZOrder() >= 0) break;
-            child->visit();
-        }
-    }
-    draw();
-    for (; i < count; ++i) static_cast<engine::Node*>(m_pChildren->objectAtIndex(i))->visit();
-    m_uOrderOfArrival = 0;
-    stack.setMode(engine::MatrixMode::ModelView);
-    stack.pop();
 }
 
 void qkShaderSprite::updateTrans() {

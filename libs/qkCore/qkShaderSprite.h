@@ -120,6 +120,7 @@ public:
     // Multiplied on the right of the node-to-parent transform; null turns it off.
     virtual void setAdditionalTransform(const engine::Mat4* matrix);
     virtual const engine::Mat4& getNodeToParentTransform();
+    // Stands in for the computed matrix until a setter marks it dirty again.
     virtual void setNodeToParentTransform(const engine::Mat4& matrix);
     virtual const engine::Mat4& getParentToNodeTransform();
     virtual engine::Mat4 getNodeToWorldTransform();
@@ -132,6 +133,8 @@ public:
     // The engine's 2-D views of the transform: the 4 x 4 matrix reduced.
     engine::AffineTransform nodeToParentTransform() override;
     engine::AffineTransform parentToNodeTransform() override;
+    // Multiplies the model-view by the whole 4 x 4 matrix (the engine's visit
+    // calls it, so children and drawing see the 3-D transform).
     void transform() override;
 
     // ---- engine setters (each also marks the transforms dirty) ----
@@ -147,7 +150,6 @@ public:
     void setContentSize(const engine::Size& size) override;
 
     void draw() override;
-    void visit() override;
     // Batch support: the quad in the parent shader sprite's batch space.
     virtual void updateTrans();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/Create.h"
 #include "engine/GLProgram.h"
 #include "engine/GLStateCache.h"
 #include "engine/Macros.h"
@@ -19,23 +20,13 @@ namespace qk {
 
 qkTextureAtlas* qkTextureAtlas::create(const char* file, unsigned capacity) {
     auto* atlas = new qkTextureAtlas();
-    if (!file || !atlas->initWithFile(file, capacity)) {
-        atlas->release();
-        return nullptr;
-    }
-    atlas->autorelease();
-    return atlas;
+    return engine::autoreleasedIf(atlas, file && atlas->initWithFile(file, capacity));
 }
 
 qkTextureAtlas* qkTextureAtlas::createWithTexture(engine::Texture2D* texture, unsigned capacity) {
     auto* atlas = new qkTextureAtlas();
-    const bool ok = texture ? atlas->initWithTexture(texture, capacity) : atlas->resizeCapacity(capacity);
-    if (!ok) {
-        atlas->release();
-        return nullptr;
-    }
-    atlas->autorelease();
-    return atlas;
+    return engine::autoreleasedIf(atlas, texture ? atlas->initWithTexture(texture, capacity)
+                                                 : atlas->resizeCapacity(capacity));
 }
 
 std::string qkTextureAtlas::description() const {
@@ -88,8 +79,8 @@ qkSprite2DBatch::qkSprite2DBatch()
       m_depthWritesOff(true),
       m_isDrawing(false),
       m_blendingOff(false),
-      m_blendSrc(1),
-      m_blendDst(0x0303),
+      m_blendSrc(GL_ONE),
+      m_blendDst(GL_ONE_MINUS_SRC_ALPHA),
       m_packedColor(qkColor::COLOR_WHITE.toFloatBits()),
       m_largestFlush(0),
       m_defaultProgram(nullptr),
@@ -106,12 +97,7 @@ qkSprite2DBatch::~qkSprite2DBatch() {
 
 qkSprite2DBatch* qkSprite2DBatch::create(int capacity, int count) {
     auto* batch = new qkSprite2DBatch();
-    if (!batch->init(capacity, count)) {
-        batch->release();
-        return nullptr;
-    }
-    batch->autorelease();
-    return batch;
+    return engine::autoreleasedIf(batch, batch->init(capacity, count));
 }
 
 bool qkSprite2DBatch::init(int capacity, int count) {
@@ -137,16 +123,18 @@ void qkSprite2DBatch::setShaderProgram(engine::GLProgram* program) {
 void qkSprite2DBatch::begin() {
     ENGINE_ASSERT(!m_isDrawing, "qkSprite2DBatch::end must be called before begin");
     if (m_isDrawing) return;
-    if (m_depthWritesOff) {
-        GLboolean mask = GL_TRUE;
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
-        m_savedDepthMask = mask == GL_TRUE;
-        glDepthMask(GL_FALSE);
-    }
+    if (m_depthWritesOff) stopDepthWrites();
     m_pendingQuads = 0;
     replaceRetained<engine::Texture2D>(m_texture, nullptr);
     replaceRetained<engine::GLProgram>(m_program, nullptr);
     m_isDrawing = true;
+}
+
+void qkSprite2DBatch::stopDepthWrites() {
+    GLboolean mask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    m_savedDepthMask = mask == GL_TRUE;
+    glDepthMask(GL_FALSE);
 }
 
 void qkSprite2DBatch::end() {
@@ -166,7 +154,7 @@ void qkSprite2DBatch::renderMesh() {
     engine::GLStateCache::bindTexture2D(m_texture ? m_texture->getName() : 0);
     engine::GLStateCache::enableServerState(m_glFlags);
     qkUseProgram(m_shaderInterface, m_program ? m_program : m_defaultProgram);
-    if (m_blendingOff) engine::GLStateCache::blendFunc(1, 0x0303);
+    if (m_blendingOff) engine::GLStateCache::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     else engine::GLStateCache::blendFunc(GLenum(m_blendSrc), GLenum(m_blendDst));
     m_currentBuffer->drawNumberOfQuads(unsigned(m_pendingQuads), 0);
     m_pendingQuads = 0;
@@ -195,12 +183,7 @@ void qkSprite2DBatch::disableBlending() {
 
 void qkSprite2DBatch::disableDepth() {
     renderMesh();
-    if (m_isDrawing && !m_depthWritesOff) {
-        GLboolean mask = GL_TRUE;
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
-        m_savedDepthMask = mask == GL_TRUE;
-        glDepthMask(GL_FALSE);
-    }
+    if (m_isDrawing && !m_depthWritesOff) stopDepthWrites();
     m_depthWritesOff = true;
 }
 

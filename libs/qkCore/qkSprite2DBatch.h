@@ -125,6 +125,8 @@ private:
     // Switches in a different texture, or flushes a full buffer.
     void prepareQuad(engine::Texture2D* texture);
     void addOne(const engine::V3F_C4B_T2F_Quad& quad);
+    // Remembers the depth write mask in force, then turns depth writes off.
+    void stopDepthWrites();
 
     qkTextureAtlas* m_currentBuffer;
     engine::Texture2D* m_texture;

@@ -53,10 +53,6 @@ inline uint32_t rgbaOf(float r, float g, float b, float a) {
 
 class DrawTest : public gltest::GLTest {
 protected:
-    void SetUp() override {
-        gltest::GLTest::SetUp();
-        engine::Texture2D::setDefaultAlphaPixelFormat(engine::PixelFormat::RGBA8888);
-    }
     void TearDown() override {
         engine::AutoreleasePool::current().drain();
         qk::qkShaderManager::purgeInstance();

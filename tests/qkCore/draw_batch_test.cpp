@@ -5,7 +5,10 @@
 
 #include "DrawTestSupport.h"
 #include "engine/Director.h"
+#include "engine/Sprite.h"
+#include "qkCore/qkBatchNode.h"
 #include "qkCore/qkMath.h"
+#include "qkCore/qkShaderSprite.h"
 #include "qkCore/qkSprite2DBatch.h"
 #include "support/TestSupport.h"
 
@@ -242,14 +245,7 @@ TEST_F(BatchTest, ColourIsKeptPackedAndProgramsFallBack) {
     EXPECT_EQ(qkSprite2DBatch::create(0), nullptr);
 }
 
-} // namespace
-
 // ---- batch node ----
-
-#include "engine/Sprite.h"
-#include "qkCore/qkBatchNode.h"
-
-namespace {
 
 using BatchNodeTest = BatchTest;
 
@@ -305,12 +301,6 @@ TEST_F(BatchNodeTest, ChildrenFollowTheirSpritesInAndOut) {
     EXPECT_EQ(asserts.entries().size(), 3u);
 }
 
-} // namespace
-
-#include "qkCore/qkShaderSprite.h"
-
-namespace {
-
 // A shader sprite's quad, blend function and effect go through the batch;
 // an engine sprite after it keeps the effect in force (it brings none).
 TEST_F(BatchTest, ShaderSpritesBringTheirEffect) {
@@ -331,10 +321,6 @@ TEST_F(BatchTest, ShaderSpritesBringTheirEffect) {
     // The quads are in the sprites' own space: both at the origin, 8 x 8.
     EXPECT_TRUE(gltest::near(drawtest::rgbaOf(0.497f, 0.497f, 0.497f, 1), pixel(4, 4)));
 }
-
-} // namespace
-
-namespace {
 
 // A shader sprite applies its own GL server-state flags when it draws; a
 // flush of the batch passes the batch's, which are always 0.

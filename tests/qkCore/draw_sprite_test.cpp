@@ -387,6 +387,33 @@ TEST_F(SpriteTest, AdditionalTransformInverseAndBatchSpaceQuads) {
     EXPECT_EQ(child->getQuad().tr.vertices.x, 0.0f);
 }
 
+// A matrix set from outside replaces the computed one, and the inverse
+// follows it; an engine parent adds its 2-D transform and its vertex z.
+TEST_F(SpriteTest, SetMatrixRefreshesTheInverseAndEngineParentsLiftTo3D) {
+    qkShaderSprite* sprite = centredSprite();
+    float x, y, z;
+    sprite->getParentToNodeTransform().transformPoint(16, 16, 0, x, y, z);
+    EXPECT_NEAR(x, 8, 1e-4);  // the inverse of the computed matrix, now cached
+    sprite->setNodeToParentTransform(engine::Mat4::translation(5, 0, 0));
+    sprite->getParentToNodeTransform().transformPoint(16, 16, 0, x, y, z);
+    EXPECT_NEAR(x, 11, 1e-4);
+    EXPECT_NEAR(y, 16, 1e-4);
+
+    engine::Node* parent = engine::Node::create();
+    parent->setPosition(engine::Point(3, 4));
+    parent->setVertexZ(2);
+    qkShaderSprite* child = qkShaderSprite::createWithTexture(drawtest::flatTexture(2, 2, 255, 255, 0, 255));
+    child->setPosition(engine::Point(10, 10));
+    parent->addChild(child);
+    // The child's anchor sits at its centre: its origin is (-1, -1) from its position.
+    const engine::Mat4 world = child->getNodeToWorldTransform();
+    EXPECT_NEAR(world.m[12], 12, 1e-4);
+    EXPECT_NEAR(world.m[13], 13, 1e-4);
+    EXPECT_NEAR(world.m[14], 2, 1e-4);
+    EXPECT_EQ(world.m[10], 1.0f);
+    EXPECT_EQ(world.m[15], 1.0f);
+}
+
 TEST_F(SpriteTest, AffineConversionsPlaceTheSixValues) {
     float m[16];
     qkShaderSprite::CGAffineToGL(engine::affineTransformMake(1, 2, 3, 4, 5, 6), m);
