@@ -159,9 +159,7 @@ void qkAIActionNodeLoader::removeAllConditionTargets() { releaseAll(m_conditions
 void qkAIActionNodeLoader::removeAllExecuteTargets() { releaseAll(m_executes); }
 
 void qkAIActionNodeLoader::setLeafFile(qkIniFile* ini) {
-    if (ini) ini->retain();
-    if (m_ini) m_ini->release();
-    m_ini = ini;
+    engine::assignRetained(m_ini, ini);
 }
 
 qkAIAction* qkAIActionNodeLoader::loadFile(const char* path) {

@@ -27,9 +27,7 @@ qkBatchNode* qkBatchNode::create(qkSprite2DBatch* batch, unsigned capacity) {
 
 bool qkBatchNode::init(qkSprite2DBatch* batch, unsigned capacity) {
     if (!batch || !engine::Node::init()) return false;
-    batch->retain();
-    if (m_pBatch) m_pBatch->release();
-    m_pBatch = batch;
+    engine::assignRetained(m_pBatch, batch);
     if (capacity == 0) capacity = kDefaultCapacity;
     m_descendantCapacity = capacity;
     // The engine's atlas stays empty (sprites draw through the batch); the

@@ -103,9 +103,7 @@ bool qkClippingNode::init(engine::Node* stencil) {
 }
 
 void qkClippingNode::setStencil(engine::Node* stencil) {
-    if (stencil) stencil->retain();
-    if (m_pStencil) m_pStencil->release();
-    m_pStencil = stencil;
+    engine::assignRetained(m_pStencil, stencil);
 }
 
 int qkClippingNode::currentStencilLayer() { return g_layer; }

@@ -154,9 +154,7 @@ void qkListBase<LockT>::removeObject(const engine::Object* object, bool release)
 namespace {
 
 void replaceNodeObject(qkListNode* node, engine::Object* object) {
-    if (object) object->retain();
-    if (node->m_pObject) node->m_pObject->release();
-    node->m_pObject = object;
+    engine::assignRetained(node->m_pObject, object);
 }
 
 } // namespace

@@ -198,9 +198,7 @@ qkShaderInterface* qkShaderInterface::create() { return autoreleased(new qkShade
 std::string qkShaderInterface::getClassName() const { return "qkShaderInterface"; }
 
 qkShaderInterface* qkShaderInterface::finishClone(qkShaderInterface* clone) {
-    if (m_program) m_program->retain();
-    if (clone->m_program) clone->m_program->release();
-    clone->m_program = m_program;
+    engine::assignRetained(clone->m_program, m_program);
     return autoreleased(clone);
 }
 
@@ -368,9 +366,7 @@ void qkShaderBlend::updateShader() {
     m_program->setUniformLocationWith1i(m_f.locSampler1, 1);
 }
 void qkShaderBlend::setBlendTexture(engine::Texture2D* texture) {
-    if (texture) texture->retain();
-    if (m_f.texture) m_f.texture->release();
-    m_f.texture = texture;
+    engine::assignRetained(m_f.texture, texture);
 }
 
 // ---- blur ----

@@ -52,13 +52,6 @@ engine::GLProgram* standardProgram() {
     return engine::ShaderCache::getInstance()->programForKey(engine::kShader_PositionTextureColor);
 }
 
-template <class T>
-void replaceRetained(T*& slot, T* value) {
-    if (value) value->retain();
-    if (slot) slot->release();
-    slot = value;
-}
-
 const engine::Color4B kOpaqueWhite{255, 255, 255, 255};
 
 void setVertex(engine::V3F_C4B_T2F& vertex, float x, float y, float u, float v) {
@@ -112,12 +105,12 @@ bool qkSprite2DBatch::init(int capacity, int count) {
     m_currentBuffer = m_buffers[0];
     m_bufferIndex = 0;
     m_capacity = int(m_currentBuffer->getCapacity());
-    replaceRetained(m_defaultProgram, standardProgram());
+    engine::assignRetained(m_defaultProgram, standardProgram());
     return true;
 }
 
 void qkSprite2DBatch::setShaderProgram(engine::GLProgram* program) {
-    replaceRetained(m_defaultProgram, program ? program : standardProgram());
+    engine::assignRetained(m_defaultProgram, program ? program : standardProgram());
 }
 
 void qkSprite2DBatch::begin() {
@@ -125,8 +118,8 @@ void qkSprite2DBatch::begin() {
     if (m_isDrawing) return;
     if (m_depthWritesOff) stopDepthWrites();
     m_pendingQuads = 0;
-    replaceRetained<engine::Texture2D>(m_texture, nullptr);
-    replaceRetained<engine::GLProgram>(m_program, nullptr);
+    engine::assignRetained(m_texture, nullptr);
+    engine::assignRetained(m_program, nullptr);
     m_isDrawing = true;
 }
 
@@ -141,8 +134,8 @@ void qkSprite2DBatch::end() {
     ENGINE_ASSERT(m_isDrawing, "qkSprite2DBatch::begin must be called before end");
     if (!m_isDrawing) return;
     renderMesh();
-    replaceRetained<engine::Texture2D>(m_texture, nullptr);
-    replaceRetained<engine::GLProgram>(m_program, nullptr);
+    engine::assignRetained(m_texture, nullptr);
+    engine::assignRetained(m_program, nullptr);
     m_pendingQuads = 0;
     m_isDrawing = false;
     if (m_depthWritesOff) glDepthMask(m_savedDepthMask ? GL_TRUE : GL_FALSE);
@@ -195,18 +188,18 @@ void qkSprite2DBatch::enableDepth() {
 
 void qkSprite2DBatch::switchTexture(engine::Texture2D* texture) {
     renderMesh();
-    replaceRetained(m_texture, texture);
+    engine::assignRetained(m_texture, texture);
     m_currentBuffer->setTexture(texture);
 }
 
 void qkSprite2DBatch::switchProgram(engine::GLProgram* program) {
     renderMesh();
-    replaceRetained(m_program, program);
+    engine::assignRetained(m_program, program);
 }
 
 void qkSprite2DBatch::switchProgramInterface(qkShaderInterface* effect) {
     renderMesh();
-    replaceRetained(m_shaderInterface, effect);
+    engine::assignRetained(m_shaderInterface, effect);
 }
 
 void qkSprite2DBatch::draw(engine::Texture2D* texture, const engine::V3F_C4B_T2F_Quad* quads, int count,
