@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "qkCore/qkBlockAllocator.h"
-#include "qkCore/qkStackAllocator.h"
+#include "base/qkBlockAllocator.h"
+#include "base/qkStackAllocator.h"
 
 namespace {
 
@@ -68,4 +68,4 @@ void BM_ScratchPushPop(benchmark::State& state) {
 }
 BENCHMARK(BM_ScratchPushPop);
 
-} // namespace
+}  // namespace

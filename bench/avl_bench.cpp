@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "qkCore/qkAvlTree.h"
+#include "base/qkAvlTree.h"
 
 namespace {
 
@@ -116,4 +116,4 @@ void BM_stdMap_Iterate(benchmark::State& state) {
 }
 BENCHMARK(BM_stdMap_Iterate)->Arg(64)->Arg(1024)->Arg(16384);
 
-} // namespace
+}  // namespace

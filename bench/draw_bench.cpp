@@ -8,18 +8,18 @@
 #include <memory>
 #include <vector>
 
-#include "engine/AutoreleasePool.h"
-#include "engine/Director.h"
-#include "engine/GLContext.h"
-#include "engine/GLStateCache.h"
-#include "engine/GLView.h"
-#include "engine/Matrix.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteBatchNode.h"
-#include "engine/Texture2D.h"
-#include "qkCore/qkBatchNode.h"
-#include "qkCore/qkShaderSprite.h"
-#include "qkCore/qkSprite2DBatch.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Director.h"
+#include "engine/gl/GLContext.h"
+#include "engine/gl/GLStateCache.h"
+#include "engine/gl/GLView.h"
+#include "engine/base/Matrix.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/sprites/SpriteBatchNode.h"
+#include "engine/sprites/Texture2D.h"
+#include "draw/qkBatchNode.h"
+#include "draw/qkShaderSprite.h"
+#include "draw/qkSprite2DBatch.h"
 
 namespace {
 
@@ -151,4 +151,4 @@ void BM_BoardFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardFrame)->ArgName("own0_qkBatchNode1_engineBatch2")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

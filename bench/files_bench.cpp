@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "qkCore/qkDocument.h"
-#include "qkCore/qkIniFile.h"
-#include "qkCore/qkLZW.h"
-#include "qkCore/qkStream.h"
+#include "io/qkDocument.h"
+#include "io/qkIniFile.h"
+#include "io/qkLZW.h"
+#include "io/qkStream.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ void BM_IniParse(benchmark::State& state) {
     std::string text;
     for (int s = 0; s < 200; ++s) {
         text += "[section" + std::to_string(s) + "] ; comment\r\n";
-        for (int k = 0; k < 10; ++k) text += "key" + std::to_string(k) + " = value " + std::to_string(k) + " // note\r\n";
+        for (int k = 0; k < 10; ++k)
+            text += "key" + std::to_string(k) + " = value " + std::to_string(k) + " // note\r\n";
     }
     for (auto _ : state) {
         qk::qkIniFile ini;
@@ -83,4 +84,4 @@ void BM_LZWCompress(benchmark::State& state) {
 }
 BENCHMARK(BM_LZWCompress);
 
-} // namespace
+}  // namespace

@@ -5,15 +5,15 @@
 
 #include <vector>
 
-#include "engine/AutoreleasePool.h"
-#include "engine/Director.h"
-#include "engine/GLContext.h"
-#include "engine/GLView.h"
-#include "engine/Layer.h"
-#include "engine/ShaderCache.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteBatchNode.h"
-#include "engine/TextureCache.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Director.h"
+#include "engine/gl/GLContext.h"
+#include "engine/gl/GLView.h"
+#include "engine/scene/Layer.h"
+#include "engine/gl/ShaderCache.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/sprites/SpriteBatchNode.h"
+#include "engine/sprites/TextureCache.h"
 
 namespace {
 
@@ -72,4 +72,4 @@ void BM_BatchedSpritesFrame(benchmark::State& state) { frames(state, true); }
 BENCHMARK(BM_SpritesFrame)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BatchedSpritesFrame)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+}  // namespace

@@ -1,8 +1,8 @@
 // qkList and qkListSafe push and pop.
 #include <benchmark/benchmark.h>
 
-#include "engine/Object.h"
-#include "qkCore/qkList.h"
+#include "engine/base/Object.h"
+#include "base/qkList.h"
 
 namespace {
 
@@ -32,4 +32,4 @@ void BM_PushFirstPopLast(benchmark::State& state) {
 }
 BENCHMARK(BM_PushFirstPopLast);
 
-} // namespace
+}  // namespace

@@ -8,10 +8,10 @@
 
 #include <jansson.h>
 
-#include "../tests/qkCore/ScriptedServer.h"
-#include "engine/Macros.h"
-#include "qkCore/qkPomelo.h"
-#include "qkCore/qkProtobuf.h"
+#include "../tests/qkCore/net/ScriptedServer.h"
+#include "engine/base/Macros.h"
+#include "net/qkPomelo.h"
+#include "net/qkProtobuf.h"
 
 using namespace nettest;
 
@@ -73,7 +73,8 @@ void BM_DecodeData(benchmark::State& state, const char* route) {
 // encoded as a request body is: a counting pass, then the writing pass.
 void BM_EncodeNestedProtobuf(benchmark::State& state) {
     json_t* protos = json_loads(R"({"message Node":{"v":{"option":"optional","type":"uInt32","tag":1},
-        "child":{"option":"optional","type":"Node","tag":2},"__tags":{"1":"v","2":"child"}}})", 0, nullptr);
+        "child":{"option":"optional","type":"Node","tag":2},"__tags":{"1":"v","2":"child"}}})",
+                                0, nullptr);
     const json_t* schema = json_object_get(protos, "message Node");
     json_t* msg = json_pack("{s:i}", "v", 1);
     for (int64_t i = 1; i < state.range(0); ++i) msg = json_pack("{s:i,s:o}", "v", 1, "child", msg);
@@ -125,7 +126,7 @@ void BM_RequestRoundTrip(benchmark::State& state) {
     engine::setLogHook(nullptr);
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK_CAPTURE(BM_EncodeData, json, "bench.json")->Arg(8)->Arg(256)->Arg(4096);
 BENCHMARK_CAPTURE(BM_EncodeData, protobuf, "bench.pb")->Arg(8)->Arg(256)->Arg(4096);

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "qkCore/qkColor.h"
-#include "qkCore/qkMath.h"
-#include "qkCore/qkMatrix.h"
+#include "math/qkColor.h"
+#include "math/qkMath.h"
+#include "math/qkMatrix.h"
 
 namespace {
 
@@ -77,4 +77,4 @@ void BM_Matrix4Mul(benchmark::State& state) {
 }
 BENCHMARK(BM_Matrix4Mul);
 
-} // namespace
+}  // namespace

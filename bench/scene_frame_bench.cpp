@@ -2,10 +2,10 @@
 // on every node and a timer on every tenth.
 #include <benchmark/benchmark.h>
 
-#include "engine/ActionInterval.h"
-#include "engine/AutoreleasePool.h"
-#include "engine/Director.h"
-#include "engine/Layer.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ void BM_FrameOverTree(benchmark::State& state) {
             leaf->setPosition(Point(static_cast<float>(k), static_cast<float>(i)));
             branch->addChild(leaf, k % 5 - 2);
             leaf->release();
-            leaf->runAction(RepeatForever::create(Sequence::create(MoveBy::create(0.5f, Point(10, 0)),
-                                                                   RotateBy::create(0.5f, 90), nullptr)));
+            leaf->runAction(RepeatForever::create(
+                Sequence::create(MoveBy::create(0.5f, Point(10, 0)), RotateBy::create(0.5f, 90), nullptr)));
             if (k % 10 == 0) leaf->schedule(ENGINE_SCHEDULE_SELECTOR(Ticking::tick), 0.1f);
             ++count;
         }
@@ -47,4 +47,4 @@ void BM_FrameOverTree(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameOverTree)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "qkCore/qkCString.h"
+#include "base/qkCString.h"
 
 namespace {
 
@@ -99,4 +99,4 @@ void BM_qkCString_Split(benchmark::State& state) {
 }
 BENCHMARK(BM_qkCString_Split);
 
-} // namespace
+}  // namespace

@@ -1,4 +1,4 @@
-#include "JniBridge.h"
+#include "android/JniBridge.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -45,10 +45,20 @@ uint32_t decodeUtf8(const unsigned char* text, size_t n, size_t& i) {
     if (c < 0x80) return c;
     int extra;
     uint32_t cp, min;
-    if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; min = 0x80; }
-    else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; min = 0x800; }
-    else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; min = 0x10000; }
-    else return 0xFFFD;
+    if ((c & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = c & 0x1F;
+        min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = c & 0x0F;
+        min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = c & 0x07;
+        min = 0x10000;
+    } else
+        return 0xFFFD;
     for (int k = 0; k < extra; ++k) {
         if (i >= n || (text[i] & 0xC0) != 0x80) return 0xFFFD;
         cp = (cp << 6) | (text[i++] & 0x3F);
@@ -68,7 +78,7 @@ struct AttachedThread {
 };
 thread_local AttachedThread t_attached;
 
-} // namespace
+}  // namespace
 
 void JniBridge::setJavaVM(JavaVM* vm) { s_vm = vm; }
 
@@ -93,8 +103,8 @@ bool JniBridge::clearException(JNIEnv* env) {
     return true;
 }
 
-bool JniBridge::getStaticMethodInfo(JniMethodInfo& info, const char* className,
-                                    const char* methodName, const char* signature) {
+bool JniBridge::getStaticMethodInfo(JniMethodInfo& info, const char* className, const char* methodName,
+                                    const char* signature) {
     info = JniMethodInfo();
     if (!className || !methodName || !signature) return false;
     JNIEnv* env = getEnv();
@@ -121,8 +131,7 @@ void JniBridge::release(JniMethodInfo& info) {
     info = JniMethodInfo();
 }
 
-bool JniBridge::callStaticVoidMethod(const char* className, const char* methodName,
-                                     const char* signature, ...) {
+bool JniBridge::callStaticVoidMethod(const char* className, const char* methodName, const char* signature, ...) {
     JniMethodInfo info;
     if (!getStaticMethodInfo(info, className, methodName, signature)) return false;
     va_list args;
@@ -134,8 +143,8 @@ bool JniBridge::callStaticVoidMethod(const char* className, const char* methodNa
     return true;
 }
 
-bool JniBridge::callStaticBooleanMethod(bool fallback, const char* className,
-                                        const char* methodName, const char* signature, ...) {
+bool JniBridge::callStaticBooleanMethod(bool fallback, const char* className, const char* methodName,
+                                        const char* signature, ...) {
     JniMethodInfo info;
     if (!getStaticMethodInfo(info, className, methodName, signature)) return fallback;
     va_list args;
@@ -147,8 +156,8 @@ bool JniBridge::callStaticBooleanMethod(bool fallback, const char* className,
     return threw ? fallback : result == JNI_TRUE;
 }
 
-std::string JniBridge::callStaticStringMethod(bool* found, const char* className,
-                                              const char* methodName, const char* signature, ...) {
+std::string JniBridge::callStaticStringMethod(bool* found, const char* className, const char* methodName,
+                                              const char* signature, ...) {
     if (found) *found = false;
     JniMethodInfo info;
     if (!getStaticMethodInfo(info, className, methodName, signature)) return std::string();
@@ -203,4 +212,4 @@ jstring JniBridge::newStringUtf8(JNIEnv* env, const char* text) {
     return result;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -37,21 +37,20 @@ public:
     // Looks up className (slashes, "org/qkCore/lib/qkActivity") . methodName
     // with the JNI signature. False, with info left empty and any Java
     // exception cleared, when anything is missing.
-    static bool getStaticMethodInfo(JniMethodInfo& info, const char* className,
-                                    const char* methodName, const char* signature);
+    static bool getStaticMethodInfo(JniMethodInfo& info, const char* className, const char* methodName,
+                                    const char* signature);
 
     // Convenience calls over getStaticMethodInfo; the arguments follow the
     // signature. Each answers false (and calls nothing) when the method is
     // missing; a Java exception thrown by the call is cleared.
-    static bool callStaticVoidMethod(const char* className, const char* methodName,
-                                     const char* signature, ...);
+    static bool callStaticVoidMethod(const char* className, const char* methodName, const char* signature, ...);
     // Answers the method's result, or fallback when it is missing.
-    static bool callStaticBooleanMethod(bool fallback, const char* className,
-                                        const char* methodName, const char* signature, ...);
+    static bool callStaticBooleanMethod(bool fallback, const char* className, const char* methodName,
+                                        const char* signature, ...);
     // A method returning java.lang.String: its text as UTF-8; found is set to
     // false (and the answer is empty) when the method is missing.
-    static std::string callStaticStringMethod(bool* found, const char* className,
-                                              const char* methodName, const char* signature, ...);
+    static std::string callStaticStringMethod(bool* found, const char* className, const char* methodName,
+                                              const char* signature, ...);
 
     // Standard UTF-8 (not the VM's modified form) of a Java string; empty for null.
     static std::string jstringToUtf8(JNIEnv* env, jstring text);
@@ -65,4 +64,4 @@ public:
     static bool clearException(JNIEnv* env);
 };
 
-} // namespace engine
+}  // namespace engine

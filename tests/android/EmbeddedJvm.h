@@ -35,7 +35,8 @@ inline JavaVM* vm() {
         args.ignoreUnrecognized = JNI_FALSE;
         JavaVM* created = nullptr;
         JNIEnv* env = nullptr;
-        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK) return static_cast<JavaVM*>(nullptr);
+        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK)
+            return static_cast<JavaVM*>(nullptr);
         engine::JniBridge::setJavaVM(created);
         return created;
     }();
@@ -54,4 +55,4 @@ inline std::string takeJournal() {
                                                      "()Ljava/lang/String;");
 }
 
-} // namespace testjvm
+}  // namespace testjvm

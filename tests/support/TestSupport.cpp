@@ -6,8 +6,8 @@
 #include <sstream>
 #include <mutex>
 
-#include "engine/FileUtils.h"
-#include "engine/Macros.h"
+#include "engine/services/FileUtils.h"
+#include "engine/base/Macros.h"
 
 namespace testsupport {
 
@@ -15,7 +15,7 @@ namespace {
 std::mutex s_mutex;
 std::vector<AssertRecorder::Entry> s_asserts;
 std::vector<std::string> s_logs;
-}
+}  // namespace
 
 AssertRecorder::AssertRecorder() {
     clear();
@@ -135,4 +135,4 @@ std::string hex(const std::string& bytes) {
     return out;
 }
 
-} // namespace testsupport
+}  // namespace testsupport

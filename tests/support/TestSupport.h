@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Clock.h"
+#include "engine/base/Clock.h"
 
 namespace testsupport {
 
@@ -94,4 +94,4 @@ void writeFile(const std::string& path, const std::string& bytes);
 // Lower-case hex pairs separated by spaces: "44 53 45".
 std::string hex(const std::string& bytes);
 
-} // namespace testsupport
+}  // namespace testsupport

@@ -1,0 +1,74 @@
+#include "device/qkMoviePlayer.h"
+
+#include <jni.h>
+
+#include "android/JniBridge.h"
+#include "engine/services/FileUtils.h"
+#include "engine/base/Macros.h"
+
+namespace qk {
+
+namespace {
+constexpr const char* kActivity = "org/qkCore/lib/qkActivity";
+qkMoviePlayer* s_shareMoviePlayer = nullptr;
+}  // namespace
+
+qkMoviePlayer* qkMoviePlayer::shareMoviePlayer() {
+    if (!s_shareMoviePlayer) s_shareMoviePlayer = new qkMoviePlayer();
+    return s_shareMoviePlayer;
+}
+
+void qkMoviePlayer::purgeShareMoviePlayer() {
+    delete s_shareMoviePlayer;
+    s_shareMoviePlayer = nullptr;
+}
+
+void qkMoviePlayer::playMovie(const char* path) {
+    auto& fu = engine::FileUtils::shared();
+    const std::string full = fu.fullPathForFilename(path ? path : "");
+    ENGINE_LOG("qkMoviePlayer::playMovie [%s] [%s]", full.c_str(), fu.isFileExist(full) ? "true" : "false");
+    engine::JniMethodInfo info;
+    if (!engine::JniBridge::getStaticMethodInfo(info, kActivity, "playVideo", "(Ljava/lang/String;)V")) return;
+    jstring text = engine::JniBridge::newStringUtf8(info.env, full.c_str());
+    info.env->CallStaticVoidMethod(info.classID, info.methodID, text);
+    engine::JniBridge::clearException(info.env);
+    if (text) info.env->DeleteLocalRef(text);
+    engine::JniBridge::release(info);
+}
+
+void qkMoviePlayer::cancelPlaying() { engine::JniBridge::callStaticVoidMethod(kActivity, "stopVideo", "()V"); }
+
+void qkMoviePlayer::setNoSkip(bool flag) {
+    engine::JniBridge::callStaticVoidMethod(kActivity, "setVideoNoSkip", "(Z)V", static_cast<jboolean>(flag));
+}
+
+void qkMoviePlayer::updateOrientationWithOrientation(int orientation) {
+    engine::JniBridge::callStaticVoidMethod(kActivity, "setVideoRequestedOrientation", "(I)V",
+                                            static_cast<jint>(orientation));
+}
+
+bool qkMoviePlayer::isPlaying() {
+    return engine::JniBridge::callStaticBooleanMethod(false, kActivity, "isVideoPlaying", "()Z");
+}
+
+void qkMoviePlayer::notifyStarts() {
+    if (m_delegate) m_delegate->movieStartsPlaying();
+}
+
+void qkMoviePlayer::notifyFinished() {
+    if (m_delegate) m_delegate->moviePlaybackFinished();
+}
+
+}  // namespace qk
+
+extern "C" {
+
+JNIEXPORT void JNICALL Java_org_qkCore_lib_qkActivity_onVideoStartsPlayingDelegate(JNIEnv*, jclass) {
+    qk::qkMoviePlayer::shareMoviePlayer()->notifyStarts();
+}
+
+JNIEXPORT void JNICALL Java_org_qkCore_lib_qkActivity_onVideoFinishDelegate(JNIEnv*, jclass) {
+    qk::qkMoviePlayer::shareMoviePlayer()->notifyFinished();
+}
+
+}  // extern "C"

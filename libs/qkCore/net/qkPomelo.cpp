@@ -1,0 +1,347 @@
+#include "net/qkPomelo.h"
+
+#include <cstring>
+#include <set>
+
+#include <jansson.h>
+#include <json/reader.h>
+#include <json/writer.h>
+#include <zlib.h>
+
+#include "engine/base/Macros.h"
+#include "base/qkLogger.h"
+#include "net/qkProtobuf.h"
+
+namespace qk {
+
+// ---- packages and varints --------------------------------------------------
+
+qkBytes encodePackage(int type, const uint8_t* body, size_t length) {
+    if (length > kPackageMaxBodyLength) {
+        qkLogger::log("Fail to malloc for Pomelo package, size: %lu.\n",
+                      static_cast<unsigned long>(length + kPackageHeadLength));
+        return {};
+    }
+    qkBytes out;
+    out.reserve(kPackageHeadLength + length);
+    out.push_back(static_cast<uint8_t>(type));
+    out.push_back(static_cast<uint8_t>(length >> 16));
+    out.push_back(static_cast<uint8_t>(length >> 8));
+    out.push_back(static_cast<uint8_t>(length));
+    if (length) out.insert(out.end(), body, body + length);
+    return out;
+}
+
+size_t packageBodyLength(const uint8_t* head) {
+    return (size_t(head[1]) << 16) | (size_t(head[2]) << 8) | size_t(head[3]);
+}
+
+void writeVarint(qkBytes& out, uint64_t value) {
+    do {
+        uint8_t b = value & 0x7F;
+        value >>= 7;
+        if (value) b |= 0x80;
+        out.push_back(b);
+    } while (value);
+}
+
+bool readVarint32(const uint8_t* data, size_t length, size_t& pos, uint32_t& value) {
+    uint64_t v = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (pos >= length) return false;
+        uint8_t b = data[pos++];
+        v |= uint64_t(b & 0x7F) << (7 * i);
+        if (!(b & 0x80)) {
+            if (v > UINT32_MAX) return false;
+            value = static_cast<uint32_t>(v);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string handshakeRequestBody() {
+    Json::Value sys(Json::objectValue);
+    sys["type"] = "c";
+    sys["version"] = "0.0.1";
+    Json::Value root(Json::objectValue);
+    root["sys"] = sys;
+    return Json::FastWriter().write(root);
+}
+
+qkBytes encodeHandShake() {
+    std::string body = handshakeRequestBody();
+    return encodePackage(kPackageHandshake, reinterpret_cast<const uint8_t*>(body.data()), body.size());
+}
+
+namespace {
+// Null, {} and [] all go out as "{}".
+bool isEmptyBody(const Json::Value& body) {
+    return body.isNull() || ((body.isObject() || body.isArray()) && body.empty());
+}
+}  // namespace
+
+std::string encodeJsonBody(const Json::Value& body) {
+    if (isEmptyBody(body)) return "{}";
+    std::string text = Json::FastWriter().write(body);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+bool inflateBody(const uint8_t* data, size_t length, std::string& out, size_t limit) {
+    out.clear();
+    z_stream zs;
+    std::memset(&zs, 0, sizeof zs);
+    if (inflateInit2(&zs, 15 + 32) != Z_OK) return false;  // zlib or gzip header
+    zs.next_in = const_cast<Bytef*>(data);
+    zs.avail_in = static_cast<uInt>(length);
+    size_t size = std::min(kInflateInitialSize, limit);
+    out.resize(size);
+    int rc = Z_OK;
+    for (;;) {
+        zs.next_out = reinterpret_cast<Bytef*>(&out[zs.total_out]);
+        zs.avail_out = static_cast<uInt>(out.size() - zs.total_out);
+        rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc == Z_STREAM_END) break;
+        if (rc != Z_OK && rc != Z_BUF_ERROR) break;
+        if (zs.avail_out != 0) {  // no progress possible: input ended early
+            rc = Z_DATA_ERROR;
+            break;
+        }
+        if (out.size() >= limit) {
+            rc = Z_MEM_ERROR;
+            break;
+        }
+        out.resize(std::min(out.size() * 2, limit));
+    }
+    size_t produced = zs.total_out;
+    inflateEnd(&zs);
+    if (rc != Z_STREAM_END) {
+        out.clear();
+        return false;
+    }
+    out.resize(produced);
+    return true;
+}
+
+// ---- log masking -----------------------------------------------------------
+
+namespace {
+
+void maskInPlace(Json::Value& v, bool maskId) {
+    static const std::set<std::string> secrets = {"password", "oldPwd", "newPwd", "pwd", "token"};
+    if (v.isObject()) {
+        for (const std::string& key : v.getMemberNames()) {
+            if (secrets.count(key) || (maskId && key == "id"))
+                v[key] = "***";
+            else
+                maskInPlace(v[key], maskId);
+        }
+    } else if (v.isArray()) {
+        for (Json::Value& e : v) maskInPlace(e, maskId);
+    }
+}
+
+}  // namespace
+
+Json::Value maskSecrets(const std::string& route, const Json::Value& body) {
+    Json::Value copy = body;
+    maskInPlace(copy, route == "gamelogic.main.checkfcm");
+    return copy;
+}
+
+// ---- qkPomeloProtocol --------------------------------------------------------
+
+qkPomeloProtocol::~qkPomeloProtocol() { clear(); }
+
+void qkPomeloProtocol::clear() {
+    m_routeCodes.clear();
+    m_codeRoutes.clear();
+    json_decref(m_serverProtos);
+    json_decref(m_clientProtos);
+    m_serverProtos = m_clientProtos = nullptr;
+    m_heartbeatInterval = m_heartbeatTimeout = -1;
+}
+
+bool qkPomeloProtocol::handshakeReply(const uint8_t* body, size_t length) {
+    json_error_t error;
+    json_t* root = json_loadb(reinterpret_cast<const char*>(body), length, 0, &error);
+    if (!json_is_object(root)) {
+        qkLogger::log("Fail to parse handshake package. %s\n", root ? "not an object" : error.text);
+        json_decref(root);
+        return false;
+    }
+    json_int_t code = json_integer_value(json_object_get(root, "code"));
+    if (code != 200) {
+        qkLogger::log("Handshake fail, code: %d.\n", static_cast<int>(code));
+        json_decref(root);
+        return false;
+    }
+    clear();
+    json_t* sys = json_object_get(root, "sys");
+    if (json_is_object(sys)) {
+        json_int_t heartbeat = json_integer_value(json_object_get(sys, "heartbeat"));
+        if (heartbeat > 0 && heartbeat <= 1000000) {
+            m_heartbeatInterval = static_cast<int>(heartbeat * 1000);
+            m_heartbeatTimeout = m_heartbeatInterval * 2;
+        }
+        const char* route;
+        json_t* value;
+        json_object_foreach(json_object_get(sys, "dict"), route, value) {
+            json_int_t c = json_integer_value(value);
+            if (c <= 0 || c > 0xFFFF) continue;  // no 2-byte code: the route goes as text
+            m_routeCodes[route] = static_cast<unsigned>(c);
+            m_codeRoutes[static_cast<unsigned>(c)] = route;
+        }
+        json_t* protos = json_object_get(sys, "protos");
+        json_t* server = json_object_get(protos, "server");
+        json_t* client = json_object_get(protos, "client");
+        if (json_is_object(server)) m_serverProtos = json_incref(server);
+        if (json_is_object(client)) m_clientProtos = json_incref(client);
+    }
+    json_decref(root);
+    return true;
+}
+
+unsigned qkPomeloProtocol::routeCode(const std::string& route) const {
+    auto it = m_routeCodes.find(route);
+    return it == m_routeCodes.end() ? 0 : it->second;
+}
+
+std::string qkPomeloProtocol::routeOfCode(unsigned code) const {
+    auto it = m_codeRoutes.find(code);
+    return it == m_codeRoutes.end() ? std::string() : it->second;
+}
+
+qkBytes qkPomeloProtocol::encodeProtobufBody(const Json::Value& body, const json_t* schema) const {
+    std::string text = encodeJsonBody(body);
+    if (text == "{}") {
+        qkLogger::log("Fail to encode json for protobuf evaluate.");
+        return {};
+    }
+    json_t* tree = json_loadb(text.data(), text.size(), 0, nullptr);
+    qkBytes out;
+    size_t size = 0;
+    if (tree && pc_pb_encode(nullptr, 0, &size, m_clientProtos, schema, tree)) {
+        out.resize(size);
+        size_t written = 0;
+        if (!pc_pb_encode(out.data(), out.size(), &written, m_clientProtos, schema, tree) || written != size)
+            out.clear();
+    }
+    if (out.empty()) qkLogger::log("Fail to do protobuf encode.\n");
+    json_decref(tree);
+    return out;
+}
+
+qkBytes qkPomeloProtocol::encodeMessage(uint32_t id, const std::string& route, const Json::Value& body) const {
+    unsigned code = routeCode(route);
+    qkBytes payload;
+    const json_t* schema = m_clientProtos ? json_object_get(m_clientProtos, route.c_str()) : nullptr;
+    if (json_is_object(schema)) {
+        payload = encodeProtobufBody(body, schema);
+        if (payload.empty() && !isEmptyBody(body)) {
+            qkLogger::log("Fail to encode message with protobuf");
+            return {};
+        }
+    } else {
+        std::string text = encodeJsonBody(body);
+        payload.assign(text.begin(), text.end());
+    }
+    int type = id == 0 ? kMessageNotify : kMessageRequest;
+    qkBytes out;
+    out.reserve(payload.size() + route.size() + 8);
+    if (code > 0) {
+        out.push_back(static_cast<uint8_t>((type << 1) | 1));
+        if (id) writeVarint(out, id);
+        out.push_back(static_cast<uint8_t>(code >> 8));
+        out.push_back(static_cast<uint8_t>(code));
+    } else {
+        if (route.size() > 255) {
+            qkLogger::log("Fail to encode message with route string");
+            return {};
+        }
+        out.push_back(static_cast<uint8_t>(type << 1));
+        if (id) writeVarint(out, id);
+        out.push_back(static_cast<uint8_t>(route.size()));
+        out.insert(out.end(), route.begin(), route.end());
+    }
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+bool qkPomeloProtocol::decodeMessage(const uint8_t* data, size_t length,
+                                     const std::function<std::string(uint32_t)>& pendingRoute,
+                                     qkPomeloMessage& out) const {
+    if (length == 0) return false;
+    size_t pos = 1;
+    int type = data[0] >> 1;
+    if (type > kMessagePush) {
+        qkLogger::log("Unknown Pomleo message type");
+        return false;
+    }
+    out.type = type;
+    out.id = 0;
+    out.route.clear();
+    if (type == kMessageRequest || type == kMessageResponse) {
+        if (!readVarint32(data, length, pos, out.id)) {
+            qkLogger::log("Fail to decode message id");
+            return false;
+        }
+    }
+    if (type == kMessageResponse) {
+        if (pendingRoute) out.route = pendingRoute(out.id);
+    } else if (data[0] & 1) {
+        if (length - pos < 2) {
+            qkLogger::log("Fail to decode route code");
+            return false;
+        }
+        out.route = routeOfCode((unsigned(data[pos]) << 8) | data[pos + 1]);
+        pos += 2;
+    } else {
+        if (pos >= length || length - pos - 1 < data[pos]) {
+            qkLogger::log("Fail to decode route string");
+            return false;
+        }
+        size_t n = data[pos++];
+        out.route.assign(reinterpret_cast<const char*>(data + pos), n);
+        pos += n;
+    }
+
+    std::string text;
+    if (pos < length) {
+        uint8_t compression = data[pos++];
+        if (compression == 1) {
+            if (!inflateBody(data + pos, length - pos, text))
+                qkLogger::log("Fail to inflate message body of %s", out.route.c_str());
+        } else if (compression == 0) {
+            text.assign(reinterpret_cast<const char*>(data + pos), length - pos);
+        } else {
+            ENGINE_ASSERT(false, "not support");
+        }
+    }
+
+    const json_t* schema = m_serverProtos ? json_object_get(m_serverProtos, out.route.c_str()) : nullptr;
+    if (json_is_object(schema)) {
+        json_t* tree = json_object();
+        if (pc_pb_decode(reinterpret_cast<const uint8_t*>(text.data()), text.size(), m_serverProtos, schema, tree)) {
+            char* dumped = json_dumps(tree, JSON_COMPACT | JSON_PRESERVE_ORDER);
+            if (dumped) {
+                text = dumped;
+                free(dumped);
+            }
+        }
+        json_decref(tree);
+    }
+
+    Json::Value value;
+    Json::Reader reader;
+    if (!reader.parse(text.data(), text.data() + text.size(), value, true)) {
+        qkLogger::log("Fail to parse message body of %s", out.route.c_str());
+        return false;
+    }
+    ENGINE_ASSERT(!out.route.empty(), "recv net data with no route");
+    out.body = std::move(value);
+    return true;
+}
+
+}  // namespace qk

@@ -1,0 +1,163 @@
+#include "engine/services/FileUtils.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace engine {
+
+namespace {
+
+std::string withSlash(std::string path) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+std::string defaultWritablePath() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return withSlash(home) + ".kelvo/";
+    return "/tmp/kelvo/";
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+FileUtils& FileUtils::shared() {
+    static FileUtils instance;
+    return instance;
+}
+
+FileUtils::FileUtils() : m_writablePath(defaultWritablePath()), m_searchPaths{""} {}
+
+std::string FileUtils::getWritablePath() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_writablePath;
+}
+
+void FileUtils::setWritablePath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_writablePath = path.empty() ? defaultWritablePath() : withSlash(path);
+    m_fullPathCache.clear();
+}
+
+std::string FileUtils::getResourceRoot() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_resourceRoot;
+}
+
+void FileUtils::setResourceRoot(const std::string& path) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_resourceRoot = withSlash(path);
+    m_fullPathCache.clear();
+}
+
+std::vector<std::string> FileUtils::getSearchPaths() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_searchPaths;
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_searchPaths.clear();
+    for (const auto& p : paths) {
+        std::string folder = withSlash(p);
+        if (std::find(m_searchPaths.begin(), m_searchPaths.end(), folder) == m_searchPaths.end())
+            m_searchPaths.push_back(folder);
+    }
+    m_fullPathCache.clear();
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::string folder = withSlash(path);
+    m_searchPaths.erase(std::remove(m_searchPaths.begin(), m_searchPaths.end(), folder), m_searchPaths.end());
+    if (front)
+        m_searchPaths.insert(m_searchPaths.begin(), folder);
+    else
+        m_searchPaths.push_back(folder);
+    m_fullPathCache.clear();
+}
+
+std::string FileUtils::searchFolderLocked(const std::string& folder) const {
+    if (!folder.empty() && folder[0] == '/') return folder;
+    return m_resourceRoot + folder;
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& filename) {
+    if (filename.empty() || isAbsolutePath(filename)) return filename;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto cached = m_fullPathCache.find(filename);
+    if (cached != m_fullPathCache.end()) return cached->second;
+    for (const auto& folder : m_searchPaths) {
+        std::string candidate = searchFolderLocked(folder) + filename;
+        if (isRegularFile(candidate)) {
+            m_fullPathCache[filename] = candidate;
+            return candidate;
+        }
+    }
+    // A miss is not cached: the file may be downloaded later.
+    return filename;
+}
+
+std::string FileUtils::fullPathFromRelativeFile(const std::string& filename, const std::string& relativeFile) const {
+    if (isAbsolutePath(filename)) return filename;
+    size_t slash = relativeFile.find_last_of('/');
+    if (slash == std::string::npos) return filename;
+    return relativeFile.substr(0, slash + 1) + filename;
+}
+
+bool FileUtils::isFileExist(const std::string& path) {
+    if (path.empty()) return false;
+    return isRegularFile(fullPathForFilename(path));
+}
+
+bool FileUtils::isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
+
+bool FileUtils::getFileData(const std::string& path, std::vector<unsigned char>* out) {
+    if (!out) return false;
+    out->clear();
+    if (path.empty()) return false;
+    std::string full = fullPathForFilename(path);
+    FILE* file = std::fopen(full.c_str(), "rb");
+    if (!file) return false;
+    bool ok = true;
+    unsigned char chunk[16 * 1024];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) out->insert(out->end(), chunk, chunk + n);
+    if (std::ferror(file)) {
+        ok = false;
+        out->clear();
+    }
+    std::fclose(file);
+    return ok;
+}
+
+bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* data, size_t n) {
+    if (fullPath.empty() || (n > 0 && !data)) return false;
+    const std::string temp = fullPath + ".tmp";
+    FILE* file = std::fopen(temp.c_str(), "wb");
+    if (!file) return false;
+    bool ok = n == 0 || std::fwrite(data, 1, n, file) == n;
+    ok = std::fflush(file) == 0 && ok;
+    ok = ::fsync(fileno(file)) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok || std::rename(temp.c_str(), fullPath.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+void FileUtils::purgeCachedEntries() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fullPathCache.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+// File utilities of the engine stand-in: the writable folder, the resource
+// search order and whole-file reads.
+//
+// A relative resource name is looked up in each search folder in order; the
+// first hit wins, so the writable folder placed first lets downloaded files
+// replace packaged ones. Relative search folders hang below the resource root.
+// All members are thread-safe (one lock); the downloader thread writes files
+// while the main thread resolves names.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    // The process instance; created on first use. Never fails.
+    static FileUtils& shared();
+
+    FileUtils(const FileUtils&) = delete;
+    FileUtils& operator=(const FileUtils&) = delete;
+
+    // The app's writable folder, always ending in "/". Defaults to
+    // "$HOME/.kelvo/" (or "/tmp/kelvo/" without HOME); the folder is not
+    // created by these calls.
+    std::string getWritablePath() const;
+    // An empty path restores the default; a "/" is appended when missing.
+    // Purges the path cache.
+    void setWritablePath(const std::string& path);
+
+    // The folder that relative search folders hang below (default: the
+    // process's working folder, "" ). Ends in "/" unless empty.
+    std::string getResourceRoot() const;
+    void setResourceRoot(const std::string& path);
+
+    // Search folders in lookup order. Each is kept ending in "/" (an empty
+    // entry stands for the resource root itself). The default order is {""}.
+    std::vector<std::string> getSearchPaths() const;
+    void setSearchPaths(const std::vector<std::string>& paths);
+    // Adds a folder at the end, or at the front when front is true; a folder
+    // already present moves instead of doubling.
+    void addSearchPath(const std::string& path, bool front = false);
+
+    // Absolute names come back unchanged; otherwise the first existing
+    // candidate along the search order; the name itself when none exists.
+    std::string fullPathForFilename(const std::string& filename);
+
+    // The folder of relativeFile followed by filename; an absolute filename
+    // passes unchanged.
+    std::string fullPathFromRelativeFile(const std::string& filename, const std::string& relativeFile) const;
+
+    // True for a regular file. A relative name is resolved along the search
+    // order first.
+    bool isFileExist(const std::string& path);
+    bool isAbsolutePath(const std::string& path) const;
+
+    // Reads the whole file (relative names resolved first). False, with out
+    // emptied, when the file cannot be opened or read.
+    bool getFileData(const std::string& path, std::vector<unsigned char>* out);
+
+    // Replaces the file at fullPath with n bytes of data: writes
+    // "<fullPath>.tmp", syncs it and renames it over the old file, so a crash
+    // or a full disk leaves the previous file whole. False (temporary file
+    // removed, old file untouched) on any failure. Missing folders are not made.
+    static bool writeFileAtomically(const std::string& fullPath, const void* data, size_t n);
+
+    // Forgets every resolved name (after a download replaced files).
+    void purgeCachedEntries();
+
+private:
+    FileUtils();
+    std::string searchFolderLocked(const std::string& folder) const;
+
+    mutable std::mutex m_mutex;
+    std::string m_writablePath;
+    std::string m_resourceRoot;
+    std::vector<std::string> m_searchPaths;
+    std::map<std::string, std::string> m_fullPathCache;
+};
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+// Text to pixels through FreeType: a UTF-8 string in a font and pixel size,
+// wrapped to a width and aligned inside optional dimensions. Font names that are
+// not readable files fall back to DejaVu Sans.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class TextAlignment { Left, Center, Right };
+enum class VerticalTextAlignment { Top, Center, Bottom };
+
+struct TextBitmap {
+    std::vector<uint8_t> alpha;  // width * height coverage bytes, top row first
+    int width = 0;
+    int height = 0;
+};
+
+class FontRenderer {
+public:
+    // The file a font name resolves to: the name's full path (ResourcePath.h)
+    // when it is a readable font file (".ttf" appended when it has no extension and that exists), else
+    // the DejaVu Sans fallback. Empty when not even the fallback exists.
+    static std::string resolveFontPath(const std::string& fontName);
+
+    // Lays out and renders text. With width 0 the text is not wrapped and the
+    // bitmap is as wide as the longest line; with height 0 it is as high as the
+    // lines. False (with a log line) when no font can be loaded or the size is not
+    // positive; empty text gives a 1 x line-height blank bitmap. A font file that
+    // FreeType cannot read falls back to DejaVu Sans too (with a log line).
+    // Main thread only (the faces are cached without a lock).
+    static bool render(const std::string& text, const std::string& fontName, float pixelSize, int width, int height,
+                       TextAlignment alignment, VerticalTextAlignment verticalAlignment, TextBitmap* out);
+
+    // Closes every cached face.
+    static void purge();
+
+    FontRenderer() = delete;
+};
+
+}  // namespace engine

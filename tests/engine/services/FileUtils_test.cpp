@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "engine/services/FileUtils.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using engine::FileUtils;
+using testsupport::writeFile;
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    testsupport::ScopedFileFolders m_folders;
+};
+
+TEST_F(FileUtilsTest, WritablePathAlwaysEndsInSlash) {
+    auto& fu = FileUtils::shared();
+    EXPECT_EQ(m_folders.writable(), fu.getWritablePath());
+    std::string bare = m_folders.writable().substr(0, m_folders.writable().size() - 1);
+    fu.setWritablePath(bare);
+    EXPECT_EQ(m_folders.writable(), fu.getWritablePath());
+    fu.setWritablePath("");
+    EXPECT_EQ('/', fu.getWritablePath().back());
+}
+
+TEST_F(FileUtilsTest, SearchOrderPutsTheWritableFolderFirstSoDownloadsWin) {
+    auto& fu = FileUtils::shared();
+    mkdir((m_folders.resources() + "music").c_str(), 0755);
+    writeFile(m_folders.resources() + "music/a.mp3", "packaged");
+    writeFile(m_folders.resources() + "only.txt", "root");
+    fu.setSearchPaths({"music", ""});
+    EXPECT_EQ(m_folders.resources() + "music/a.mp3", fu.fullPathForFilename("a.mp3"));
+    EXPECT_EQ(m_folders.resources() + "only.txt", fu.fullPathForFilename("only.txt"));
+
+    // A downloaded copy appears in the writable folder after a lookup was cached.
+    writeFile(m_folders.writable() + "a.mp3", "downloaded");
+    fu.addSearchPath(m_folders.writable(), true);
+    EXPECT_EQ(m_folders.writable(), fu.getSearchPaths().front());
+    EXPECT_EQ(m_folders.writable() + "a.mp3", fu.fullPathForFilename("a.mp3"));
+    std::vector<unsigned char> data;
+    ASSERT_TRUE(fu.getFileData("a.mp3", &data));
+    EXPECT_EQ("downloaded", std::string(data.begin(), data.end()));
+
+    // Adding a folder again moves it instead of doubling it.
+    fu.addSearchPath("music/");
+    auto paths = fu.getSearchPaths();
+    ASSERT_EQ(3u, paths.size());
+    EXPECT_EQ("music/", paths.back());
+}
+
+TEST_F(FileUtilsTest, CachedNamesNeedAPurgeAfterFilesMove) {
+    auto& fu = FileUtils::shared();
+    fu.setSearchPaths({"a", "b"});
+    mkdir((m_folders.resources() + "a").c_str(), 0755);
+    mkdir((m_folders.resources() + "b").c_str(), 0755);
+    writeFile(m_folders.resources() + "b/x.ini", "b");
+    EXPECT_EQ(m_folders.resources() + "b/x.ini", fu.fullPathForFilename("x.ini"));
+    writeFile(m_folders.resources() + "a/x.ini", "a");
+    EXPECT_EQ(m_folders.resources() + "b/x.ini", fu.fullPathForFilename("x.ini"));
+    fu.purgeCachedEntries();
+    EXPECT_EQ(m_folders.resources() + "a/x.ini", fu.fullPathForFilename("x.ini"));
+}
+
+TEST_F(FileUtilsTest, NamesWithoutAHitAndAbsolutePathsPassThrough) {
+    auto& fu = FileUtils::shared();
+    EXPECT_EQ("missing.png", fu.fullPathForFilename("missing.png"));
+    EXPECT_EQ("/abs/missing.png", fu.fullPathForFilename("/abs/missing.png"));
+    EXPECT_FALSE(fu.isFileExist("missing.png"));
+    EXPECT_FALSE(fu.isFileExist(""));
+    std::vector<unsigned char> data{1, 2};
+    EXPECT_FALSE(fu.getFileData("missing.png", &data));
+    EXPECT_TRUE(data.empty());
+    // A folder is not a file.
+    EXPECT_FALSE(fu.isFileExist(m_folders.resources()));
+
+    writeFile(m_folders.resources() + "empty.bin", "");
+    EXPECT_TRUE(fu.isFileExist("empty.bin"));
+    EXPECT_TRUE(fu.getFileData("empty.bin", &data));
+    EXPECT_TRUE(data.empty());
+}
+
+TEST_F(FileUtilsTest, PathHelpers) {
+    auto& fu = FileUtils::shared();
+    EXPECT_TRUE(fu.isAbsolutePath("/a"));
+    EXPECT_FALSE(fu.isAbsolutePath("a/b"));
+    EXPECT_FALSE(fu.isAbsolutePath(""));
+    EXPECT_EQ("ui/pics/b.png", fu.fullPathFromRelativeFile("b.png", "ui/pics/a.plist"));
+    EXPECT_EQ("b.png", fu.fullPathFromRelativeFile("b.png", "a.plist"));
+    EXPECT_EQ("/x/b.png", fu.fullPathFromRelativeFile("/x/b.png", "ui/a.plist"));
+}
+
+TEST_F(FileUtilsTest, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
+    std::string path = m_folders.writable() + "doc.bin";
+    writeFile(path, "old");
+    ASSERT_TRUE(FileUtils::writeFileAtomically(path, "new!", 4));
+    std::vector<unsigned char> data;
+    ASSERT_TRUE(FileUtils::shared().getFileData(path, &data));
+    EXPECT_EQ("new!", std::string(data.begin(), data.end()));
+    struct stat st;
+    EXPECT_NE(0, stat((path + ".tmp").c_str(), &st));
+    // A folder that does not exist: nothing written, failure reported.
+    EXPECT_FALSE(FileUtils::writeFileAtomically(m_folders.writable() + "no/such/doc.bin", "x", 1));
+}
+
+}  // namespace
