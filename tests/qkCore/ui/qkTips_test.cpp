@@ -77,12 +77,14 @@ TEST_F(TipsTest, TheImmediateManagerReplacesATipAtOnce) {
     // A delegate that never ends keeps its tip until the next one.
     Look look;
     qkTips* stays = manager->createTips("stays", &look);
+    stays->retain();
     frames(20);
     EXPECT_EQ(stays, manager->getCurrentTips());
     EXPECT_EQ(1, look.actions);
     EXPECT_EQ(std::vector<std::string>{"stays"}, look.inits);
     manager->createTips("next");
     EXPECT_EQ(nullptr, stays->getParent());
+    stays->release();
 }
 
 TEST_F(TipsTest, TheQueuedManagerShowsTipsOneAfterAnother) {
