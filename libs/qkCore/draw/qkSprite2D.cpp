@@ -20,10 +20,7 @@ uint8_t channelByte(float value) {
 }
 }  // namespace
 
-qkSprite2D::qkSprite2D() : m_program(nullptr) {
-    std::memset(&m_quad, 0, sizeof m_quad);
-    init();
-}
+qkSprite2D::qkSprite2D() : m_quad(), m_program(nullptr) { init(); }
 
 qkSprite2D::qkSprite2D(const qkSprite2D& other)
     : qkTexture2DRegion(other),
