@@ -180,6 +180,14 @@ TEST_F(MenuTest, PressLengthGapAndSecondPressGiveTheEventsAtTheirTimes) {
     }
 }
 
+TEST_F(MenuTest, PressesAreTimedOnTheMonotonicClock) {
+    director()->getOpenGLView()->injectTouch(1, 100, 960 - 100, TouchPhase::Began);
+    m_clock->setWall(1700000000 - 3600);  // set back an hour mid-press
+    play({{100, TouchPhase::Ended}}, 700);
+    ASSERT_EQ(1u, j.size());
+    EXPECT_TRUE(at(j[0], "g.click", 600)) << j[0];  // still a short tap, confirmed 0.5 s after release
+}
+
 TEST_F(MenuTest, LeavingTheStageDropsTimersAndThePendingConfirmation) {
     for (bool releasedFirst : {true, false}) {
         SCOPED_TRACE(releasedFirst);

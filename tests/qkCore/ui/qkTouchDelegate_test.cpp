@@ -134,6 +134,15 @@ TEST_F(TouchLayerTest, PressLengthGapAndSecondPressGiveTheEventsAtTheirTimes) {
     }
 }
 
+TEST_F(TouchLayerTest, PressesAreTimedOnTheMonotonicClock) {
+    // The wall clock set back an hour mid-press changes nothing.
+    director()->getOpenGLView()->injectTouch(1, 100, 100, TouchPhase::Began);
+    m_clock->setWall(1700000000 - 3600);
+    play({{50, TouchPhase::Ended}}, 200);
+    ASSERT_EQ(1u, j.size());
+    EXPECT_TRUE(at(j[0], "single", 150)) << j[0];  // a short press: confirmed 0.1 s later
+}
+
 TEST_F(TouchLayerTest, FollowsOneFinger) {
     director()->getOpenGLView()->injectTouch(1, 100, 100, TouchPhase::Began);
     EXPECT_EQ(1u, layer->getDownTouchCount());
