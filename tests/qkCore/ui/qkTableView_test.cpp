@@ -50,6 +50,7 @@ public:
         if (closeOnTouch) table->removeFromParent();
     }
     void tableCellLongTouched(qkTableView*, TableViewCell* c) override { note("long", c); }
+    bool tableViewTouchEnded(qkTableView*, Touch*) override { return claimEnd; }
     void tableCellHighlight(qkTableView*, TableViewCell* c) override { note("highlight", c); }
     void tableCellUnhighlight(qkTableView*, TableViewCell* c) override { note("unhighlight", c); }
     void tableCellWillRecycle(qkTableView*, TableViewCell* c) override {
@@ -66,6 +67,7 @@ public:
     bool withMenu = false;
     bool closeOnTouch = false;
     bool logRecycle = false;
+    bool claimEnd = false;
 };
 
 struct Layout {
@@ -319,6 +321,25 @@ TEST_F(TableTouchTest, TouchSequences) {
         EXPECT_EQ(nullptr, table->getPressedCell());
         EXPECT_FALSE(table->isDragging());
         table->reloadData();
+    }
+}
+
+TEST_F(TableTouchTest, AnEndTheTableDoesNotHandleStillLetsTheFingerGo) {
+    for (int road : {0, 1}) {  // the delegate claims the end / the table is hidden
+        SCOPED_TRACE(road);
+        screen.j.clear();
+        touch(164, 93, TouchPhase::Began);
+        if (road == 0) screen.claimEnd = true;
+        if (road == 1) table->setVisible(false);
+        touch(164, 93, TouchPhase::Ended);
+        screen.claimEnd = false;
+        table->setVisible(true);
+        EXPECT_EQ((Journal{"highlight:4", "unhighlight:4"}), screen.j);
+        EXPECT_FALSE(table->isDragging());
+        EXPECT_FALSE(table->isScheduled(ENGINE_SCHEDULE_SELECTOR(ScrollView::deaccelerateScrolling)));
+        screen.j.clear();
+        tap();  // the next finger is taken
+        EXPECT_EQ((Journal{"highlight:4", "unhighlight:4", "touched:4"}), screen.j);
     }
 }
 
