@@ -43,6 +43,7 @@ public:
                                 const char* content, const engine::Point& margin);
     static qkMessageBox* createWithFile(const char* frameFile, const engine::Size& size, const char* title,
                                         const char* content, const engine::Point& margin);
+    using engine::LayerColor::init;
     // Empty texts, margin (4, 8).
     bool init(engine::Scale9Sprite* frame);
     bool init(engine::Scale9Sprite* frame, const char* title, const char* content, const engine::Point& margin);
