@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/gl/DrawPrimitives.h"
+#include "engine/actions/ActionInterval.h"
 #include "engine/gl/GLView.h"
+#include "engine/text/LabelTTF.h"
 #include "engine/scene/Layer.h"
 #include "qkCore/draw/DrawTestSupport.h"
 #include "support/EngineTest.h"
@@ -390,6 +392,36 @@ TEST_F(ScrollViewTest, InnerLayersAreOrderedByTouchPriority) {
     EXPECT_EQ(view->getInnerLayers()->objectAtIndex(2), high);
 }
 
+TEST_F(ScrollViewTest, AViewClosedByItsDelegateStaysAliveThroughTheCall) {
+    struct Closing : Journal {
+        qkZoomScrollView* view = nullptr;
+        bool scrollViewSingleClick(qkZoomScrollView* v, engine::Touch*) override {
+            v->removeFromParent();  // the scene held the only reference
+            view = v;
+            return note("single");
+        }
+    } closing;
+    view->setDelegate(&closing);
+    touch(1, 200, 200, TouchPhase::Began);
+    frame(0.05f);
+    touch(1, 200, 200, TouchPhase::Ended);
+    run(0.2f);
+    EXPECT_EQ(closing.events, std::vector<std::string>{"single"});
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(ScrollViewTest, PauseAndResumeTheContainersActions) {
+    engine::Node* child = engine::Node::create();
+    view->addChild(child);
+    child->runAction(engine::MoveBy::create(1.0f, engine::Point(100, 0)));
+    view->pause(nullptr);
+    run(0.5f);
+    EXPECT_EQ(child->getPositionX(), 0);
+    view->resume(nullptr);
+    run(0.5f);
+    EXPECT_GT(child->getPositionX(), 0);
+}
+
 TEST_F(ScrollViewTest, TouchOffForgetsTheDrag) {
     touch(1, 200, 200, TouchPhase::Began);
     touch(1, 210, 200, TouchPhase::Moved);
@@ -443,6 +475,27 @@ TEST_F(ScrollViewPixelTest, TheVerticalBarIsACapsuleOnTheRightEdge) {
     EXPECT_TRUE(gltest::near(0xFFFFFFFF, pixel(27, 20)));
     EXPECT_TRUE(gltest::near(0xFFFFFFFF, pixel(20, 6)));
     EXPECT_TRUE(gltest::near(0xFFFFFFFF, pixel(15, 1)));  // no horizontal bar
+}
+
+TEST_F(ScrollViewPixelTest, ZoomToolShowsThePercentInAHalfOpaqueBox) {
+    qk::qkZoomTool* tool = qk::qkZoomTool::create();
+    tool->setSize(32, 32, 4);
+    tool->setZoom(2.5f);
+    auto* label = dynamic_cast<engine::LabelTTF*>(tool->getLabel());
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(label->getString(), "250%");
+    EXPECT_EQ(label->getFontName(), "Helvetica");
+    EXPECT_EQ(label->getFontSize(), 40);
+    tool->setZoom(0.999f);
+    EXPECT_STREQ(label->getString(), "99%");  // truncated
+    label->setVisible(false);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    tool->setColor(engine::Color3B(0, 0, 0));
+    tool->visit();
+    EXPECT_TRUE(gltest::near(0x808080FF, pixel(16, 16), 3));
+    EXPECT_TRUE(gltest::near(0x808080FF, pixel(16, 1), 3));
+    EXPECT_TRUE(gltest::near(0xFFFFFFFF, pixel(0, 0)));  // a rounded corner
 }
 
 }  // namespace
