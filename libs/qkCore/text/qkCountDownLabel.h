@@ -28,6 +28,7 @@ public:
     // Autoreleased; null when the label cannot be made. The delegate is not owned.
     static qkCountDownLabel* create(float seconds, qkCString::qkTimeFormat format, const char* fontName, float fontSize,
                                     const engine::Color3B& color, qkCountDownOverDelegate* delegate);
+    using engine::Node::init;
     bool init(float seconds, qkCString::qkTimeFormat format, const char* fontName, float fontSize,
               const engine::Color3B& color, qkCountDownOverDelegate* delegate);
 

@@ -25,6 +25,7 @@ public:
     // Autoreleased; null when init fails (no sprite).
     static qkStrokeLabel* create(engine::Sprite* sprite, const engine::Color3B& fill, const engine::Color3B& stroke,
                                  float strokeWidth);
+    using engine::NodeRGBA::init;
     bool init(engine::Sprite* sprite, const engine::Color3B& fill, const engine::Color3B& stroke, float strokeWidth);
 
     // Rebuilds the outlined texture from the sprite; null is ignored.

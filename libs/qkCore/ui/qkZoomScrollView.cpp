@@ -26,6 +26,14 @@ constexpr int kIndicatorZ = 0x7FFF;
 float clampTo(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 float distance(const engine::Point& a, const engine::Point& b) { return (a - b).getLength(); }
 
+// A filled rectangle drawn as a four-piece fan, so that it keeps the blend
+// function set here (the engine's rectangles set one of their own).
+void fillRect(float x0, float y0, float x1, float y1) {
+    const float k = float(M_SQRT1_2);  // cos 45°
+    qkDrawCircle(engine::Point((x0 + x1) / 2, (y0 + y1) / 2), 1.0f, 45, 1.0f, 4, false, true, (x1 - x0) / 2 / k,
+                 (y1 - y0) / 2 / k);
+}
+
 void halfOpacityBlend(engine::RGBAProtocol* node, qkColor& color) {
     const engine::Color3B c = node->getDisplayedColor();
     color = qkColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, node->getDisplayedOpacity() / 255.0f * 0.5f);
@@ -67,17 +75,16 @@ void qkProgressBar::drawBar(bool horizontal, float length, float position) {
     qkColor color;
     halfOpacityBlend(this, color);
     qkDrawColor4F(color.r, color.g, color.b, color.a);
-    const engine::Color4F fill(color.r, color.g, color.b, color.a);
     if (horizontal) {
         // Along the bottom: half circles at both ends, a rectangle between.
         qkDrawCircle(engine::Point(start, r), r, 90, 0.5f, 20, false, true);
         qkDrawCircle(engine::Point(start + length, r), r, 270, 0.5f, 20, false, true);
-        engine::drawSolidRect(engine::Point(start, 0), engine::Point(start + length, 2 * r), fill);
+        fillRect(start, 0, start + length, 2 * r);
     } else {
         const float x = m_viewSize.width - r;
         qkDrawCircle(engine::Point(x, start), r, 180, 0.5f, 20, false, true);
         qkDrawCircle(engine::Point(x, start + length), r, 0, 0.5f, 20, false, true);
-        engine::drawSolidRect(engine::Point(x - r, start), engine::Point(x + r, start + length), fill);
+        fillRect(x - r, start, x + r, start + length);
     }
 }
 
@@ -126,8 +133,16 @@ void qkZoomTool::draw() {
     halfOpacityBlend(this, color);
     const engine::Size size = getContentSize();
     const float r = m_fRadius;
-    // The box spans 0 .. size: the rounded rectangle grows by r on three sides.
-    qkDrawCircleRect(engine::Point(r, 0), engine::Size(size.width - 2 * r, size.height - r), r, color);
+    const float w = size.width, h = size.height;
+    qkDrawColor4F(color.r, color.g, color.b, color.a);
+    // Quarter discs in the corners, a cross of two rectangles between.
+    qkDrawCircle(engine::Point(r, r), r, 180, 0.25f, 20, false, true);
+    qkDrawCircle(engine::Point(w - r, r), r, 270, 0.25f, 20, false, true);
+    qkDrawCircle(engine::Point(w - r, h - r), r, 0, 0.25f, 20, false, true);
+    qkDrawCircle(engine::Point(r, h - r), r, 90, 0.25f, 20, false, true);
+    fillRect(r, 0, w - r, h);
+    fillRect(0, r, r, h - r);
+    fillRect(w - r, r, w, h - r);
 }
 
 // ---- zoom scroll view ----
