@@ -19,11 +19,6 @@ const float g_float_nan = std::numeric_limits<float>::max();
 
 namespace {
 
-// The largest double below 16385 (the bit pattern of 16385.0 minus one, as
-// the ulp there is 2^-38): added before truncation, it turns every value a hair
-// above an integer into the next integer.
-constexpr double kCeilBias = 16385.0 - 0x1p-38;
-
 // 1/127 as the float the arc-tangent lookup scales by (the table itself
 // stands at steps of 1/128).
 constexpr float kInv127 = 1.0f / 127.0f;
@@ -247,10 +242,7 @@ int qk_floor(float x) { return saturate(std::floor(static_cast<double>(x))); }
 
 int qk_floorPositive(float x) { return saturate(static_cast<double>(x)); }
 
-int qk_ceil(float x) {
-    if (inBiasRange(x)) return static_cast<int>(static_cast<double>(x) + kCeilBias) - 16384;
-    return saturate(std::ceil(static_cast<double>(x)));
-}
+int qk_ceil(float x) { return saturate(std::ceil(static_cast<double>(x))); }
 
 int qk_ceilPositive(float x) { return saturate(static_cast<double>(x) + 0.9999999); }
 

@@ -102,8 +102,7 @@ std::vector<int> qk_randomGroupIds(const std::vector<int>& weights);
 int qk_floor(float x);
 // Truncation: the floor for x >= 0.
 int qk_floorPositive(float x);
-// int(x + 16384.999999999996) - 16384 in double precision: the ceiling, except
-// that a positive x below about 2e-12 answers 0.
+// Mathematically right ceiling for every float (saturated like qk_floor).
 int qk_ceil(float x);
 // int(x + 0.9999999) in double precision, for x >= 0.
 int qk_ceilPositive(float x);

@@ -202,7 +202,20 @@ TEST(QkMathRounding, Table) {
         {"ceil", qk_ceil, -0.5f, 0},
         {"ceil", qk_ceil, -1.0f, -1},
         {"ceil", qk_ceil, -20000.5f, -20000},
-        {"ceil", qk_ceil, 1e-20f, 0},  // below the bias's resolution
+        {"ceil", qk_ceil, 1e-20f, 1},  // exact even far below one
+        {"ceil", qk_ceil, -1e-20f, 0},
+        {"ceil", qk_ceil, 16383.5f, 16384},
+        {"ceil", qk_ceil, 16384.0f, 16384},  // whole numbers from 16384 up stay as they are
+        {"ceil", qk_ceil, 16385.0f, 16385},
+        {"ceil", qk_ceil, 16384.5f, 16385},
+        {"ceil", qk_ceil, 1048576.0f, 1048576},
+        {"ceil", qk_ceil, 8388607.5f, 8388608},
+        {"ceil", qk_ceil, 1e9f, 1000000000},
+        {"ceil", qk_ceil, 2147483520.0f, 2147483520},  // the largest float below 2^31
+        {"ceil", qk_ceil, 3e9f, INT_MAX},
+        {"ceil", qk_ceil, -1e9f, -1000000000},
+        {"ceil", qk_ceil, -3e9f, INT_MIN},
+        {"ceil", qk_ceil, nan, 0},
         {"ceilPositive", qk_ceilPositive, 1.0f, 1},
         {"ceilPositive", qk_ceilPositive, 1.2f, 2},
         {"ceilPositive", qk_ceilPositive, 0.0f, 0},
