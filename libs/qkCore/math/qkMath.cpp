@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <random>
 
 namespace qk {
 
@@ -235,6 +236,25 @@ std::vector<int> qk_randomGroupIds(const std::vector<int>& weights) {
     }
     return ids;
 }
+
+// ---- visual random numbers -------------------------------------------------
+
+namespace {
+std::minstd_rand& visualGenerator() {
+    static std::minstd_rand generator(1);
+    return generator;
+}
+}  // namespace
+
+float qk_visualRandomf() {
+    // 1 .. 2^31 - 2 down to 24 bits: exact in a float and below 1.
+    const uint32_t draw = static_cast<uint32_t>(visualGenerator()() - 1) >> 7;
+    return static_cast<float>(draw) * 0x1p-24f;
+}
+
+float qk_visualRandomRangef(float lo, float hi) { return lo + qk_visualRandomf() * (hi - lo); }
+
+void qk_visualRandomSeed(uint32_t seed) { visualGenerator().seed(seed == 0 ? 1u : seed); }
 
 // ---- rounding, clamping, powers of two ------------------------------------
 

@@ -95,6 +95,18 @@ int qk_randomGroupId(const std::vector<int>& weights);
 // index order kept. Empty when the list is empty or the total is 0 or less.
 std::vector<int> qk_randomGroupIds(const std::vector<int>& weights);
 
+// ---- visual random numbers (the engine layer's own generator) -----------
+// Effects (lightning, shattering, particles) draw from this minimal-standard
+// generator, never from the lrand48 sequence the fight seeds: what is shown
+// never changes the board that follows. Main thread only.
+
+// 0 up to but never reaching 1, in steps of 2^-24.
+float qk_visualRandomf();
+// lo + qk_visualRandomf() * (hi - lo).
+float qk_visualRandomRangef(float lo, float hi);
+// Restarts the sequence (tests and replays); 0 counts as 1.
+void qk_visualRandomSeed(uint32_t seed);
+
 // ---- rounding, clamping, powers of two ------------------------------------
 // Results outside the int range saturate; NaN answers 0.
 

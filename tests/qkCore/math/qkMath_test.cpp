@@ -303,6 +303,30 @@ TEST(QkMathRandom, RandomfNeverReachesOne) {
     }
 }
 
+// The visual generator is its own sequence: seeded, repeatable, in [0, 1),
+// and it never moves lrand48.
+TEST(QkMathRandom, VisualGeneratorIsSeparateFromTheFightSequence) {
+    srand48(99);
+    const long before = lrand48();
+    srand48(99);
+    qk::qk_visualRandomSeed(5);
+    std::vector<float> first;
+    for (int i = 0; i < 1000; ++i) {
+        const float r = qk::qk_visualRandomf();
+        EXPECT_GE(r, 0.0f);
+        EXPECT_LT(r, 1.0f);
+        first.push_back(r);
+    }
+    EXPECT_EQ(before, lrand48());
+    qk::qk_visualRandomSeed(5);
+    for (float r : first) ASSERT_EQ(r, qk::qk_visualRandomf());
+    qk::qk_visualRandomSeed(0);  // 0 is a valid seed, not a stuck generator
+    EXPECT_NE(qk::qk_visualRandomf(), qk::qk_visualRandomf());
+    const float ranged = qk::qk_visualRandomRangef(-2.0f, 2.0f);
+    EXPECT_GE(ranged, -2.0f);
+    EXPECT_LT(ranged, 2.0f);
+}
+
 TEST(QkMathRandom, GroupDraws) {
     srand48(99);
     for (int i = 0; i < 200; ++i) EXPECT_EQ(1, qk_randomGroupId({0, 5, 0}));
