@@ -10,6 +10,7 @@
 #include <memory>
 
 extern "C" {
+#include <jerror.h>
 #include <jpeglib.h>
 }
 #include <csetjmp>
@@ -76,11 +77,24 @@ void jpegFail(j_common_ptr info) {
     longjmp(error->jump, 1);
 }
 
-// Level -1 is libjpeg's corrupt-data warning (premature end, extraneous
-// bytes, bad Huffman codes): the rest of the picture would be filler, so it
-// fails the decode. Trace messages (levels 0 and up) are dropped.
+// Level -1 is libjpeg's warning. Those about the data itself (premature end,
+// extraneous bytes, bad codes, a broken progression) mean the rest of the
+// picture would be filler: they fail the decode. The others (an unknown JFIF
+// revision or Adobe transform, a bad colour profile) and trace messages
+// (levels 0 and up) are dropped.
 void jpegMessage(j_common_ptr info, int level) {
-    if (level < 0) jpegFail(info);
+    if (level >= 0) return;
+    switch (info->err->msg_code) {
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_JPEG_EOF:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_TOO_MUCH_DATA: jpegFail(info); break;
+    default: break;
+    }
 }
 
 struct JpegDecode {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -76,6 +77,15 @@ Bytes cut(Bytes b, size_t keep) {
     return b;
 }
 
+// A JFIF revision 3.x: libjpeg warns, the pixels are whole.
+Bytes withUnknownJfifRevision(Bytes b) {
+    const uint8_t jfif[] = {'J', 'F', 'I', 'F', 0};
+    auto at = std::search(b.begin(), b.end(), std::begin(jfif), std::end(jfif));
+    EXPECT_NE(b.end(), at);
+    if (at != b.end()) at[5] = 3;
+    return b;
+}
+
 Bytes withJunkBefore(Bytes b, uint8_t marker) {
     const size_t at = jpegMarker(b, marker);
     b.insert(b.begin() + long(at), {0x12, 0x34, 0x56});
@@ -124,6 +134,7 @@ TEST(Image, GoodPicturesStillDecodeAndAFailureAfterOneLeavesItEmpty) {
         {"PNG", png(32, 24), 32, 24},
         {"JPEG", jpeg(64, 48), 64, 48},
         {"PNG at the largest side", png(Image::kMaxSide, 1), Image::kMaxSide, 1},
+        {"JPEG with an unknown JFIF revision (a harmless warning)", withUnknownJfifRevision(jpeg(8, 8)), 8, 8},
     };
     for (const Case& c : cases) {
         testsupport::LogRecorder logs;
