@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <random>
+
+#include "engine/base/VisualRandom.h"
 
 namespace qk {
 
@@ -239,22 +240,11 @@ std::vector<int> qk_randomGroupIds(const std::vector<int>& weights) {
 
 // ---- visual random numbers -------------------------------------------------
 
-namespace {
-std::minstd_rand& visualGenerator() {
-    static std::minstd_rand generator(1);
-    return generator;
-}
-}  // namespace
-
-float qk_visualRandomf() {
-    // 1 .. 2^31 - 2 down to 24 bits: exact in a float and below 1.
-    const uint32_t draw = static_cast<uint32_t>(visualGenerator()() - 1) >> 7;
-    return static_cast<float>(draw) * 0x1p-24f;
-}
+float qk_visualRandomf() { return engine::visualRandomUnit(); }
 
 float qk_visualRandomRangef(float lo, float hi) { return lo + qk_visualRandomf() * (hi - lo); }
 
-void qk_visualRandomSeed(uint32_t seed) { visualGenerator().seed(seed == 0 ? 1u : seed); }
+void qk_visualRandomSeed(uint32_t seed) { engine::seedVisualRandom(seed); }
 
 // ---- rounding, clamping, powers of two ------------------------------------
 

@@ -95,10 +95,11 @@ int qk_randomGroupId(const std::vector<int>& weights);
 // index order kept. Empty when the list is empty or the total is 0 or less.
 std::vector<int> qk_randomGroupIds(const std::vector<int>& weights);
 
-// ---- visual random numbers (the engine layer's own generator) -----------
-// Effects (lightning, shattering, particles) draw from this minimal-standard
-// generator, never from the lrand48 sequence the fight seeds: what is shown
-// never changes the board that follows. Main thread only.
+// ---- visual random numbers (the visual generator) -------------------------
+// Effects (lightning, shattering) draw from the engine's visual generator,
+// the one the particles are seeded from (engine/base/VisualRandom.h), never
+// from the lrand48 sequence the fight seeds: what is shown never changes the
+// board that follows. Main thread only.
 
 // 0 up to but never reaching 1, in steps of 2^-24.
 float qk_visualRandomf();

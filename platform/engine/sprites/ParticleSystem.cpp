@@ -14,6 +14,7 @@
 #include "engine/gl/GLStateCache.h"
 #include "engine/sprites/Image.h"
 #include "engine/base/Macros.h"
+#include "engine/base/VisualRandom.h"
 #include "engine/services/PlistReader.h"
 #include "engine/gl/ShaderCache.h"
 #include "engine/base/String.h"
@@ -79,7 +80,10 @@ Texture2D* embeddedTexture(Dictionary* d, const std::string& key) {
 
 // ---- set-up ----
 
-ParticleSystemQuad::ParticleSystemQuad() : m_tBlendFunc(kBlendFuncAlphaPremultiplied), m_random(1) {}
+// Each system takes its seed from the visual generator, so two systems
+// started together do not show the same burst.
+ParticleSystemQuad::ParticleSystemQuad()
+    : m_tBlendFunc(kBlendFuncAlphaPremultiplied), m_random(static_cast<uint32_t>(visualRandom()())) {}
 
 ParticleSystemQuad::~ParticleSystemQuad() {
     if (m_pTextureAtlas) m_pTextureAtlas->release();
