@@ -244,6 +244,10 @@ public:
     // 0 turns the handshake time-out off.
     void setConnectTimeout(int ms) { m_connectTimeoutMs = ms; }
     void setHandshakeTimeout(int ms) { m_handshakeTimeoutMs = ms; }
+    // Largest package body the link accepts (default kPackageReceiveLimit); a
+    // head announcing more ends the link at once. Set before connecting.
+    void setMaxBodyLength(size_t bytes) { m_maxBodyLength = bytes; }
+    size_t maxBodyLength() const { return m_maxBodyLength; }
 
 protected:
     int Initialise() override;
@@ -270,15 +274,33 @@ protected:
         return false;
     }
     // Appends reads of at most 256 bytes until `buffer` holds `wanted` bytes;
-    // false on a failed or closed read, or when the thread is told to stop.
+    // false on a failed or closed read, a passed deadline (checkDeadlines, on
+    // every wake-up), a failed write of the backlog, or when the thread is told
+    // to stop. Every false names its reason (setEndReason).
     virtual bool readBuff(qkStreamBuffer& buffer, size_t wanted);
     virtual void emitConnectCb(bool ok);
     // The disconnect event the socket thread raises when it ends (null message).
     virtual void emitDisconnectCb();
     virtual void doResponseCb(qkNetMsg<T>* message) { (void)message; }
 
-    // Writes one package whole under the socket-write lock; false on failure.
+    // Writes one package under the socket-write lock without ever waiting on
+    // the socket: what the socket takes at once goes out, the rest joins the
+    // send backlog, which the socket thread finishes in order before anything
+    // written later. Any thread. False when no socket is open or the write
+    // failed (nothing of the package is then queued).
     bool writePackage(const qkBytes& package);
+    // Socket thread: writes what the socket takes of the backlog; false on a
+    // failed write.
+    bool flushBacklog();
+    bool backlogPending();
+    // Socket thread, on every wake-up: the handshake time-out (only while the
+    // handshake is awaited), the heartbeat (states 5 and 6) and a backlog that
+    // made no progress for the send time-out. False, with the reason set, when
+    // the link is to end.
+    bool checkDeadlines();
+    // Socket thread: why the link ends; the first reason given stands. CleanUp
+    // logs it in the link's one disconnect line.
+    void setEndReason(const std::string& reason);
     void setState(int state);
     // Wakes the socket thread's wait (self-pipe); any thread.
     void wakeThread();
@@ -319,6 +341,13 @@ protected:
     int m_connectTimeoutMs = 5000;
     int m_handshakeTimeoutMs = 10000;
     int64_t m_handshakeSentAt = 0;
+    size_t m_maxBodyLength = kPackageReceiveLimit;
+    std::string m_endReason;  // socket thread
+    // Bytes written but not yet taken by the socket, from m_backlogHead on;
+    // under m_writeLock with the time of the last progress.
+    std::vector<uint8_t> m_backlog;
+    size_t m_backlogHead = 0;
+    int64_t m_backlogProgressAt = 0;
 };
 
 class qkNetManager : public qkNetWork<Json::Value> {

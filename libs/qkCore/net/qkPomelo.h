@@ -43,6 +43,9 @@ enum qkMessageType : int {
 
 constexpr size_t kPackageHeadLength = 4;
 constexpr size_t kPackageMaxBodyLength = 0xFFFFFF;
+// Largest incoming package body a link accepts by default; a head announcing
+// more is refused before its body is awaited.
+constexpr size_t kPackageReceiveLimit = 8u << 20;
 // Largest body an incoming zlib stream may inflate to; a larger one is refused
 // so that a hostile or broken server cannot exhaust memory.
 constexpr size_t kInflateLimit = 64u << 20;

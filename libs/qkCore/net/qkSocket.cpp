@@ -135,6 +135,17 @@ int qkSocket::send(const void* bytes, size_t count) {
     return static_cast<int>(count);
 }
 
+int qkSocket::sendSome(const void* bytes, size_t count) {
+    if (m_fd < 0) return -1;
+    if (count == 0) return 0;
+    ssize_t n;
+    do {
+        n = ::send(m_fd, bytes, count, MSG_NOSIGNAL | MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
+    return static_cast<int>(n);
+}
+
 int qkSocket::recv(void* buffer, size_t size) {
     if (m_fd < 0) return -1;
     ssize_t n;
