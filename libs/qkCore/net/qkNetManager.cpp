@@ -783,9 +783,7 @@ bool qkNetManager::handleMsgData(qkStreamBuffer& buffer, size_t bodyLength) {
         m_bKicked = true;
         setEndReason("kicked by the server");
         return false;
-    default:
-        setEndReason("decode failure: unknown package type " + std::to_string(type));
-        return false;
+    default: setEndReason("decode failure: unknown package type " + std::to_string(type)); return false;
     }
 }
 
