@@ -568,15 +568,16 @@ void qkNetManager::dispatch() {
             auto* cb =
                 static_cast<qkNetRequsetCallBackObject*>(m_pending->objectForKey(static_cast<intptr_t>(m->getId())));
             if (m->getId() != 0 && cb) {
+                // The entry goes once this reply is delivered: its body moves.
                 found = true;
-                saved = cb->m_request;
+                saved = std::move(cb->m_request);
                 savedRoute = cb->m_route;
             }
         }
         if (found && !saved.empty()) {
             Json::Value& msg = m->getMessage();
             if (msg.isNull() || msg.isObject()) {
-                msg["_request"] = saved;
+                msg["_request"] = std::move(saved);
             } else {
                 ENGINE_LOG("_request save error: Id %d Route %s MsgGet %s", static_cast<int>(m->getId()),
                            savedRoute.c_str(), styled(maskSecrets(savedRoute, msg)).c_str());
@@ -840,7 +841,7 @@ bool qkNetManager::pc_msg_decode(const uint8_t* data, size_t length) {
     if (!m_protocol.decodeMessage(
             data, length, [this](uint32_t id) { return pendingRoute(id); }, decoded))
         return false;
-    auto* m = new qkNetMessage(decoded.id, decoded.route, decoded.body, kResponseData);
+    auto* m = new qkNetMessage(decoded.id, std::move(decoded.route), std::move(decoded.body), kResponseData);
     queueEvent(m);
     return true;
 }

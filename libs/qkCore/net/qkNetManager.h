@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <json/value.h>
@@ -71,6 +72,8 @@ public:
     qkNetMsg() = default;
     qkNetMsg(const std::string& route, const T& message, qkResponseState state)
         : m_route(route), m_message(message), m_state(state) {}
+    qkNetMsg(std::string&& route, T&& message, qkResponseState state)
+        : m_route(std::move(route)), m_message(std::move(message)), m_state(state) {}
     virtual void setMessage(const T& message) { m_message = message; }
     virtual T& getMessage() { return m_message; }
     virtual void setState(qkResponseState state) { m_state = state; }
@@ -90,6 +93,9 @@ class qkNetMessage : public qkNetMsg<Json::Value> {
 public:
     qkNetMessage(uint32_t id, const std::string& route, const Json::Value& message, qkResponseState state)
         : qkNetMsg<Json::Value>(route, message, state), m_id(id) {}
+    // Takes the decoded tree over instead of copying it.
+    qkNetMessage(uint32_t id, std::string&& route, Json::Value&& message, qkResponseState state)
+        : qkNetMsg<Json::Value>(std::move(route), std::move(message), state), m_id(id) {}
     uint32_t getId() const { return m_id; }
     // A disconnect event that reaches the listener only: its connection failed
     // to connect or was a short one. Fixed when the event is made, so a new

@@ -78,6 +78,21 @@ std::string encodeJsonBody(const Json::Value& body);
 // when the stream is broken or would inflate past `limit` bytes.
 bool inflateBody(const uint8_t* data, size_t length, std::string& out, size_t limit = kInflateLimit);
 
+// The jansson tree that the compact JSON text of `body` parses to, built
+// member by member without the text; values whose text does not parse back
+// as they are (non-finite reals, integers above the signed 64-bit range, texts
+// that are not valid UTF-8 or hold NUL, very deep nesting) take the text route,
+// so the tree is always the one the text gives. A new reference, or null when
+// that text does not parse.
+json_t* janssonTreeOf(const Json::Value& body);
+// The same through the text itself: written compactly and parsed.
+json_t* janssonTreeOfText(const Json::Value& body);
+// The jsoncpp value that the compact text of `tree` parses to, built without
+// the text (integers above 2^31-1 become unsigned, as the parser makes them).
+Json::Value jsonValueOf(const json_t* tree);
+// The same through the text; false when the text does not parse.
+bool jsonValueOfText(const json_t* tree, Json::Value& out);
+
 // Copy of a body fit for logs: the values of secret keys ("password", "oldPwd",
 // "newPwd", "pwd", "token", and "id" of the identity check) at any depth are
 // replaced by "***".
