@@ -6,7 +6,9 @@
 // otherwise; the socket thread runs Initialise, Execute and CleanUp and the
 // package handlers they call. The two meet only in the locked queues, the
 // locked pending table, the state and flags under the condition's mutex, and
-// the socket-write lock.
+// the socket-write lock, which also guards the send backlog. No thread waits
+// on the socket to write: what it does not take at once waits in the backlog
+// for the socket thread.
 #pragma once
 
 #include <atomic>

@@ -16,8 +16,8 @@
 namespace qk {
 
 namespace {
-// A write that makes no progress for this long fails, so a stalled peer cannot
-// hold the main thread.
+// A blocking write (send) that makes no progress for this long fails. The
+// network manager writes with sendSome and never blocks.
 constexpr int kSendTimeoutSeconds = 5;
 
 // Fills `addr` from dotted IPv4 text and a port in [minPort, 65535]; false
