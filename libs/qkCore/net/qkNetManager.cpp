@@ -320,7 +320,9 @@ bool qkNetWork<T>::readBuff(qkStreamBuffer& buffer, size_t wanted) {
         // next pass of the read loop.
         int got = m_socket.recv(chunk, kReadChunk);
         if (got <= 0) {
-            setEndReason(got == 0 ? std::string("peer closed") : std::string("read failed: ") + std::strerror(errno));
+            // A reset is the peer closing with bytes of ours unread.
+            bool closed = got == 0 || errno == ECONNRESET;
+            setEndReason(closed ? std::string("peer closed") : std::string("read failed: ") + std::strerror(errno));
             return false;
         }
         buffer.addDatas(chunk, static_cast<uint64_t>(got));
