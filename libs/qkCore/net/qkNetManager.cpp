@@ -841,8 +841,10 @@ bool qkNetManager::heartBeatHandle() {
 bool qkNetManager::pc_msg_decode(const uint8_t* data, size_t length) {
     qkPomeloMessage decoded;
     if (!m_protocol.decodeMessage(
-            data, length, [this](uint32_t id) { return pendingRoute(id); }, decoded))
+            data, length, [this](uint32_t id) { return pendingRoute(id); }, decoded)) {
+        setEndReason("decode failure: " + decoded.error);
         return false;
+    }
     auto* m = new qkNetMessage(decoded.id, std::move(decoded.route), std::move(decoded.body), kResponseData);
     queueEvent(m);
     return true;

@@ -475,11 +475,16 @@ qkBytes qkPomeloProtocol::encodeMessage(uint32_t id, const std::string& route, c
 bool qkPomeloProtocol::decodeMessage(const uint8_t* data, size_t length,
                                      const std::function<std::string(uint32_t)>& pendingRoute,
                                      qkPomeloMessage& out) const {
-    if (length == 0) return false;
+    out.error.clear();
+    if (length == 0) {
+        out.error = "empty message";
+        return false;
+    }
     size_t pos = 1;
     int type = data[0] >> 1;
     if (type > kMessagePush) {
         qkLogger::log("Unknown Pomleo message type");
+        out.error = "message type " + std::to_string(type);
         return false;
     }
     out.type = type;
@@ -488,6 +493,7 @@ bool qkPomeloProtocol::decodeMessage(const uint8_t* data, size_t length,
     if (type == kMessageRequest || type == kMessageResponse) {
         if (!readVarint32(data, length, pos, out.id)) {
             qkLogger::log("Fail to decode message id");
+            out.error = "message id";
             return false;
         }
     }
@@ -496,6 +502,7 @@ bool qkPomeloProtocol::decodeMessage(const uint8_t* data, size_t length,
     } else if (data[0] & 1) {
         if (length - pos < 2) {
             qkLogger::log("Fail to decode route code");
+            out.error = "route code";
             return false;
         }
         out.route = routeOfCode((unsigned(data[pos]) << 8) | data[pos + 1]);
@@ -503,6 +510,7 @@ bool qkPomeloProtocol::decodeMessage(const uint8_t* data, size_t length,
     } else {
         if (pos >= length || length - pos - 1 < data[pos]) {
             qkLogger::log("Fail to decode route string");
+            out.error = "route text";
             return false;
         }
         size_t n = data[pos++];
@@ -551,6 +559,7 @@ bool qkPomeloProtocol::decodeMessage(const uint8_t* data, size_t length,
         Json::Reader reader;
         if (!reader.parse(begin, end, value, true)) {
             qkLogger::log("Fail to parse message body of %s", out.route.c_str());
+            out.error = "body of \"" + out.route + "\"";
             return false;
         }
         out.body = std::move(value);

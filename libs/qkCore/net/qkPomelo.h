@@ -104,6 +104,7 @@ struct qkPomeloMessage {
     uint32_t id = 0;
     std::string route;
     Json::Value body;
+    std::string error;  // after a failed decode: the part that failed ("message id", "body of \"onPush\"")
 };
 
 // What one connection's handshake gave: the route dictionary, the protobuf
@@ -149,7 +150,8 @@ public:
     // Decodes one incoming data message; `pendingRoute` answers the route of the
     // request a response belongs to ("" when none). Answers false when the
     // message can't be decoded (bad type, truncated id or route, a body that does
-    // not parse as JSON), logged.
+    // not parse as JSON), logged, with out.error naming the part. The body is
+    // read where it lies (a compressed one from a per-thread inflate room).
     bool decodeMessage(const uint8_t* data, size_t length, const std::function<std::string(uint32_t)>& pendingRoute,
                        qkPomeloMessage& out) const;
 

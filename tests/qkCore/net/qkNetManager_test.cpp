@@ -286,19 +286,37 @@ TEST_F(NetManagerTest, ConnectionEndingsTable) {
              c.handshake();
              c.send(package(qk::kPackageData, serverMessage(qk::kMessagePush, 0, "onPush", bytesOf("{}"), 7)));
          },
-         "decode failure: data message"},
+         "decode failure: body of \"onPush\""},
         {"unknown message type",
          [](ServerConn& c) {
              c.handshake();
              c.send(package(qk::kPackageData, hex("0a 00")));
          },
-         "decode failure: data message"},
+         "decode failure: message type 5"},
         {"push without body",
          [](ServerConn& c) {
              c.handshake();
              c.send(package(qk::kPackageData, serverMessage(qk::kMessagePush, 0, "onPush", {}, -1)));
          },
-         "decode failure: data message"},
+         "decode failure: body of \"onPush\""},
+        {"truncated response id",
+         [](ServerConn& c) {
+             c.handshake();
+             c.send(package(qk::kPackageData, hex("04 ac")));
+         },
+         "decode failure: message id"},
+        {"truncated route text",
+         [](ServerConn& c) {
+             c.handshake();
+             c.send(package(qk::kPackageData, hex("06 09 6f 6e")));
+         },
+         "decode failure: route text"},
+        {"empty data package",
+         [](ServerConn& c) {
+             c.handshake();
+             c.sendPackage(qk::kPackageData, std::vector<uint8_t>{});
+         },
+         "decode failure: empty message"},
         {"peer closed after the handshake",
          [](ServerConn& c) {
              c.handshake();
