@@ -173,7 +173,7 @@ int64_t qkNetWork<T>::nowMillis() const {
 }
 
 template <typename T>
-bool qkNetWork<T>::writePackage(const qkBytes& package) {
+bool qkNetWork<T>::writePackage(const qkBytes& package, qkNetMessage* request, bool priority) {
     if (package.empty()) return false;
     bool queued = false;
     {
@@ -188,6 +188,10 @@ bool qkNetWork<T>::writePackage(const qkBytes& package) {
         }
         if (sent < package.size()) {
             m_backlog.insert(m_backlog.end(), package.begin() + static_cast<long>(sent), package.end());
+            m_backlogAppended += package.size() - sent;
+            if (request)
+                m_inFlight.push_back(
+                    {m_backlogAppended, request->getId(), request->getRoute(), request->getMessage(), priority});
             queued = true;
         }
     }
@@ -203,8 +207,10 @@ bool qkNetWork<T>::flushBacklog() {
         if (n < 0) return false;
         if (n == 0) break;
         m_backlogHead += static_cast<size_t>(n);
+        m_backlogTaken += static_cast<uint64_t>(n);
         m_backlogProgressAt = nowMillis();
     }
+    while (!m_inFlight.empty() && m_inFlight.front().end <= m_backlogTaken) m_inFlight.pop_front();
     if (m_backlogHead == m_backlog.size()) {
         m_backlog.clear();
         m_backlogHead = 0;
@@ -213,6 +219,14 @@ bool qkNetWork<T>::flushBacklog() {
         m_backlogHead = 0;
     }
     return true;
+}
+
+template <typename T>
+std::vector<typename qkNetWork<T>::UnsentRequest> qkNetWork<T>::takeUnsentRequests() {
+    qkScopedMutexLock lock(m_writeLock);
+    std::vector<UnsentRequest> out;
+    out.swap(m_unsent);
+    return out;
 }
 
 template <typename T>
@@ -403,6 +417,10 @@ void qkNetWork<T>::CleanUp() {
         m_socket.clear();
         m_backlog.clear();
         m_backlogHead = 0;
+        m_backlogAppended = m_backlogTaken = 0;
+        // What never left whole goes back to the main thread to be written again.
+        for (UnsentRequest& r : m_inFlight) m_unsent.push_back(std::move(r));
+        m_inFlight.clear();
     }
     qkScopedConditionLock lock(m_condition);
     m_bLoopRunning = false;
@@ -596,6 +614,7 @@ void qkNetManager::dispatch() {
         m->release();
     }
 
+    requeueUnsent();
     int state = getState();
     qkNetQueue* queue = nullptr;
     if (state == kNetWorking)
@@ -614,7 +633,7 @@ void qkNetManager::dispatch() {
                 m_pending->setObject(entry, static_cast<intptr_t>(m->getId()));
             }
             entry->release();
-            WriteResult result = writeRequest(m->getId(), m->getRoute(), m->getMessage());
+            WriteResult result = writeRequest(m, queue == &m_priorityQueue, true);
             if (result == WriteResult::Failed) {
                 // Written again, with the same id, once the link is back.
                 queue->pushFirstObject(m);
@@ -640,17 +659,34 @@ void qkNetManager::dispatch() {
 }
 
 bool qkNetManager::request(uint32_t id, const std::string& route, const Json::Value& body) {
-    return writeRequest(id, route, body) == WriteResult::Written;
+    qkNetMessage* m = new qkNetMessage(id, route, body, kResponseData);
+    bool written = writeRequest(m, false, false) == WriteResult::Written;  // not queued: not queued again
+    m->release();
+    return written;
 }
 
-qkNetManager::WriteResult qkNetManager::writeRequest(uint32_t id, const std::string& route, const Json::Value& body) {
-    qkBytes message = pc__default_msg_encode_cb(id, route, body);
+void qkNetManager::requeueUnsent() {
+    std::vector<UnsentRequest> unsent = takeUnsentRequests();
+    // Newest first to the head, so the oldest ends up first, before anything queued since.
+    for (auto it = unsent.rbegin(); it != unsent.rend(); ++it) {
+        qkLogger::log("---Socket--- C->S reqId %u %s did not leave whole, queued again", it->id, it->route.c_str());
+        auto* m = new qkNetMessage(it->id, std::move(it->route), std::move(it->body), kResponseData);
+        (it->priority ? m_priorityQueue : m_normalQueue).pushFirstObject(m);
+        m->release();
+        removePending(it->id);
+    }
+}
+
+qkNetManager::WriteResult qkNetManager::writeRequest(qkNetMessage* request, bool priority, bool requeue) {
+    uint32_t id = request->getId();
+    const std::string& route = request->getRoute();
+    qkBytes message = pc__default_msg_encode_cb(id, route, request->getMessage());
     qkBytes package = encodePackage(kPackageData, message.data(), message.size());
     if (package.empty()) {
         qkLogger::log("---Socket--- error!!! C->S reqId %u %s request too large, dropped", id, route.c_str());
         return WriteResult::TooLarge;
     }
-    if (!writePackage(package)) {
+    if (!writePackage(package, requeue ? request : nullptr, priority)) {
         qkLogger::log("---Socket--- error!!! C->S reqId %u %s request failed", id, route.c_str());
         return WriteResult::Failed;
     }

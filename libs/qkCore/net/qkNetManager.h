@@ -295,8 +295,20 @@ protected:
     // the socket: what the socket takes at once goes out, the rest joins the
     // send backlog, which the socket thread finishes in order before anything
     // written later. Any thread. False when no socket is open or the write
-    // failed (nothing of the package is then queued).
-    bool writePackage(const qkBytes& package);
+    // failed (nothing of the package is then queued). A `request` (main
+    // thread) whose bytes are not all taken when the link ends is handed back
+    // by takeUnsentRequests.
+    bool writePackage(const qkBytes& package, qkNetMessage* request = nullptr, bool priority = false);
+    // A request written into the backlog that the socket did not take whole.
+    struct UnsentRequest {
+        uint64_t end;  // position in the link's byte stream just after it
+        uint32_t id;
+        std::string route;
+        T body;
+        bool priority;
+    };
+    // Main thread: the requests of ended links that never left whole, oldest first.
+    std::vector<UnsentRequest> takeUnsentRequests();
     // Socket thread: writes what the socket takes of the backlog; false on a
     // failed write.
     bool flushBacklog();
@@ -356,6 +368,10 @@ protected:
     std::vector<uint8_t> m_backlog;
     size_t m_backlogHead = 0;
     int64_t m_backlogProgressAt = 0;
+    uint64_t m_backlogAppended = 0;  // bytes ever put in the backlog on this link
+    uint64_t m_backlogTaken = 0;     // of them, taken by the socket
+    std::deque<UnsentRequest> m_inFlight;
+    std::vector<UnsentRequest> m_unsent;
 };
 
 class qkNetManager : public qkNetWork<Json::Value> {
@@ -447,7 +463,12 @@ private:
     std::vector<qkNetResponseDelegate<Json::Value>*> delegatesOf(qkAVLTree* dict);
     std::string pendingRoute(uint32_t id);
     enum class WriteResult { Written, Failed, TooLarge };
-    WriteResult writeRequest(uint32_t id, const std::string& route, const Json::Value& body);
+    // Encodes and writes a request of the priority queue or the normal one;
+    // with `requeue`, it goes back there when the link ends before it left whole.
+    WriteResult writeRequest(qkNetMessage* request, bool priority, bool requeue);
+    // Puts the requests of an ended link that never left whole back at the
+    // head of their queues, with their ids.
+    void requeueUnsent();
     void removePending(uint32_t id);
 
     std::string m_deferredHost;

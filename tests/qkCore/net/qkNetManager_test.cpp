@@ -1014,6 +1014,24 @@ TEST_F(NetManagerTest, ABacklogThePeerNeverTakesEndsTheLink) {
     }
     ASSERT_TRUE(disconnected());
     EXPECT_EQ(endLines(), std::vector<std::string>{endLine("write stalled: the server takes nothing", slow.port())});
+
+    // the request never left whole: it waits at the head of its queue with
+    // its id and is written whole on the next link
+    uint32_t id = mgr.lastRequestId();
+    ASSERT_TRUE(mgr.requestAsyn("gamelogic.main.x", parseJson(R"({"after":1})"), 8));
+    mgr.dispatch();
+    EXPECT_EQ(mgr.queuedCount(false), 2);
+    EXPECT_EQ(mgr.pendingCount(), 0);
+    EXPECT_TRUE(logs.contains("---Socket--- C->S reqId " + std::to_string(id) +
+                              " gamelogic.main.x did not leave whole, queued again"));
+    ServerConn d = open();
+    mgr.onLogined();
+    mgr.dispatch();
+    ClientMessage again = nextRequest(d);
+    EXPECT_EQ(again.id, id);
+    EXPECT_EQ(parseJson(std::string(again.body.begin(), again.body.end()))["s"].asString().size(), size_t(12 << 20));
+    mgr.dispatch();
+    EXPECT_EQ(nextRequest(d).id, id + 1);
 }
 
 TEST(NetLog, LongTextsAreLoggedWhole) {
