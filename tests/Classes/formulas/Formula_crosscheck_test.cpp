@@ -134,4 +134,19 @@ TEST_F(FormulaCrossCheck, BattleRewardGrid) {
                             }
 }
 
+TEST_F(FormulaCrossCheck, HeroFormulas) {
+    std::vector<int> ids;
+    for (int id = 100000; id <= 999999; ++id)
+        if (kelvo::get_hero_formula_result_C(id, 1) != 0.0f) ids.push_back(id);
+    ASSERT_EQ(977u, ids.size());
+    for (int miss : {0, -1, -110011, 99999, 110010, 110016, 110021, 420011, 430213, 410016, 710011, 150011, 1100111})
+        ids.push_back(miss);
+    for (int id : ids)
+        for (float level : {0.0f, 0.5f, 1.0f, 10.0f, 50.0f, 99.0f, 120.0f}) {
+            char what[64];
+            snprintf(what, sizeof what, "cal_hero_formula(%d,%g)", id, double(level));
+            compare(what, kelvo::get_hero_formula_result_JS(id, level), kelvo::get_hero_formula_result_C(id, level));
+        }
+}
+
 }  // namespace
