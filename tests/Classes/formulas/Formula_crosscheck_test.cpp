@@ -11,6 +11,7 @@
 
 #include "Classes/formulas/FormulaTestSupport.h"
 #include "formulas/Formula.h"
+#include "stubs/FightValues.h"
 
 FORMULA_TEST_ENVIRONMENT()
 
@@ -147,6 +148,47 @@ TEST_F(FormulaCrossCheck, HeroFormulas) {
             snprintf(what, sizeof what, "cal_hero_formula(%d,%g)", id, double(level));
             compare(what, kelvo::get_hero_formula_result_JS(id, level), kelvo::get_hero_formula_result_C(id, level));
         }
+}
+
+// Two fight fixtures without bonuses: every value plain, the enemy's armour
+// below every threshold in one and above every threshold in the other.
+void setSkillFixture(bool highArmour) {
+    stubs::clearFightValues();
+    for (int side = 0; side < 2; ++side)
+        for (int attribute = 1; attribute <= 8; ++attribute)
+            for (int unit = 0; unit <= 4; ++unit)
+                stubs::setFightValue(side, attribute, 1, unit, float(100 * attribute + 10 * unit + side) + 0.5f);
+    stubs::setFightValue(1, 3, 1, 0, highArmour ? 20000.0f : 250.0f);
+    stubs::setFightValue(0, 3, 1, 0, highArmour ? 15000.0f : 120.0f);
+    stubs::setFightValue(0, 7, 1, 2, highArmour ? 80.0f : 100.0f);
+    stubs::setFightValue(1, 7, 1, 2, highArmour ? 7000.0f : 60.0f);
+}
+
+TEST_F(FormulaCrossCheck, SkillFormulas) {
+    std::vector<int> ids = {11, 22};
+    for (int id = 1000000; id <= 4999999; ++id)
+        if (GetSkillFormulaResult_C(0, 1, 0, id, 123.25) != 123.25f) ids.push_back(id);
+    ASSERT_EQ(244u, ids.size());
+    // Misses: 0, negative and short ids, the step after a skill's last step,
+    // a second effect that does not exist.
+    for (int miss : {0, -1, -1100111, 1, 12, 21, 1100161, 1200141 + 10, 1300541, 1100112, 1200212, 2400102, 3000211,
+                     4000012, 4000161, 2100102})
+        ids.push_back(miss);
+    for (bool highArmour : {false, true}) {
+        setSkillFixture(highArmour);
+        for (int side : {0, 1})
+            for (int unit : {1, 2})
+                for (int second : {0, 3})
+                    for (int id : ids)
+                        for (double base : {0.0, 2.5, 1001.0, 5000.0, -300.0}) {
+                            char what[96];
+                            snprintf(what, sizeof what, "get_result(%d,%g) side %d unit %d second %d armour %s", id,
+                                     base, side, unit, second, highArmour ? "high" : "low");
+                            compare(what, GetSkillFormulaResult_JS(side, unit, second, id, base),
+                                    GetSkillFormulaResult_C(side, unit, second, id, base));
+                        }
+    }
+    stubs::clearFightValues();
 }
 
 }  // namespace
