@@ -301,27 +301,34 @@ TEST_F(TweenTest, CallFunctionsOncePerFrameAndOnceForNoDuration) {
     engine::Scene* scene = runScene();
     auto* probe = new Probe();
     probe->kept = engine::Node::create();
+    probe->kept->retain();  // frames drain the pool
     engine::Node* node = engine::Node::create();
     scene->addChild(node);
     static char data[] = "d";
     struct {
         const char* name;
-        engine::Action* action;
+        std::function<engine::Action*()> action;
         size_t calls;
         std::string last;
     } rows[] = {
-        {"zero", qkCallFunc::create(0, probe, static_cast<engine::SEL_CallFunc>(&Probe::call)), 1, "call"},
-        {"one second", qkCallFunc::create(1, probe, static_cast<engine::SEL_CallFunc>(&Probe::call)), 5, "call"},
-        {"node", qkCallFuncN::create(0, probe, static_cast<engine::SEL_CallFuncN>(&Probe::callN)), 1, "node"},
-        {"node and data", qkCallFuncND::create(0.5f, probe, static_cast<SEL_CallFuncND>(&Probe::callND), data), 3,
+        {"zero", [&] { return qkCallFunc::create(0, probe, static_cast<engine::SEL_CallFunc>(&Probe::call)); }, 1,
+         "call"},
+        {"one second", [&] { return qkCallFunc::create(1, probe, static_cast<engine::SEL_CallFunc>(&Probe::call)); },
+         5, "call"},
+        {"node", [&] { return qkCallFuncN::create(0, probe, static_cast<engine::SEL_CallFuncN>(&Probe::callN)); }, 1,
+         "node"},
+        {"node and data",
+         [&] { return qkCallFuncND::create(0.5f, probe, static_cast<SEL_CallFuncND>(&Probe::callND), data); }, 3,
          "node:d"},
         {"object",
-         qkCallFuncO::create(0, probe, static_cast<engine::SEL_CallFuncO>(&Probe::callO), probe->kept), 1,
-         "object"},
+         [&] {
+             return qkCallFuncO::create(0, probe, static_cast<engine::SEL_CallFuncO>(&Probe::callO), probe->kept);
+         },
+         1, "object"},
     };
     for (auto& row : rows) {
         probe->journal.clear();
-        node->runAction(row.action);
+        node->runAction(row.action());
         for (int f = 0; f < 8; ++f) frame(0.25f);
         EXPECT_EQ(probe->journal.size(), row.calls) << row.name;
         if (!probe->journal.empty()) {
@@ -342,6 +349,7 @@ TEST_F(TweenTest, CallFunctionsOncePerFrameAndOnceForNoDuration) {
     EXPECT_EQ(probe->times, std::vector<float>({0, 0.25f, 0.5f, 0.75f, 1}));
     EXPECT_EQ(qkCallFuncN().getClassTypeInfo(), qkCallFuncN().getClassTypeInfo());
     EXPECT_NE(qkCallFuncN().getClassTypeInfo(), qkCallFuncO().getClassTypeInfo());
+    probe->kept->release();
     probe->release();
 }
 
