@@ -57,7 +57,7 @@ qkFlashActorLib* qkFlashActorLib::create(const char* path, const char* sheetName
 bool qkFlashActorLib::initWithFile(const char* path, const char* sheetName) {
     if (!path) return false;
     qkDocument* document = qkDocument::createLoadFile(path, "QActor", false);
-    if (!document) return false;
+    if (!document || !document->wasComplete()) return false;
     const std::string p = path;
     const size_t slash = p.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : p.substr(0, slash);

@@ -53,7 +53,7 @@ struct ActorDoc {
         auto* doc = new qk::qkDocument("QActor");
         doc->autorelease();
         qk::qkDocTrunk* root = doc->getRoot();
-        root->addShort(1, short(infoCount < 0 ? int(infos.size()) : infoCount));
+        root->addShort(1, short(infoCount == -1 ? int(infos.size()) : infoCount));
         for (const Info& info : infos) {
             qk::qkDocTrunk* t = root->addTrunk(2);
             t->addByte(3, static_cast<unsigned char>(info.kind));
@@ -68,14 +68,14 @@ struct ActorDoc {
             t->addShort(28, short(info.children.size()));
             for (int c : info.children) t->addShort(29, short(c));
         }
-        root->addShort(8, short(bodyCount < 0 ? int(bodies.size()) : bodyCount));
+        root->addShort(8, short(bodyCount == -1 ? int(bodies.size()) : bodyCount));
         for (size_t p = 0; p < bodies.size(); ++p) {
             root->addShort(9, short(bodies[p]));
             root->addString(34, ("body" + std::to_string(p)).c_str());
         }
         root->addShort(31, short(this->root));
         root->addShort(44, short(spriteCount));
-        root->addShort(10, short(actionCount < 0 ? int(actions.size()) : actionCount));
+        root->addShort(10, short(actionCount == -1 ? int(actions.size()) : actionCount));
         for (const auto& frames : actions) {
             qk::qkDocTrunk* a = root->addTrunk(11);
             a->addShort(13, short(frames.size()));
