@@ -156,9 +156,9 @@ void qkFlashSprite::applyElement(const qkActControlElement& e) {
 void qkFlashSprite::updateTransform() {
     engine::Node* parent = getParent();
     if (parent == m_actor) {
-        m_transformToBatch =
-            m_actor->isInFlashBatchLayer() ? engine::affineTransformConcat(m_local, m_actor->getTransformToBatch())
-                                           : m_local;
+        m_transformToBatch = m_actor->isInFlashBatchLayer()
+                                 ? engine::affineTransformConcat(m_local, m_actor->getTransformToBatch())
+                                 : m_local;
     } else if (auto* sprite = dynamic_cast<qkFlashSprite*>(parent)) {
         m_transformToBatch = engine::affineTransformConcat(m_local, sprite->m_transformToBatch);
     } else {
@@ -166,7 +166,8 @@ void qkFlashSprite::updateTransform() {
         m_transformToBatch = m_local;
     }
     if (!isVisible()) {
-        m_sQuad.tl.vertices = m_sQuad.bl.vertices = m_sQuad.tr.vertices = m_sQuad.br.vertices = engine::Vertex3F{0, 0, 0};
+        m_sQuad.tl.vertices = m_sQuad.bl.vertices = m_sQuad.tr.vertices = m_sQuad.br.vertices =
+            engine::Vertex3F{0, 0, 0};
     } else {
         // The picture hangs from its anchor point (the placing matrix moves the anchor).
         const float x1 = m_obOffsetPosition.x - m_obAnchorPointInPoints.x;
@@ -265,8 +266,7 @@ bool qkFlashActor::init() {
     return true;
 }
 
-bool qkFlashActor::initWithFile(const char* path, bool useSpriteFrames, qkSprite2DBatch* batch,
-                                const char* sheetName) {
+bool qkFlashActor::initWithFile(const char* path, bool useSpriteFrames, qkSprite2DBatch* batch, const char* sheetName) {
     qkFlashActorLib* lib = qkFlashActorLibCache::shareFlashActorLib()->addActorLib(path, useSpriteFrames, sheetName);
     return lib && initWithLib(lib, useSpriteFrames, batch);
 }

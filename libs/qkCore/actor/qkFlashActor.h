@@ -71,7 +71,7 @@ private:
     void placeChild(std::vector<qkFlashSprite*>& stack, const qkActControl& control);
 
     const qkActSpriteInfo* m_info;             // the library's
-    const qkActAction* m_action = nullptr;      // the library's
+    const qkActAction* m_action = nullptr;     // the library's
     std::map<int, qkFlashSprite*> m_children;  // by body; also scene-graph children
     int m_keyFrameIndex = 0;
     qkFlashActor* m_actor;  // not owned
@@ -162,7 +162,7 @@ private:
     bool m_inBatchLayer = false;
     qkFlashSprite* m_root = nullptr;
     std::vector<qkFlashSprite*> m_drawList;
-    qkFlashActorLib* m_lib = nullptr;        // retained
+    qkFlashActorLib* m_lib = nullptr;       // retained
     qkShaderInterface* m_shader = nullptr;  // retained
     engine::BlendFunc m_blend{1, 0x303};
     unsigned int m_frameCounter = 0;

@@ -151,8 +151,8 @@ bool qkFlashActorLib::readFlashData(qkDocTrunk* root, const std::string& actorNa
                     if (ct->getByte(39, 0, 0)) {
                         e = qkActControlElement{qkActColor,
                                                 {0, 0},
-                                                {ct->getShort(40, 0, 0), ct->getShort(41, 0, 0),
-                                                 ct->getShort(42, 0, 0), ct->getShort(43, 0, 0)}};
+                                                {ct->getShort(40, 0, 0), ct->getShort(41, 0, 0), ct->getShort(42, 0, 0),
+                                                 ct->getShort(43, 0, 0)}};
                         control.elements.push_back(e);
                     }
                 }
@@ -251,8 +251,8 @@ void qkFlashActorLib::addSpriteFrames(const char* plist) {
     for (const engine::Dictionary::Key& key : frames->allKeys()) {
         if (!cache->hasSpriteFrame(key.text)) continue;
         engine::SpriteFrame* frame = cache->spriteFrameByName(key.text);
-        const bool held = std::any_of(m_frames.begin(), m_frames.end(),
-                                      [&](const auto& entry) { return entry.second == frame; });
+        const bool held =
+            std::any_of(m_frames.begin(), m_frames.end(), [&](const auto& entry) { return entry.second == frame; });
         if (held) continue;
         frame->retain();
         m_frames.emplace_back(key.text, frame);
@@ -264,7 +264,8 @@ void qkFlashActorLib::removeSpriteFrames() {
     std::vector<std::pair<std::string, engine::SpriteFrame*>> frames;
     frames.swap(m_frames);
     for (auto& entry : frames) {
-        const bool cachedHere = cache->hasSpriteFrame(entry.first) && cache->spriteFrameByName(entry.first) == entry.second;
+        const bool cachedHere =
+            cache->hasSpriteFrame(entry.first) && cache->spriteFrameByName(entry.first) == entry.second;
         const bool onlyCacheLeft = cachedHere && entry.second->retainCount() == 2;
         entry.second->release();
         if (onlyCacheLeft) cache->removeSpriteFrameByName(entry.first);

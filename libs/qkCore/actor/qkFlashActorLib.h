@@ -31,7 +31,7 @@ enum qkActElementCode { qkActScale = 0, qkActMove = 1, qkActRotate = 2, qkActSke
 
 struct qkActControlElement {
     int code = 0;
-    float f[2] = {0, 0};      // scale, move, rotate, skew
+    float f[2] = {0, 0};          // scale, move, rotate, skew
     int16_t s[4] = {0, 0, 0, 0};  // colour r, g, b, alpha
 };
 
@@ -59,9 +59,9 @@ struct qkActSpriteInfo {
     bool isSymbol = false;
     float anchorX = 0, anchorY = 0;
     qkCString pictureName;
-    std::vector<int> children;                        // body indices
-    std::vector<qkActorNodeForActionNode> actions;    // named actions in file order
-    std::map<std::string, size_t> actionByName;       // name to its entry in actions
+    std::vector<int> children;                      // body indices
+    std::vector<qkActorNodeForActionNode> actions;  // named actions in file order
+    std::map<std::string, size_t> actionByName;     // name to its entry in actions
 };
 
 struct qkActRealBody {

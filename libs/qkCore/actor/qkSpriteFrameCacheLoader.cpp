@@ -43,7 +43,7 @@ void qkSpriteFrameCacheLoader::addSpriteFramesWithFileUnloadTexture(const char* 
 }
 
 void qkSpriteFrameCacheLoader::addSpriteFramesWithFullDictionaryUnloadTexture(engine::Dictionary* dictionary,
-                                                                             const char* plist) {
+                                                                              const char* plist) {
     if (!dictionary || !plist) return;
     engine::FileUtils& files = engine::FileUtils::shared();
     const std::string full = files.fullPathForFilename(plist);
@@ -55,15 +55,16 @@ void qkSpriteFrameCacheLoader::addSpriteFramesWithFullDictionaryUnloadTexture(en
     } else {
         const size_t dot = full.find_last_of('.');
         const size_t slash = full.find_last_of('/');
-        texture = (dot == std::string::npos || (slash != std::string::npos && dot < slash) ? full : full.substr(0, dot)) +
-                  ".png";
+        texture =
+            (dot == std::string::npos || (slash != std::string::npos && dot < slash) ? full : full.substr(0, dot)) +
+            ".png";
         ENGINE_LOG("qkSpriteFrameCacheLoader: trying \"%s\" as texture", texture.c_str());
     }
     addSpriteFramesWithDictionaryUnloadTexture(dictionary, texture.c_str());
 }
 
 void qkSpriteFrameCacheLoader::addSpriteFramesWithDictionaryUnloadTexture(engine::Dictionary* dictionary,
-                                                                         const char* texturePath) {
+                                                                          const char* texturePath) {
     if (!dictionary || !texturePath) return;
     auto* metadata = dynamic_cast<engine::Dictionary*>(dictionary->objectForKey("metadata"));
     auto* frames = dynamic_cast<engine::Dictionary*>(dictionary->objectForKey("frames"));

@@ -125,8 +125,8 @@ bool qkAppendColorFromTo::initWithDuration(float duration, const qkColor& from, 
 }
 
 engine::Object* qkAppendColorFromTo::copyWithZone(engine::Zone* zone) {
-    return copyInto<qkAppendColorFromTo>(zone,
-                                         [&](qkAppendColorFromTo* c) { c->initWithDuration(m_fDuration, m_from, m_to); });
+    return copyInto<qkAppendColorFromTo>(
+        zone, [&](qkAppendColorFromTo* c) { c->initWithDuration(m_fDuration, m_from, m_to); });
 }
 
 void qkAppendColorFromTo::startWithTarget(engine::Node* target) {
@@ -207,7 +207,8 @@ void qkLightnessFromTo::startWithTarget(engine::Node* target) {
 }
 
 void qkLightnessFromTo::update(float t) {
-    if (auto* effect = static_cast<qkShaderAdvanceColor*>(m_effect)) effect->setLightness(int(lerp(m_from, m_delta, t)));
+    if (auto* effect = static_cast<qkShaderAdvanceColor*>(m_effect))
+        effect->setLightness(int(lerp(m_from, m_delta, t)));
 }
 
 engine::Action* qkLightnessFromTo::reverse() { return create(m_fDuration, int(m_to), int(m_from)); }
@@ -223,9 +224,9 @@ qkBlurFromTo* qkBlurFromTo::create(float duration, qkShaderBlur::qkBlurMode mode
 qkBlurFromTo* qkBlurFromTo::create(float duration, qkShaderBlur::qkBlurMode mode, int amount, float scaleFrom,
                                    float scaleTo, float strengthFrom, float strengthTo) {
     auto* a = new qkBlurFromTo();
-    return engine::autoreleasedIf(a, a->initWithDuration(duration, mode, amount, amount, scaleFrom, scaleTo,
-                                                         strengthFrom, strengthTo, 1, 1, qkColor(0, 0, 0, 1),
-                                                         qkColor(0, 0, 0, 1), true));
+    return engine::autoreleasedIf(
+        a, a->initWithDuration(duration, mode, amount, amount, scaleFrom, scaleTo, strengthFrom, strengthTo, 1, 1,
+                               qkColor(0, 0, 0, 1), qkColor(0, 0, 0, 1), true));
 }
 
 qkBlurFromTo* qkBlurFromTo::create(float duration, qkShaderBlur::qkBlurMode mode, int amountFrom, int amountTo,
@@ -233,9 +234,9 @@ qkBlurFromTo* qkBlurFromTo::create(float duration, qkShaderBlur::qkBlurMode mode
                                    float percentFrom, float percentTo, const qkColor& colorFrom,
                                    const qkColor& colorTo) {
     auto* a = new qkBlurFromTo();
-    return engine::autoreleasedIf(a, a->initWithDuration(duration, mode, amountFrom, amountTo, scaleFrom, scaleTo,
-                                                         strengthFrom, strengthTo, percentFrom, percentTo, colorFrom,
-                                                         colorTo, true));
+    return engine::autoreleasedIf(
+        a, a->initWithDuration(duration, mode, amountFrom, amountTo, scaleFrom, scaleTo, strengthFrom, strengthTo,
+                               percentFrom, percentTo, colorFrom, colorTo, true));
 }
 
 bool qkBlurFromTo::initWithDuration(float duration, qkShaderBlur::qkBlurMode mode, int amountFrom, int amountTo,
@@ -341,8 +342,8 @@ void qkGlowFromTo::update(float t) {
 }
 
 engine::Action* qkGlowFromTo::reverse() {
-    return create(m_fDuration, int(m_amountTo), int(m_amountFrom), m_colorTo, m_colorFrom, m_strengthTo,
-                  m_strengthFrom, m_showContent);
+    return create(m_fDuration, int(m_amountTo), int(m_amountFrom), m_colorTo, m_colorFrom, m_strengthTo, m_strengthFrom,
+                  m_showContent);
 }
 
 // ---- 3-D rotation ----
@@ -370,8 +371,7 @@ void qkRotate3DBy::startWithTarget(engine::Node* target) {
 
 void qkRotate3DBy::update(float t) {
     if (auto* sprite = dynamic_cast<qkShaderSprite*>(m_pTarget))
-        sprite->setRotation3D(
-            {m_start.x + m_delta.x * t, m_start.y + m_delta.y * t, m_start.z + m_delta.z * t});
+        sprite->setRotation3D({m_start.x + m_delta.x * t, m_start.y + m_delta.y * t, m_start.z + m_delta.z * t});
 }
 
 engine::Action* qkRotate3DBy::reverse() { return create(m_fDuration, -m_delta.x, -m_delta.y, -m_delta.z); }
@@ -410,8 +410,7 @@ void qkRotate3DTo::startWithTarget(engine::Node* target) {
 
 void qkRotate3DTo::update(float t) {
     if (auto* sprite = dynamic_cast<qkShaderSprite*>(m_pTarget))
-        sprite->setRotation3D(
-            {m_start.x + m_delta.x * t, m_start.y + m_delta.y * t, m_start.z + m_delta.z * t});
+        sprite->setRotation3D({m_start.x + m_delta.x * t, m_start.y + m_delta.y * t, m_start.z + m_delta.z * t});
 }
 
 qkRemoveShader* qkRemoveShader::create() {

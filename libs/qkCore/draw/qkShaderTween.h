@@ -105,9 +105,9 @@ public:
     static qkBlurFromTo* create(float duration, qkShaderBlur::qkBlurMode mode, int amountFrom, int amountTo,
                                 float scaleFrom, float scaleTo, float strengthFrom, float strengthTo, float percentFrom,
                                 float percentTo, const qkColor& colorFrom, const qkColor& colorTo);
-    bool initWithDuration(float duration, qkShaderBlur::qkBlurMode mode, int amountFrom, int amountTo,
-                          float scaleFrom, float scaleTo, float strengthFrom, float strengthTo, float percentFrom,
-                          float percentTo, const qkColor& colorFrom, const qkColor& colorTo, bool quality);
+    bool initWithDuration(float duration, qkShaderBlur::qkBlurMode mode, int amountFrom, int amountTo, float scaleFrom,
+                          float scaleTo, float strengthFrom, float strengthTo, float percentFrom, float percentTo,
+                          const qkColor& colorFrom, const qkColor& colorTo, bool quality);
     engine::Object* copyWithZone(engine::Zone* zone) override;
     void startWithTarget(engine::Node* target) override;
     void update(float t) override;

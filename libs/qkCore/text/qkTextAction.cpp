@@ -29,9 +29,8 @@ qkTextActionTypeWriter::qkTextActionTypeWriter(const qkCString& param)
 
 void qkTextActionTypeWriter::handle(engine::Sprite* sprite, int index) {
     if (!sprite) return;
-    sprite->runAction(engine::Sequence::create(engine::Hide::create(),
-                                               engine::DelayTime::create(float(index) * m_interval),
-                                               engine::Show::create(), nullptr));
+    sprite->runAction(engine::Sequence::create(
+        engine::Hide::create(), engine::DelayTime::create(float(index) * m_interval), engine::Show::create(), nullptr));
 }
 
 qkTextActionColor::qkTextActionColor(const qkCString& param) : qkTextAction(param) {

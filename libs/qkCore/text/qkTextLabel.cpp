@@ -24,10 +24,11 @@ struct NamedColor {
     uint8_t r, g, b, opacity;
 };
 const NamedColor kColors[] = {
-    {"red", 255, 0, 0, 255},       {"green", 0, 255, 0, 255},     {"blue", 0, 0, 255, 255},
-    {"white", 255, 255, 255, 255}, {"yellow", 255, 255, 0, 255},  {"magenta", 255, 0, 255, 255},
-    {"black", 0, 0, 0, 255},       {"orange", 255, 127, 0, 255},  {"gray", 166, 166, 166, 255},
-    {"transparent", 255, 255, 255, 178},
+    {"red", 255, 0, 0, 255},      {"green", 0, 255, 0, 255},
+    {"blue", 0, 0, 255, 255},     {"white", 255, 255, 255, 255},
+    {"yellow", 255, 255, 0, 255}, {"magenta", 255, 0, 255, 255},
+    {"black", 0, 0, 0, 255},      {"orange", 255, 127, 0, 255},
+    {"gray", 166, 166, 166, 255}, {"transparent", 255, 255, 255, 178},
 };
 
 qkTextAtlasCache* g_atlasCache = nullptr;

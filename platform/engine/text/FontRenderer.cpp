@@ -137,7 +137,8 @@ std::string FontRenderer::resolveFontPath(const std::string& fontName) {
 
 bool FontRenderer::render(const std::string& text, const std::string& fontName, float pixelSize, int width, int height,
                           TextAlignment alignment, VerticalTextAlignment verticalAlignment, TextBitmap* out) {
-    if (g_glyphSource) return g_glyphSource(text, fontName, pixelSize, width, height, alignment, verticalAlignment, out);
+    if (g_glyphSource)
+        return g_glyphSource(text, fontName, pixelSize, width, height, alignment, verticalAlignment, out);
     if (!out || !(pixelSize > 0)) {
         ENGINE_LOG("FontRenderer: no output or bad size %.1f for \"%s\"", pixelSize, fontName.c_str());
         return false;

@@ -21,9 +21,9 @@ struct TextBitmap {
 
 // Renders text in place of FreeType when installed (tests): same arguments
 // and result as FontRenderer::render.
-using GlyphSource = std::function<bool(const std::string& text, const std::string& fontName, float pixelSize,
-                                       int width, int height, TextAlignment alignment,
-                                       VerticalTextAlignment verticalAlignment, TextBitmap* out)>;
+using GlyphSource =
+    std::function<bool(const std::string& text, const std::string& fontName, float pixelSize, int width, int height,
+                       TextAlignment alignment, VerticalTextAlignment verticalAlignment, TextBitmap* out)>;
 
 class FontRenderer {
 public:

@@ -82,14 +82,20 @@ TEST_F(ActorFileTest, DamagedFilesLoadNothing) {
         {"more infos than records", [](ActorDoc& d) { d.infoCount = 5; }},
         {"body to missing info", [](ActorDoc& d) { d.bodies[2] = 9; }},
         {"body to negative info", [](ActorDoc& d) { d.bodies[1] = -1; }},
-        {"symbol child out of range", [](ActorDoc& d) { d.infos[0].children = {1, 3}; }},
+        {"symbol child out of range",
+         [](ActorDoc& d) {
+             d.infos[0].children = {1, 3};
+         }},
         {"root out of range", [](ActorDoc& d) { d.root = 3; }},
         {"negative body count", [](ActorDoc& d) { d.bodyCount = -2; }},
         {"negative info count", [](ActorDoc& d) { d.infoCount = -7; }},
         {"named action out of range", [](ActorDoc& d) { d.infos[0].actions[1].first = 2; }},
         {"control to missing body", [](ActorDoc& d) { d.actions[0][1].controls[0].body = 7; }},
         {"first key frame not 0", [](ActorDoc& d) { d.actions[0][0].number = 1; }},
-        {"key frames descending", [](ActorDoc& d) { d.actions[0] = {Frame{0, {}}, Frame{3, {}}, Frame{2, {}}}; }},
+        {"key frames descending",
+         [](ActorDoc& d) {
+             d.actions[0] = {Frame{0, {}}, Frame{3, {}}, Frame{2, {}}};
+         }},
         {"key frames repeated", [](ActorDoc& d) { d.actions[0][1].number = 0; }},
         {"negative key frame", [](ActorDoc& d) { d.actions[0][1].number = -4; }},
         {"symbol places itself", [](ActorDoc& d) { d.actions[1][0].controls.push_back(actortest::at(0, 0, 0)); }},

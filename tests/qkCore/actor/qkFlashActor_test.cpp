@@ -19,8 +19,12 @@ namespace {
 
 class Journal : public qkFlashActorDelegate {
 public:
-    void changeActionHandle(qkFlashActor* actor) override { lines.push_back(std::string("change ") + actor->getActionName()); }
-    void updateFrameHandle(qkFlashActor*, unsigned int frame) override { lines.push_back("update " + std::to_string(frame)); }
+    void changeActionHandle(qkFlashActor* actor) override {
+        lines.push_back(std::string("change ") + actor->getActionName());
+    }
+    void updateFrameHandle(qkFlashActor*, unsigned int frame) override {
+        lines.push_back("update " + std::to_string(frame));
+    }
     void actionFinishHandle(qkFlashActor* actor) override {
         lines.push_back("finish");
         if (removeOnFinish) actor->removeFromParent();
@@ -157,8 +161,8 @@ TEST_F(ActorTest, PlaysOnTheSchedulerAtTheFrameInterval) {
         clock->advanceSeconds(1.0 / 60);
         director->step(1.0f / 60);  // a step every other frame
     }
-    EXPECT_EQ(journal.lines, std::vector<std::string>({"update 0", "update 1", "update 2", "update 0", "update 1",
-                                                       "finish"}));
+    EXPECT_EQ(journal.lines,
+              std::vector<std::string>({"update 0", "update 1", "update 2", "update 0", "update 1", "finish"}));
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 

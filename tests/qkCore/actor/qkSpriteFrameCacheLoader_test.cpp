@@ -122,8 +122,9 @@ TEST_F(LoaderTest, TexturesLoadOnlyWhenAFrameIsUsed) {
 }
 
 TEST_F(LoaderTest, PacksKeysAndOncePerPath) {
-    write("ui/pack.plist", "<key>pack</key><dict><key>one</key><dict>" + atlas(1, {"folder/a.png", "x/y/b.png"}, "one.png") +
-                               "</dict><key>two</key><dict>" + atlas(0, {"c.png"}, "two.png") + "</dict></dict>");
+    write("ui/pack.plist", "<key>pack</key><dict><key>one</key><dict>" +
+                               atlas(1, {"folder/a.png", "x/y/b.png"}, "one.png") + "</dict><key>two</key><dict>" +
+                               atlas(0, {"c.png"}, "two.png") + "</dict></dict>");
     qkSpriteFrameCacheLoader::addSpriteFramesWithFileUnloadTexture("ui/pack.plist");
     EXPECT_TRUE(qkSpriteFrameCacheLoader::isLoaded("ui/pack.plist"));
     ASSERT_TRUE(frames()->hasSpriteFrame("a.png"));  // the key after its first "/"

@@ -57,7 +57,8 @@ TEST_F(TweenTest, ValuesAlongTheWay) {
         std::function<void(qkShaderSprite*, float t)> check;
     };
     const Row rows[] = {
-        {"advance", [] { return qkAdvancedColorFromTo::create(1, kOne, kZero, qkColor(0, 0, 0, 1), qkColor(1, 1, 1, 0)); },
+        {"advance",
+         [] { return qkAdvancedColorFromTo::create(1, kOne, kZero, qkColor(0, 0, 0, 1), qkColor(1, 1, 1, 0)); },
          [](qkShaderSprite* s, float t) {
              auto* e = dynamic_cast<qkShaderAdvanceColor*>(s->getShaderInterface());
              ASSERT_NE(e, nullptr);
@@ -313,17 +314,15 @@ TEST_F(TweenTest, CallFunctionsOncePerFrameAndOnceForNoDuration) {
     } rows[] = {
         {"zero", [&] { return qkCallFunc::create(0, probe, static_cast<engine::SEL_CallFunc>(&Probe::call)); }, 1,
          "call"},
-        {"one second", [&] { return qkCallFunc::create(1, probe, static_cast<engine::SEL_CallFunc>(&Probe::call)); },
-         5, "call"},
+        {"one second", [&] { return qkCallFunc::create(1, probe, static_cast<engine::SEL_CallFunc>(&Probe::call)); }, 5,
+         "call"},
         {"node", [&] { return qkCallFuncN::create(0, probe, static_cast<engine::SEL_CallFuncN>(&Probe::callN)); }, 1,
          "node"},
         {"node and data",
          [&] { return qkCallFuncND::create(0.5f, probe, static_cast<SEL_CallFuncND>(&Probe::callND), data); }, 3,
          "node:d"},
         {"object",
-         [&] {
-             return qkCallFuncO::create(0, probe, static_cast<engine::SEL_CallFuncO>(&Probe::callO), probe->kept);
-         },
+         [&] { return qkCallFuncO::create(0, probe, static_cast<engine::SEL_CallFuncO>(&Probe::callO), probe->kept); },
          1, "object"},
     };
     for (auto& row : rows) {
@@ -382,9 +381,9 @@ TEST_F(TweenTest, SequenceStepsEachActionUntilDone) {
     probe->answerAfter = 2;
     engine::Node* node = engine::Node::create();
     scene->addChild(node);
-    node->runAction(qkSequence::create(engine::MoveBy::create(1, engine::Point(100, 0)),
-                                       qkCallFuncRetB::create(0.25f, probe, static_cast<SEL_CallFuncRetB>(&Probe::poll)),
-                                       nullptr));
+    node->runAction(
+        qkSequence::create(engine::MoveBy::create(1, engine::Point(100, 0)),
+                           qkCallFuncRetB::create(0.25f, probe, static_cast<SEL_CallFuncRetB>(&Probe::poll)), nullptr));
     std::vector<std::string> seen;
     for (int f = 0; f < 10; ++f) {
         frame(0.25f);
@@ -392,8 +391,8 @@ TEST_F(TweenTest, SequenceStepsEachActionUntilDone) {
     }
     // The move steps t = 0 .. 1 over five frames; the poll starts a frame later
     // and ends on its second call.
-    EXPECT_EQ(seen, std::vector<std::string>({"0/0", "25/0", "50/0", "75/0", "100/0", "100/1", "100/2", "100/2",
-                                              "100/2", "100/2"}));
+    EXPECT_EQ(seen, std::vector<std::string>(
+                        {"0/0", "25/0", "50/0", "75/0", "100/0", "100/1", "100/2", "100/2", "100/2", "100/2"}));
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
 
     qkSequence* empty = qkSequence::create(engine::Array::create());

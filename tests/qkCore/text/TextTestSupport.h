@@ -21,9 +21,9 @@ protected:
         drawtest::DrawTest::SetUp();
         if (!m_context) return;
         glyphs.clear();
-        engine::FontRenderer::setGlyphSource([this](const std::string& text, const std::string& font, float size,
-                                                    int w, int h, engine::TextAlignment a,
-                                                    engine::VerticalTextAlignment v, engine::TextBitmap* out) {
+        engine::FontRenderer::setGlyphSource([this](const std::string& text, const std::string& font, float size, int w,
+                                                    int h, engine::TextAlignment a, engine::VerticalTextAlignment v,
+                                                    engine::TextBitmap* out) {
             glyphs.push_back(text + "@" + font);
             return engine::FontRenderer::renderBoxFont(text, font, size, w, h, a, v, out);
         });

@@ -76,8 +76,8 @@ TEST_F(TextActionTest, ColourArguments) {
     struct {
         const char* arg;
         uint8_t r, g, b, opacity;
-    } rows[] = {{"", 0, 0, 0, 255},          {"255,0,0", 255, 0, 0, 255},  {"300,0,0,255", 44, 0, 0, 255},
-                {"1,2,3,4,5", 1, 2, 3, 4},   {"7", 7, 0, 0, 255},          {"-1,256,0,0", 255, 0, 0, 0}};
+    } rows[] = {{"", 0, 0, 0, 255},        {"255,0,0", 255, 0, 0, 255}, {"300,0,0,255", 44, 0, 0, 255},
+                {"1,2,3,4,5", 1, 2, 3, 4}, {"7", 7, 0, 0, 255},         {"-1,256,0,0", 255, 0, 0, 0}};
     for (const auto& row : rows) {
         qk::qkTextActionColor action{qk::qkCString(row.arg)};
         EXPECT_EQ(action.red(), row.r) << row.arg;
@@ -120,8 +120,8 @@ TEST_F(TextActionTest, PictureTakesItsSizeUnlessFitIsOff) {
         EXPECT_FLOAT_EQ(lineAt(label, 0)->getWidth(), 6 + row.width);
         EXPECT_FLOAT_EQ(lineAt(label, 0)->getHeight(), std::max(12.0f, row.height));
         EXPECT_NE(b->getTexture(), nullptr);
-        EXPECT_EQ(b->getTexture() == engine::TextureCache::getInstance()->textureForKey(
-                                         engine::TextureCache::fullPath("coin.png")),
+        EXPECT_EQ(b->getTexture() ==
+                      engine::TextureCache::getInstance()->textureForKey(engine::TextureCache::fullPath("coin.png")),
                   row.pictureTexture);
     }
 }

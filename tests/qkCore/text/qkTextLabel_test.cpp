@@ -47,9 +47,18 @@ const LayoutCase kCases[] = {
     {"code at the end", "ab{red}", -1, 0, {12}, {}, {2}, 12, 12, 0, false},
     {"code then break", "{red}a{null}\nb", -1, 0, {6, 6}, {}, {1, 1}, 6, 24, 9, false},
     {"consecutive codes", "{red}{wave}ab", -1, 0, {12}, {}, {2}, 12, 12, 8, false},
-    {"malformed byte", "a\xFF"
-                       "b",
-     -1, 0, {30}, {}, {3}, 30, 12, 3, false},
+    {"malformed byte",
+     "a\xFF"
+     "b",
+     -1,
+     0,
+     {30},
+     {},
+     {3},
+     30,
+     12,
+     3,
+     false},
     {"cut-off sequence", "a\xE2\x82", -1, 0, {24}, {}, {2}, 24, 12, 2, false},
     {"overlong lead", "\xC0\xAF", -1, 0, {36}, {}, {2}, 36, 12, 2, false},
 };
@@ -100,9 +109,18 @@ TEST_F(LabelTest, MalformedTextShowsReplacementNotOldText) {
     // 8F) are malformed, one replacement per byte; the emoji is whole.
     std::vector<std::string> got;
     for (const auto& c : chars) got.push_back(c.c_str());
-    const std::vector<std::string> want = {"a", "\xEF\xBF\xBD", "\xEF\xBF\xBD", "z", "\xEF\xBF\xBD", "\xEF\xBF\xBD",
-                                           "\xEF\xBF\xBD", "\xEF\xBF\xBD", "\xEF\xBF\xBD", "\xEF\xBF\xBD",
-                                           "\xEF\xBF\xBD", "\xF0\x9F\x98\x80"};
+    const std::vector<std::string> want = {"a",
+                                           "\xEF\xBF\xBD",
+                                           "\xEF\xBF\xBD",
+                                           "z",
+                                           "\xEF\xBF\xBD",
+                                           "\xEF\xBF\xBD",
+                                           "\xEF\xBF\xBD",
+                                           "\xEF\xBF\xBD",
+                                           "\xEF\xBF\xBD",
+                                           "\xEF\xBF\xBD",
+                                           "\xEF\xBF\xBD",
+                                           "\xF0\x9F\x98\x80"};
     EXPECT_EQ(got, want);
 }
 
@@ -124,9 +142,8 @@ TEST_F(LabelTest, PositionsFollowAnchorDistancesAndAlignment) {
         float width;
         qk::TextAglinType alignment;
         float x0, x1;
-    } rows[] = {{60, qk::TextAglinLeft, 0, 0},     {60, qk::TextAglinCenter, 24, 18},
-                {60, qk::TextAglinRight, 48, 36},  {-1, qk::TextAglinCenter, 0, 0},
-                {-1, qk::TextAglinRight, 0, 0},    {30, qk::TextAglinCenter, 9, 3},
+    } rows[] = {{60, qk::TextAglinLeft, 0, 0},   {60, qk::TextAglinCenter, 24, 18}, {60, qk::TextAglinRight, 48, 36},
+                {-1, qk::TextAglinCenter, 0, 0}, {-1, qk::TextAglinRight, 0, 0},    {30, qk::TextAglinCenter, 9, 3},
                 {60, qk::TextAglinType(7), 0, 0}};
     for (const auto& row : rows) {
         qkTextLabel* l = qkTextLabel::create("ab\nabcd", row.width, row.alignment);
@@ -214,10 +231,12 @@ TEST_F(LabelTest, ColourNamesAndRegisteredHandlerWins) {
     struct Named {
         const char* code;
         uint8_t r, g, b, opacity;
-    } table[] = {{"red", 255, 0, 0, 255},         {"green", 0, 255, 0, 255},    {"blue", 0, 0, 255, 255},
-                 {"white", 255, 255, 255, 255},   {"yellow", 255, 255, 0, 255}, {"magenta", 255, 0, 255, 255},
-                 {"black", 0, 0, 0, 255},         {"orange", 255, 127, 0, 255}, {"gray", 166, 166, 166, 255},
-                 {"transparent", 255, 255, 255, 178}, {"Gray", 255, 255, 255, 255}, {"grey", 255, 255, 255, 255}};
+    } table[] = {{"red", 255, 0, 0, 255},      {"green", 0, 255, 0, 255},
+                 {"blue", 0, 0, 255, 255},     {"white", 255, 255, 255, 255},
+                 {"yellow", 255, 255, 0, 255}, {"magenta", 255, 0, 255, 255},
+                 {"black", 0, 0, 0, 255},      {"orange", 255, 127, 0, 255},
+                 {"gray", 166, 166, 166, 255}, {"transparent", 255, 255, 255, 178},
+                 {"Gray", 255, 255, 255, 255}, {"grey", 255, 255, 255, 255}};
     for (const Named& n : table) {
         qkTextLabel* label = qkTextLabel::create((std::string("{") + n.code + "}a").c_str());
         engine::Sprite* a = spriteAt(label, 0, 0);
