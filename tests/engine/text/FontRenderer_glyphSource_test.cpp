@@ -15,8 +15,8 @@ TEST(GlyphSource, BoxFontSizesByBytesAndLines) {
         const char* text;
         float size;
         int width, height;
-    } rows[] = {{"a", 12, 6, 12},   {"abc", 12, 18, 12}, {"\xE4\xB8\xAD", 12, 18, 12},
-                {"ab\ncde", 12, 18, 24}, {"", 12, 1, 12},  {"a", 24, 12, 24},
+    } rows[] = {{"a", 12, 6, 12},        {"abc", 12, 18, 12}, {"\xE4\xB8\xAD", 12, 18, 12},
+                {"ab\ncde", 12, 18, 24}, {"", 12, 1, 12},     {"a", 24, 12, 24},
                 {"a", 1, 1, 1}};
     for (const auto& row : rows) {
         TextBitmap bitmap;
@@ -27,12 +27,12 @@ TEST(GlyphSource, BoxFontSizesByBytesAndLines) {
         EXPECT_EQ(bitmap.alpha, std::vector<uint8_t>(size_t(row.width * row.height), 0xFF)) << row.text;
     }
     TextBitmap fixed;
-    ASSERT_TRUE(FontRenderer::renderBoxFont("abc", "any", 12, 5, 7, TextAlignment::Left, VerticalTextAlignment::Top,
-                                            &fixed));
+    ASSERT_TRUE(
+        FontRenderer::renderBoxFont("abc", "any", 12, 5, 7, TextAlignment::Left, VerticalTextAlignment::Top, &fixed));
     EXPECT_EQ(fixed.width, 5);
     EXPECT_EQ(fixed.height, 7);
-    EXPECT_FALSE(FontRenderer::renderBoxFont("a", "any", 0, 0, 0, TextAlignment::Left, VerticalTextAlignment::Top,
-                                             &fixed));
+    EXPECT_FALSE(
+        FontRenderer::renderBoxFont("a", "any", 0, 0, 0, TextAlignment::Left, VerticalTextAlignment::Top, &fixed));
 }
 
 TEST(GlyphSource, InstalledSourceWinsUntilRemoved) {
