@@ -84,13 +84,14 @@ public:
     qkFlashActorLib();
     // Releases the sheet frames it holds (removeSpriteFrames).
     ~qkFlashActorLib() override;
-    // Autoreleased; null when the file is missing, has another header or is
-    // damaged (see readFlashData).
+    // Autoreleased; null when the file is missing, has another header, is cut
+    // short or is damaged (see readFlashData).
     static qkFlashActorLib* create(const char* path, const char* sheetName);
     bool initWithFile(const char* path, const char* sheetName);
     // Fills the library; false for a sprite info of a kind other than 1 or 2,
-    // an index out of range, key frames that do not ascend from 0, or a symbol
-    // that places itself directly or through its children.
+    // an index out of range, key frames that do not ascend from 0, a symbol
+    // that places itself directly or through its children, or a tree of more
+    // than 65536 sprites.
     bool readFlashData(qkDocTrunk* root, const std::string& actorName, const std::string& folder,
                        const char* sheetName);
     // Sprites in the body's subtree (1 + its children's), with cycles cut.

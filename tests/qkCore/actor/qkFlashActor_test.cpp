@@ -338,6 +338,16 @@ TEST_F(ActorTest, BatchLayerDrawsActorsInOneBatch) {
     EXPECT_TRUE(log.contains("child is not a qkFlashActor object."));
     actor->addChild(engine::Node::create());
     EXPECT_TRUE(log.contains("in batch layer only support qkFlashActor"));
+    // A flash sprite outside an actor's tree says so when placed.
+    auto* stray = new qkFlashSprite(actor, actor->getRootSprite()->getSpriteInfo());
+    stray->init();
+    engine::Node* elsewhere = engine::Node::create();
+    elsewhere->addChild(stray);
+    stray->release();
+    stray->updateTransform();
+    EXPECT_TRUE(log.contains("Logic error in qkFlashSprite. Parent must be a qkFlashSprite"));
+    elsewhere->removeAllChildren();
+
     actor->setPosition(engine::Point(2, 2));
     actor->gotoKeyFrame(2);
     glClear(GL_COLOR_BUFFER_BIT);
