@@ -140,9 +140,11 @@ std::string writeActor() {
     return dir + "/crowd.actor";
 }
 
+// range(0): 0 steps and draws, 1 steps only, 2 draws only.
 void BM_HundredActorsStepAndDraw(benchmark::State& state) {
     if (!context()) return state.SkipWithError("no GL context");
     static const std::string path = writeActor();
+    const bool step = state.range(0) != 2, draw = state.range(0) != 1;
     qk::qkSprite2DBatch* batch = qk::qkSprite2DBatch::create(512, 2);
     batch->retain();
     std::vector<qk::qkFlashActor*> actors;
@@ -151,15 +153,19 @@ void BM_HundredActorsStepAndDraw(benchmark::State& state) {
         if (!actor) return state.SkipWithError("actor file not read");
         actor->retain();
         actor->playActionRepeat(0xFFFFFFFE);
+        actor->updateFrame(0);
         actors.push_back(actor);
     }
     engine::Director* director = engine::Director::getInstance();
     unsigned draws = 0;
     for (auto _ : state) {
         director->resetDrawCount();
-        for (qk::qkFlashActor* actor : actors) actor->updateFrame(1.0f / 30);
-        for (qk::qkFlashActor* actor : actors) actor->visit();
-        glFinish();
+        if (step)
+            for (qk::qkFlashActor* actor : actors) actor->updateFrame(1.0f / 30);
+        if (draw) {
+            for (qk::qkFlashActor* actor : actors) actor->visit();
+            glFinish();
+        }
         draws = director->getDrawCount();
     }
     state.counters["draw_calls"] = draws;
@@ -168,7 +174,7 @@ void BM_HundredActorsStepAndDraw(benchmark::State& state) {
     batch->release();
     engine::AutoreleasePool::current().drain();
 }
-BENCHMARK(BM_HundredActorsStepAndDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HundredActorsStepAndDraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_ShatterUpdate72(benchmark::State& state) {
     if (!context()) return state.SkipWithError("no GL context");

@@ -125,8 +125,10 @@ void qkFlashSprite::gotoFrame(std::vector<qkFlashSprite*>& stack, unsigned int f
 
 void qkFlashSprite::resetFrame() {
     m_local = engine::AffineTransform();
-    setColor(engine::Color3B(255, 255, 255));
-    setOpacity(255);
+    // Most sprites are white and opaque on every step: skip the quad and cascade updates then.
+    const engine::Color3B white(255, 255, 255);
+    if (!(getColor() == white)) setColor(white);
+    if (getOpacity() != 255) setOpacity(255);
     setDirty(true);
 }
 
@@ -144,10 +146,12 @@ void qkFlashSprite::applyElement(const qkActControlElement& e) {
         m_local.b = -e.f[0];
         m_local.c = -e.f[1];
         break;
-    case qkActColor:
-        setColor(engine::Color3B(uint8_t(e.s[0] & 0xFF), uint8_t(e.s[1] & 0xFF), uint8_t(e.s[2] & 0xFF)));
-        setOpacity(uint8_t(e.s[3] & 0xFF));
+    case qkActColor: {
+        const engine::Color3B color(uint8_t(e.s[0] & 0xFF), uint8_t(e.s[1] & 0xFF), uint8_t(e.s[2] & 0xFF));
+        if (!(getColor() == color)) setColor(color);
+        if (getOpacity() != uint8_t(e.s[3] & 0xFF)) setOpacity(uint8_t(e.s[3] & 0xFF));
         break;
+    }
     default: break;  // the angle of a rotation is not used
     }
     setDirty(true);
