@@ -26,7 +26,8 @@ class Texture2D;
 
 namespace qk {
 
-enum TextAglinType { TextAglinLeft = 0, TextAglinCenter = 1, TextAglinRight = 2 };
+// Any other value acts as left (hence the fixed underlying type).
+enum TextAglinType : int { TextAglinLeft = 0, TextAglinCenter = 1, TextAglinRight = 2 };
 
 // True for a-z, A-Z and ! " ' , . ? (no digits): the bytes of an English word
 // that wraps whole.
