@@ -1,0 +1,12 @@
+// The library's entry: the load hook hands the Java VM to the engine's JNI
+// bridge and to the channel kit, which reaches its Java side on its own.
+#include <jni.h>
+
+#include "android/JniBridge.h"
+#include "channel/AgentManager.h"
+
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+    engine::JniBridge::setJavaVM(vm);
+    channelkit::KitJni::setJavaVM(vm);
+    return JNI_VERSION_1_4;
+}
