@@ -4,9 +4,18 @@
 
 #include "android/JniBridge.h"
 #include "channel/AgentManager.h"
+#include "shell/PlatBridge.h"
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     engine::JniBridge::setJavaVM(vm);
     channelkit::KitJni::setJavaVM(vm);
     return JNI_VERSION_1_4;
 }
+
+namespace {
+// Java looks the game's exports up by name only: nothing in the library
+// calls them, so a static link would drop their objects without this.
+__attribute__((used)) void (*const kKeptExports[])(JNIEnv*, jclass) = {
+    &Java_com_android_Pack_AnySDKPack_onExitGame,
+};
+}  // namespace
