@@ -40,10 +40,10 @@ TEST_F(MobClickTest, JournalKeepsArgumentsButNeverTheKey) {
     MobClickCpp::buy("10010", 2, 50.0);
     MobClickCpp::profileSignIn("42");
     MobClickCpp::end();
-    EXPECT_EQ((Journal{"startWithAppkey QVB", "event e null", "eventWithAttributesString e a,1|b,2 4",
-                       "pay 6.00 21 60.00", "pay 0.99 21 item 1 30.00", "buy 10010 2 50.00", "profileSignIn 42 null",
-                       "end"}),
-              MobClickCpp::journal());
+    EXPECT_EQ(
+        (Journal{"startWithAppkey QVB", "event e null", "eventWithAttributesString e a,1|b,2 4", "pay 6.00 21 60.00",
+                 "pay 0.99 21 item 1 30.00", "buy 10010 2 50.00", "profileSignIn 42 null", "end"}),
+        MobClickCpp::journal());
     EXPECT_EQ("0123456789abcdef01234567", MobClickCpp::appKey());
     EXPECT_FALSE(MobClickCpp::isStarted());
 }

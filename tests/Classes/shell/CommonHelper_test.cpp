@@ -21,8 +21,8 @@ TEST(CommonHelper, VersionParse) {
         int major, minor, patch;
         bool valid;
     } cases[] = {
-        {"1.2.3", 1, 2, 3, true}, {"1.2", 1, 2, 0, true}, {"abc", 0, 0, 0, false}, {nullptr, 0, 0, 0, false},
-        {"0.9.9", 0, 9, 9, false}, {"2.10.1", 2, 10, 1, true}, {"3", 0, 0, 0, false}, {"1.-2.0", 1, -2, 0, false},
+        {"1.2.3", 1, 2, 3, true},  {"1.2", 1, 2, 0, true},     {"abc", 0, 0, 0, false}, {nullptr, 0, 0, 0, false},
+        {"0.9.9", 0, 9, 9, false}, {"2.10.1", 2, 10, 1, true}, {"3", 0, 0, 0, false},   {"1.-2.0", 1, -2, 0, false},
     };
     for (const auto& c : cases) {
         VER_INFO v(c.text);
@@ -219,10 +219,10 @@ TEST_F(TimedGateTest, WeekWindowsArePlainWindows) {
         int hour, minute;
         bool open;
     } cases[] = {
-        {"0:10:30-0:12:15", 11, 0, true},   {"0:10:30-0:12:15", 10, 45, true}, {"0:10:30-0:12:15", 12, 10, true},
+        {"0:10:30-0:12:15", 11, 0, true},   {"0:10:30-0:12:15", 10, 45, true},  {"0:10:30-0:12:15", 12, 10, true},
         {"0:10:30-0:12:15", 10, 29, false}, {"0:10:30-0:12:15", 12, 16, false}, {"0:10:30-0:12:15", 9, 59, false},
         {"0:10:30-0:12:15", 13, 0, false},  {"0:10:0-0:21:59", 10, 0, true},    {"0:10:0-0:21:59", 21, 59, true},
-        {"0:10:0-0:21:59", 9, 59, false},   {"0:10:0-0:21:59", 22, 0, false},  {"0:10:0-0:21:59", 15, 30, true},
+        {"0:10:0-0:21:59", 9, 59, false},   {"0:10:0-0:21:59", 22, 0, false},   {"0:10:0-0:21:59", 15, 30, true},
     };
     for (const auto& c : cases) {
         at(c.hour, c.minute);

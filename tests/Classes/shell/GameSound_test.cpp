@@ -52,9 +52,8 @@ protected:
     static float remembered() { return kelvo::GameSingleton::shareGameSingleton()->getBgVoice(); }
     static long setBgVoiceCalls() {
         Journal j = stubs::journal();
-        return std::count_if(j.begin(), j.end(), [](const std::string& line) {
-            return line.rfind("GameSingleton::setBgVoice", 0) == 0;
-        });
+        return std::count_if(j.begin(), j.end(),
+                             [](const std::string& line) { return line.rfind("GameSingleton::setBgVoice", 0) == 0; });
     }
 
     testsupport::ScopedFileFolders m_folders;

@@ -115,7 +115,7 @@ TEST_F(PlatBridgeTest, TimedEvents) {
     clock->advanceMillis(7400);
     Analytics_EndEvent("pvp_king_wait");
     clock->advanceSeconds(2);
-    Analytics_EndEvent("pvp_king_wait");  // the record stays
+    Analytics_EndEvent("pvp_king_wait");    // the record stays
     Analytics_BeginEvent("pvp_king_wait");  // a second begin overwrites
     clock->advanceSeconds(1);
     Analytics_EndEvent("pvp_king_wait");
@@ -156,8 +156,8 @@ TEST_F(PlatBridgeTest, ChannelKitCalls) {
     Json::Value order;
     order["id"] = "7";
     SDKpay(order);
-    EXPECT_EQ((Journal{"PluginChannel::getIsAlreadyInit", "PluginChannel::loadPlugins", "PluginChannel::getIsAlreadyInit",
-                       "PluginChannel::login", "PluginChannel::pay {\"id\":\"7\"}"}),
+    EXPECT_EQ((Journal{"PluginChannel::getIsAlreadyInit", "PluginChannel::loadPlugins",
+                       "PluginChannel::getIsAlreadyInit", "PluginChannel::login", "PluginChannel::pay {\"id\":\"7\"}"}),
               stubs::journal());
 }
 

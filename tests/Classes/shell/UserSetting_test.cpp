@@ -138,7 +138,8 @@ TEST_F(UserSettingTest, DocumentBytes) {
     const std::string header = "55 73 65 72 53 65 74 74 69 6e 67 00 05 56 30 2e 30 31 ";
     EXPECT_EQ(header + "02 00 00 00 02 05 00 00 00 0c 00 00 00 02 0b 00 00 00 02 01 00 00",
               testsupport::hex(testsupport::readFile(m_folders.writable() + "UserSetting_7.data")));
-    EXPECT_EQ(header + "00 00 00 00", testsupport::hex(testsupport::readFile(m_folders.writable() + "UserSetting.data")));
+    EXPECT_EQ(header + "00 00 00 00",
+              testsupport::hex(testsupport::readFile(m_folders.writable() + "UserSetting.data")));
 }
 
 TEST_F(UserSettingTest, VolumesGoThroughTheFacade) {
