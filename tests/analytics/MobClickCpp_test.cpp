@@ -13,7 +13,10 @@ using Journal = std::vector<std::string>;
 
 class MobClickTest : public ::testing::Test {
 protected:
-    void SetUp() override { MobClickCpp::reset(); }
+    void SetUp() override {
+        MobClickCpp::reset();
+        engine::Director::getInstance()->startAnimation();  // a purge stops it
+    }
     void TearDown() override {
         MobClickCpp::reset();
         engine::Director::getInstance()->purge();

@@ -63,6 +63,7 @@ protected:
                            "STR_BIN_UPDATE_CONFIRM=Yes\nSTR_BIN_UPDATE_CANCEL=Later\n");
         kelvo::CStringMgr::Release();
         MobClickCpp::reset();
+        engine::Director::getInstance()->startAnimation();  // a purge stops it
         setJavaText(kPlat, "setAppVersion", "1.2.3");
         for (const char* cls : {kPlat, kTracker, kActivity}) take(cls);
     }

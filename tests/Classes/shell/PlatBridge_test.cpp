@@ -28,6 +28,7 @@ protected:
     void SetUp() override {
         MobClickCpp::reset();
         PlatHelper::Release();
+        engine::Director::getInstance()->startAnimation();  // a purge stops it
     }
     void TearDown() override {
         MobClickCpp::reset();
