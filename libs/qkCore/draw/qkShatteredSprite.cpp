@@ -6,6 +6,7 @@
 
 #include "draw/qkProgram.h"
 #include "engine/base/Create.h"
+#include "engine/base/VisualRandom.h"
 #include "engine/base/Macros.h"
 #include "engine/gl/GLStateCache.h"
 #include "engine/gl/RenderTexture.h"
@@ -17,19 +18,9 @@ namespace qk {
 static_assert(sizeof(engine::Point) == 2 * sizeof(float), "piece vertices go to GL as two floats");
 static_assert(sizeof(engine::Color4B) == 4, "piece colours go to GL as four bytes");
 
-namespace {
-uint64_t g_visualState = 0x9E3779B97F4A7C15ull;
-}  // namespace
+uint32_t qkVisualRandom() { return uint32_t(engine::visualRandom()()); }
 
-uint32_t qkVisualRandom() {
-    // splitmix64: small, fast and independent of the C library's sequence.
-    uint64_t z = (g_visualState += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return uint32_t((z ^ (z >> 31)) >> 1);  // 31 bits, as lrand48 gives
-}
-
-void qkVisualRandomSeed(uint64_t seed) { g_visualState = seed; }
+void qkVisualRandomSeed(uint64_t seed) { engine::seedVisualRandom(uint32_t(seed)); }
 
 float randf(float centre, float spread) {
     const double steps = 2.0 * double(spread) * 10000.0;

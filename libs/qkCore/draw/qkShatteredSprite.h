@@ -17,8 +17,9 @@ class Texture2D;
 
 namespace qk {
 
-// The visual random generator (shattering, slow explosions, sub-shatter
-// rolls); seedable for tests.
+// Draws of the engine's visual generator (shattering, slow explosions,
+// sub-shatter rolls): 31 bits, never the fight's lrand48 sequence; seedable
+// for tests.
 uint32_t qkVisualRandom();
 void qkVisualRandomSeed(uint64_t seed);
 // [centre - spread, centre + spread) in steps of 1/10000; the centre when the
