@@ -38,10 +38,10 @@ TEST_F(IniMgrTest, IntegerLookups) {
         const char* key;
         int expected;
     } cases[] = {
-        {"hex", 31},        {"HEX", 16},         {"neg", -5},         {"junk", 12},      {"lead", 10},
-        {"word", 99},       {"empty", 99},       {"colour", -65536},  {"white", -1},     {"wide", 99},
-        {"low", 99},        {"min", INT_MIN},    {"nine", 99},        {"zeros", 255},    {"blank", 7},
-        {"bare", 99},       {"hexjunk", 31},     {"plus", 4},         {"absent", 99},
+        {"hex", 31},  {"HEX", 16},      {"neg", -5},        {"junk", 12},   {"lead", 10},
+        {"word", 99}, {"empty", 99},    {"colour", -65536}, {"white", -1},  {"wide", 99},
+        {"low", 99},  {"min", INT_MIN}, {"nine", 99},       {"zeros", 255}, {"blank", 7},
+        {"bare", 99}, {"hexjunk", 31},  {"plus", 4},        {"absent", 99},
     };
     CIniMgr* mgr = CIniMgr::GetInstance();
     for (const auto& c : cases) EXPECT_EQ(c.expected, mgr->GetValue(file, "S", c.key, 99)) << c.key;

@@ -24,51 +24,61 @@ protected:
 TEST_F(MyIniTest, LineRules) {
     const std::string text =
         "[A]\n"
-        "a=b=c\n"                       // value after the first "="
-        "=x\n"                          // empty key
-        "k=\n"                          // empty value
-        "key = value ; not a comment\n" // blank stays in key and value, ";" inside stays
-        "\tk=v\n"                       // tab is not trimmed
-        "   b=2\n"                      // blanks are
-        "   [B]\n"                      // blank-indented header: no "=", ignored
-        "c=3\n"                         // still in A
-        "[NoClose\n"                    // header without "]": ignored
+        "a=b=c\n"                        // value after the first "="
+        "=x\n"                           // empty key
+        "k=\n"                           // empty value
+        "key = value ; not a comment\n"  // blank stays in key and value, ";" inside stays
+        "\tk=v\n"                        // tab is not trimmed
+        "   b=2\n"                       // blanks are
+        "   [B]\n"                       // blank-indented header: no "=", ignored
+        "c=3\n"                          // still in A
+        "[NoClose\n"                     // header without "]": ignored
         "d=4\n"
-        "[C] trailing text\n"           // text after "]" ignored
+        "[C] trailing text\n"  // text after "]" ignored
         "e=5\n"
-        "[]\n"                          // the empty name
+        "[]\n"  // the empty name
         "f=6\n"
-        "[ sp ]\n"                      // blanks inside belong to the name
+        "[ sp ]\n"  // blanks inside belong to the name
         "g=7\n"
-        "/* one line */\n"              // opens a block comment all the same
+        "/* one line */\n"  // opens a block comment all the same
         "h=8\n"
-        "*/\n"                          // ends it, ignored itself
+        "*/\n"  // ends it, ignored itself
         "i=9\n"
         "/* again\n"
         "j=10\n"
-        "*/k2=v2\n"                     // ends it and is read
+        "*/k2=v2\n"  // ends it and is read
         "; semi=1\n"
         "// slashes=2\n"
-        "/x=11\n"                       // a slash and another character: read
+        "/x=11\n"  // a slash and another character: read
         "[D]\n"
         "m=1\n"
         "[E]\n"
-        "[D]\n"                         // repeated: warned, keys go to 重复项
+        "[D]\n"  // repeated: warned, keys go to 重复项
         "m=2\n"
-        "[D]\n"                         // no second warning
+        "[D]\n"  // no second warning
         "n=3\n"
         "[F]\n"
-        "[F]\n"                         // the first F left no section: not a repeat
+        "[F]\n"  // the first F left no section: not a repeat
         "o=1\n"
         "[L]\n"
-        "long=" + std::string(1995, 'x') + "\n"
-        "next=1";                       // last line without line feed
+        "long=" +
+        std::string(1995, 'x') +
+        "\n"
+        "next=1";  // last line without line feed
     const std::string path = put("rules.ini", text);
     testsupport::LogRecorder log;
     CMyIni ini("ini/rules.ini");
 
     const Table expected = {
-        {"A", {{"a", "b=c"}, {"", "x"}, {"k", ""}, {"key ", " value ; not a comment"}, {"\tk", "v"}, {"b", "2"}, {"c", "3"}, {"d", "4"}}},
+        {"A",
+         {{"a", "b=c"},
+          {"", "x"},
+          {"k", ""},
+          {"key ", " value ; not a comment"},
+          {"\tk", "v"},
+          {"b", "2"},
+          {"c", "3"},
+          {"d", "4"}}},
         {"C", {{"e", "5"}}},
         {"", {{"f", "6"}}},
         {" sp ", {{"g", "7"}, {"i", "9"}, {"*/k2", "v2"}, {"/x", "11"}}},
@@ -118,9 +128,9 @@ TEST_F(MyIniTest, CloneChains) {
         const char* key;
         const char* value;  // null: the default
     } cases[] = {
-        {"B", "x", "2"},       {"B", "y", "3"},      {"B", "z", nullptr}, {"B", "clone", "A"},
-        {"C", "y", "3"},       {"C", "x", "2"},      {"C", "w", "4"},     {"Lost", "x", nullptr},
-        {"P", "q", "1"},       {"Q", "p", "1"},      {"P", "z", nullptr}, {"Self", "x", nullptr},
+        {"B", "x", "2"},           {"B", "y", "3"},         {"B", "z", nullptr}, {"B", "clone", "A"},
+        {"C", "y", "3"},           {"C", "x", "2"},         {"C", "w", "4"},     {"Lost", "x", nullptr},
+        {"P", "q", "1"},           {"Q", "p", "1"},         {"P", "z", nullptr}, {"Self", "x", nullptr},
         {"Missing", "x", nullptr}, {nullptr, "x", nullptr},
     };
     for (const auto& c : cases) {

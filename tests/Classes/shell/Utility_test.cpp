@@ -53,9 +53,9 @@ TEST(Utility, ReplaceString) {
         const char* to;
         const char* result;
     } cases[] = {
-        {"aaa", "aa", "b", "ba"},       {"xaybxa", "a", nullptr, "xybx"}, {"xaybxa", "a", "", "xybx"},
-        {"abc", "", "z", "abc"},        {"abc", nullptr, "z", "abc"},     {nullptr, "a", "b", ""},
-        {"aXa", "a", "aa", "aaXaa"},    {"中文中", "中", "+", "+文+"},     {"abab", "abab", "", ""},
+        {"aaa", "aa", "b", "ba"},    {"xaybxa", "a", nullptr, "xybx"}, {"xaybxa", "a", "", "xybx"},
+        {"abc", "", "z", "abc"},     {"abc", nullptr, "z", "abc"},     {nullptr, "a", "b", ""},
+        {"aXa", "a", "aa", "aaXaa"}, {"中文中", "中", "+", "+文+"},    {"abab", "abab", "", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.result, ReplaceString(c.text, c.from, c.to)) << (c.text ? c.text : "null");
