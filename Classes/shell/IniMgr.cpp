@@ -24,7 +24,7 @@ CMyIni& CIniMgr::File(const char* file) {
     auto found = m_files.find(file);
     if (found != m_files.end()) return found->second;
     CMyIni parsed(file);
-    CMyIni& entry = m_files[file];
+    CMyIni& entry = m_files[std::string(file)];
     entry.Clear();
     entry = std::move(parsed);
     return entry;

@@ -48,5 +48,5 @@ private:
     CIniMgr() = default;
     CMyIni& File(const char* file);
 
-    std::map<std::string, CMyIni> m_files;
+    std::map<std::string, CMyIni, std::less<>> m_files;
 };

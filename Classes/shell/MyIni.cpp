@@ -95,19 +95,32 @@ const char* CMyIni::GetValue(const char* section, const char* key, const char* d
         return def;
     }
     if (!section) return def;
-    std::set<std::string> visited;
-    std::string name = section;
-    while (true) {
-        if (!visited.insert(name).second) return def;  // the clone chain came back
-        auto found = m_sections.find(name);
-        if (found == m_sections.end()) return def;
+    // Sections already on the clone chain; chains are short.
+    const KeyTable* visited[16];
+    size_t depth = 0;
+    std::vector<const KeyTable*> deeper;
+    auto seen = [&](const KeyTable* table) {
+        for (size_t i = 0; i < depth; ++i)
+            if (visited[i] == table) return true;
+        for (const KeyTable* t : deeper)
+            if (t == table) return true;
+        if (depth < 16)
+            visited[depth++] = table;
+        else
+            deeper.push_back(table);
+        return false;
+    };
+    auto found = m_sections.find(section);
+    while (found != m_sections.end()) {
         const KeyTable& keys = found->second;
+        if (seen(&keys)) return def;  // the chain came back
         auto value = keys.find(key);
         if (value != keys.end()) return value->second.c_str();
         auto clone = keys.find("clone");
         if (clone == keys.end()) return def;
-        name = clone->second;
+        found = m_sections.find(clone->second);
     }
+    return def;
 }
 
 bool CMyIni::SetValue(const char* section, const char* key, const char* value) {

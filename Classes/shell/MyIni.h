@@ -9,13 +9,15 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
 class CMyIni {
 public:
-    typedef std::map<std::string, std::string> KeyTable;
-    typedef std::map<std::string, KeyTable> SectionTable;
+    // Byte-wise ordered; looked up by C text without temporary strings.
+    typedef std::map<std::string, std::string, std::less<>> KeyTable;
+    typedef std::map<std::string, KeyTable, std::less<>> SectionTable;
 
     // Section that the keys of every repeated header go to.
     static const char* const kRepeatedSection;  // "重复项"
