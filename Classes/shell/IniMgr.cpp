@@ -65,7 +65,7 @@ int CIniMgr::GetValue(const char* file, const char* section, const char* key, in
 }
 
 bool CIniMgr::SetValue(const char* file, const char* section, const char* key, const char* value) {
-    if (!value || !section || !key) return false;
+    if (!file || !value || !section || !key) return false;
     return File(file).SetValue(section, key, value);
 }
 

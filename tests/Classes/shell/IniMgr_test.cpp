@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <list>
 #include <string>
 
 #include "engine/services/FileUtils.h"
@@ -24,7 +25,7 @@ protected:
         return shelltest::putFile(m_folders.resources(), file, text);
     }
     testsupport::ScopedFileFolders m_folders;
-    std::vector<std::string> m_used;
+    std::list<std::string> m_used;  // stable addresses for the names handed out
 };
 
 TEST_F(IniMgrTest, IntegerLookups) {

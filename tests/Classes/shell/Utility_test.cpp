@@ -46,6 +46,9 @@ private:
 
 using Pieces = std::vector<std::string>;
 
+// The version text before any test set it.
+const std::string kVersionAtStart = GetVersionInfo();
+
 TEST(Utility, ReplaceString) {
     const struct {
         const char* text;
@@ -204,7 +207,7 @@ TEST(Utility, ObjectTypeAndVersion) {
     EXPECT_EQ("qkCString", GetObjType(&text));
     EXPECT_EQ("", GetObjType(nullptr));
 
-    EXPECT_STREQ("ver_", GetVersionInfo());
+    EXPECT_EQ("ver_", kVersionAtStart);
     SetVersionInfo("ver_1.2.3");
     EXPECT_STREQ("ver_1.2.3", GetVersionInfo());
     SetVersionInfo(nullptr);
@@ -296,6 +299,9 @@ TEST(Utility, StandardOutputTraces) {
 }
 
 TEST(Utility, LogFileOpensOncePerProcess) {
+    static bool s_ran = false;  // the file is the process's: only the first run can see it opened
+    if (s_ran) GTEST_SKIP() << "the log file was opened by an earlier run in this process";
+    s_ran = true;
     testsupport::ScopedFileFolders folders;
     testsupport::ScopedManualClock clock(1700000000);
     ScopedZone zone("CST-8");
