@@ -302,6 +302,8 @@ void qkResourceDownload::unschedulePump() {
     m_pumpInterval = 0;
 }
 
+int qkResourceDownload::queuedMessages() const { return m_messages->count(); }
+
 void qkResourceDownload::pumpMessages() {
     for (int handed = 0; handed < kMessagesPerTick; ++handed) {
         // Only this thread removes nodes, so the head read here stays ours.
@@ -317,29 +319,26 @@ void qkResourceDownload::pumpMessages() {
             WaitThread();
         }
         switch (kind) {
-            case kMessageError: {
-                int code = static_cast<ErrorInfo*>(message->m_payload)->m_code;
-                if (code == kNoNewVersion) OnUpdateFin();
-                if (m_delegate) m_delegate->onError(code);
-                break;
-            }
-            case kMessageDownloaded:
-                setBookItem(kDownloadVersionKey, m_remoteVersion.c_str(), true);
-                break;
-            case kMessageProgress: {
-                auto* p = static_cast<ProgressInfo*>(message->m_payload);
-                if (m_delegate) m_delegate->onProgress(p->m_percent, p->m_downloaded, p->m_total);
-                break;
-            }
-            case kMessageSucceed:
-                handleUpdateSucceed();
-                if (m_delegate) m_delegate->onSuccess();
-                break;
-            case kMessageNeedUpdate:
-                if (m_delegate) m_delegate->onNeedUpdate();
-                break;
-            default:
-                break;
+        case kMessageError: {
+            int code = static_cast<ErrorInfo*>(message->m_payload)->m_code;
+            if (code == kNoNewVersion) OnUpdateFin();
+            if (m_delegate) m_delegate->onError(code);
+            break;
+        }
+        case kMessageDownloaded: setBookItem(kDownloadVersionKey, m_remoteVersion.c_str(), true); break;
+        case kMessageProgress: {
+            auto* p = static_cast<ProgressInfo*>(message->m_payload);
+            if (m_delegate) m_delegate->onProgress(p->m_percent, p->m_downloaded, p->m_total);
+            break;
+        }
+        case kMessageSucceed:
+            handleUpdateSucceed();
+            if (m_delegate) m_delegate->onSuccess();
+            break;
+        case kMessageNeedUpdate:
+            if (m_delegate) m_delegate->onNeedUpdate();
+            break;
+        default: break;
         }
         message->release();
     }
@@ -739,8 +738,7 @@ bool qkResourceDownload::uncompress() {
         }
         std::string entry;
         if (info.size_filename >= sizeof name || !isSafeEntryName(name, info.size_filename, &entry)) {
-            qkLogger::log("refuse zip entry %.*s", static_cast<int>(std::min<size_t>(info.size_filename, 511)),
-                          name);
+            qkLogger::log("refuse zip entry %.*s", static_cast<int>(std::min<size_t>(info.size_filename, 511)), name);
             return fail();
         }
         std::string target = folder + entry;

@@ -167,6 +167,8 @@ public:
 
     // One pump tick (the scheduler's callback).
     void pumpMessages();
+    // Messages waiting for the pump.
+    int queuedMessages() const;
     // The scheduler the pump runs on (default the director's).
     void setScheduler(engine::Scheduler* scheduler);
     float getPumpInterval() const { return m_pumpInterval; }
@@ -216,8 +218,7 @@ private:
     // libcurl callbacks.
     static size_t onData(char* data, size_t size, size_t count, void* self);
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
-    static int onTransferProgress(void* self, long long dlTotal, long long dlNow, long long ulTotal,
-                                  long long ulNow);
+    static int onTransferProgress(void* self, long long dlTotal, long long dlNow, long long ulTotal, long long ulNow);
     size_t writeChunk(const char* data, size_t size);
 
     bool m_checkOnly = false;
