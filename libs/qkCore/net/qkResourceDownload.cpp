@@ -1,5 +1,6 @@
 #include "net/qkResourceDownload.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,7 +72,9 @@ size_t appendText(char* data, size_t size, size_t count, void* out) {
 size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 
 bool isLoopbackHost(const std::string& host) {
-    return host == "localhost" || host == "[::1]" || host.compare(0, 4, "127.") == 0;
+    if (host == "localhost" || host == "[::1]") return true;
+    in_addr address;
+    return inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
 }
 
 }  // namespace
@@ -547,8 +550,8 @@ long long qkResourceDownload::requestLength() {
 }
 
 bool qkResourceDownload::download() {
-    std::string path = m_storageFolder.c_str();
-    path += m_packagePath.getFileExtNameString().c_str();
+    std::string path = m_packagePath.c_str();
+    path = std::string(m_storageFolder.c_str()) + path.substr(path.rfind('/') + 1);
     m_expectedSize = requestLength();
     if (m_expectedSize <= 0) {
         sendErrorMessage(kNetwork);
@@ -787,13 +790,16 @@ bool qkResourceDownload::uncompress() {
                     break;
                 }
             }
-            // Closing the entry checks its CRC.
+            // Closing the entry checks its CRC. The entry is renamed into place
+            // only after that; no sync per entry (it costs seconds on a pack of
+            // small files), the rename alone keeps a failed run from leaving a
+            // half-written file.
             int closed = unzCloseCurrentFile(zip);
             if (ok && closed != UNZ_OK) {
                 qkLogger::log("can not read zip file %s, error code is %d", entry.c_str(), closed);
                 ok = false;
             }
-            if (fflush(out) != 0 || fsync(fileno(out)) != 0) ok = false;
+            if (fflush(out) != 0) ok = false;
             if (fclose(out) != 0) ok = false;
             if (ok && rename(part.c_str(), target.c_str()) != 0) {
                 qkLogger::log("can not open destination file %s", target.c_str());

@@ -624,6 +624,30 @@ TEST_F(DownloaderTest, ShutdownDuringAStalledTransferReturnsPromptlyWithoutAMess
     EXPECT_EQ(delegate.events, std::vector<std::string>{"success"});
 }
 
+TEST_F(DownloaderTest, PauseClosesThePackageSoTheTransferEndsIncomplete) {
+    serve("2.0", {{"game.js", noise(20000, 6)}});
+    ScriptedHttpServer::Behaviour b = server.behaviour();
+    b.trickleBytes = 100;
+    b.trickleMs = 20;
+    server.setBehaviour(b);
+    dl = std::make_unique<qkResourceDownload>();
+    dl->setTransferLimits(10, 5, 10);
+    dl->updateResource(server.url("and_main.zip").c_str(), server.url("and_ver.json").c_str(), zipPath.c_str(),
+                       &delegate);
+    ASSERT_TRUE(server.waitForRequest("GET", ".zip", 10000));
+    dl->pause();
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(delegate.events, std::vector<std::string>{"error 1"});
+    EXPECT_TRUE(log.contains("error when download package"));
+    long long kept = static_cast<long long>(testsupport::readFile(zipPath).size());
+    EXPECT_LT(kept, static_cast<long long>(package().size()));
+    EXPECT_EQ(testsupport::readFile(zipPath), package().substr(0, static_cast<size_t>(kept)));
+    // Outside a transfer both do nothing.
+    dl->pause();
+    dl->resume();
+    EXPECT_FALSE(dl->IsRunning());
+}
+
 TEST_F(DownloaderTest, RunStartedFromTheDelegateIsNotTurnedAway) {
     // The update manager starts its second check from the first one's error.
     struct Chained : RecordingDelegate {
