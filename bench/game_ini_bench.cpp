@@ -51,6 +51,11 @@ const std::string& benchRoot() {
         engine::FileUtils& files = engine::FileUtils::shared();
         files.setResourceRoot(dir);
         files.setSearchPaths({""});
+        static const std::string* s_made = new std::string(dir);  // outlives the static destructors
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(*s_made, ignored);
+        });
         return dir;
     }();
     return root;

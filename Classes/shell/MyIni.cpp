@@ -1,5 +1,6 @@
 #include "shell/MyIni.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -95,30 +96,18 @@ const char* CMyIni::GetValue(const char* section, const char* key, const char* d
         return def;
     }
     if (!section) return def;
-    // Sections already on the clone chain; chains are short.
-    const KeyTable* visited[16];
-    size_t depth = 0;
-    std::vector<const KeyTable*> deeper;
-    auto seen = [&](const KeyTable* table) {
-        for (size_t i = 0; i < depth; ++i)
-            if (visited[i] == table) return true;
-        for (const KeyTable* t : deeper)
-            if (t == table) return true;
-        if (depth < 16)
-            visited[depth++] = table;
-        else
-            deeper.push_back(table);
-        return false;
-    };
+    std::vector<const KeyTable*> chain;  // sections left through "clone"
     auto found = m_sections.find(section);
     while (found != m_sections.end()) {
         const KeyTable& keys = found->second;
-        if (seen(&keys)) return def;  // the chain came back
         auto value = keys.find(key);
         if (value != keys.end()) return value->second.c_str();
         auto clone = keys.find("clone");
         if (clone == keys.end()) return def;
+        chain.push_back(&keys);
         found = m_sections.find(clone->second);
+        if (found != m_sections.end() && std::find(chain.begin(), chain.end(), &found->second) != chain.end())
+            return def;  // the chain came back to a section already visited
     }
     return def;
 }

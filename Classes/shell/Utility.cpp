@@ -116,9 +116,9 @@ std::string ReplaceString(const char* text, const char* from, const char* to) {
 void ReplaceStdString(std::string& text, const char* from, const char* to) {
     if (!from || !*from) return;
     const size_t fromLength = std::strlen(from);
-    const std::string with = to ? to : "";
     size_t at = text.find(from, 0, fromLength);
     if (at == std::string::npos) return;
+    const std::string with = to ? to : "";
     std::string out;
     out.reserve(text.size());
     size_t done = 0;

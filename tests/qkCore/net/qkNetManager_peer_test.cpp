@@ -36,9 +36,8 @@ std::string findNode() {
 }
 
 std::string peersDir() {
-    // This source lives in <root>/tests/qkCore/net/.
-    std::string file = __FILE__;
-    std::string root = file.substr(0, file.rfind('/')) + "/../../..";
+    // The build names the source tree (__FILE__ may be relative to the build folder).
+    std::string root = KELVO_SOURCE_DIR;
     char real[PATH_MAX];
     return realpath((root + "/tools/peers").c_str(), real) ? real : "";
 }
