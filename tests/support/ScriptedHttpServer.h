@@ -34,6 +34,7 @@ public:
         std::string range;  // the Range header's value, empty when absent
     };
     enum class HeadLength { Correct, Missing, Zero };
+    // Dropping, stalling and trickling apply to the package's GET only.
     struct Behaviour {
         std::string versionText = "1.0";
         std::string package;
@@ -44,6 +45,7 @@ public:
         bool stall = false;       // send the headers, then nothing until the client leaves
         int trickleBytes = 0;     // > 0: send this many bytes every trickleMs
         int trickleMs = 100;
+        bool stallVersion = false;  // the version file's headers, then nothing
     };
 
     ScriptedHttpServer() {
@@ -223,6 +225,11 @@ private:
         if (lengthHeader) response += "Content-Length: " + std::to_string(body.size()) + "\r\n";
         response += "\r\n";
         if (!sendAll(fd, response.data(), response.size()) || isHead) return;
+        if (endsWith(".json") && b.stallVersion) {
+            while (pause(fd, 1000)) {
+            }
+            return;
+        }
         if (!endsWith(".zip")) {
             sendAll(fd, body.data(), body.size());
             return;

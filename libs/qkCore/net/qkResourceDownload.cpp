@@ -424,7 +424,7 @@ int qkResourceDownload::Execute() {
     if (m_checkOnly) {
         long long size = requestLength();
         m_downloadFileSize = size > 0 && size <= INT32_MAX ? static_cast<int>(size) : -1;
-        sendMessage(kMessageNeedUpdate, nullptr);
+        if (!isCancelled()) sendMessage(kMessageNeedUpdate, nullptr);
         return 0;
     }
     if (m_downloadedVersion != m_remoteVersion) {
@@ -509,11 +509,13 @@ int qkResourceDownload::checkUpdate() {
     if (isAllowedUrl(url)) {
         configureRequest(curl, url, m_caFile, m_connectionTimeout, m_lowSpeedBytes, m_lowSpeedSeconds);
         if (m_totalSeconds > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT, m_totalSeconds);
+        abortOnCancel(curl);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendText);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &text);
         code = curl_easy_perform(curl);
     }
     curl_easy_cleanup(curl);
+    if (isCancelled()) return 2;  // a cancel sends no message
     RES_VER_INFO remote(text.c_str());
     if (code != CURLE_OK || !remote.isValid()) {
         sendErrorMessage(kNetwork);
@@ -540,6 +542,7 @@ long long qkResourceDownload::requestLength() {
     if (!curl) return -1;
     configureRequest(curl, url, m_caFile, m_connectionTimeout, m_lowSpeedBytes, m_lowSpeedSeconds);
     if (m_totalSeconds > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT, m_totalSeconds);
+    abortOnCancel(curl);
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
     curl_off_t length = -1;
@@ -553,6 +556,10 @@ bool qkResourceDownload::download() {
     std::string path = m_packagePath.c_str();
     path = std::string(m_storageFolder.c_str()) + path.substr(path.rfind('/') + 1);
     m_expectedSize = requestLength();
+    if (isCancelled()) {
+        qkLogger::log("user cancel download package");
+        return false;
+    }
     if (m_expectedSize <= 0) {
         sendErrorMessage(kNetwork);
         qkLogger::log("error when get download file's length");
@@ -609,9 +616,7 @@ bool qkResourceDownload::download() {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onTransferProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    abortOnCancel(easy);
     curl_multi_add_handle(multi, easy);
     m_easy = easy;
     {
@@ -706,6 +711,14 @@ size_t qkResourceDownload::writeChunk(const char* data, size_t size) {
     sendProgressMessage(percent, static_cast<double>(m_fileLength), static_cast<double>(m_expectedSize));
     qkLogger::log("downloading... %d%%", static_cast<int>(percent));
     return size;
+}
+
+void qkResourceDownload::abortOnCancel(void* curl) {
+    // The library calls this at least once a second, so shutdown is noticed
+    // within about a second in every request.
+    curl_easy_setopt(static_cast<CURL*>(curl), CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(static_cast<CURL*>(curl), CURLOPT_XFERINFOFUNCTION, onTransferProgress);
+    curl_easy_setopt(static_cast<CURL*>(curl), CURLOPT_XFERINFODATA, this);
 }
 
 int qkResourceDownload::onTransferProgress(void* self, long long, long long, long long, long long) {

@@ -220,6 +220,7 @@ private:
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static int onTransferProgress(void* self, long long dlTotal, long long dlNow, long long ulTotal, long long ulNow);
     size_t writeChunk(const char* data, size_t size);
+    void abortOnCancel(void* curl);
 
     bool m_checkOnly = false;
     bool m_running = false;  // under m_condition's mutex

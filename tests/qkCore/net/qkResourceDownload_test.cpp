@@ -624,6 +624,21 @@ TEST_F(DownloaderTest, ShutdownDuringAStalledTransferReturnsPromptlyWithoutAMess
     EXPECT_EQ(delegate.events, std::vector<std::string>{"success"});
 }
 
+TEST_F(DownloaderTest, ShutdownDuringAStalledVersionCheckReturnsPromptlyWithoutAMessage) {
+    serve("2.0", smallPack());
+    ScriptedHttpServer::Behaviour b = server.behaviour();
+    b.stallVersion = true;
+    server.setBehaviour(b);
+    make().checkVersion();
+    ASSERT_TRUE(server.waitForRequest("GET", ".json", 10000));
+    auto started = std::chrono::steady_clock::now();
+    dl->shutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+    EXPECT_EQ(dl->queuedMessages(), 0);
+    EXPECT_FALSE(log.contains("ERROR: can not get version file content"));
+    EXPECT_EQ(server.countRequests("HEAD", ".zip"), 0u);
+}
+
 TEST_F(DownloaderTest, PauseClosesThePackageSoTheTransferEndsIncomplete) {
     serve("2.0", {{"game.js", noise(20000, 6)}});
     ScriptedHttpServer::Behaviour b = server.behaviour();
