@@ -59,7 +59,7 @@ void CFragmentMgr::ReqSynthetic(int heroId) {
 void CFragmentMgr::OnSyntheticSuc() { PlaySyntheticEffect(m_synthesisHeroId); }
 
 void CFragmentMgr::PlaySyntheticEffect(int heroId) {
-    // The hero-information state 4 is set by the game singleton once it exists.
+    if (m_heroInfoState) m_heroInfoState(4);
     CGalleryMgr::GetInstance()->OnSelectHero(heroId);
     UIMgr::GetInstance()->ReplaceScene(20, 0, 0, true);
 }

@@ -2,6 +2,7 @@
 // (the id of the hero that enough of them build).
 #pragma once
 
+#include <functional>
 #include <map>
 
 #include "shell/Subject.h"
@@ -26,6 +27,8 @@ public:
 
     // The hero table the synthesis needs come from (the game's hero library).
     void setHeroLib(HeroLib* lib) { m_heroLib = lib; }
+    // Sets the game singleton's hero-information state (4 after a synthesis).
+    void setHeroInfoStateHook(std::function<void(int)> hook) { m_heroInfoState = std::move(hook); }
 
     const std::map<int, FRAGMENT_INFO>& GetAllInfo() const { return m_fragments; }
     const FRAGMENT_INFO* GetInfo(int fragmentId) const;
@@ -52,6 +55,7 @@ private:
     NetHeroSynthetic* m_synthetic;
     std::map<int, FRAGMENT_INFO> m_fragments;
     HeroLib* m_heroLib = nullptr;
+    std::function<void(int)> m_heroInfoState;
 };
 
 }  // namespace kelvo

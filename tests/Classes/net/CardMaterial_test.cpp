@@ -142,12 +142,14 @@ TEST_F(CardMaterialTest, SynthesisNeedAndEffect) {
     EXPECT_EQ(40, mgr->GetSyntheticNeed(5));
     EXPECT_EQ(2147483647, mgr->GetSyntheticNeed(6));
 
+    mgr->setHeroInfoStateHook([](int state) { stubs::record("heroInfoState", state); });
     mgr->ReqSynthetic(5);
     mgr->OnSyntheticSuc();
-    EXPECT_EQ((std::vector<std::string>{"NetHeroSynthetic::request 5", "CGalleryMgr::OnSelectHero 5",
+    EXPECT_EQ((std::vector<std::string>{"NetHeroSynthetic::request 5", "heroInfoState 4", "CGalleryMgr::OnSelectHero 5",
                                         "UIMgr::ReplaceScene 20, 0, 0, true"}),
               stubs::journal());
     EXPECT_EQ(0, mgr->GetInfoCount());
+    mgr->setHeroInfoStateHook(nullptr);
 }
 
 }  // namespace
