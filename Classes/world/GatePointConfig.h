@@ -1,0 +1,69 @@
+// Plain records of the world map: one gate's full configuration and the
+// layout of one world or area screen, filled from the scene tree.
+#pragma once
+
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Object.h"
+
+namespace engine {
+class Array;
+}
+
+namespace kelvo {
+
+class GatePointConfig : public engine::Object {
+public:
+    GatePointConfig();
+    ~GatePointConfig() override;
+    GatePointConfig(const GatePointConfig&) = delete;
+    GatePointConfig& operator=(const GatePointConfig&) = delete;
+    // An empty configuration, autoreleased.
+    static GatePointConfig* create();
+
+    int pass_id = 0;
+    int pass_type = 0;
+    std::string pass_name;
+    std::string background_pic;
+    std::string monster_face;
+    std::string monster_info;
+    std::string pass_info;
+    int energy_cost = 0;
+    engine::Array* monster_group;  // integer objects, in the order of "monster_group"
+    int last_group = 0;
+    // Normal gates: "pass_condition".
+    int condition_number = 0;
+    bool condition_flag = false;
+    // Timed gates.
+    std::string time;
+    std::string date;
+    std::string weekstart;
+    std::string weekend;
+    int area_id = 0;
+};
+
+class CommonSceneConfig : public engine::Object {
+public:
+    static CommonSceneConfig* create();
+
+    engine::Point position;
+    engine::Point icon_position;
+    std::string rim_pic;
+    engine::Point rim_position;
+    int scene_id = 0;
+    std::string scene_description;
+    std::string scene_music;
+    std::string scene_name;
+    float scale = 0;
+    engine::Size range_size;
+    engine::Point range_origin;
+    engine::Point clouds_position;
+    int clouds_type = 0;
+    int clouds_fly = 0;
+    std::string clouds;
+    engine::Point way_first;
+    engine::Point way_second;
+};
+
+}  // namespace kelvo
