@@ -100,8 +100,7 @@ void CardMaterial::UpdateMaterialNum(const Json::Value& list) {
             fragmentsChanged = true;
         } else {
             m_counts->setObject(std::to_string(row->id).c_str(), row);
-            // The qualifying PvP buttons follow material 7 once the shell's
-            // screen helpers exist (updateUIMaterial).
+            if (m_materialChanged) m_materialChanged(row->id);
         }
         row->release();
     }

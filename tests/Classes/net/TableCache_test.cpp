@@ -423,3 +423,58 @@ TEST_F(TableCacheTest, HostileAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableCacheTest, SkillAnswersOnOneAnswer) {
+    kelvo::skillTree tree;
+    kelvo::skillData skills(&tree);
+    kelvo::skillCost costs(&tree);
+    Json::Value first;
+    first["skill_version"] = 1;
+    first["skill"].append(element(kSkillOrder, 1));
+    for (int i = 1; i <= 3; ++i) first["cost_of_skill_upgrade"].append(element(kCostOrder, i));
+    kelvo::NetSkillTable(&skills).netReceiveHandle(first);
+    kelvo::NetSkillCost(&costs).netReceiveHandle(first);
+
+    // No skill list: the skill table reloads from its cache; the cost cache
+    // is rewritten whole.
+    Json::Value second;
+    second["skill_version"] = 2;
+    second["skill"] = Json::Value(Json::arrayValue);
+    second["cost_of_skill_upgrade"].append(element(kCostOrder, 9));
+    kelvo::NetSkillTable(&skills).netReceiveHandle(second);
+    EXPECT_NE(nullptr, tree.getSkillConfigFromTable(std::to_string(intOf(3, 1)).c_str()));
+    kelvo::NetSkillCost(&costs).netReceiveHandle(second);
+
+    qk::qkDocument raw("skillcostinfo");
+    ASSERT_TRUE(raw.loadWritablePathFile("skillCostFile.data"));
+    EXPECT_EQ("2", raw.getVersion());
+    EXPECT_EQ(1, raw.getRoot()->getChildrenCount());
+    qk::qkDocTrunk* top = raw.getRoot()->getTrunk(18, 0);
+    ASSERT_NE(nullptr, top);
+    EXPECT_EQ(1, top->getInt(19, 0, -1));
+    EXPECT_EQ(intOf(21, 9), top->getTrunk(20, 0)->getInt(21, 0, -1));
+    EXPECT_EQ(nullptr, top->getTrunk(20, 1));
+    ASSERT_TRUE(costs.loadSkillCost());
+    EXPECT_NE(nullptr, tree.getSkillCostFromTable(kelvo::skillTree::costKey(intOf(21, 9), intOf(22, 9)).c_str()));
+}
+
+TEST_F(TableCacheTest, SkillRowsWithTheSameIdKeepTheLastRead) {
+    Json::Value answer;
+    answer["skill_version"] = 1;
+    answer["skill"][0]["skill_id"] = 4;
+    answer["skill"][0]["skill_name"] = "first";
+    answer["skill"][1]["skill_id"] = 4;
+    answer["skill"][1]["skill_name"] = "last";
+    kelvo::skillTree tree;
+    kelvo::skillData skills(&tree);
+    kelvo::NetSkillTable(&skills).netReceiveHandle(answer);
+    ASSERT_TRUE(skills.loadSkillTable());
+    EXPECT_EQ(1, tree.getSkillTable()->count());
+    EXPECT_EQ("last", tree.getSkillConfigFromTable("4")->skill_name);
+    EXPECT_EQ(nullptr, tree.getSkillConfigFromTable("5"));
+    EXPECT_EQ("4_2", kelvo::skillTree::costKey(4, 2));
+}
+
+}  // namespace
