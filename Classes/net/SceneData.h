@@ -20,7 +20,7 @@ class qkAVLTree;
 namespace kelvo {
 
 class CommonSceneConfig;
-class GatePointConfig;
+struct GatePointConfig;
 
 class passIdConfig : public engine::Object {
 public:

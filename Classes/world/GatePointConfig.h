@@ -13,12 +13,12 @@ class Array;
 
 namespace kelvo {
 
-class GatePointConfig : public engine::Object {
-public:
+struct GatePointConfig : public engine::Object {
     GatePointConfig();
     ~GatePointConfig() override;
-    GatePointConfig(const GatePointConfig&) = delete;
-    GatePointConfig& operator=(const GatePointConfig&) = delete;
+    // Copies share the group objects (retained) in a list of their own.
+    GatePointConfig(const GatePointConfig& other);
+    GatePointConfig& operator=(const GatePointConfig& other);
     // An empty configuration, autoreleased.
     static GatePointConfig* create();
 
@@ -36,10 +36,10 @@ public:
     int condition_number = 0;
     bool condition_flag = false;
     // Timed gates.
-    std::string time;
-    std::string date;
-    std::string weekstart;
-    std::string weekend;
+    std::string time;       // "start hour:end hour"
+    std::string date;       // "y:m:d:h:min|y:m:d:h:min"
+    std::string weekstart;  // seven "x:hour:minute" entries by weekday, from Sunday, joined by "|"
+    std::string weekend;    // likewise
     int area_id = 0;
 };
 
