@@ -88,7 +88,11 @@ TEST_F(OtherRecordsTest, RewardLoadListsTheHighestFirstAndKeepsItsVersion) {
 }
 
 TEST_F(OtherRecordsTest, RewardFailures) {
+    datatest::DocBytes packaged("PvpReward", "3", 1);
+    packaged.trunk(77, 2).intRecord(80, 1).trunk(78, 2).intRecord(81, 10).intRecord(82, 0);
+    testsupport::writeFile(package("PvpRewardFile.data"), packaged.bytes());
     kelvo::PvpRewardData data(&m_rank);
+    EXPECT_EQ("", data.getVersion()) << "the package folder is not read";
     EXPECT_FALSE(data.load()) << "missing file";
     EXPECT_FALSE(data.save()) << "empty table";
     EXPECT_FALSE(testsupport::readFile(writable("PvpRewardFile.data")).size());
