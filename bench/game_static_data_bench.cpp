@@ -1,0 +1,159 @@
+// The static tables: writing and loading a hero cache of 2,000 rows,
+// building the gate records of a 500-gate world map, and lookups in the hero
+// library and the skill tree.
+#include <benchmark/benchmark.h>
+
+#include <json/json.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/services/FileUtils.h"
+#include "net/HeroLib.h"
+#include "net/SceneData.h"
+#include "net/SkillTree.h"
+
+namespace {
+
+// A writable folder of the bench's own, made once and removed at exit.
+void benchFolders() {
+    static const bool made = [] {
+        std::string templ = (std::filesystem::temp_directory_path() / "kelvo-bench-XXXXXX").string();
+        char* dir = mkdtemp(templ.data());
+        const std::string root = std::string(dir ? dir : templ.c_str()) + "/";
+        engine::FileUtils& files = engine::FileUtils::shared();
+        files.setWritablePath(root);
+        files.setResourceRoot(root);
+        files.setSearchPaths({""});
+        static const std::string* s_root = new std::string(root);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(*s_root, ignored);
+        });
+        return true;
+    }();
+    (void)made;
+}
+
+Json::Value heroAnswer(int rows) {
+    Json::Value answer;
+    answer["hero_version"] = 3;
+    Json::Value& list = answer["hero"];
+    for (int i = 1; i <= rows; ++i) {
+        Json::Value& hero = list.append(Json::Value(Json::objectValue));
+        hero["id"] = i;
+        hero["name"] = "hero " + std::to_string(i);
+        hero["title"] = "title";
+        hero["pic_res"] = "hero" + std::to_string(i) + ".png";
+        hero["hero_phras"] = "a phrase of a few words";
+        hero["max_rank"] = i % 6;
+        hero["debris_need"] = 40;
+        hero["active_skill_id"] = 1000 + i;
+    }
+    return answer;
+}
+
+void BM_HeroTableWrite(benchmark::State& state) {
+    benchFolders();
+    Json::Value answer = heroAnswer(2000);
+    for (auto _ : state) {
+        kelvo::HeroLib lib;
+        kelvo::HeroLibData data(&lib);
+        kelvo::NetGetHeroInfo(&data).netReceiveHandle(answer);
+        engine::AutoreleasePool::current().drain();
+    }
+    state.SetItemsProcessed(state.iterations() * 2000);
+}
+BENCHMARK(BM_HeroTableWrite)->Unit(benchmark::kMillisecond);
+
+void BM_HeroTableLoad(benchmark::State& state) {
+    benchFolders();
+    {
+        Json::Value answer = heroAnswer(2000);
+        kelvo::HeroLib lib;
+        kelvo::HeroLibData data(&lib);
+        kelvo::NetGetHeroInfo(&data).netReceiveHandle(answer);
+        engine::AutoreleasePool::current().drain();
+    }
+    for (auto _ : state) {
+        kelvo::HeroLib lib;
+        kelvo::HeroLibData data(&lib);
+        benchmark::DoNotOptimize(data.loadHeroLib());
+        engine::AutoreleasePool::current().drain();
+    }
+    state.SetItemsProcessed(state.iterations() * 2000);
+}
+BENCHMARK(BM_HeroTableLoad)->Unit(benchmark::kMillisecond);
+
+// 5 areas x 10 points x 10 gates.
+Json::Value worldMap() {
+    Json::Value scene;
+    Json::Value& areas = scene["1"]["sub_scene"];
+    for (int a = 1; a <= 5; ++a) {
+        Json::Value& area = areas[std::to_string(a)];
+        area["scene_id"] = a;
+        for (int p = 1; p <= 10; ++p) {
+            Json::Value& point = area["sub_scene"][std::to_string(p)];
+            point["scene_id"] = a * 100 + p;
+            for (int g = 1; g <= 10; ++g) {
+                Json::Value& gate = point["sub_scene"][std::to_string(g)];
+                gate["pass_id"] = (a * 100 + p) * 100 + g;
+                gate["pass_name"] = "gate";
+                gate["energy_cost"] = 5;
+                gate["monster_group"] = "1,2,3";
+                gate["pass_condition"] = "12|1";
+                gate["assess"] = "good";
+            }
+        }
+    }
+    return scene;
+}
+
+void BM_ReadMapJson(benchmark::State& state) {
+    const Json::Value scene = worldMap();
+    for (auto _ : state) {
+        kelvo::SceneData data;
+        data.readMapJson(scene);
+        benchmark::DoNotOptimize(data.getPassIdTree());
+        engine::AutoreleasePool::current().drain();
+    }
+    state.SetItemsProcessed(state.iterations() * 500);
+}
+BENCHMARK(BM_ReadMapJson)->Unit(benchmark::kMillisecond);
+
+void BM_HeroLibLookup(benchmark::State& state) {
+    kelvo::HeroLib lib;
+    for (int i = 1; i <= 2000; ++i) {
+        kelvo::HeroDB* row = new kelvo::HeroDB();
+        row->id = i;
+        lib.AddHeroInfo(i, row);
+        row->release();
+    }
+    int id = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(lib.GetHeroInfo(id % 2000 + 1));
+        ++id;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_HeroLibLookup);
+
+void BM_SkillTreeLookup(benchmark::State& state) {
+    kelvo::skillTree tree;
+    kelvo::skillConfig row;
+    for (int i = 1; i <= 2000; ++i) {
+        row.skill_id = i;
+        tree.addSkillTable(kelvo::skillTree::skillKey(i).c_str(), &row);
+    }
+    int id = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tree.getSkillConfigFromTable(kelvo::skillTree::skillKey(id % 2000 + 1).c_str()));
+        ++id;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SkillTreeLookup);
+
+}  // namespace
