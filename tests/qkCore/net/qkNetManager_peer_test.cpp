@@ -36,11 +36,8 @@ std::string findNode() {
 }
 
 std::string peersDir() {
-    // This source lives in <root>/tests/qkCore/net/.
-    std::string file = __FILE__;
-    std::string root = file.substr(0, file.rfind('/')) + "/../../..";
     char real[PATH_MAX];
-    return realpath((root + "/tools/peers").c_str(), real) ? real : "";
+    return realpath(testsupport::sourcePath("tools/peers").c_str(), real) ? real : "";
 }
 
 // A loopback port that was free a moment ago, below the ephemeral range so
