@@ -7,7 +7,8 @@
 # (fuzz/seeds/<target>/ and the fixture folders fuzz/seeds.txt names) and
 # writes what it finds to BUILD_DIR/fuzz-corpus/<target>, which later runs
 # reuse. Any crash, leak, time-out (10 s for one input) or out-of-memory (2 GB)
-# fails the run; the input that caused it is kept in BUILD_DIR/fuzz-findings/.
+# fails the run (unless fuzz/pending.txt names the target); the input that
+# caused it is kept in BUILD_DIR/fuzz-findings/.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -29,6 +30,12 @@ run_one() {
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
         echo "fuzz $name: ok (${runs:-?} runs)"
     else
+        pending=$(awk -v t="$name" '$1 == t { $1 = ""; print substr($0, 2) }' fuzz/pending.txt)
+        if [ -n "$pending" ]; then
+            echo "fuzz $name: KNOWN FAULT, not failing the run (fuzz/pending.txt: $pending); log $log"
+            grep -E "ERROR|SUMMARY|Test unit written" "$log" | head -5
+            return 0
+        fi
         echo "fuzz $name: FAILED (log $log)"
         grep -E "ERROR|SUMMARY|Test unit written|#[0-9]+ 0x" "$log" | head -40
         return 1

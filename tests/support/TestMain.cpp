@@ -18,7 +18,11 @@ int main(int argc, char** argv) {
 extern "C" {
 __attribute__((visibility("default"), used)) const char* __asan_default_options() {
     // The VM handles its own SIGSEGV (implicit null checks, safepoints).
-    return "allow_user_segv_handler=1:detect_leaks=1:strict_string_checks=1";
+    // The leak checker's reading of dynamic thread-local storage through
+    // __tls_get_addr crashes its tracer after the GL driver's threads ran
+    // (clang 14 runtime, glibc 2.36); without it the checker scans less, so
+    // it can report more, never less.
+    return "allow_user_segv_handler=1:detect_leaks=1:strict_string_checks=1:intercept_tls_get_addr=0";
 }
 __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
     return "leak:libjvm.so\nleak:libjli.so\nleak:libjava.so\n";
