@@ -3,6 +3,9 @@
 // per frame, alone and through a sprite batch node.
 #include <benchmark/benchmark.h>
 
+#include <GLES2/gl2.h>
+
+#include <cstdint>
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
@@ -16,6 +19,16 @@
 #include "engine/sprites/TextureCache.h"
 
 namespace {
+
+// Pixels of the frame that differ from the clear colour: a bench whose frames
+// light nothing measures nothing.
+size_t litPixels(int width, int height) {
+    const std::vector<uint8_t> rgba = engine::readFramebufferTopDown(width, height);
+    size_t lit = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        if (rgba[i] | rgba[i + 1] | rgba[i + 2] | rgba[i + 3]) ++lit;
+    return lit;
+}
 
 void frames(benchmark::State& state, bool batched) {
     engine::GLContextConfig config;
@@ -50,15 +63,20 @@ void frames(benchmark::State& state, bool batched) {
     }
     director->runWithScene(scene);
     director->startAnimation();
+    glClearColor(0, 0, 0, 0);
     director->step(0);
+    glFinish();  // the warm-up frame is done before the clock starts
     unsigned draws = 0;
     for (auto _ : state) {
         director->step(1.0f / 60);
         glFinish();
         draws = director->getDrawCount();
     }
+    const size_t lit = litPixels(320, 480);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws_per_frame"] = draws;
+    state.counters["lit_pixels"] = double(lit);
+    if (lit == 0) state.SkipWithError("the frames drew nothing");
     director->purge();
     texture->release();
     engine::TextureCache::purge();

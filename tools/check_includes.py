@@ -22,6 +22,8 @@ LAYERS = [
         ["network"],
     ]),
     ("android", "platform/android", "platform", None),
+    ("analytics", "platform/analytics", "platform", None),
+    ("channel", "platform/channel", "platform", None),
     ("qkCore", "libs/qkCore", "libs/qkCore", [
         ["base"],
         ["io", "math"],

@@ -8,8 +8,8 @@ set -eu
 PACKAGES="g++ cmake ninja-build ccache pkg-config python3 clang lld libclang-rt-14-dev \
 googletest libgtest-dev libgmock-dev libbenchmark-dev \
 libjsoncpp-dev libjansson-dev libcurl4-openssl-dev zlib1g-dev libminizip-dev libssl-dev \
-libmozjs-102-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri \
-fonts-dejavu-core openjdk-17-jdk-headless"
+libmozjs-102-dev libpugixml-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri \
+fonts-dejavu-core openjdk-17-jdk-headless nginx-light"
 
 # The game-server test peer runs on Node.js; Debian's comes in only where none is on PATH.
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then

@@ -4,29 +4,13 @@
 #include <cstdarg>
 #include <vector>
 
+#include "engine/base/Utf8.h"
+
 namespace engine {
 
 namespace {
 
 std::atomic<JavaVM*> s_vm{nullptr};
-
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 void appendUtf16(std::vector<jchar>& out, uint32_t cp) {
     if (cp < 0x10000) {
@@ -187,10 +171,8 @@ std::string JniBridge::jstringToUtf8(JNIEnv* env, jstring text) {
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
             ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;  // a lone surrogate has no UTF-8 form
         }
-        appendUtf8(out, c);
+        if (!appendUtf8(out, c)) appendUtf8(out, 0xFFFD);  // a lone surrogate has no UTF-8 form
     }
     env->ReleaseStringChars(text, chars);
     return out;

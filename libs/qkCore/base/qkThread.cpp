@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <new>
 
 #include "engine/base/Macros.h"
@@ -175,15 +176,21 @@ int Semaphore::GetValue() {
 
 namespace {
 
-// Runs one step of the thread; a ThreadException is logged and answers fallback.
+// Runs one step of the thread; any exception (the thread classes' own, an
+// allocation failure, anything else) is logged and answers fallback, so the
+// thread still cleans up and ends instead of taking the process down.
 template <typename Step>
 int runStep(const char* name, Step step, int fallback) noexcept {
     try {
         return step();
     } catch (const ThreadException& e) {
         logException(name, e);
-        return fallback;
+    } catch (const std::exception& e) {
+        ENGINE_LOG("Exception in %s: %s", name, e.what());
+    } catch (...) {
+        ENGINE_LOG("Exception in %s: unknown", name);
     }
+    return fallback;
 }
 
 constexpr int kThreadFailed = -1;

@@ -15,6 +15,7 @@
 #include "engine/gl/GLTypes.h"
 #include "engine/services/NotificationCenter.h"
 #include "draw/qkProgram.h"
+#include "math/qkMath.h"
 
 namespace qk {
 
@@ -55,8 +56,9 @@ const char* const kLightningFragment =
     "    gl_FragColor = v_color;\n"
     "}\n";
 
-// [0, 1) from the process-wide lrand48 sequence.
-float randomUnit() { return float(lrand48()) * (1.0f / 2147483648.0f); }
+// [0, 1) from the visual generator: a bolt on screen never moves the
+// lrand48 sequence the fight's board is drawn from.
+float randomUnit() { return qk_visualRandomf(); }
 
 // A program of the sources with only a_position bound, made node's program
 // (the node keeps the only reference).
@@ -319,9 +321,13 @@ void qkLightningShaderNode::draw() {
     if (m_nSegments == 0) return;
     engine::GLStateCache::enableServerState(m_glServerState);
     if (!qkUseProgram(nullptr, m_pShaderProgram)) return;
+    // The width is the node's own: the nodes drawn after it get back theirs.
+    GLfloat previousWidth = 1.0f;
+    glGetFloatv(GL_LINE_WIDTH, &previousWidth);
     glLineWidth(m_fLineWidth);
     m_pShaderProgram->setUniformLocationWith4f(m_locColor, m_color[0], m_color[1], m_color[2], m_color[3]);
     drawPositions(&m_pSegments[0].x1, GL_LINES, GLsizei(m_nSegments * 2), GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glLineWidth(previousWidth);
 }
 
 }  // namespace qk

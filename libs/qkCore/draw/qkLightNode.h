@@ -100,9 +100,11 @@ public:
     void drawLightLine(const engine::Point& start, const engine::Point& end);
 
     void onEnter() override;
-    // New bolts, a new alpha and a new line width (at least 1) every frame.
+    // New bolts, a new alpha and a new line width (at least 1) every frame,
+    // all drawn from the visual generator (qk_visualRandomf), never lrand48.
     void update(float dt) override;
-    // Nothing without segments.
+    // Nothing without segments. Draws with the node's line width and gives
+    // GL back the width it had.
     void draw() override;
 
     int getSegmentCount() const { return m_nSegments; }

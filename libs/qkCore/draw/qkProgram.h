@@ -198,6 +198,12 @@ public:
     float getTexelWidth() const { return m_f.texel[0]; }
     float getTexelHeight() const { return m_f.texel[1]; }
     qkBlurMode getMode() const { return m_f.mode; }
+    int getAmount() const { return m_f.amount; }
+    float getScale() const { return m_f.scale; }
+    float getStrength() const { return m_f.strength; }
+    float getPercent() const { return m_f.percent; }
+    const qkColor& getColor() const { return m_f.color; }
+    bool getQuality() const { return m_f.quality != 0; }
 
 private:
     struct Fields {
@@ -230,6 +236,9 @@ public:
     // showContent false the picture's own pixels are discarded.
     void config(const engine::Size& size, bool showContent);
     int getAmount() const { return m_f.amount; }
+    const qkColor& getLight() const { return m_f.light; }
+    float getStrength() const { return m_f.strength; }
+    bool isShowContent() const { return m_f.showContent; }
     float getTexelWidth() const { return m_f.texel[0]; }
     float getTexelHeight() const { return m_f.texel[1]; }
 

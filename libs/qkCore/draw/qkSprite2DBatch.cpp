@@ -13,6 +13,7 @@
 #include "math/qkMath.h"
 #include "draw/qkProgram.h"
 #include "draw/qkShaderSprite.h"
+#include "draw/qkSprite2D.h"
 
 namespace qk {
 
@@ -287,11 +288,8 @@ void qkSprite2DBatch::draw(engine::Texture2D* texture, float x, float y, float w
     draw_texture(texture, x, y, width, height, srcX / w, (srcY + srcHeight) / h, (srcX + srcWidth) / w, srcY / h);
 }
 
-void qkSprite2DBatch::draw_transformed(engine::Texture2D* texture, float u, float v, float u2, float v2, float x,
-                                       float y, float originX, float originY, float width, float height, float scaleX,
-                                       float scaleY, float rotation) {
-    if (!m_isDrawing) return;
-    prepareQuad(texture);
+void qkTransformCorners(float x, float y, float originX, float originY, float width, float height, float scaleX,
+                        float scaleY, float rotation, float corners[8]) {
     const float worldX = x + originX;
     const float worldY = y + originY;
     float fx = -originX, fy = -originY, fx2 = width - originX, fy2 = height - originY;
@@ -315,12 +313,44 @@ void qkSprite2DBatch::draw_transformed(engine::Texture2D* texture, float u, floa
         x3 = c * fx2 - s * fy2, y3 = s * fx2 + c * fy2;
         x4 = x1 + (x3 - x2), y4 = y3 - (y2 - y1);
     }
+    corners[0] = x1 + worldX, corners[1] = y1 + worldY;
+    corners[2] = x2 + worldX, corners[3] = y2 + worldY;
+    corners[4] = x3 + worldX, corners[5] = y3 + worldY;
+    corners[6] = x4 + worldX, corners[7] = y4 + worldY;
+}
+
+void qkSprite2DBatch::draw_transformed(engine::Texture2D* texture, float u, float v, float u2, float v2, float x,
+                                       float y, float originX, float originY, float width, float height, float scaleX,
+                                       float scaleY, float rotation) {
+    if (!m_isDrawing) return;
+    prepareQuad(texture);
+    float c[8];
+    qkTransformCorners(x, y, originX, originY, width, height, scaleX, scaleY, rotation, c);
     engine::V3F_C4B_T2F_Quad quad;
-    setVertex(quad.tl, x1 + worldX, y1 + worldY, u, v2);
-    setVertex(quad.bl, x2 + worldX, y2 + worldY, u, v);
-    setVertex(quad.tr, x4 + worldX, y4 + worldY, u2, v2);
-    setVertex(quad.br, x3 + worldX, y3 + worldY, u2, v);
+    setVertex(quad.tl, c[0], c[1], u, v2);
+    setVertex(quad.bl, c[2], c[3], u, v);
+    setVertex(quad.tr, c[6], c[7], u2, v2);
+    setVertex(quad.br, c[4], c[5], u2, v);
     addOne(quad);
+}
+
+void qkSprite2DBatch::draw(qkSprite2D* sprite) {
+    if (!sprite) return;
+    const engine::BlendFunc blend{GLenum(sprite->getBlendSrc()), GLenum(sprite->getBlendDst())};
+    draw(sprite->getTexture(), &sprite->getQuad(), 1, sprite->getProgram(), nullptr, &blend);
+}
+
+void qkSprite2DBatch::draw(qkTexture2DRegion* region, float x, float y, float width, float height) {
+    if (!region) return;
+    draw_texture(region->getTexture(), x, y, width, height, region->getU(), region->getV2(), region->getU2(),
+                 region->getV());
+}
+
+void qkSprite2DBatch::draw(qkTexture2DRegion* region, float x, float y, float originX, float originY, float width,
+                           float height, float scaleX, float scaleY, float rotation) {
+    if (!region) return;
+    draw_transformed(region->getTexture(), region->getU(), region->getV(), region->getU2(), region->getV2(), x, y,
+                     originX, originY, width, height, scaleX, scaleY, rotation);
 }
 
 }  // namespace qk

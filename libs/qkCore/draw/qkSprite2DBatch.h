@@ -20,8 +20,18 @@ class Texture2D;
 
 namespace qk {
 
+class qkAnimatedSprite2D;
 class qkShaderInterface;
 class qkShaderSprite;
+class qkSprite2D;
+class qkTexture2DRegion;
+
+// The corners of a width x height box at (x, y), scaled about and turned
+// (degrees) about the origin (relative to x, y): corners[0..7] = lower-left,
+// upper-left, upper-right, lower-right, each x then y. The scale is applied
+// only when not exactly 1, the turn only when not exactly 0.
+void qkTransformCorners(float x, float y, float originX, float originY, float width, float height, float scaleX,
+                        float scaleY, float rotation, float corners[8]);
 
 // One buffer of the batch: the engine atlas that may start without a texture.
 class qkTextureAtlas : public engine::TextureAtlas {
@@ -107,6 +117,18 @@ public:
     void draw_transformed(engine::Texture2D* texture, float u, float v, float u2, float v2, float x, float y,
                           float originX, float originY, float width, float height, float scaleX, float scaleY,
                           float rotation);
+
+    // The sprite's quad, texture, program and blend factors; nothing for null.
+    void draw(qkSprite2D* sprite);
+    // The animated sprite draws its current frame at its own position
+    // (defined beside the animated sprite). Nothing for null.
+    void draw(qkAnimatedSprite2D* sprite);
+    // The region upright over the rectangle: the lower edge shows its V2,
+    // the upper edge its V. Nothing for a null region.
+    void draw(qkTexture2DRegion* region, float x, float y, float width, float height);
+    // The region placed as draw_transformed places a quad. Nothing for null.
+    void draw(qkTexture2DRegion* region, float x, float y, float originX, float originY, float width, float height,
+              float scaleX, float scaleY, float rotation);
 
     // ---- state (tests and benches) ----
     bool isDrawing() const { return m_isDrawing; }

@@ -367,17 +367,23 @@ bool qkDocument::loadStream(qkInputStream* stream) {
     const qkCString versionText = stream->readString();
     const std::string version(versionText.c_str(), static_cast<size_t>(versionText.size()));
     const int count = stream->readInt();
+    bool complete = true;
     for (int i = 0; i < count; ++i) {
         qkDocTrunk::ReadResult r = root->read(stream, 1);
         if (r == qkDocTrunk::ReadResult::TooDeep) {
             root->release();
             return false;
         }
-        if (r == qkDocTrunk::ReadResult::Stop) break;
+        if (r == qkDocTrunk::ReadResult::Stop) {
+            complete = false;
+            break;
+        }
     }
     clear();
     m_root = root;
     m_version = version;
+    // A value cut in half is not taken, so its bytes are left over.
+    m_complete = complete && stream->remaining() == 0;
     return true;
 }
 

@@ -199,6 +199,9 @@ public:
     // False, document unchanged, on a header mismatch, an encrypted body
     // without a key, or nesting deeper than qk_docMaxDepth.
     bool loadStream(qkInputStream* stream);
+    // Whether the last load read every record its counts announced and the
+    // whole body (false for a file cut short; outside files check it).
+    bool wasComplete() const { return m_complete; }
 
     // Writes the document (relative paths in the writable folder; missing
     // folders are not made). The old file is replaced atomically. False when
@@ -210,6 +213,7 @@ private:
     qkDocTrunk* m_root;
     std::string m_version;
     std::string m_header;
+    bool m_complete = false;
 };
 
 }  // namespace qk

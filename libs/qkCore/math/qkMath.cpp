@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/base/VisualRandom.h"
+
 namespace qk {
 
 // ---- tables and constants -------------------------------------------------
@@ -18,11 +20,6 @@ const float g_negative_infinity = -std::numeric_limits<float>::infinity();
 const float g_float_nan = std::numeric_limits<float>::max();
 
 namespace {
-
-// The largest double below 16385 (the bit pattern of 16385.0 minus one, as
-// the ulp there is 2^-38): added before truncation, it turns every value a hair
-// above an integer into the next integer.
-constexpr double kCeilBias = 16385.0 - 0x1p-38;
 
 // 1/127 as the float the arc-tangent lookup scales by (the table itself
 // stands at steps of 1/128).
@@ -241,16 +238,21 @@ std::vector<int> qk_randomGroupIds(const std::vector<int>& weights) {
     return ids;
 }
 
+// ---- visual random numbers -------------------------------------------------
+
+float qk_visualRandomf() { return engine::visualRandomUnit(); }
+
+float qk_visualRandomRangef(float lo, float hi) { return lo + qk_visualRandomf() * (hi - lo); }
+
+void qk_visualRandomSeed(uint32_t seed) { engine::seedVisualRandom(seed); }
+
 // ---- rounding, clamping, powers of two ------------------------------------
 
 int qk_floor(float x) { return saturate(std::floor(static_cast<double>(x))); }
 
 int qk_floorPositive(float x) { return saturate(static_cast<double>(x)); }
 
-int qk_ceil(float x) {
-    if (inBiasRange(x)) return static_cast<int>(static_cast<double>(x) + kCeilBias) - 16384;
-    return saturate(std::ceil(static_cast<double>(x)));
-}
+int qk_ceil(float x) { return saturate(std::ceil(static_cast<double>(x))); }
 
 int qk_ceilPositive(float x) { return saturate(static_cast<double>(x) + 0.9999999); }
 

@@ -95,6 +95,19 @@ int qk_randomGroupId(const std::vector<int>& weights);
 // index order kept. Empty when the list is empty or the total is 0 or less.
 std::vector<int> qk_randomGroupIds(const std::vector<int>& weights);
 
+// ---- visual random numbers (the visual generator) -------------------------
+// Effects (lightning, shattering) draw from the engine's visual generator,
+// the one the particles are seeded from (engine/base/VisualRandom.h), never
+// from the lrand48 sequence the fight seeds: what is shown never changes the
+// board that follows. Main thread only.
+
+// 0 up to but never reaching 1, in steps of 2^-24.
+float qk_visualRandomf();
+// lo + qk_visualRandomf() * (hi - lo).
+float qk_visualRandomRangef(float lo, float hi);
+// Restarts the sequence (tests and replays); 0 counts as 1.
+void qk_visualRandomSeed(uint32_t seed);
+
 // ---- rounding, clamping, powers of two ------------------------------------
 // Results outside the int range saturate; NaN answers 0.
 
@@ -102,8 +115,7 @@ std::vector<int> qk_randomGroupIds(const std::vector<int>& weights);
 int qk_floor(float x);
 // Truncation: the floor for x >= 0.
 int qk_floorPositive(float x);
-// int(x + 16384.999999999996) - 16384 in double precision: the ceiling, except
-// that a positive x below about 2e-12 answers 0.
+// Mathematically right ceiling for every float (saturated like qk_floor).
 int qk_ceil(float x);
 // int(x + 0.9999999) in double precision, for x >= 0.
 int qk_ceilPositive(float x);

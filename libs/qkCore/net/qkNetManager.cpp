@@ -1,6 +1,7 @@
 #include "net/qkNetManager.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -22,6 +23,8 @@ namespace {
 
 constexpr size_t kReceiveBufferSize = 8192;
 constexpr size_t kReadChunk = 256;
+// A backlog the peer takes nothing of for this long ends the link.
+constexpr int64_t kSendStallMillis = 5000;
 
 std::string styled(const Json::Value& v) { return Json::StyledWriter().write(v); }
 
@@ -170,10 +173,100 @@ int64_t qkNetWork<T>::nowMillis() const {
 }
 
 template <typename T>
-bool qkNetWork<T>::writePackage(const qkBytes& package) {
+bool qkNetWork<T>::writePackage(const qkBytes& package, qkNetMessage* request, bool priority) {
     if (package.empty()) return false;
+    bool queued = false;
+    {
+        qkScopedMutexLock lock(m_writeLock);
+        if (m_socket.getFd() < 0) return false;
+        size_t sent = 0;
+        if (m_backlogHead == m_backlog.size()) {  // nothing waits: straight to the socket
+            int n = m_socket.sendSome(package.data(), package.size());
+            if (n < 0) return false;
+            sent = static_cast<size_t>(n);
+            if (sent < package.size()) m_backlogProgressAt = nowMillis();
+        }
+        if (sent < package.size()) {
+            m_backlog.insert(m_backlog.end(), package.begin() + static_cast<long>(sent), package.end());
+            m_backlogAppended += package.size() - sent;
+            if (request)
+                m_inFlight.push_back(
+                    {m_backlogAppended, request->getId(), request->getRoute(), request->getMessage(), priority});
+            queued = true;
+        }
+    }
+    if (queued) wakeThread();  // the socket thread now waits for the socket to take more
+    return true;
+}
+
+template <typename T>
+bool qkNetWork<T>::flushBacklog() {
     qkScopedMutexLock lock(m_writeLock);
-    return m_socket.send(package.data(), package.size()) == static_cast<int>(package.size());
+    while (m_backlogHead < m_backlog.size()) {
+        int n = m_socket.sendSome(m_backlog.data() + m_backlogHead, m_backlog.size() - m_backlogHead);
+        if (n < 0) return false;
+        if (n == 0) break;
+        m_backlogHead += static_cast<size_t>(n);
+        m_backlogTaken += static_cast<uint64_t>(n);
+        m_backlogProgressAt = nowMillis();
+    }
+    while (!m_inFlight.empty() && m_inFlight.front().end <= m_backlogTaken) m_inFlight.pop_front();
+    if (m_backlogHead == m_backlog.size()) {
+        m_backlog.clear();
+        m_backlogHead = 0;
+    } else if (m_backlogHead > (1u << 16) && m_backlogHead > m_backlog.size() / 2) {
+        m_backlog.erase(m_backlog.begin(), m_backlog.begin() + static_cast<long>(m_backlogHead));
+        m_backlogHead = 0;
+    }
+    return true;
+}
+
+template <typename T>
+std::vector<typename qkNetWork<T>::UnsentRequest> qkNetWork<T>::takeUnsentRequests() {
+    qkScopedMutexLock lock(m_writeLock);
+    std::vector<UnsentRequest> out;
+    out.swap(m_unsent);
+    return out;
+}
+
+template <typename T>
+bool qkNetWork<T>::backlogPending() {
+    qkScopedMutexLock lock(m_writeLock);
+    return m_backlogHead < m_backlog.size();
+}
+
+template <typename T>
+void qkNetWork<T>::setEndReason(const std::string& reason) {
+    if (m_endReason.empty()) m_endReason = reason;
+}
+
+template <typename T>
+bool qkNetWork<T>::checkDeadlines() {
+    int state = getState();
+    if (state == kNetWorking || state == kNetLoggedIn) {
+        if (!heartBeatHandle()) {
+            setEndReason("heartbeat timed out");
+            qkScopedConditionLock lock(m_condition);
+            m_bTimedOut = true;
+            return false;
+        }
+    } else if (state == kNetHandshakeSent && m_handshakeTimeoutMs > 0 &&
+               nowMillis() - m_handshakeSentAt > m_handshakeTimeoutMs) {
+        // Only while the handshake is awaited: a link stopped (state 7) after
+        // it was done is left alone.
+        setEndReason("handshake timed out");
+        return false;
+    }
+    bool stalled;
+    {
+        qkScopedMutexLock lock(m_writeLock);
+        stalled = m_backlogHead < m_backlog.size() && nowMillis() - m_backlogProgressAt > kSendStallMillis;
+    }
+    if (stalled) {
+        setEndReason("write stalled: the server takes nothing");
+        return false;
+    }
+    return true;
 }
 
 template <typename T>
@@ -205,6 +298,7 @@ int qkNetWork<T>::Initialise() {
     m_bLoopRunning = true;
     m_bTimedOut = false;
     m_bSuppressDisconnect = false;
+    m_endReason.clear();
     m_bStarted = true;
     m_condition.Signal();
     return 0;
@@ -215,17 +309,36 @@ bool qkNetWork<T>::readBuff(qkStreamBuffer& buffer, size_t wanted) {
     uint8_t chunk[kReadChunk];
     while (buffer.size() < wanted) {
         // Wait with the wake-up pipe so that shutdown is noticed at once even
-        // while a package is half received.
-        pollfd fds[2] = {{m_socket.getFd(), POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
+        // while a package is half received; a stalled package still meets
+        // the deadlines.
+        short events = static_cast<short>(POLLIN | (backlogPending() ? POLLOUT : 0));
+        pollfd fds[2] = {{m_socket.getFd(), events, 0}, {m_wakePipe[0], POLLIN, 0}};
         int n = ::poll(fds, 2, m_waitPeriodMs);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (!loopRunning()) return false;
-        if (n == 0 || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        if (n < 0) {
+            setEndReason(std::string("wait failed: ") + std::strerror(errno));
+            return false;
+        }
+        if (fds[1].revents & POLLIN) drainWakePipe();
+        if (!loopRunning()) {
+            setEndReason("shut down");
+            return false;
+        }
+        if (!checkDeadlines()) return false;
+        if ((fds[0].revents & POLLOUT) && !flushBacklog()) {
+            setEndReason("write failed");
+            return false;
+        }
+        if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         // A whole chunk: bytes of the next package stay in the buffer for the
         // next pass of the read loop.
         int got = m_socket.recv(chunk, kReadChunk);
-        if (got <= 0) return false;
+        if (got <= 0) {
+            // A reset is the peer closing with bytes of ours unread.
+            bool closed = got == 0 || errno == ECONNRESET;
+            setEndReason(closed ? std::string("peer closed") : std::string("read failed: ") + std::strerror(errno));
+            return false;
+        }
         buffer.addDatas(chunk, static_cast<uint64_t>(got));
     }
     return true;
@@ -240,14 +353,15 @@ int qkNetWork<T>::Execute() {
         return 0;
     };
     setState(kNetConnecting);
+    // The main thread writes only from state 5 on, so the socket is not locked here.
     if (m_socket.connect(m_host.c_str(), m_port, m_connectTimeoutMs, m_wakePipe[0]) != 0) {
-        qkLogger::log("---Socket--- connect %s:%d failed", m_host.c_str(), m_port);
+        setEndReason(loopRunning() ? "connect to " + m_host + ":" + std::to_string(m_port) + " failed" : "shut down");
         return failToConnect();
     }
     setState(kNetConnected);
     std::string hs = encodeHandShake();
     if (!writePackage(qkBytes(hs.begin(), hs.end()))) {
-        qkLogger::log("---Socket--- handshake request failed");
+        setEndReason("handshake request failed");
         return failToConnect();
     }
     setState(kNetHandshakeSent);
@@ -256,22 +370,27 @@ int qkNetWork<T>::Execute() {
 
     qkStreamBuffer* stream = new qkStreamBuffer(kReceiveBufferSize);
     qkStreamBuffer& buffer = *stream;
-    while (loopRunning()) {
-        pollfd fds[2] = {{m_socket.getFd(), POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
+    for (;;) {
+        if (!loopRunning()) {
+            setEndReason("shut down");
+            break;
+        }
+        short events = static_cast<short>(POLLIN | (backlogPending() ? POLLOUT : 0));
+        pollfd fds[2] = {{m_socket.getFd(), events, 0}, {m_wakePipe[0], POLLIN, 0}};
         int n = ::poll(fds, 2, m_waitPeriodMs);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
+        if (n < 0) {
+            setEndReason(std::string("wait failed: ") + std::strerror(errno));
+            break;
+        }
         if (fds[1].revents & POLLIN) drainWakePipe();
-        if (!loopRunning()) break;
-        int state = getState();
-        if (state == kNetWorking || state == kNetLoggedIn) {
-            if (!heartBeatHandle()) {
-                qkScopedConditionLock lock(m_condition);
-                m_bTimedOut = true;
-                break;
-            }
-        } else if (m_handshakeTimeoutMs > 0 && nowMillis() - m_handshakeSentAt > m_handshakeTimeoutMs) {
-            qkLogger::log("---Socket--- handshake timed out");
+        if (!loopRunning()) {
+            setEndReason("shut down");
+            break;
+        }
+        if (!checkDeadlines()) break;
+        if ((fds[0].revents & POLLOUT) && !flushBacklog()) {
+            setEndReason("write failed");
             break;
         }
         if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
@@ -291,9 +410,17 @@ int qkNetWork<T>::Execute() {
 template <typename T>
 void qkNetWork<T>::CleanUp() {
     emitDisconnectCb();
+    qkLogger::log("---Socket--- disconnected from %s:%d: %s", m_host.c_str(), m_port,
+                  m_endReason.empty() ? "the read loop ended" : m_endReason.c_str());
     {
         qkScopedMutexLock lock(m_writeLock);
         m_socket.clear();
+        m_backlog.clear();
+        m_backlogHead = 0;
+        m_backlogAppended = m_backlogTaken = 0;
+        // What never left whole goes back to the main thread to be written again.
+        for (UnsentRequest& r : m_inFlight) m_unsent.push_back(std::move(r));
+        m_inFlight.clear();
     }
     qkScopedConditionLock lock(m_condition);
     m_bLoopRunning = false;
@@ -461,15 +588,16 @@ void qkNetManager::dispatch() {
             auto* cb =
                 static_cast<qkNetRequsetCallBackObject*>(m_pending->objectForKey(static_cast<intptr_t>(m->getId())));
             if (m->getId() != 0 && cb) {
+                // The entry goes once this reply is delivered: its body moves.
                 found = true;
-                saved = cb->m_request;
+                saved = std::move(cb->m_request);
                 savedRoute = cb->m_route;
             }
         }
         if (found && !saved.empty()) {
             Json::Value& msg = m->getMessage();
             if (msg.isNull() || msg.isObject()) {
-                msg["_request"] = saved;
+                msg["_request"] = std::move(saved);
             } else {
                 ENGINE_LOG("_request save error: Id %d Route %s MsgGet %s", static_cast<int>(m->getId()),
                            savedRoute.c_str(), styled(maskSecrets(savedRoute, msg)).c_str());
@@ -486,6 +614,7 @@ void qkNetManager::dispatch() {
         m->release();
     }
 
+    requeueUnsent();
     int state = getState();
     qkNetQueue* queue = nullptr;
     if (state == kNetWorking)
@@ -494,14 +623,17 @@ void qkNetManager::dispatch() {
         queue = m_priorityQueue.count() ? &m_priorityQueue : &m_normalQueue;
     if (queue) {
         if (qkNetMessage* m = queue->popFirstObject()) {
+            // Every written request is remembered, delegate or not: a reply
+            // carries no route, and a protobuf reply can't be read without it.
             auto* registered = static_cast<qkNetRequsetCallBackObject*>(m_receiveDict->searchObject(m->getRoute()));
-            if (registered) {
-                auto* entry = new qkNetRequsetCallBackObject(m->getRoute(), registered->m_delegate, m->getMessage());
+            auto* entry = new qkNetRequsetCallBackObject(m->getRoute(), registered ? registered->m_delegate : nullptr,
+                                                         m->getMessage());
+            {
                 qkScopedMutexLock lock(m_pendingLock);
                 m_pending->setObject(entry, static_cast<intptr_t>(m->getId()));
-                entry->release();
             }
-            WriteResult result = writeRequest(m->getId(), m->getRoute(), m->getMessage());
+            entry->release();
+            WriteResult result = writeRequest(m, queue == &m_priorityQueue, true);
             if (result == WriteResult::Failed) {
                 // Written again, with the same id, once the link is back.
                 queue->pushFirstObject(m);
@@ -527,17 +659,34 @@ void qkNetManager::dispatch() {
 }
 
 bool qkNetManager::request(uint32_t id, const std::string& route, const Json::Value& body) {
-    return writeRequest(id, route, body) == WriteResult::Written;
+    qkNetMessage* m = new qkNetMessage(id, route, body, kResponseData);
+    bool written = writeRequest(m, false, false) == WriteResult::Written;  // not queued: not queued again
+    m->release();
+    return written;
 }
 
-qkNetManager::WriteResult qkNetManager::writeRequest(uint32_t id, const std::string& route, const Json::Value& body) {
-    qkBytes message = pc__default_msg_encode_cb(id, route, body);
+void qkNetManager::requeueUnsent() {
+    std::vector<UnsentRequest> unsent = takeUnsentRequests();
+    // Newest first to the head, so the oldest ends up first, before anything queued since.
+    for (auto it = unsent.rbegin(); it != unsent.rend(); ++it) {
+        qkLogger::log("---Socket--- C->S reqId %u %s did not leave whole, queued again", it->id, it->route.c_str());
+        auto* m = new qkNetMessage(it->id, std::move(it->route), std::move(it->body), kResponseData);
+        (it->priority ? m_priorityQueue : m_normalQueue).pushFirstObject(m);
+        m->release();
+        removePending(it->id);
+    }
+}
+
+qkNetManager::WriteResult qkNetManager::writeRequest(qkNetMessage* request, bool priority, bool requeue) {
+    uint32_t id = request->getId();
+    const std::string& route = request->getRoute();
+    qkBytes message = pc__default_msg_encode_cb(id, route, request->getMessage());
     qkBytes package = encodePackage(kPackageData, message.data(), message.size());
     if (package.empty()) {
         qkLogger::log("---Socket--- error!!! C->S reqId %u %s request too large, dropped", id, route.c_str());
         return WriteResult::TooLarge;
     }
-    if (!writePackage(package)) {
+    if (!writePackage(package, requeue ? request : nullptr, priority)) {
         qkLogger::log("---Socket--- error!!! C->S reqId %u %s request failed", id, route.c_str());
         return WriteResult::Failed;
     }
@@ -630,14 +779,28 @@ bool qkNetManager::receiveHeadDatas(qkStreamBuffer& buffer, size_t& headLength) 
 }
 
 bool qkNetManager::receiveFullDatas(qkStreamBuffer& buffer, size_t headLength, size_t& fullLength) {
-    fullLength = headLength + packageBodyLength(buffer.data());
+    // A head that can't start a package ends the link now, not after waiting
+    // for a body that may never come.
+    int type = buffer.data()[0];
+    size_t body = packageBodyLength(buffer.data());
+    fullLength = headLength + body;
+    if (type < kPackageHandshake || type > kPackageKick) {
+        setEndReason("decode failure: unknown package type " + std::to_string(type));
+        return false;
+    }
+    if (body > m_maxBodyLength) {
+        setEndReason("decode failure: package body of " + std::to_string(body) + " bytes over the limit of " +
+                     std::to_string(m_maxBodyLength));
+        return false;
+    }
     return readBuff(buffer, fullLength);
 }
 
 bool qkNetManager::handleMsgData(qkStreamBuffer& buffer, size_t bodyLength) {
     m_bKicked = false;
     const uint8_t* body = buffer.data() + kPackageHeadLength;
-    switch (buffer.data()[0]) {
+    int type = buffer.data()[0];
+    switch (type) {
     case kPackageHandshake: return pc__handshake_resp(body, bodyLength);
     case kPackageHandshakeAck: return true;
     case kPackageHeartbeat:
@@ -645,29 +808,40 @@ bool qkNetManager::handleMsgData(qkStreamBuffer& buffer, size_t bodyLength) {
         calcHeartBeat();
         return true;
     case kPackageData:
-        if (!pc_msg_decode(body, bodyLength)) return false;
+        if (!pc_msg_decode(body, bodyLength)) {
+            setEndReason("decode failure: data message");
+            return false;
+        }
         if (m_bShortConnection) {
             m_bSuppressDisconnect = true;
+            setEndReason("short connection done");
             return false;
         }
         return true;
     case kPackageKick:
         m_bKicked = true;
-        qkLogger::log("---Socket--- kicked by the server");
+        setEndReason("kicked by the server");
         return false;
-    default: return true;
+    default: setEndReason("decode failure: unknown package type " + std::to_string(type)); return false;
     }
 }
 
 bool qkNetManager::pc__handshake_resp(const uint8_t* body, size_t length) {
     if (getState() != kNetHandshakeSent) return true;  // a repeated reply changes nothing
-    if (!m_protocol.handshakeReply(body, length)) return false;
+    if (!m_protocol.handshakeReply(body, length)) {
+        setEndReason("handshake rejected");
+        return false;
+    }
     qkBytes ack = encodePackage(kPackageHandshakeAck, nullptr, 0);
     if (ack.empty()) {
         qkLogger::log("Fail to encode handshake ack package.");
+        setEndReason("handshake ack failed");
         return false;
     }
-    if (!writePackage(ack)) return false;
+    if (!writePackage(ack)) {
+        setEndReason("write failed");
+        return false;
+    }
     calcHeartBeat();  // before state 5, which is when the heartbeat check starts
     setState(kNetWorking);
     return true;
@@ -689,7 +863,6 @@ bool qkNetManager::heartBeatHandle() {
     if (interval < 0) return true;
     int64_t elapsed = nowMillis() - m_lastHeartbeat;
     if (elapsed > m_protocol.heartbeatTimeout()) {
-        qkLogger::log("---Socket--- heartbeat timed out");
         pc__heartbeat_req();
         m_lastHeartbeat = 0;
         return false;
@@ -704,9 +877,11 @@ bool qkNetManager::heartBeatHandle() {
 bool qkNetManager::pc_msg_decode(const uint8_t* data, size_t length) {
     qkPomeloMessage decoded;
     if (!m_protocol.decodeMessage(
-            data, length, [this](uint32_t id) { return pendingRoute(id); }, decoded))
+            data, length, [this](uint32_t id) { return pendingRoute(id); }, decoded)) {
+        setEndReason("decode failure: " + decoded.error);
         return false;
-    auto* m = new qkNetMessage(decoded.id, decoded.route, decoded.body, kResponseData);
+    }
+    auto* m = new qkNetMessage(decoded.id, std::move(decoded.route), std::move(decoded.body), kResponseData);
     queueEvent(m);
     return true;
 }

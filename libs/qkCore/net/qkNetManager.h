@@ -6,13 +6,16 @@
 // otherwise; the socket thread runs Initialise, Execute and CleanUp and the
 // package handlers they call. The two meet only in the locked queues, the
 // locked pending table, the state and flags under the condition's mutex, and
-// the socket-write lock.
+// the socket-write lock, which also guards the send backlog. No thread waits
+// on the socket to write: what it does not take at once waits in the backlog
+// for the socket thread.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <json/value.h>
@@ -71,6 +74,8 @@ public:
     qkNetMsg() = default;
     qkNetMsg(const std::string& route, const T& message, qkResponseState state)
         : m_route(route), m_message(message), m_state(state) {}
+    qkNetMsg(std::string&& route, T&& message, qkResponseState state)
+        : m_route(std::move(route)), m_message(std::move(message)), m_state(state) {}
     virtual void setMessage(const T& message) { m_message = message; }
     virtual T& getMessage() { return m_message; }
     virtual void setState(qkResponseState state) { m_state = state; }
@@ -90,6 +95,9 @@ class qkNetMessage : public qkNetMsg<Json::Value> {
 public:
     qkNetMessage(uint32_t id, const std::string& route, const Json::Value& message, qkResponseState state)
         : qkNetMsg<Json::Value>(route, message, state), m_id(id) {}
+    // Takes the decoded tree over instead of copying it.
+    qkNetMessage(uint32_t id, std::string&& route, Json::Value&& message, qkResponseState state)
+        : qkNetMsg<Json::Value>(std::move(route), std::move(message), state), m_id(id) {}
     uint32_t getId() const { return m_id; }
     // A disconnect event that reaches the listener only: its connection failed
     // to connect or was a short one. Fixed when the event is made, so a new
@@ -244,6 +252,10 @@ public:
     // 0 turns the handshake time-out off.
     void setConnectTimeout(int ms) { m_connectTimeoutMs = ms; }
     void setHandshakeTimeout(int ms) { m_handshakeTimeoutMs = ms; }
+    // Largest package body the link accepts (default kPackageReceiveLimit); a
+    // head announcing more ends the link at once. Set before connecting.
+    void setMaxBodyLength(size_t bytes) { m_maxBodyLength = bytes; }
+    size_t maxBodyLength() const { return m_maxBodyLength; }
 
 protected:
     int Initialise() override;
@@ -270,15 +282,45 @@ protected:
         return false;
     }
     // Appends reads of at most 256 bytes until `buffer` holds `wanted` bytes;
-    // false on a failed or closed read, or when the thread is told to stop.
+    // false on a failed or closed read, a passed deadline (checkDeadlines, on
+    // every wake-up), a failed write of the backlog, or when the thread is told
+    // to stop. Every false names its reason (setEndReason).
     virtual bool readBuff(qkStreamBuffer& buffer, size_t wanted);
     virtual void emitConnectCb(bool ok);
     // The disconnect event the socket thread raises when it ends (null message).
     virtual void emitDisconnectCb();
     virtual void doResponseCb(qkNetMsg<T>* message) { (void)message; }
 
-    // Writes one package whole under the socket-write lock; false on failure.
-    bool writePackage(const qkBytes& package);
+    // Writes one package under the socket-write lock without ever waiting on
+    // the socket: what the socket takes at once goes out, the rest joins the
+    // send backlog, which the socket thread finishes in order before anything
+    // written later. Any thread. False when no socket is open or the write
+    // failed (nothing of the package is then queued). A `request` (main
+    // thread) whose bytes are not all taken when the link ends is handed back
+    // by takeUnsentRequests.
+    bool writePackage(const qkBytes& package, qkNetMessage* request = nullptr, bool priority = false);
+    // A request written into the backlog that the socket did not take whole.
+    struct UnsentRequest {
+        uint64_t end;  // position in the link's byte stream just after it
+        uint32_t id;
+        std::string route;
+        T body;
+        bool priority;
+    };
+    // Main thread: the requests of ended links that never left whole, oldest first.
+    std::vector<UnsentRequest> takeUnsentRequests();
+    // Socket thread: writes what the socket takes of the backlog; false on a
+    // failed write.
+    bool flushBacklog();
+    bool backlogPending();
+    // Socket thread, on every wake-up: the handshake time-out (only while the
+    // handshake is awaited), the heartbeat (states 5 and 6) and a backlog that
+    // made no progress for the send time-out. False, with the reason set, when
+    // the link is to end.
+    bool checkDeadlines();
+    // Socket thread: why the link ends; the first reason given stands. CleanUp
+    // logs it in the link's one disconnect line.
+    void setEndReason(const std::string& reason);
     void setState(int state);
     // Wakes the socket thread's wait (self-pipe); any thread.
     void wakeThread();
@@ -319,6 +361,17 @@ protected:
     int m_connectTimeoutMs = 5000;
     int m_handshakeTimeoutMs = 10000;
     int64_t m_handshakeSentAt = 0;
+    size_t m_maxBodyLength = kPackageReceiveLimit;
+    std::string m_endReason;  // socket thread
+    // Bytes written but not yet taken by the socket, from m_backlogHead on;
+    // under m_writeLock with the time of the last progress.
+    std::vector<uint8_t> m_backlog;
+    size_t m_backlogHead = 0;
+    int64_t m_backlogProgressAt = 0;
+    uint64_t m_backlogAppended = 0;  // bytes ever put in the backlog on this link
+    uint64_t m_backlogTaken = 0;     // of them, taken by the socket
+    std::deque<UnsentRequest> m_inFlight;
+    std::vector<UnsentRequest> m_unsent;
 };
 
 class qkNetManager : public qkNetWork<Json::Value> {
@@ -410,7 +463,12 @@ private:
     std::vector<qkNetResponseDelegate<Json::Value>*> delegatesOf(qkAVLTree* dict);
     std::string pendingRoute(uint32_t id);
     enum class WriteResult { Written, Failed, TooLarge };
-    WriteResult writeRequest(uint32_t id, const std::string& route, const Json::Value& body);
+    // Encodes and writes a request of the priority queue or the normal one;
+    // with `requeue`, it goes back there when the link ends before it left whole.
+    WriteResult writeRequest(qkNetMessage* request, bool priority, bool requeue);
+    // Puts the requests of an ended link that never left whole back at the
+    // head of their queues, with their ids.
+    void requeueUnsent();
     void removePending(uint32_t id);
 
     std::string m_deferredHost;

@@ -1,6 +1,8 @@
 #include "net/qkPomelo.h"
 
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <set>
 
 #include <jansson.h>
@@ -88,19 +90,43 @@ std::string encodeJsonBody(const Json::Value& body) {
     return text;
 }
 
-bool inflateBody(const uint8_t* data, size_t length, std::string& out, size_t limit) {
-    out.clear();
+namespace {
+
+// Output room of the inflater, left uninitialised: inflate writes every byte
+// it reports, so filling it first would only cost time.
+struct InflateRoom {
+    std::unique_ptr<char[]> data;
+    size_t capacity = 0;
+
+    void reserve(size_t size) {
+        if (capacity >= size) return;
+        data.reset(new char[size]);
+        capacity = size;
+    }
+    // Doubles (up to `limit`), keeping the first `used` bytes.
+    void grow(size_t used, size_t limit) {
+        size_t size = std::min(capacity * 2, limit);
+        std::unique_ptr<char[]> bigger(new char[size]);
+        std::memcpy(bigger.get(), data.get(), used);
+        data = std::move(bigger);
+        capacity = size;
+    }
+};
+
+// Inflates into `room`; answers the bytes produced, false when the stream is
+// broken or would pass `limit`.
+bool inflateInto(const uint8_t* data, size_t length, InflateRoom& room, size_t& produced, size_t limit) {
+    produced = 0;
     z_stream zs;
     std::memset(&zs, 0, sizeof zs);
     if (inflateInit2(&zs, 15 + 32) != Z_OK) return false;  // zlib or gzip header
     zs.next_in = const_cast<Bytef*>(data);
     zs.avail_in = static_cast<uInt>(length);
-    size_t size = std::min(kInflateInitialSize, limit);
-    out.resize(size);
+    room.reserve(std::min(kInflateInitialSize, limit));
     int rc = Z_OK;
     for (;;) {
-        zs.next_out = reinterpret_cast<Bytef*>(&out[zs.total_out]);
-        zs.avail_out = static_cast<uInt>(out.size() - zs.total_out);
+        zs.next_out = reinterpret_cast<Bytef*>(room.data.get() + zs.total_out);
+        zs.avail_out = static_cast<uInt>(std::min(room.capacity, limit) - zs.total_out);
         rc = inflate(&zs, Z_NO_FLUSH);
         if (rc == Z_STREAM_END) break;
         if (rc != Z_OK && rc != Z_BUF_ERROR) break;
@@ -108,21 +134,199 @@ bool inflateBody(const uint8_t* data, size_t length, std::string& out, size_t li
             rc = Z_DATA_ERROR;
             break;
         }
-        if (out.size() >= limit) {
+        if (zs.total_out >= limit) {
             rc = Z_MEM_ERROR;
             break;
         }
-        out.resize(std::min(out.size() * 2, limit));
+        room.grow(zs.total_out, limit);
     }
-    size_t produced = zs.total_out;
+    produced = zs.total_out;
     inflateEnd(&zs);
-    if (rc != Z_STREAM_END) {
-        out.clear();
-        return false;
-    }
-    out.resize(produced);
+    return rc == Z_STREAM_END;
+}
+
+// The decoder's room, one per thread that decodes (the socket thread): kept at
+// the first size between messages, given back when a large one made it grow.
+InflateRoom& decoderRoom() {
+    thread_local InflateRoom room;
+    if (room.capacity > kInflateInitialSize) room = InflateRoom();
+    return room;
+}
+
+}  // namespace
+
+bool inflateBody(const uint8_t* data, size_t length, std::string& out, size_t limit) {
+    out.clear();
+    InflateRoom room;
+    size_t produced = 0;
+    if (!inflateInto(data, length, room, produced, limit)) return false;
+    out.assign(room.data.get(), produced);
     return true;
 }
+
+// ---- jsoncpp and jansson trees -----------------------------------------------
+
+namespace {
+
+// Deeper trees take the text route, which has its own depth limit.
+constexpr int kDirectDepth = 512;
+
+// Strict UTF-8 without NUL: what the compact writer escapes and the jansson
+// parser reads back to the same bytes.
+bool plainText(const char* p, const char* end) {
+    const auto* s = reinterpret_cast<const unsigned char*>(p);
+    const auto* e = reinterpret_cast<const unsigned char*>(end);
+    while (s < e) {
+        unsigned c = *s;
+        if (c == 0) return false;
+        if (c < 0x80) {
+            ++s;
+            continue;
+        }
+        int n;
+        unsigned cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            n = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (e - s <= n) return false;
+        for (int i = 1; i <= n; ++i) {
+            if ((s[i] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (s[i] & 0x3F);
+        }
+        if ((n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        s += n + 1;
+    }
+    return true;
+}
+
+// Null with `plain` cleared where the value's text would not read back as it is.
+json_t* janssonDirect(const Json::Value& v, int depth, bool& plain) {
+    if (depth > kDirectDepth) {
+        plain = false;
+        return nullptr;
+    }
+    switch (v.type()) {
+    case Json::nullValue: return json_null();
+    case Json::intValue: return json_integer(static_cast<json_int_t>(v.asInt64()));
+    case Json::uintValue: {
+        Json::UInt64 u = v.asUInt64();
+        if (u > static_cast<Json::UInt64>(INT64_MAX)) break;
+        return json_integer(static_cast<json_int_t>(u));
+    }
+    case Json::realValue: {
+        double d = v.asDouble();
+        if (!std::isfinite(d)) break;
+        return json_real(d);
+    }
+    case Json::stringValue: {
+        const char* b = nullptr;
+        const char* e = nullptr;
+        v.getString(&b, &e);
+        if (!b) return json_stringn_nocheck("", 0);
+        if (!plainText(b, e)) break;
+        return json_stringn_nocheck(b, static_cast<size_t>(e - b));
+    }
+    case Json::booleanValue: return json_boolean(v.asBool());
+    case Json::arrayValue: {
+        json_t* out = json_array();
+        for (Json::ArrayIndex i = 0; i < v.size() && plain; ++i)
+            if (json_t* child = janssonDirect(v[i], depth + 1, plain)) json_array_append_new(out, child);
+        if (plain) return out;
+        json_decref(out);
+        return nullptr;
+    }
+    case Json::objectValue: {
+        json_t* out = json_object();
+        for (auto it = v.begin(); it != v.end() && plain; ++it) {
+            const char* ke = nullptr;
+            const char* kb = it.memberName(&ke);
+            if (!plainText(kb, ke)) {
+                plain = false;
+                break;
+            }
+            if (json_t* child = janssonDirect(*it, depth + 1, plain))
+                json_object_setn_new_nocheck(out, kb, static_cast<size_t>(ke - kb), child);
+        }
+        if (plain) return out;
+        json_decref(out);
+        return nullptr;
+    }
+    }
+    plain = false;
+    return nullptr;
+}
+
+Json::Value jsonDirect(const json_t* t) {
+    switch (json_typeof(t)) {
+    case JSON_OBJECT: {
+        Json::Value out(Json::objectValue);
+        const char* key;
+        json_t* value;
+        json_object_foreach(const_cast<json_t*>(t), key, value) {
+            size_t n = json_object_iter_key_len(json_object_key_to_iter(key));
+            out[std::string(key, n)] = jsonDirect(value);
+        }
+        return out;
+    }
+    case JSON_ARRAY: {
+        Json::Value out(Json::arrayValue);
+        size_t n = json_array_size(t);
+        out.resize(static_cast<Json::ArrayIndex>(n));
+        for (size_t i = 0; i < n; ++i) out[static_cast<Json::ArrayIndex>(i)] = jsonDirect(json_array_get(t, i));
+        return out;
+    }
+    case JSON_STRING: {
+        const char* b = json_string_value(t);
+        return Json::Value(b, b + json_string_length(t));
+    }
+    case JSON_INTEGER: {
+        // The parser makes a non-negative integer above the int range unsigned.
+        json_int_t n = json_integer_value(t);
+        if (n > static_cast<json_int_t>(Json::Value::maxInt)) return Json::Value(static_cast<Json::UInt64>(n));
+        return Json::Value(static_cast<Json::Int64>(n));
+    }
+    case JSON_REAL: return Json::Value(json_real_value(t));
+    case JSON_TRUE: return Json::Value(true);
+    case JSON_FALSE: return Json::Value(false);
+    default: return Json::Value();
+    }
+}
+
+}  // namespace
+
+json_t* janssonTreeOfText(const Json::Value& body) {
+    std::string text = Json::FastWriter().write(body);
+    return json_loadb(text.data(), text.size(), 0, nullptr);
+}
+
+json_t* janssonTreeOf(const Json::Value& body) {
+    // The parser takes only an object or an array as the whole text.
+    if (!body.isObject() && !body.isArray()) return janssonTreeOfText(body);
+    bool plain = true;
+    json_t* tree = janssonDirect(body, 0, plain);
+    return plain ? tree : janssonTreeOfText(body);
+}
+
+bool jsonValueOfText(const json_t* tree, Json::Value& out) {
+    char* dumped = json_dumps(tree, JSON_COMPACT | JSON_PRESERVE_ORDER | JSON_ENCODE_ANY);
+    if (!dumped) return false;
+    Json::Reader reader;
+    bool ok = reader.parse(dumped, dumped + std::strlen(dumped), out, true);
+    free(dumped);
+    return ok;
+}
+
+Json::Value jsonValueOf(const json_t* tree) { return jsonDirect(tree); }
 
 // ---- log masking -----------------------------------------------------------
 
@@ -214,12 +418,11 @@ std::string qkPomeloProtocol::routeOfCode(unsigned code) const {
 }
 
 qkBytes qkPomeloProtocol::encodeProtobufBody(const Json::Value& body, const json_t* schema) const {
-    std::string text = encodeJsonBody(body);
-    if (text == "{}") {
+    if (isEmptyBody(body)) {
         qkLogger::log("Fail to encode json for protobuf evaluate.");
         return {};
     }
-    json_t* tree = json_loadb(text.data(), text.size(), 0, nullptr);
+    json_t* tree = janssonTreeOf(body);
     qkBytes out;
     size_t size = 0;
     if (tree && pc_pb_encode(nullptr, 0, &size, m_clientProtos, schema, tree)) {
@@ -272,11 +475,16 @@ qkBytes qkPomeloProtocol::encodeMessage(uint32_t id, const std::string& route, c
 bool qkPomeloProtocol::decodeMessage(const uint8_t* data, size_t length,
                                      const std::function<std::string(uint32_t)>& pendingRoute,
                                      qkPomeloMessage& out) const {
-    if (length == 0) return false;
+    out.error.clear();
+    if (length == 0) {
+        out.error = "empty message";
+        return false;
+    }
     size_t pos = 1;
     int type = data[0] >> 1;
     if (type > kMessagePush) {
         qkLogger::log("Unknown Pomleo message type");
+        out.error = "message type " + std::to_string(type);
         return false;
     }
     out.type = type;
@@ -285,6 +493,7 @@ bool qkPomeloProtocol::decodeMessage(const uint8_t* data, size_t length,
     if (type == kMessageRequest || type == kMessageResponse) {
         if (!readVarint32(data, length, pos, out.id)) {
             qkLogger::log("Fail to decode message id");
+            out.error = "message id";
             return false;
         }
     }
@@ -293,6 +502,7 @@ bool qkPomeloProtocol::decodeMessage(const uint8_t* data, size_t length,
     } else if (data[0] & 1) {
         if (length - pos < 2) {
             qkLogger::log("Fail to decode route code");
+            out.error = "route code";
             return false;
         }
         out.route = routeOfCode((unsigned(data[pos]) << 8) | data[pos + 1]);
@@ -300,6 +510,7 @@ bool qkPomeloProtocol::decodeMessage(const uint8_t* data, size_t length,
     } else {
         if (pos >= length || length - pos - 1 < data[pos]) {
             qkLogger::log("Fail to decode route string");
+            out.error = "route text";
             return false;
         }
         size_t n = data[pos++];
@@ -307,40 +518,53 @@ bool qkPomeloProtocol::decodeMessage(const uint8_t* data, size_t length,
         pos += n;
     }
 
-    std::string text;
+    // The body is read where it lies: in the package, or in the inflater's room.
+    static const char kNone[] = "";
+    const char* begin = kNone;
+    const char* end = kNone;
     if (pos < length) {
         uint8_t compression = data[pos++];
         if (compression == 1) {
-            if (!inflateBody(data + pos, length - pos, text))
+            InflateRoom& room = decoderRoom();
+            size_t produced = 0;
+            if (inflateInto(data + pos, length - pos, room, produced, kInflateLimit)) {
+                begin = room.data.get();
+                end = begin + produced;
+            } else {
                 qkLogger::log("Fail to inflate message body of %s", out.route.c_str());
+            }
         } else if (compression == 0) {
-            text.assign(reinterpret_cast<const char*>(data + pos), length - pos);
+            begin = reinterpret_cast<const char*>(data + pos);
+            end = reinterpret_cast<const char*>(data + length);
         } else {
             ENGINE_ASSERT(false, "not support");
         }
     }
 
+    bool decoded = false;
     const json_t* schema = m_serverProtos ? json_object_get(m_serverProtos, out.route.c_str()) : nullptr;
     if (json_is_object(schema)) {
         json_t* tree = json_object();
-        if (pc_pb_decode(reinterpret_cast<const uint8_t*>(text.data()), text.size(), m_serverProtos, schema, tree)) {
-            char* dumped = json_dumps(tree, JSON_COMPACT | JSON_PRESERVE_ORDER);
-            if (dumped) {
-                text = dumped;
-                free(dumped);
-            }
+        if (pc_pb_decode(reinterpret_cast<const uint8_t*>(begin), static_cast<size_t>(end - begin), m_serverProtos,
+                         schema, tree)) {
+            out.body = jsonValueOf(tree);
+            decoded = true;
         }
         json_decref(tree);
     }
-
-    Json::Value value;
-    Json::Reader reader;
-    if (!reader.parse(text.data(), text.data() + text.size(), value, true)) {
-        qkLogger::log("Fail to parse message body of %s", out.route.c_str());
-        return false;
+    if (!decoded) {
+        // Bytes the protobuf decoder refused are read as JSON text, which they
+        // normally are not.
+        Json::Value value;
+        Json::Reader reader;
+        if (!reader.parse(begin, end, value, true)) {
+            qkLogger::log("Fail to parse message body of %s", out.route.c_str());
+            out.error = "body of \"" + out.route + "\"";
+            return false;
+        }
+        out.body = std::move(value);
     }
     ENGINE_ASSERT(!out.route.empty(), "recv net data with no route");
-    out.body = std::move(value);
     return true;
 }
 

@@ -43,6 +43,9 @@ enum qkMessageType : int {
 
 constexpr size_t kPackageHeadLength = 4;
 constexpr size_t kPackageMaxBodyLength = 0xFFFFFF;
+// Largest incoming package body a link accepts by default; a head announcing
+// more is refused before its body is awaited.
+constexpr size_t kPackageReceiveLimit = 8u << 20;
 // Largest body an incoming zlib stream may inflate to; a larger one is refused
 // so that a hostile or broken server cannot exhaust memory.
 constexpr size_t kInflateLimit = 64u << 20;
@@ -75,6 +78,21 @@ std::string encodeJsonBody(const Json::Value& body);
 // when the stream is broken or would inflate past `limit` bytes.
 bool inflateBody(const uint8_t* data, size_t length, std::string& out, size_t limit = kInflateLimit);
 
+// The jansson tree that the compact JSON text of `body` parses to, built
+// member by member without the text; values whose text does not parse back
+// as they are (non-finite reals, integers above the signed 64-bit range, texts
+// that are not valid UTF-8 or hold NUL, very deep nesting) take the text route,
+// so the tree is always the one the text gives. A new reference, or null when
+// that text does not parse.
+json_t* janssonTreeOf(const Json::Value& body);
+// The same through the text itself: written compactly and parsed.
+json_t* janssonTreeOfText(const Json::Value& body);
+// The jsoncpp value that the compact text of `tree` parses to, built without
+// the text (integers above 2^31-1 become unsigned, as the parser makes them).
+Json::Value jsonValueOf(const json_t* tree);
+// The same through the text; false when the text does not parse.
+bool jsonValueOfText(const json_t* tree, Json::Value& out);
+
 // Copy of a body fit for logs: the values of secret keys ("password", "oldPwd",
 // "newPwd", "pwd", "token", and "id" of the identity check) at any depth are
 // replaced by "***".
@@ -86,6 +104,7 @@ struct qkPomeloMessage {
     uint32_t id = 0;
     std::string route;
     Json::Value body;
+    std::string error;  // after a failed decode: the part that failed ("message id", "body of \"onPush\"")
 };
 
 // What one connection's handshake gave: the route dictionary, the protobuf
@@ -131,7 +150,8 @@ public:
     // Decodes one incoming data message; `pendingRoute` answers the route of the
     // request a response belongs to ("" when none). Answers false when the
     // message can't be decoded (bad type, truncated id or route, a body that does
-    // not parse as JSON), logged.
+    // not parse as JSON), logged, with out.error naming the part. The body is
+    // read where it lies (a compressed one from a per-thread inflate room).
     bool decodeMessage(const uint8_t* data, size_t length, const std::function<std::string(uint32_t)>& pendingRoute,
                        qkPomeloMessage& out) const;
 

@@ -16,8 +16,8 @@
 namespace qk {
 
 namespace {
-// A write that makes no progress for this long fails, so a stalled peer cannot
-// hold the main thread.
+// A blocking write (send) that makes no progress for this long fails. The
+// network manager writes with sendSome and never blocks.
 constexpr int kSendTimeoutSeconds = 5;
 
 // Fills `addr` from dotted IPv4 text and a port in [minPort, 65535]; false
@@ -133,6 +133,17 @@ int qkSocket::send(const void* bytes, size_t count) {
         left -= static_cast<size_t>(n);
     }
     return static_cast<int>(count);
+}
+
+int qkSocket::sendSome(const void* bytes, size_t count) {
+    if (m_fd < 0) return -1;
+    if (count == 0) return 0;
+    ssize_t n;
+    do {
+        n = ::send(m_fd, bytes, count, MSG_NOSIGNAL | MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
+    return static_cast<int>(n);
 }
 
 int qkSocket::recv(void* buffer, size_t size) {

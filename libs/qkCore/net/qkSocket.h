@@ -47,6 +47,10 @@ public:
     // no socket is open or a write failed. Never raises SIGPIPE; a write stalled
     // for longer than the send time-out fails.
     int send(const void* bytes, size_t count);
+    // Writes what the socket takes at once of `count` bytes, never waiting;
+    // answers the number written (0 when the socket is full), or -1 when no
+    // socket is open or the write failed. Never raises SIGPIPE.
+    int sendSome(const void* bytes, size_t count);
     // Reads at most `size` bytes; answers what the system reports (0 when the peer
     // closed, -1 on error or when no socket is open).
     int recv(void* buffer, size_t size);

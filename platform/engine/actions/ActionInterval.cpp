@@ -770,4 +770,43 @@ Action* TintBy::reverse() {
                   static_cast<int16_t>(-m_deltaB));
 }
 
+// ---- Blink ----
+
+Blink* Blink::create(float duration, unsigned int times) {
+    Blink* a = new Blink();
+    return autoreleasedIf(a, a->initWithDuration(duration, times));
+}
+
+bool Blink::initWithDuration(float duration, unsigned int times) {
+    if (times == 0) return false;
+    ActionInterval::initWithDuration(duration);
+    m_nTimes = times;
+    return true;
+}
+
+Object* Blink::copyWithZone(Zone* zone) {
+    Blink* copy = copyBase<Blink, ActionInterval>(this, zone);
+    copy->initWithDuration(m_fDuration, m_nTimes);
+    return copy;
+}
+
+void Blink::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    if (target) m_bOriginalVisible = target->isVisible();
+}
+
+void Blink::stop() {
+    if (m_pTarget) m_pTarget->setVisible(m_bOriginalVisible);
+    ActionInterval::stop();
+}
+
+void Blink::update(float t) {
+    if (!m_pTarget || isDone()) return;
+    const float slice = 1.0f / float(m_nTimes);
+    const float within = std::fmod(t, slice);
+    m_pTarget->setVisible(within > slice / 2);
+}
+
+Action* Blink::reverse() { return create(m_fDuration, m_nTimes); }
+
 }  // namespace engine

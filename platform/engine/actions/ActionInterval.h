@@ -301,4 +301,24 @@ protected:
     int16_t m_fromR, m_fromG, m_fromB;
 };
 
+// times blinks over the duration: each blink is one slice of duration / times,
+// hidden for its first half and shown for its second. The target's own
+// visibility comes back when the action stops (finished or not). times 0:
+// null.
+class Blink : public ActionInterval {
+public:
+    static Blink* create(float duration, unsigned int times);
+    bool initWithDuration(float duration, unsigned int times);
+    Object* copyWithZone(Zone* zone) override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    Action* reverse() override;
+    unsigned int getTimes() const { return m_nTimes; }
+
+protected:
+    unsigned int m_nTimes = 0;
+    bool m_bOriginalVisible = true;
+};
+
 }  // namespace engine

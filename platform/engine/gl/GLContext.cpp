@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "engine/gl/GLProgram.h"
+#include "engine/gl/GLStateCache.h"
 #include "engine/gl/GLTypes.h"
 #include "engine/base/Geometry.h"
 #include "engine/sprites/Image.h"
@@ -142,7 +143,10 @@ std::unique_ptr<GLContext> GLContext::create(const GLContextConfig& config) {
     result->m_width = config.width;
     result->m_height = config.height;
     if (!result->makeCurrent()) return fail("cannot make the context current");
-    // Contexts share nothing: names from an earlier one are not ours to delete here.
+    // Contexts share nothing: names from an earlier one are not ours to delete
+    // here, and the state cache knows nothing of this one (a new context may
+    // hand out the same names, so a stale cache would skip the binds it needs).
+    GLStateCache::invalidate();
     GLProgram::markContextLost();
     glViewport(0, 0, config.width, config.height);
     return result;
@@ -162,6 +166,8 @@ GLContext::~GLContext() {
 
 bool GLContext::makeCurrent() {
     if (!eglMakeCurrent(m_display, m_surface, m_surface, m_context)) return false;
+    // The cached state was another context's.
+    if (g_current != this) GLStateCache::invalidate();
     g_current = this;
     return true;
 }

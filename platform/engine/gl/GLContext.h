@@ -18,7 +18,8 @@ struct GLContextConfig {
 class GLContext {
 public:
     // Creates a context (RGBA8, depth 24, stencil 8 or none), makes it current and
-    // answers it; null with a log line when EGL offers no such context.
+    // answers it; null with a log line when EGL offers no such context. Like
+    // recovering from a lost context, it forgets the GL state cache.
     static std::unique_ptr<GLContext> create(const GLContextConfig& config = GLContextConfig());
     // The context made current last, or null.
     static GLContext* current();
@@ -29,6 +30,7 @@ public:
     GLContext(const GLContext&) = delete;
     GLContext& operator=(const GLContext&) = delete;
 
+    // Switching from another context forgets the GL state cache.
     bool makeCurrent();
     int width() const { return m_width; }
     int height() const { return m_height; }

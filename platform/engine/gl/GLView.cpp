@@ -4,6 +4,7 @@
 
 #include "engine/scene/Director.h"
 #include "engine/base/Macros.h"
+#include "engine/input/Accelerometer.h"
 #include "engine/input/Touch.h"
 
 namespace engine {
@@ -118,6 +119,15 @@ void GLView::injectTouch(int id, float x, float y, TouchPhase phase) {
     case TouchPhase::Ended: handleTouchesEnd(1, ids, xs, ys); break;
     case TouchPhase::Cancelled: handleTouchesCancel(1, ids, xs, ys); break;
     }
+}
+
+void GLView::injectAcceleration(double x, double y, double z, double timestamp) {
+    Acceleration reading;
+    reading.x = x;
+    reading.y = y;
+    reading.z = z;
+    reading.timestamp = timestamp;
+    Director::getInstance()->getAccelerometer()->dispatchAcceleration(reading);
 }
 
 void GLView::cancelAllTouches() {

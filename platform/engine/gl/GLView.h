@@ -49,6 +49,9 @@ public:
     void handleTouchesCancel(int num, const int ids[], const float xs[], const float ys[]);
     // One finger, for tests and the JNI bridge.
     void injectTouch(int id, float x, float y, TouchPhase phase);
+    // One accelerometer reading (g on each axis, sensor time in seconds),
+    // for tests and the JNI bridge: sent to the director's accelerometer.
+    void injectAcceleration(double x, double y, double z, double timestamp);
     // Cancels every finger that is down (on pause).
     void cancelAllTouches();
     unsigned int touchesDown() const { return static_cast<unsigned int>(m_touches.size()); }

@@ -226,6 +226,12 @@ void ScrollView::setTouchEnabled(bool enabled) {
     }
 }
 
+void ScrollView::onExit() {
+    m_bDragging = m_bTouchMoved = false;
+    if (m_pTouches) m_pTouches->removeAllObjects();
+    Layer::onExit();
+}
+
 bool ScrollView::ccTouchBegan(Touch* touch, Event*) {
     if (!isVisible()) return false;
     if (m_pTouches->count() > 2 || m_bTouchMoved || !getViewRect().containsPoint(touch->getLocation())) return false;

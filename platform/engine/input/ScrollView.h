@@ -82,6 +82,10 @@ public:
 
     void registerWithTouchDispatcher() override;
     void setTouchEnabled(bool enabled) override;
+    // Forgets the fingers and the drag, as the menu ends its tracking: the
+    // dispatcher sends no cancel to a handler that leaves, and a view that
+    // kept them would refuse every finger once it is back on stage.
+    void onExit() override;
     bool ccTouchBegan(Touch* touch, Event* event) override;
     void ccTouchMoved(Touch* touch, Event* event) override;
     void ccTouchEnded(Touch* touch, Event* event) override;

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <exception>
+
 #include "engine/scene/Director.h"
 #include "engine/base/Macros.h"
 #include "engine/scene/Scheduler.h"
@@ -12,9 +14,15 @@ namespace {
 
 HttpClient* s_instance = nullptr;
 
-size_t appendTo(char* data, size_t size, size_t count, void* out) {
+// libcurl is C: nothing may be thrown through it. Out of memory ends the
+// transfer as a write error instead.
+size_t appendTo(char* data, size_t size, size_t count, void* out) noexcept {
     auto* buffer = static_cast<std::vector<char>*>(out);
-    buffer->insert(buffer->end(), data, data + size * count);
+    try {
+        buffer->insert(buffer->end(), data, data + size * count);
+    } catch (const std::exception&) {
+        return 0;
+    }
     return size * count;
 }
 
@@ -100,7 +108,15 @@ void HttpClient::run() {
         // reference travels with it and is dropped on the main thread.
         auto* response = new HttpResponse(nullptr);
         response->m_pRequest = job.request;
-        perform(job.request, response, job.connectTimeout, job.readTimeout);
+        // A failure of one request (memory running out included) is that
+        // request's error, never the end of the process.
+        try {
+            perform(job.request, response, job.connectTimeout, job.readTimeout);
+        } catch (const std::exception& e) {
+            ENGINE_LOG("HttpClient: request to \"%s\" failed: %s", job.request->getUrl(), e.what());
+            response->m_bSucceed = false;
+            response->m_error = e.what();
+        }
         Scheduler* scheduler = job.scheduler;
         scheduler->performInMainThread([response, scheduler] {
             if (s_instance)

@@ -8,6 +8,7 @@
 #include "engine/base/Clock.h"
 #include "engine/gl/GLContext.h"
 #include "engine/gl/GLView.h"
+#include "engine/input/Accelerometer.h"
 #include "engine/input/Keypad.h"
 #include "engine/scene/Layer.h"
 #include "engine/base/Macros.h"
@@ -33,6 +34,7 @@ Director::Director()
       m_pActionManager(new ActionManager()),
       m_pTouchDispatcher(new TouchDispatcher()),
       m_pKeypadDispatcher(new KeypadDispatcher()),
+      m_pAccelerometer(new Accelerometer()),
       m_pView(new GLView()),
       m_pRunningScene(nullptr),
       m_pNextScene(nullptr),
@@ -240,6 +242,7 @@ void Director::purge() {
     m_pTouchDispatcher->removeAllDelegates();
     m_pTouchDispatcher->setDispatchEvents(true);
     m_pKeypadDispatcher->removeAllDelegates();
+    m_pAccelerometer->removeAllDelegates();
     m_pView->cancelAllTouches();
     m_bSendCleanupToScene = false;
     m_bPurgeDirectorInNextLoop = false;

@@ -19,6 +19,7 @@ namespace engine {
 
 class ActionManager;
 class GLView;
+class Accelerometer;
 class KeypadDispatcher;
 class Node;
 class Scene;
@@ -100,6 +101,7 @@ public:
     ActionManager* getActionManager() const { return m_pActionManager; }
     TouchDispatcher* getTouchDispatcher() const { return m_pTouchDispatcher; }
     KeypadDispatcher* getKeypadDispatcher() const { return m_pKeypadDispatcher; }
+    Accelerometer* getAccelerometer() const { return m_pAccelerometer; }
     // A node visited after the scene every frame (retained); null clears it.
     void setNotificationNode(Node* node);
     Node* getNotificationNode() const { return m_pNotificationNode; }
@@ -120,6 +122,7 @@ private:
     ActionManager* m_pActionManager;
     TouchDispatcher* m_pTouchDispatcher;
     KeypadDispatcher* m_pKeypadDispatcher;
+    Accelerometer* m_pAccelerometer;
     GLView* m_pView;
     Scene* m_pRunningScene;
     Scene* m_pNextScene;

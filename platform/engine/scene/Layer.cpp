@@ -114,16 +114,34 @@ void Layer::setKeypadEnabled(bool enabled) {
         keypad->removeDelegate(this);
 }
 
+void Layer::setAccelerometerEnabled(bool enabled) {
+    if (m_bAccelerometerEnabled == enabled) return;
+    m_bAccelerometerEnabled = enabled;
+    if (!m_bRunning) return;
+    Accelerometer* accelerometer = Director::getInstance()->getAccelerometer();
+    if (enabled)
+        accelerometer->addDelegate(this);
+    else
+        accelerometer->removeDelegate(this);
+}
+
+void Layer::setAccelerometerInterval(double interval) {
+    if (m_bAccelerometerEnabled)
+        Director::getInstance()->getAccelerometer()->setAccelerometerInterval(static_cast<float>(interval));
+}
+
 void Layer::onEnter() {
     if (m_bTouchEnabled) registerWithTouchDispatcher();
     Node::onEnter();
     if (m_bKeypadEnabled) Director::getInstance()->getKeypadDispatcher()->addDelegate(this);
+    if (m_bAccelerometerEnabled) Director::getInstance()->getAccelerometer()->addDelegate(this);
 }
 
 void Layer::onExit() {
     Director* director = Director::getInstance();
     if (m_bTouchEnabled) director->getTouchDispatcher()->removeDelegate(this);
     if (m_bKeypadEnabled) director->getKeypadDispatcher()->removeDelegate(this);
+    if (m_bAccelerometerEnabled) director->getAccelerometer()->removeDelegate(this);
     Node::onExit();
 }
 

@@ -6,9 +6,11 @@
 // one-by-one mode, standard in all-at-once mode, with its priority); it
 // registers before its children enter, so with equal priorities a parent is
 // asked before its children. With the keypad enabled it gets the back key
-// while running.
+// while running; with the accelerometer enabled it gets the readings while
+// running.
 #pragma once
 
+#include "engine/input/Accelerometer.h"
 #include "engine/input/Keypad.h"
 #include "engine/scene/Node.h"
 #include "engine/input/Touch.h"
@@ -45,7 +47,7 @@ private:
     bool m_bSwallowsTouches;
 };
 
-class Layer : public Node, public TouchDelegate, public KeypadDelegate {
+class Layer : public Node, public TouchDelegate, public KeypadDelegate, public AccelerometerDelegate {
 public:
     Layer();
     ~Layer() override;
@@ -72,6 +74,10 @@ public:
     virtual int getTouchPriority() const { return m_nTouchPriority; }
     virtual bool isKeypadEnabled() const { return m_bKeypadEnabled; }
     virtual void setKeypadEnabled(bool enabled);
+    virtual bool isAccelerometerEnabled() const { return m_bAccelerometerEnabled; }
+    virtual void setAccelerometerEnabled(bool enabled);
+    // The sensor's update interval, seconds.
+    virtual void setAccelerometerInterval(double interval);
 
     void onEnter() override;
     void onExit() override;
@@ -84,6 +90,7 @@ protected:
     void reregisterTouches();
     bool m_bTouchEnabled;
     bool m_bKeypadEnabled;
+    bool m_bAccelerometerEnabled = false;
     TouchMode m_eTouchMode;
     int m_nTouchPriority;
     ScriptTouchHandlerEntry* m_pScriptTouchHandlerEntry = nullptr;

@@ -34,7 +34,7 @@ FileUtils& FileUtils::shared() {
     return instance;
 }
 
-FileUtils::FileUtils() : m_writablePath(defaultWritablePath()), m_searchPaths{""} {}
+FileUtils::FileUtils() : m_writablePath(defaultWritablePath()), m_searchPaths{""}, m_resolutionsOrder{""} {}
 
 std::string FileUtils::getWritablePath() const {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -85,6 +85,30 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     m_fullPathCache.clear();
 }
 
+std::vector<std::string> FileUtils::getSearchResolutionsOrder() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_resolutionsOrder;
+}
+
+void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& order) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_resolutionsOrder.clear();
+    for (const auto& r : order) {
+        std::string folder = withSlash(r);
+        if (std::find(m_resolutionsOrder.begin(), m_resolutionsOrder.end(), folder) == m_resolutionsOrder.end())
+            m_resolutionsOrder.push_back(folder);
+    }
+    m_fullPathCache.clear();
+}
+
+void FileUtils::addSearchResolutionsOrder(const std::string& order) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::string folder = withSlash(order);
+    if (std::find(m_resolutionsOrder.begin(), m_resolutionsOrder.end(), folder) == m_resolutionsOrder.end())
+        m_resolutionsOrder.push_back(folder);
+    m_fullPathCache.clear();
+}
+
 std::string FileUtils::searchFolderLocked(const std::string& folder) const {
     if (!folder.empty() && folder[0] == '/') return folder;
     return m_resourceRoot + folder;
@@ -96,10 +120,13 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) {
     auto cached = m_fullPathCache.find(filename);
     if (cached != m_fullPathCache.end()) return cached->second;
     for (const auto& folder : m_searchPaths) {
-        std::string candidate = searchFolderLocked(folder) + filename;
-        if (isRegularFile(candidate)) {
-            m_fullPathCache[filename] = candidate;
-            return candidate;
+        const std::string base = searchFolderLocked(folder);
+        for (const auto& resolution : m_resolutionsOrder) {
+            std::string candidate = base + resolution + filename;
+            if (isRegularFile(candidate)) {
+                m_fullPathCache[filename] = candidate;
+                return candidate;
+            }
         }
     }
     // A miss is not cached: the file may be downloaded later.

@@ -44,8 +44,18 @@ public:
     // already present moves instead of doubling.
     void addSearchPath(const std::string& path, bool front = false);
 
+    // Resolution folders tried inside every search folder, in order (for
+    // pictures made for several screen sizes). Each is kept ending in "/"
+    // (an empty entry: the search folder itself), without doubles. The
+    // default order is {""}. Purges the path cache.
+    std::vector<std::string> getSearchResolutionsOrder() const;
+    void setSearchResolutionsOrder(const std::vector<std::string>& order);
+    // Adds a resolution folder at the end; one already present stays where it is.
+    void addSearchResolutionsOrder(const std::string& order);
+
     // Absolute names come back unchanged; otherwise the first existing
-    // candidate along the search order; the name itself when none exists.
+    // candidate of search folder x resolution folder x name, search folders
+    // outermost, both in their order; the name itself when none exists.
     std::string fullPathForFilename(const std::string& filename);
 
     // The folder of relativeFile followed by filename; an absolute filename
@@ -78,6 +88,7 @@ private:
     std::string m_writablePath;
     std::string m_resourceRoot;
     std::vector<std::string> m_searchPaths;
+    std::vector<std::string> m_resolutionsOrder;
     std::map<std::string, std::string> m_fullPathCache;
 };
 

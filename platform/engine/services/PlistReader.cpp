@@ -1,10 +1,15 @@
 #include "engine/services/PlistReader.h"
 
+#include <pugixml.hpp>
+
+#include <cctype>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "engine/base/Macros.h"
 #include "engine/base/String.h"
+#include "engine/base/Utf8.h"
 
 namespace engine {
 
@@ -12,104 +17,90 @@ namespace engine {
 
 namespace {
 
-// A small XML reader that knows just enough for property lists: elements,
-// text, entities, comments, the prolog and the doctype.
-class Parser {
-public:
-    explicit Parser(const std::string& xml) : m_xml(xml) {}
+constexpr int kMaxDepth = 64;
 
+// The XML itself (CDATA, comments, the prolog, the doctype, encodings) is
+// pugixml's; the value mapping and its limits are ours. Entities are decoded
+// here rather than by pugixml so that an unknown or malformed one fails the
+// read instead of passing through as text.
+constexpr unsigned kParseFlags = pugi::parse_cdata | pugi::parse_eol | pugi::parse_ws_pcdata;
+
+class Reader {
+public:
     // Answers a retained object (count 1 owned by the caller) or null.
-    Object* parseDocument() {
-        skipMisc();
-        std::string tag;
-        bool empty = false;
-        if (!openTag(&tag, &empty)) return fail("no root element");
-        if (tag == "plist") {
-            if (empty) return fail("empty plist");
-            skipMisc();
-            std::string inner;
-            if (!openTag(&inner, &empty)) return fail("plist holds no value");
-            Object* value = parseValue(inner, empty);
-            if (!value) return nullptr;
-            skipMisc();
-            if (!closeTag("plist")) {
-                value->release();
-                return fail("plist is not closed");
-            }
-            return value;
+    Object* read(const std::string& xml) {
+        pugi::xml_document document;
+        const pugi::xml_parse_result result =
+            document.load_buffer(xml.data(), xml.size(), kParseFlags, pugi::encoding_auto);
+        if (!result) {
+            m_error = std::string(result.description()) + " at offset " + std::to_string(result.offset);
+            return nullptr;
         }
-        return parseValue(tag, empty);
+        pugi::xml_node root = document.first_child();
+        while (root && root.type() != pugi::node_element) {
+            if (!isBlank(root)) return fail("text outside the root element", root);
+            root = root.next_sibling();
+        }
+        if (!root) return fail("no root element", document);
+        if (std::strcmp(root.name(), "plist") == 0) {
+            pugi::xml_node value;
+            for (pugi::xml_node child : root.children()) {
+                if (isBlank(child)) continue;
+                if (child.type() != pugi::node_element || value) return fail("plist holds more than one value", child);
+                value = child;
+            }
+            if (!value) return fail("plist holds no value", root);
+            return parseValue(value, 0);
+        }
+        return parseValue(root, 0);
     }
 
     const std::string& error() const { return m_error; }
 
 private:
-    Object* fail(const char* what) {
-        if (m_error.empty()) m_error = std::string(what) + " at offset " + std::to_string(m_pos);
+    Object* fail(const char* what, const pugi::xml_node& node) {
+        if (m_error.empty()) {
+            m_error = what;
+            const ptrdiff_t offset = node.offset_debug();
+            if (offset >= 0) m_error += " at offset " + std::to_string(offset);
+        }
         return nullptr;
     }
 
-    bool startsWith(const char* s) const { return m_xml.compare(m_pos, std::char_traits<char>::length(s), s) == 0; }
-
-    void skipSpace() {
-        while (m_pos < m_xml.size() && std::isspace(static_cast<unsigned char>(m_xml[m_pos]))) ++m_pos;
-    }
-
-    // Spaces, comments, processing instructions and doctype.
-    void skipMisc() {
-        for (;;) {
-            skipSpace();
-            size_t end = std::string::npos;
-            if (startsWith("<!--"))
-                end = m_xml.find("-->", m_pos), end = end == std::string::npos ? end : end + 3;
-            else if (startsWith("<?"))
-                end = m_xml.find("?>", m_pos), end = end == std::string::npos ? end : end + 2;
-            else if (startsWith("<!"))
-                end = m_xml.find('>', m_pos), end = end == std::string::npos ? end : end + 1;
-            else
-                return;
-            m_pos = end == std::string::npos ? m_xml.size() : end;
-        }
-    }
-
-    bool openTag(std::string* name, bool* empty) {
-        if (!startsWith("<") || startsWith("</")) return false;
-        const size_t end = m_xml.find('>', m_pos);
-        if (end == std::string::npos) return false;
-        std::string inside = m_xml.substr(m_pos + 1, end - m_pos - 1);
-        *empty = !inside.empty() && inside.back() == '/';
-        if (*empty) inside.pop_back();
-        const size_t space = inside.find_first_of(" \t\r\n");
-        *name = inside.substr(0, space);
-        m_pos = end + 1;
-        return !name->empty();
-    }
-
-    bool closeTag(const std::string& name) {
-        skipSpace();
-        const std::string expected = "</" + name;
-        if (!startsWith(expected.c_str())) return false;
-        m_pos += expected.size();
-        skipSpace();
-        if (!startsWith(">")) return false;
-        ++m_pos;
+    // Text that is only white space (between the elements of a dict or array).
+    static bool isBlank(const pugi::xml_node& node) {
+        if (node.type() != pugi::node_pcdata) return false;
+        for (const char* c = node.value(); *c; ++c)
+            if (!std::isspace(static_cast<unsigned char>(*c))) return false;
         return true;
     }
 
-    bool text(const std::string& tag, std::string* out) {
-        const size_t end = m_xml.find('<', m_pos);
-        if (end == std::string::npos) return false;
-        const std::string raw = m_xml.substr(m_pos, end - m_pos);
-        m_pos = end;
+    // The text of a scalar element: its character data and CDATA sections in
+    // order, entities of the character data decoded. False when it holds an
+    // element or a bad entity.
+    bool textOf(const pugi::xml_node& element, std::string* out) {
         out->clear();
-        for (size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] != '&') {
-                out->push_back(raw[i]);
+        for (pugi::xml_node child : element.children()) {
+            if (child.type() == pugi::node_cdata) {
+                out->append(child.value());
+            } else if (child.type() == pugi::node_pcdata) {
+                if (!decodeEntities(child.value(), out)) return false;
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static bool decodeEntities(const char* raw, std::string* out) {
+        for (const char* p = raw; *p; ++p) {
+            if (*p != '&') {
+                out->push_back(*p);
                 continue;
             }
-            const size_t semi = raw.find(';', i);
-            if (semi == std::string::npos) return false;
-            const std::string entity = raw.substr(i + 1, semi - i - 1);
+            const char* semi = std::strchr(p, ';');
+            if (!semi) return false;
+            const std::string entity(p + 1, semi);
             if (entity == "lt")
                 out->push_back('<');
             else if (entity == "gt")
@@ -120,91 +111,98 @@ private:
                 out->push_back('"');
             else if (entity == "apos")
                 out->push_back('\'');
-            else if (!entity.empty() && entity[0] == '#')
-                appendUtf8(out, entity);
+            else if (!entity.empty() && entity[0] == '#') {
+                if (!appendCharacterReference(entity, out)) return false;
+            } else
+                return false;
+            p = semi;
+        }
+        return true;
+    }
+
+    // "#123" or "#x1F600": every digit checked, the value a character XML
+    // allows (no NUL, nothing above U+10FFFF, no surrogate).
+    static bool appendCharacterReference(const std::string& entity, std::string* out) {
+        const bool hex = entity.size() > 1 && (entity[1] == 'x' || entity[1] == 'X');
+        const size_t first = hex ? 2 : 1;
+        if (entity.size() == first || entity.size() - first > 8) return false;
+        uint32_t cp = 0;
+        for (size_t i = first; i < entity.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(entity[i]);
+            int digit;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
             else
                 return false;
-            i = semi;
+            cp = cp * (hex ? 16 : 10) + uint32_t(digit);
+            if (cp > kMaxCodePoint) return false;
         }
-        return closeTag(tag);
+        return cp != 0 && appendUtf8(*out, cp);
     }
 
-    static void appendUtf8(std::string* out, const std::string& entity) {
-        const bool hex = entity.size() > 1 && (entity[1] == 'x' || entity[1] == 'X');
-        const unsigned long cp = std::strtoul(entity.c_str() + (hex ? 2 : 1), nullptr, hex ? 16 : 10);
-        if (cp < 0x80) {
-            out->push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
+    // Only white space inside (true and false).
+    static bool isEmptyElement(const pugi::xml_node& element) {
+        for (pugi::xml_node child : element.children())
+            if (!isBlank(child)) return false;
+        return true;
     }
 
-    Object* parseValue(const std::string& tag, bool empty) {
-        if (++m_depth > 64) return fail("nesting too deep");
-        Object* value = parseValueInner(tag, empty);
-        --m_depth;
-        return value;
+    Object* parseValue(const pugi::xml_node& node, int depth) {
+        if (depth >= kMaxDepth) return fail("nesting too deep", node);
+        const char* tag = node.name();
+        if (std::strcmp(tag, "true") == 0 || std::strcmp(tag, "false") == 0) {
+            if (!isEmptyElement(node)) return fail("boolean not empty", node);
+            return new String(tag[0] == 't' ? "1" : "0");
+        }
+        for (const char* scalar : {"string", "integer", "real", "date", "data"})
+            if (std::strcmp(tag, scalar) == 0) {
+                std::string value;
+                if (!textOf(node, &value)) return fail("bad text element", node);
+                return new String(value);
+            }
+        if (std::strcmp(tag, "dict") == 0) return parseDict(node, depth);
+        if (std::strcmp(tag, "array") == 0) return parseArray(node, depth);
+        return fail("unknown element", node);
     }
 
-    Object* parseValueInner(const std::string& tag, bool empty) {
-        if (tag == "true" || tag == "false") {
-            if (!empty && !closeTag(tag)) return fail("boolean not closed");
-            return new String(tag == "true" ? "1" : "0");
-        }
-        if (tag == "string" || tag == "integer" || tag == "real" || tag == "date" || tag == "data") {
-            std::string value;
-            if (!empty && !text(tag, &value)) return fail("bad text element");
-            return new String(value);
-        }
-        if (tag == "dict") return empty ? new Dictionary() : parseDict();
-        if (tag == "array") return empty ? new Array() : parseArray();
-        return fail("unknown element");
-    }
-
-    Object* parseDict() {
+    Object* parseDict(const pugi::xml_node& node, int depth) {
         Dictionary* dict = new Dictionary();
+        pugi::xml_node child = node.first_child();
         for (;;) {
-            skipMisc();
-            if (closeTag("dict")) return dict;
-            std::string tag, key;
-            bool empty = false;
-            if (!openTag(&tag, &empty) || tag != "key" || (!empty && !text("key", &key))) {
+            while (child && isBlank(child)) child = child.next_sibling();
+            if (!child) return dict;
+            std::string key;
+            if (child.type() != pugi::node_element || std::strcmp(child.name(), "key") != 0 || !textOf(child, &key)) {
                 dict->release();
-                return fail("dict entry without a key");
+                return fail("dict entry without a key", child);
             }
-            skipMisc();
-            if (!openTag(&tag, &empty)) {
+            pugi::xml_node value = child.next_sibling();
+            while (value && isBlank(value)) value = value.next_sibling();
+            if (!value || value.type() != pugi::node_element) {
                 dict->release();
-                return fail("key without a value");
+                return fail("key without a value", child);
             }
-            Object* value = parseValue(tag, empty);
-            if (!value) {
+            Object* parsed = parseValue(value, depth + 1);
+            if (!parsed) {
                 dict->release();
                 return nullptr;
             }
-            dict->setObject(value, key);
-            value->release();
+            dict->setObject(parsed, key);
+            parsed->release();
+            child = value.next_sibling();
         }
     }
 
-    Object* parseArray() {
+    Object* parseArray(const pugi::xml_node& node, int depth) {
         Array* array = new Array();
-        for (;;) {
-            skipMisc();
-            if (closeTag("array")) return array;
-            std::string tag;
-            bool empty = false;
-            Object* value = openTag(&tag, &empty) ? parseValue(tag, empty) : fail("bad array element");
+        for (pugi::xml_node child : node.children()) {
+            if (isBlank(child)) continue;
+            Object* value =
+                child.type() == pugi::node_element ? parseValue(child, depth + 1) : fail("bad array element", child);
             if (!value) {
                 array->release();
                 return nullptr;
@@ -212,11 +210,9 @@ private:
             array->addObject(value);
             value->release();
         }
+        return array;
     }
 
-    const std::string& m_xml;
-    size_t m_pos = 0;
-    int m_depth = 0;
     std::string m_error;
 };
 
@@ -227,9 +223,9 @@ Object* parseFile(const std::string& path) {
         return nullptr;
     }
     const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Parser parser(xml);
-    Object* root = parser.parseDocument();
-    if (!root) ENGINE_LOG("PlistReader: \"%s\": %s", path.c_str(), parser.error().c_str());
+    Reader reader;
+    Object* root = reader.read(xml);
+    if (!root) ENGINE_LOG("PlistReader: \"%s\": %s", path.c_str(), reader.error().c_str());
     return root;
 }
 
@@ -254,9 +250,9 @@ Dictionary* PlistReader::dictionaryWithContentsOfFile(const std::string& path) {
 }
 
 Dictionary* PlistReader::dictionaryWithContentsOfString(const std::string& xml) {
-    Parser parser(xml);
-    Object* root = parser.parseDocument();
-    if (!root) ENGINE_LOG("PlistReader: %s", parser.error().c_str());
+    Reader reader;
+    Object* root = reader.read(xml);
+    if (!root) ENGINE_LOG("PlistReader: %s", reader.error().c_str());
     return adopt<Dictionary>(root, "a dict");
 }
 

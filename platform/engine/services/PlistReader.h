@@ -1,6 +1,10 @@
 // Reader of XML property lists (dict, key, string, integer, real, true, false,
 // array, date and data as text) into engine dictionaries and arrays; every
-// scalar becomes an engine String ("1"/"0" for true/false).
+// scalar becomes an engine String ("1"/"0" for true/false). The XML is read
+// by pugixml (CDATA sections, comments, the prolog, UTF-16 and Latin-1
+// files); entities are decoded strictly (an unknown one, or a character
+// reference to NUL, a surrogate or beyond U+10FFFF, fails the read), and
+// values nest at most 64 deep.
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <memory>
 
 extern "C" {
+#include <jerror.h>
 #include <jpeglib.h>
 }
 #include <csetjmp>
@@ -29,19 +31,95 @@ struct PngReader {
 
 void pngRead(png_structp png, png_bytep out, png_size_t count) {
     auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
-    if (reader->offset + count > reader->length) png_error(png, "truncated");
+    if (count > reader->length - reader->offset) png_error(png, "truncated");
     std::memcpy(out, reader->data + reader->offset, count);
     reader->offset += count;
 }
 
-void pngWarning(png_structp, png_const_charp) {}
+// Everything a decode needs lives here, made before the error handler's jump
+// point: a jump back skips no destructor and leaks nothing.
+struct PngDecode {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::vector<png_bytep> rows;
+    char reason[160] = "";
+    char warning[100] = "";  // the first one: libpng explains a refused header here
+    ~PngDecode() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+};
+
+void pngFail(png_structp png, png_const_charp message) {
+    auto* decode = static_cast<PngDecode*>(png_get_error_ptr(png));
+    if (decode->warning[0])
+        std::snprintf(decode->reason, sizeof decode->reason, "PNG: %s (%s)", message, decode->warning);
+    else
+        std::snprintf(decode->reason, sizeof decode->reason, "PNG: %s", message);
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp png, png_const_charp message) {
+    auto* decode = static_cast<PngDecode*>(png_get_error_ptr(png));
+    if (decode && !decode->warning[0]) std::snprintf(decode->warning, sizeof decode->warning, "%s", message);
+}
+
+void pngWriteWarning(png_structp, png_const_charp) {}
 
 struct JpegError {
     jpeg_error_mgr manager;
     jmp_buf jump;
+    char reason[JMSG_LENGTH_MAX + 8];
 };
 
-void jpegFail(j_common_ptr info) { longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+void jpegFail(j_common_ptr info) {
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    char text[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, text);
+    std::snprintf(error->reason, sizeof error->reason, "JPEG: %s", text);
+    longjmp(error->jump, 1);
+}
+
+// Level -1 is libjpeg's warning. Those about the data itself (premature end,
+// extraneous bytes, bad codes, a broken progression) mean the rest of the
+// picture would be filler: they fail the decode. The others (an unknown JFIF
+// revision or Adobe transform, a bad colour profile) and trace messages
+// (levels 0 and up) are dropped.
+void jpegMessage(j_common_ptr info, int level) {
+    if (level >= 0) return;
+    switch (info->err->msg_code) {
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_JPEG_EOF:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_TOO_MUCH_DATA: jpegFail(info); break;
+    default: break;
+    }
+}
+
+struct JpegDecode {
+    jpeg_decompress_struct info;
+    JpegError error;
+    std::vector<uint8_t> row;
+    JpegDecode() {
+        std::memset(&info, 0, sizeof info);
+        error.reason[0] = '\0';
+    }
+    ~JpegDecode() { jpeg_destroy_decompress(&info); }
+};
+
+// The size check every decoder makes before allocating for the picture.
+bool sizeAcceptable(unsigned long width, unsigned long height, char* reason, size_t size) {
+    if (width == 0 || height == 0)
+        std::snprintf(reason, size, "empty picture (%lu x %lu)", width, height);
+    else if (width > unsigned(Image::kMaxSide) || height > unsigned(Image::kMaxSide))
+        std::snprintf(reason, size, "%lu x %lu is beyond the largest side %d", width, height, Image::kMaxSide);
+    else if (uint64_t(width) * height > Image::kMaxPixels)
+        std::snprintf(reason, size, "%lu x %lu is beyond the budget of %zu pixels", width, height, Image::kMaxPixels);
+    else
+        return true;
+    return false;
+}
 
 void pngAppend(png_structp png, png_bytep data, png_size_t count) {
     auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
@@ -82,23 +160,27 @@ bool Image::initWithImageFile(const std::string& path, bool premultiply) {
         return false;
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!initWithImageData(bytes.data(), bytes.size(), premultiply)) {
-        ENGINE_LOG("Image: \"%s\" is not a picture", path.c_str());
-        return false;
-    }
-    return true;
+    return decode(bytes.data(), bytes.size(), premultiply, path.c_str());
 }
 
 bool Image::initWithImageData(const void* data, size_t length, bool premultiplyAlpha) {
-    const auto* bytes = static_cast<const uint8_t*>(data);
+    return decode(static_cast<const uint8_t*>(data), length, premultiplyAlpha, nullptr);
+}
+
+bool Image::decode(const uint8_t* bytes, size_t length, bool premultiplyAlpha, const char* name) {
+    char reason[200] = "neither PNG nor JPEG";
     bool ok = false;
-    if (length >= 8 && png_sig_cmp(bytes, 0, 8) == 0)
-        ok = decodePNG(bytes, length);
-    else if (length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
-        ok = decodeJPEG(bytes, length);
+    if (bytes && length >= 8 && png_sig_cmp(bytes, 0, 8) == 0)
+        ok = decodePNG(bytes, length, reason, sizeof reason);
+    else if (bytes && length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+        ok = decodeJPEG(bytes, length, reason, sizeof reason);
     if (!ok) {
-        m_pixels.clear();
+        std::vector<uint8_t>().swap(m_pixels);
         m_width = m_height = 0;
+        if (name)
+            ENGINE_LOG("Image: \"%s\" is not a usable picture: %s", name, reason);
+        else
+            ENGINE_LOG("Image: picture data refused: %s", reason);
         return false;
     }
     m_premultiplied = false;
@@ -109,22 +191,37 @@ bool Image::initWithImageData(const void* data, size_t length, bool premultiplyA
     return true;
 }
 
-bool Image::decodePNG(const uint8_t* data, size_t length) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngWarning);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
-    }
+bool Image::decodePNG(const uint8_t* data, size_t length, char* reason, size_t reasonSize) {
+    PngDecode d;
     PngReader reader{data, length, 0};
-    std::vector<png_bytep> rows;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
+    d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d, pngFail, pngWarning);
+    if (d.png) d.info = png_create_info_struct(d.png);
+    if (!d.png || !d.info) {
+        std::snprintf(reason, reasonSize, "PNG: out of memory");
         return false;
     }
-    png_set_read_fn(png, &reader, pngRead);
+    if (!readPNG(&d, &reader)) {
+        std::snprintf(reason, reasonSize, "%s", d.reason);
+        return false;
+    }
+    return true;
+}
+
+// Everything after the jump point; locals here are not used after a jump.
+bool Image::readPNG(void* decodeState, void* readerState) {
+    auto* d = static_cast<PngDecode*>(decodeState);
+    if (setjmp(png_jmpbuf(d->png))) return false;
+    png_structp png = d->png;
+    png_infop info = d->info;
+    // libpng refuses larger headers itself and bounds what ancillary chunks
+    // may allocate (compressed text and profiles can inflate without end).
+    png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_set_chunk_cache_max(png, 256);
+    png_set_chunk_malloc_max(png, 4u << 20);
+    png_set_read_fn(png, readerState, pngRead);
     png_read_info(png, info);
+    if (!sizeAcceptable(png_get_image_width(png, info), png_get_image_height(png, info), d->reason, sizeof d->reason))
+        return false;
     const png_byte colorType = png_get_color_type(png, info);
     const png_byte depth = png_get_bit_depth(png, info);
     m_hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
@@ -136,46 +233,59 @@ bool Image::decodePNG(const uint8_t* data, size_t length) {
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
     if (!(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
         png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
     png_read_update_info(png, info);
     m_width = static_cast<int>(png_get_image_width(png, info));
     m_height = static_cast<int>(png_get_image_height(png, info));
     m_pixels.assign(static_cast<size_t>(m_width) * m_height * 4, 0);
-    rows.resize(m_height);
-    for (int y = 0; y < m_height; ++y) rows[y] = &m_pixels[static_cast<size_t>(y) * m_width * 4];
-    png_read_image(png, rows.data());
-    png_destroy_read_struct(&png, &info, nullptr);
-    return m_width > 0 && m_height > 0;
+    d->rows.resize(m_height);
+    for (int y = 0; y < m_height; ++y) d->rows[y] = &m_pixels[static_cast<size_t>(y) * m_width * 4];
+    png_read_image(png, d->rows.data());
+    png_read_end(png, nullptr);
+    return true;
 }
 
-bool Image::decodeJPEG(const uint8_t* data, size_t length) {
-    jpeg_decompress_struct info;
-    JpegError error;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jpegFail;
-    if (setjmp(error.jump)) {
-        jpeg_destroy_decompress(&info);
+bool Image::decodeJPEG(const uint8_t* data, size_t length, char* reason, size_t reasonSize) {
+    JpegDecode d;
+    d.info.err = jpeg_std_error(&d.error.manager);
+    d.error.manager.error_exit = jpegFail;
+    d.error.manager.emit_message = jpegMessage;
+    if (!readJPEG(&d, data, length)) {
+        std::snprintf(reason, reasonSize, "%s", d.error.reason);
         return false;
     }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(length));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    m_width = static_cast<int>(info.output_width);
-    m_height = static_cast<int>(info.output_height);
+    return true;
+}
+
+bool Image::readJPEG(void* decodeState, const uint8_t* data, size_t length) {
+    auto* d = static_cast<JpegDecode*>(decodeState);
+    if (setjmp(d->error.jump)) return false;
+    jpeg_decompress_struct* info = &d->info;
+    jpeg_create_decompress(info);
+    // Progressive pictures keep every coefficient in memory: bound that too.
+    info->mem->max_memory_to_use = static_cast<long>(kMaxPixels) * 3 * 2 * 2;
+    jpeg_mem_src(info, const_cast<unsigned char*>(data), static_cast<unsigned long>(length));
+    jpeg_read_header(info, TRUE);
+    if (!sizeAcceptable(info->image_width, info->image_height, d->error.reason, sizeof d->error.reason)) return false;
+    info->out_color_space = JCS_RGB;
+    jpeg_start_decompress(info);
+    m_width = static_cast<int>(info->output_width);
+    m_height = static_cast<int>(info->output_height);
     m_hasAlpha = false;
     m_pixels.assign(static_cast<size_t>(m_width) * m_height * 4, 0xFF);
-    std::vector<uint8_t> row(static_cast<size_t>(m_width) * 3);
-    while (info.output_scanline < info.output_height) {
-        const int y = static_cast<int>(info.output_scanline);
-        JSAMPROW rowPointer = row.data();
-        jpeg_read_scanlines(&info, &rowPointer, 1);
+    d->row.resize(static_cast<size_t>(m_width) * 3);
+    while (info->output_scanline < info->output_height) {
+        const int y = static_cast<int>(info->output_scanline);
+        JSAMPROW rowPointer = d->row.data();
+        if (jpeg_read_scanlines(info, &rowPointer, 1) != 1) {
+            std::snprintf(d->error.reason, sizeof d->error.reason, "JPEG: no scanline %d", y);
+            return false;
+        }
         uint8_t* out = &m_pixels[static_cast<size_t>(y) * m_width * 4];
-        for (int x = 0; x < m_width; ++x) std::memcpy(out + x * 4, &row[x * 3], 3);
+        for (int x = 0; x < m_width; ++x) std::memcpy(out + x * 4, &d->row[x * 3], 3);
     }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return m_width > 0 && m_height > 0;
+    jpeg_finish_decompress(info);
+    return true;
 }
 
 bool Image::initWithRawData(const uint8_t* rgba, int width, int height, bool premultiplied) {
@@ -207,7 +317,7 @@ bool Image::saveToFile(const std::string& path, bool toRGB) const {
 }
 
 bool Image::writePNG(const std::string& path, const uint8_t* rgba, int width, int height, bool withAlpha) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngWriteWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     std::vector<uint8_t> encoded;
     std::vector<uint8_t> rgb;

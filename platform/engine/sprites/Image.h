@@ -12,10 +12,18 @@ namespace engine {
 
 class Image : public Object {
 public:
+    // Decoding limits, checked against the header before anything is
+    // allocated: the largest texture side the engine draws and a pixel budget
+    // (32 MiB of RGBA).
+    static constexpr int kMaxSide = 4096;
+    static constexpr size_t kMaxPixels = size_t(4096) * 2048;
+
     Image() = default;
 
-    // Decodes a PNG or JPEG file; false with a log line when the file is missing
-    // or not a picture. Alpha is premultiplied when premultiply is true.
+    // Decodes a PNG or JPEG file; false with one log line when the file is
+    // missing, not a picture, damaged or truncated (libjpeg's corrupt-data
+    // warnings included) or beyond the limits. Alpha is premultiplied when
+    // premultiply is true.
     bool initWithImageFile(const std::string& path, bool premultiply = true);
     // The same from bytes in memory.
     bool initWithImageData(const void* data, size_t length, bool premultiply = true);
@@ -43,8 +51,13 @@ public:
     static void premultiply(uint8_t* rgba, size_t pixelCount);
 
 private:
-    bool decodePNG(const uint8_t* data, size_t length);
-    bool decodeJPEG(const uint8_t* data, size_t length);
+    // name: the file for the log line, null for data.
+    bool decode(const uint8_t* bytes, size_t length, bool premultiplyAlpha, const char* name);
+    bool decodePNG(const uint8_t* data, size_t length, char* reason, size_t reasonSize);
+    bool decodeJPEG(const uint8_t* data, size_t length, char* reason, size_t reasonSize);
+    // The parts after the decoders' jump points (state: their decode records).
+    bool readPNG(void* decodeState, void* readerState);
+    bool readJPEG(void* decodeState, const uint8_t* data, size_t length);
 
     std::vector<uint8_t> m_pixels;
     int m_width = 0;

@@ -7,12 +7,14 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/base/Base64.h"
 #include "engine/base/Create.h"
 #include "engine/base/Dictionary.h"
 #include "engine/gl/GLProgram.h"
 #include "engine/gl/GLStateCache.h"
 #include "engine/sprites/Image.h"
 #include "engine/base/Macros.h"
+#include "engine/base/VisualRandom.h"
 #include "engine/services/PlistReader.h"
 #include "engine/gl/ShaderCache.h"
 #include "engine/base/String.h"
@@ -33,45 +35,6 @@ Color4F color(Dictionary* d, const char* prefix) {
 float clamp01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
 
 bool readable(const std::string& path) { return static_cast<bool>(std::ifstream(path, std::ios::binary)); }
-
-// Base64 with line breaks and spaces skipped; false on any other stray character.
-bool decodeBase64(const std::string& text, std::vector<uint8_t>* out) {
-    uint32_t bits = 0;
-    int count = 0;
-    for (const char ch : text) {
-        int value;
-        if (ch >= 'A' && ch <= 'Z')
-            value = ch - 'A';
-        else if (ch >= 'a' && ch <= 'z')
-            value = ch - 'a' + 26;
-        else if (ch >= '0' && ch <= '9')
-            value = ch - '0' + 52;
-        else if (ch == '+')
-            value = 62;
-        else if (ch == '/')
-            value = 63;
-        else if (ch == '=')
-            break;
-        else if (std::isspace(static_cast<unsigned char>(ch)))
-            continue;
-        else
-            return false;
-        bits = (bits << 6) | uint32_t(value);
-        if (++count == 4) {
-            out->push_back(uint8_t(bits >> 16));
-            out->push_back(uint8_t(bits >> 8));
-            out->push_back(uint8_t(bits));
-            bits = 0;
-            count = 0;
-        }
-    }
-    if (count == 2) out->push_back(uint8_t(bits >> 4));
-    if (count == 3) {
-        out->push_back(uint8_t(bits >> 10));
-        out->push_back(uint8_t(bits >> 2));
-    }
-    return count != 1;
-}
 
 // Gzip or zlib streams inflated, at most kMaxInflated bytes; other data is left as it is.
 bool inflateIfCompressed(std::vector<uint8_t>* data) {
@@ -117,7 +80,10 @@ Texture2D* embeddedTexture(Dictionary* d, const std::string& key) {
 
 // ---- set-up ----
 
-ParticleSystemQuad::ParticleSystemQuad() : m_tBlendFunc(kBlendFuncAlphaPremultiplied), m_random(1) {}
+// Each system takes its seed from the visual generator, so two systems
+// started together do not show the same burst.
+ParticleSystemQuad::ParticleSystemQuad()
+    : m_tBlendFunc(kBlendFuncAlphaPremultiplied), m_random(static_cast<uint32_t>(visualRandom()())) {}
 
 ParticleSystemQuad::~ParticleSystemQuad() {
     if (m_pTextureAtlas) m_pTextureAtlas->release();

@@ -2,7 +2,8 @@
 // and drawn as one quad per particle through a texture atlas, in one call.
 // Gravity mode (speed, gravity, radial and tangential acceleration) and radius
 // mode (particles circling the emitter). Random values come from the system's
-// own generator, never from the process-wide lrand48 sequence that fights seed.
+// own generator, seeded from the visual generator (engine/base/VisualRandom.h),
+// never from the process-wide lrand48 sequence that fights seed.
 // Main thread only.
 #pragma once
 

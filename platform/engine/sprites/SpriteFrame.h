@@ -46,6 +46,8 @@ public:
     // Loads the texture through the texture cache on first call when the frame was
     // made from a file name; null when that fails.
     Texture2D* getTexture();
+    // The texture when it is loaded; never loads it.
+    Texture2D* peekTexture() const { return m_texture; }
     // Retains the new texture before releasing the old.
     void setTexture(Texture2D* texture);
     const std::string& getTextureFilename() const { return m_textureFilename; }

@@ -88,44 +88,55 @@ unsigned SpriteFrameCache::addSpriteFramesWithDictionary(Dictionary* sheet, Text
         ENGINE_LOG("SpriteFrameCache: unsupported sheet format %d", format);
         return 0;
     }
-    const float scale = Director::getInstance()->getContentScaleFactor();
     unsigned added = 0;
     for (const Dictionary::Key& key : frames->allKeys()) {
         auto* f = dynamic_cast<Dictionary*>(frames->objectForKey(key.text));
         if (!f || m_frames.count(key.text)) continue;
-        Rect rect;
-        Point offset;
-        Size original;
-        bool rotated = false;
-        if (format == 0) {
-            rect = Rect(plistFloat(f, "x"), plistFloat(f, "y"), plistFloat(f, "width"), plistFloat(f, "height"));
-            offset = Point(plistFloat(f, "offsetX"), plistFloat(f, "offsetY"));
-            original = Size(std::fabs(std::round(plistFloat(f, "originalWidth"))),
-                            std::fabs(std::round(plistFloat(f, "originalHeight"))));
-        } else if (format == 1 || format == 2) {
-            rect = rectFromString(plistText(f, "frame"));
-            rotated = format == 2 && plistBool(f, "rotated");
-            offset = pointFromString(plistText(f, "offset"));
-            original = sizeFromString(plistText(f, "sourceSize"));
-        } else {
-            const Size spriteSize = sizeFromString(plistText(f, "spriteSize"));
-            const Rect textureRect = rectFromString(plistText(f, "textureRect"));
-            rect = Rect(textureRect.origin, spriteSize.width > 0 ? spriteSize : textureRect.size);
-            rotated = plistBool(f, "textureRotated");
-            offset = pointFromString(plistText(f, "spriteOffset"));
-            original = sizeFromString(plistText(f, "spriteSourceSize"));
+        FrameGeometry g;
+        readFrameGeometry(f, format, &g);
+        if (format == 3)
             if (auto* aliases = dynamic_cast<Array*>(f->objectForKey("aliases")))
                 for (unsigned i = 0; i < aliases->count(); ++i)
                     if (auto* alias = dynamic_cast<String*>(aliases->objectAtIndex(i)))
                         m_aliases[alias->getString()] = key.text;
-        }
-        SpriteFrame* frame = SpriteFrame::createWithTexture(texture, Rect(rect.origin / scale, rect.size / scale),
-                                                            rotated, offset / scale, original / scale);
+        SpriteFrame* frame = SpriteFrame::createWithTexture(texture, g.rect, g.rotated, g.offset, g.originalSize);
         if (!frame) continue;
         addSpriteFrame(frame, key.text);
         ++added;
     }
     return added;
+}
+
+bool SpriteFrameCache::readFrameGeometry(Dictionary* f, int format, FrameGeometry* out) {
+    if (!f || !out || format < 0 || format > 3) return false;
+    Rect rect;
+    Point offset;
+    Size original;
+    bool rotated = false;
+    if (format == 0) {
+        rect = Rect(plistFloat(f, "x"), plistFloat(f, "y"), plistFloat(f, "width"), plistFloat(f, "height"));
+        offset = Point(plistFloat(f, "offsetX"), plistFloat(f, "offsetY"));
+        original = Size(std::fabs(std::round(plistFloat(f, "originalWidth"))),
+                        std::fabs(std::round(plistFloat(f, "originalHeight"))));
+    } else if (format == 1 || format == 2) {
+        rect = rectFromString(plistText(f, "frame"));
+        rotated = format == 2 && plistBool(f, "rotated");
+        offset = pointFromString(plistText(f, "offset"));
+        original = sizeFromString(plistText(f, "sourceSize"));
+    } else {
+        const Size spriteSize = sizeFromString(plistText(f, "spriteSize"));
+        const Rect textureRect = rectFromString(plistText(f, "textureRect"));
+        rect = Rect(textureRect.origin, spriteSize.width > 0 ? spriteSize : textureRect.size);
+        rotated = plistBool(f, "textureRotated");
+        offset = pointFromString(plistText(f, "spriteOffset"));
+        original = sizeFromString(plistText(f, "spriteSourceSize"));
+    }
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    out->rect = Rect(rect.origin / scale, rect.size / scale);
+    out->rotated = rotated;
+    out->offset = offset / scale;
+    out->originalSize = original / scale;
+    return true;
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
@@ -150,6 +161,12 @@ SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const 
     return it->second;
 }
 
+bool SpriteFrameCache::hasSpriteFrame(const std::string& name) const {
+    if (m_frames.count(name)) return true;
+    auto alias = m_aliases.find(name);
+    return alias != m_aliases.end() && m_frames.count(alias->second);
+}
+
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
     auto it = m_frames.find(name);
     if (it == m_frames.end()) return;
@@ -167,8 +184,15 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
 }
 
 void SpriteFrameCache::removeSpriteFramesFromTexture(Texture2D* texture) {
+    if (!texture) return;
+    const std::string key = TextureCache::getInstance()->keyForTexture(texture);
+    auto madeFrom = [&](SpriteFrame* frame) {
+        if (frame->peekTexture()) return frame->peekTexture() == texture;
+        return !key.empty() && !frame->getTextureFilename().empty() &&
+               TextureCache::fullPath(frame->getTextureFilename()) == key;
+    };
     for (auto it = m_frames.begin(); it != m_frames.end();) {
-        if (it->second->getTexture() == texture) {
+        if (madeFrom(it->second)) {
             SpriteFrame* frame = it->second;
             it = m_frames.erase(it);
             frame->release();

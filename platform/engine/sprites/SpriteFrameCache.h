@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "engine/base/Geometry.h"
 #include "engine/base/Object.h"
 
 namespace engine {
@@ -33,9 +34,25 @@ public:
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     // Null (with a log line) when the name is neither a frame nor an alias.
     SpriteFrame* spriteFrameByName(const std::string& name) const;
+    // Whether the name is a frame or an alias; quiet (loaders ask for
+    // thousands of names).
+    bool hasSpriteFrame(const std::string& name) const;
+
+    // The geometry of one sheet entry of format 0 to 3, in points (pixels
+    // through the content scale factor), as this cache's reader builds its
+    // frames. False for another format.
+    struct FrameGeometry {
+        Rect rect;
+        bool rotated = false;
+        Point offset;
+        Size originalSize;
+    };
+    static bool readFrameGeometry(Dictionary* entry, int format, FrameGeometry* out);
     void removeSpriteFrameByName(const std::string& name);
     // Removes the frames the plist defines.
     void removeSpriteFramesFromFile(const std::string& plist);
+    // Also the frames made from the file name the texture was cached under;
+    // loads no texture.
     void removeSpriteFramesFromTexture(Texture2D* texture);
     // Drops every frame nobody else holds (reference count 1).
     void removeUnusedSpriteFrames();

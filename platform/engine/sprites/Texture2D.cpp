@@ -55,7 +55,12 @@ static float contentScale() { return Director::getInstance()->getContentScaleFac
 void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) { g_defaultFormat = format; }
 PixelFormat Texture2D::defaultAlphaPixelFormat() { return g_defaultFormat; }
 
+static bool g_npotDisabledForTests = false;
+
+void Texture2D::setNonPowerOfTwoDisabledForTests(bool disabled) { g_npotDisabledForTests = disabled; }
+
 bool Texture2D::supportsNonPowerOfTwo() {
+    if (g_npotDisabledForTests) return false;
     if (!hasCurrentGLContext()) return true;
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     return extensions && (std::strstr(extensions, "GL_OES_texture_npot") ||

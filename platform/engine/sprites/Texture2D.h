@@ -92,6 +92,9 @@ public:
     // Whether sides that are not powers of two can be sampled with every wrap
     // mode (OpenGL ES 2.0 always allows them with clamping and no mipmaps).
     static bool supportsNonPowerOfTwo();
+    // Tests: while set, supportsNonPowerOfTwo answers false, so that code
+    // which rounds sides up to powers of two can run here.
+    static void setNonPowerOfTwoDisabledForTests(bool disabled);
     // Converts premultiplied (or not) RGBA8888 pixels to format.
     static std::vector<uint8_t> convertRGBA8888(const uint8_t* rgba, size_t pixelCount, PixelFormat format);
 

@@ -1,5 +1,7 @@
 #include "engine/sprites/TextureCache.h"
 
+#include <exception>
+
 #include "engine/scene/Director.h"
 #include "engine/sprites/Image.h"
 #include "engine/scene/Scheduler.h"
@@ -217,9 +219,18 @@ void TextureCache::workerLoop() {
         next->state = Request::State::Decoding;
         const std::string key = next->key;
         lock.unlock();
-        Image* image = new Image();
-        if (!image->initWithImageFile(key)) {
-            image->release();
+        Image* image = nullptr;
+        // A picture this thread cannot decode (memory running out included)
+        // fails its own load only.
+        try {
+            image = new Image();
+            if (!image->initWithImageFile(key)) {
+                image->release();
+                image = nullptr;
+            }
+        } catch (const std::exception& e) {
+            ENGINE_LOG("TextureCache: decoding \"%s\" failed: %s", key.c_str(), e.what());
+            if (image) image->release();
             image = nullptr;
         }
         lock.lock();

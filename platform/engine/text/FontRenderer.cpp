@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <utility>
 
 #include "engine/base/Macros.h"
 #include "engine/services/ResourcePath.h"
@@ -20,6 +21,7 @@ const char* const kFallbackFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSa
                                       "/usr/share/fonts/dejavu/DejaVuSans.ttf"};
 
 FT_Library g_library = nullptr;
+GlyphSource g_glyphSource;
 std::map<std::string, FT_Face> g_faces;
 
 bool readable(const std::string& path) {
@@ -135,6 +137,8 @@ std::string FontRenderer::resolveFontPath(const std::string& fontName) {
 
 bool FontRenderer::render(const std::string& text, const std::string& fontName, float pixelSize, int width, int height,
                           TextAlignment alignment, VerticalTextAlignment verticalAlignment, TextBitmap* out) {
+    if (g_glyphSource)
+        return g_glyphSource(text, fontName, pixelSize, width, height, alignment, verticalAlignment, out);
     if (!out || !(pixelSize > 0)) {
         ENGINE_LOG("FontRenderer: no output or bad size %.1f for \"%s\"", pixelSize, fontName.c_str());
         return false;
@@ -194,6 +198,28 @@ bool FontRenderer::render(const std::string& text, const std::string& fontName, 
             penX += static_cast<int>(g->advance.x >> 6);
         }
     }
+    return true;
+}
+
+void FontRenderer::setGlyphSource(GlyphSource source) { g_glyphSource = std::move(source); }
+
+bool FontRenderer::renderBoxFont(const std::string& text, const std::string&, float pixelSize, int width, int height,
+                                 TextAlignment, VerticalTextAlignment, TextBitmap* out) {
+    if (!out || !(pixelSize > 0)) return false;
+    const int unit = std::max(1, static_cast<int>(std::lround(pixelSize / 2)));
+    const int lineHeight = std::max(1, static_cast<int>(std::lround(pixelSize)));
+    size_t widest = 0, lines = 1, run = 0;
+    for (char c : text) {
+        if (c == '\n') {
+            ++lines;
+            run = 0;
+        } else {
+            widest = std::max(widest, ++run);
+        }
+    }
+    out->width = width > 0 ? width : std::max(1, static_cast<int>(widest) * unit);
+    out->height = height > 0 ? height : lineHeight * static_cast<int>(lines);
+    out->alpha.assign(static_cast<size_t>(out->width) * out->height, 0xFF);
     return true;
 }
 

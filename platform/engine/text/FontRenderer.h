@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ struct TextBitmap {
     int width = 0;
     int height = 0;
 };
+
+// Renders text in place of FreeType when installed (tests): same arguments
+// and result as FontRenderer::render.
+using GlyphSource =
+    std::function<bool(const std::string& text, const std::string& fontName, float pixelSize, int width, int height,
+                       TextAlignment alignment, VerticalTextAlignment verticalAlignment, TextBitmap* out)>;
 
 class FontRenderer {
 public:
@@ -36,6 +43,16 @@ public:
 
     // Closes every cached face.
     static void purge();
+
+    // Installs a glyph source that render calls instead of FreeType; an empty
+    // one restores FreeType. Main thread only.
+    static void setGlyphSource(GlyphSource source);
+    // The "box font": every line of the text one filled box as wide as
+    // round(pixelSize / 2) per byte and round(pixelSize) high (dimensions,
+    // when given, win), so that layouts have exact numbers.
+    static bool renderBoxFont(const std::string& text, const std::string& fontName, float pixelSize, int width,
+                              int height, TextAlignment alignment, VerticalTextAlignment verticalAlignment,
+                              TextBitmap* out);
 
     FontRenderer() = delete;
 };

@@ -442,3 +442,43 @@ TEST_F(ActionTest, CopiesAreIndependentAndReversesUndo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Five blinks in one second: slices of 0.2 s, hidden for the first half of
+// each and shown for the second; the node's own visibility at the end.
+TEST_F(ActionTest, BlinkShowsTheSecondHalfOfEverySliceAndRestoresVisibilityAtStop) {
+    EXPECT_EQ(nullptr, Blink::create(1.0f, 0));
+    for (const bool visibleBefore : {true, false}) {
+        node->setVisible(visibleBefore);
+        node->runAction(Blink::create(1.0f, 5));
+        const struct {
+            float dt;  // the step that brings the elapsed time to the row's
+            bool visible;
+        } steps[] = {{0.0f, false}, {0.05f, false}, {0.1f, true}, {0.1f, false}, {0.1f, true}, {0.1f, false},
+                     {0.1f, true},  {0.1f, false},  {0.1f, true}, {0.1f, false}, {0.1f, true}};
+        float elapsed = 0;
+        for (const auto& s : steps) {
+            frame(s.dt);
+            elapsed += s.dt;
+            EXPECT_EQ(s.visible, node->isVisible()) << "at " << elapsed << " s, visible before " << visibleBefore;
+        }
+        frame(0.1f);  // finished: back to the node's own visibility
+        EXPECT_EQ(visibleBefore, node->isVisible());
+        EXPECT_EQ(0u, director()->getActionManager()->numberOfRunningActionsInTarget(node));
+    }
+    // Stopped by its owner in a hidden half, the node is shown again.
+    node->setVisible(true);
+    Blink* blink = Blink::create(1.0f, 5);
+    blink->retain();
+    node->runAction(blink);
+    frame(0);
+    frame(0.05f);
+    EXPECT_FALSE(node->isVisible());
+    node->stopAllActions();
+    blink->stop();
+    EXPECT_TRUE(node->isVisible());
+    blink->release();
+}
+
+}  // namespace

@@ -257,3 +257,31 @@ TEST(GLContextLoss, AProgramOfALostContextDeletesNothingAndARebuiltOneNothingLea
 }
 
 }  // namespace
+
+namespace {
+
+// Like a bench run after run: each context draws a sprite-like quad and
+// cleans up while it is still current; nobody invalidates the state cache by
+// hand. The new context hands out the same names, so a stale cache would skip
+// the program use, binds and attribute arrays and light no pixel.
+TEST(GLContextLoss, ANewContextForgetsTheStateCacheAndDrawsAgain) {
+    for (int round = 0; round < 3; ++round) {
+        auto context = gltest::createContext(16, 16);
+        if (!context) return;
+        engine::Texture2D::setDefaultAlphaPixelFormat(engine::PixelFormat::RGBA8888);
+        gltest::setPixelProjection(16, 16);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const uint8_t whitePixel[4] = {255, 255, 255, 255};
+        engine::Texture2D* white = new engine::Texture2D();
+        ASSERT_TRUE(white->initWithData(whitePixel, engine::PixelFormat::RGBA8888, 1, 1, 1, 1));
+        gltest::drawTexture(white, 0, 0, 16, 16);
+        EXPECT_TRUE(near(0xFFFFFFFF, context->pixelAt(8, 8))) << "round " << round;
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError()) << "round " << round;
+        white->release();
+        engine::Director::getInstance()->purge();
+        engine::ShaderCache::purge();
+    }
+}
+
+}  // namespace

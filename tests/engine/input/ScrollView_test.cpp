@@ -119,6 +119,26 @@ TEST_F(ScrollViewTest, AFingerLiftedWhileTheViewIsHiddenDoesNotJamIt) {
     }
 }
 
+TEST_F(ScrollViewTest, LeavingTheStageMidDragForgetsTheFingerAndTheDrag) {
+    touch(100, 100, TouchPhase::Began);
+    touch(100, 130, TouchPhase::Moved);
+    ASSERT_TRUE(view->isTouchMoved());
+    Node* parent = view->getParent();
+    view->retain();
+    view->removeFromParentAndCleanup(false);  // covered: exited without a cancel
+    EXPECT_FALSE(view->isDragging());
+    EXPECT_FALSE(view->isTouchMoved());
+    touch(100, 130, TouchPhase::Ended);  // lifted while away: nobody hears it
+    parent->addChild(view);
+    view->release();
+    touch(100, 100, TouchPhase::Began);
+    EXPECT_TRUE(view->isDragging());  // uncovered, the view takes fingers again
+    touch(100, 130, TouchPhase::Moved);
+    touch(100, 160, TouchPhase::Moved);
+    EXPECT_EQ(Point(0, 30), view->getContentOffset());
+    touch(100, 160, TouchPhase::Ended);
+}
+
 TEST(TableViewCell, ResetInvalidatesTheIndex) {
     TableViewCell* cell = new TableViewCell();
     cell->init();

@@ -105,3 +105,49 @@ TEST_F(FileUtilsTest, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every search folder is tried with every resolution folder, in that order,
+// before the next search folder.
+TEST_F(FileUtilsTest, SearchResolutionsOrderIsTriedInsideEverySearchFolder) {
+    auto& fu = FileUtils::shared();
+    struct RestoreResolutions {
+        ~RestoreResolutions() { FileUtils::shared().setSearchResolutionsOrder({""}); }
+    } restore;
+    EXPECT_EQ(std::vector<std::string>{""}, fu.getSearchResolutionsOrder());
+    const std::string res = m_folders.resources();
+    for (const char* folder : {"dl", "dl/hd", "pack", "pack/hd", "pack/sd"}) mkdir((res + folder).c_str(), 0755);
+    writeFile(res + "pack/sd/a.png", "pack sd");
+    writeFile(res + "pack/hd/a.png", "pack hd");
+    writeFile(res + "pack/a.png", "pack");
+    writeFile(res + "dl/a.png", "dl");
+    writeFile(res + "pack/sd/b.png", "pack sd");
+    writeFile(res + "dl/hd/c.png", "dl hd");
+    writeFile(res + "pack/c.png", "pack");
+    fu.setSearchPaths({"dl", "pack"});
+    fu.setSearchResolutionsOrder({"hd", "sd/", "hd", ""});
+    EXPECT_EQ((std::vector<std::string>{"hd/", "sd/", ""}), fu.getSearchResolutionsOrder());
+    const struct {
+        const char* name;
+        const char* found;
+    } rows[] = {
+        {"a.png", "dl/a.png"},  // the first search folder wins over a better resolution in the next
+        {"b.png", "pack/sd/b.png"},
+        {"c.png", "dl/hd/c.png"},
+        {"none.png", nullptr},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(r.found ? res + r.found : std::string(r.name), fu.fullPathForFilename(r.name)) << r.name;
+
+    // Without the empty entry the search folder itself is not tried.
+    fu.setSearchResolutionsOrder({"sd"});
+    EXPECT_EQ(res + "pack/sd/a.png", fu.fullPathForFilename("a.png"));  // the cache was purged
+    fu.addSearchResolutionsOrder("hd");
+    fu.addSearchResolutionsOrder("sd/");  // already there: stays first
+    EXPECT_EQ((std::vector<std::string>{"sd/", "hd/"}), fu.getSearchResolutionsOrder());
+    EXPECT_EQ(res + "dl/hd/c.png", fu.fullPathForFilename("c.png"));
+    EXPECT_FALSE(fu.isFileExist("none.png"));
+}
+
+}  // namespace

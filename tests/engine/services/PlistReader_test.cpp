@@ -70,3 +70,95 @@ TEST(PlistReader, MalformedInputAnswersNullWithALogLine) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string nested(int depth) {
+    std::string xml = "<plist>";
+    for (int i = 0; i < depth; ++i) xml += i == 0 ? "<dict>" : "<key>k</key><dict>";
+    for (int i = 0; i < depth; ++i) xml += "</dict>";
+    return xml + "</plist>";
+}
+
+// What plist writers put in: CDATA, character references, comments between
+// entries, white space kept inside strings.
+TEST(PlistReader, TextFromToolsReadsByteForByte) {
+    const struct {
+        const char* inner;  // the string element's content
+        const char* text;
+    } rows[] = {
+        {"<![CDATA[a<b & c]]>", "a<b & c"}, {"x<![CDATA[&amp;]]>&amp;y", "x&amp;&y"},
+        {"&#65;&#x42;&#X43;", "ABC"},       {"&#x1F600;", "\xF0\x9F\x98\x80"},
+        {"&#1114111;", "\xF4\x8F\xBF\xBF"}, {"  two  spaces  ", "  two  spaces  "},
+        {"line\r\nend", "line\nend"},       {"a<!-- note -->b", "ab"},
+    };
+    for (const auto& r : rows) {
+        testsupport::LogRecorder logs;
+        const std::string xml = std::string("<plist><dict><!-- c --><key>s</key>\n  <string>") + r.inner +
+                                "</string><key>k&amp;</key><true/></dict></plist>";
+        Dictionary* root = PlistReader::dictionaryWithContentsOfString(xml);
+        ASSERT_NE(nullptr, root) << xml << ::testing::PrintToString(logs.lines());
+        EXPECT_EQ(r.text, text(root, "s")) << r.inner;
+        EXPECT_EQ("1", text(root, "k&")) << r.inner;
+    }
+}
+
+TEST(PlistReader, BadReferencesAndTooDeepNestingFailWithALogLine) {
+    const char* bad[] = {
+        "&#x110000;",  // beyond U+10FFFF
+        "&#xFFFFFFFFF;",
+        "&#xD800;",  // a surrogate
+        "&#0;",          "&#x;", "&#12a;", "&#xG1;", "& amp;", "&amp", "<![CDATA[never closed",
+    };
+    for (const char* inner : bad) {
+        testsupport::LogRecorder logs;
+        const std::string xml = std::string("<plist><dict><key>s</key><string>") + inner + "</string></dict></plist>";
+        EXPECT_EQ(nullptr, PlistReader::dictionaryWithContentsOfString(xml)) << inner;
+        EXPECT_EQ(1u, logs.lines().size()) << inner;
+    }
+    const char* malformed[] = {
+        "<plist><dict><key>a</key><string>x</string></dict><dict/></plist>",  // two values
+        "<plist><dict><key>a</key><true>yes</true></dict></plist>",
+        "<plist><dict><key>a</key><string><b/></string></dict></plist>",
+        "<plist><dict>stray<key>a</key><true/></dict></plist>",
+        "<plist><array>1<true/></array></plist>",
+        "<plist><dict><key>a</key><true/></dict>",
+    };
+    for (const char* xml : malformed) {
+        testsupport::LogRecorder logs;
+        EXPECT_EQ(nullptr, PlistReader::dictionaryWithContentsOfString(xml)) << xml;
+        EXPECT_EQ(1u, logs.lines().size()) << xml;
+    }
+    {
+        testsupport::LogRecorder logs;
+        EXPECT_NE(nullptr, PlistReader::dictionaryWithContentsOfString(nested(64)));
+        EXPECT_TRUE(logs.lines().empty());
+    }
+    testsupport::LogRecorder logs;
+    EXPECT_EQ(nullptr, PlistReader::dictionaryWithContentsOfString(nested(65)));
+    EXPECT_TRUE(logs.contains("nesting too deep")) << ::testing::PrintToString(logs.lines());
+    EXPECT_EQ(nullptr, PlistReader::dictionaryWithContentsOfString(nested(100000)));
+}
+
+TEST(PlistReader, AFileInUtf16IsReadAsUtf8) {
+    const std::string utf8 =
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><plist><dict><key>k</key>"
+        "<string>\xE4\xB8\xAD</string></dict></plist>";
+    std::string utf16 = "\xFF\xFE";  // little-endian mark
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8.compare(i, 3, "\xE4\xB8\xAD") == 0) {
+            utf16 += "\x2D\x4E";  // U+4E2D
+            i += 2;
+            continue;
+        }
+        utf16 += utf8[i];
+        utf16 += '\0';
+    }
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.path() + "wide.plist", utf16);
+    Dictionary* root = PlistReader::dictionaryWithContentsOfFile(dir.path() + "wide.plist");
+    ASSERT_NE(nullptr, root);
+    EXPECT_EQ("\xE4\xB8\xAD", text(root, "k"));
+}
+
+}  // namespace

@@ -182,3 +182,35 @@ TEST_F(GLTest, ParticleSystemWithADurationStopsAndRemovesItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// Particles are what the fight's board must never depend on: a system made,
+// run and drawn for 100 frames leaves the lrand48 sequence where it was.
+TEST_F(GLTest, ParticlesLeaveTheFightsRandomSequenceAlone) {
+    testsupport::TempDir dir;
+    const std::string plist =
+        writeSystem(dir.path(),
+                    "<key>duration</key><real>-1</real><key>speed</key><real>10</real>"
+                    "<key>speedVariance</key><real>5</real><key>angleVariance</key><real>90</real>");
+    auto sequence = [&](bool withParticles) {
+        srand48(4242);
+        std::vector<long> drawn{lrand48()};
+        if (withParticles) {
+            ParticleSystemQuad* system = ParticleSystemQuad::create(plist);
+            EXPECT_NE(nullptr, system);
+            if (!system) return drawn;
+            system->setPosition(16, 16);
+            for (int frame = 0; frame < 100; ++frame) {
+                system->update(1.0f / 60);
+                system->visit();
+            }
+            EXPECT_GT(system->getParticleCount(), 0u);
+        }
+        for (int i = 0; i < 16; ++i) drawn.push_back(lrand48());
+        return drawn;
+    };
+    EXPECT_EQ(sequence(false), sequence(true));
+}
+
+}  // namespace

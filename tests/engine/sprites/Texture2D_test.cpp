@@ -120,6 +120,13 @@ TEST_F(GLTest, PictureRowZeroIsTheTopOfTheTexture) {
 
 TEST_F(GLTest, MesaSamplesNonPowerOfTwoSides) { EXPECT_TRUE(Texture2D::supportsNonPowerOfTwo()); }
 
+TEST_F(GLTest, TestSwitchHidesNonPowerOfTwoSupport) {
+    Texture2D::setNonPowerOfTwoDisabledForTests(true);
+    EXPECT_FALSE(Texture2D::supportsNonPowerOfTwo());
+    Texture2D::setNonPowerOfTwoDisabledForTests(false);
+    EXPECT_TRUE(Texture2D::supportsNonPowerOfTwo());
+}
+
 TEST_F(GLTest, DefaultPixelFormatAppliesToLoads) {
     engine::Image image;
     const auto px = gltest::quadrantPixels();

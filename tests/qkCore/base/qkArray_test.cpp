@@ -310,3 +310,54 @@ TEST_F(QkArrayTest, ReplaceWithAndWithoutRelease) {
 }
 
 }  // namespace
+
+// replaceObjectAtIndex(..., false): the caller hands its reference of the new
+// object to the array and takes over the array's reference of the old one.
+// Every object made here dies exactly once, none early, none never.
+TEST(QkArrayOwnership, ReplaceWithoutReleaseAcrossRemoveAndDestruction) {
+    int made = 0, died = 0;
+    auto make = [&](int value) {
+        ++made;
+        return new Item(value, &died);  // our only reference
+    };
+    testsupport::AssertRecorder asserts;
+    Item* survivor = nullptr;
+    {
+        qkArray a;
+        for (int v : {10, 11, 12}) {
+            Item* item = make(v);
+            a.addObject(item);
+            item->release();  // the array's reference is the only one
+        }
+        Item* old = static_cast<Item*>(a.objectAtIndex(0));
+        Item* fresh = make(20);
+        a.replaceObjectAtIndex(0, fresh, false);
+        EXPECT_EQ(1u, fresh->retainCount());
+        EXPECT_EQ(1u, old->retainCount());
+        EXPECT_EQ(0, died);
+        old->release();  // the reference we took over
+        EXPECT_EQ(1, died);
+
+        // An object we also keep: we give one of our two references.
+        Item* shared = make(21);
+        shared->retain();
+        old = static_cast<Item*>(a.objectAtIndex(1));
+        a.replaceObjectAtIndex(1, shared, false);
+        old->release();
+        EXPECT_EQ(2, died);
+        a.removeObjectAtIndex(1, true);  // drops the reference we handed over
+        EXPECT_EQ(1u, shared->retainCount());
+        shared->release();
+        EXPECT_EQ(3, died);
+
+        // Removed without release: the array's reference comes back to us.
+        survivor = static_cast<Item*>(a.objectAtIndex(1));
+        a.removeObjectAtIndex(1, false);
+        EXPECT_EQ(1u, survivor->retainCount());
+        EXPECT_EQ(1u, a.count());
+    }  // the destructor releases the handed-over element (20) once
+    EXPECT_EQ(4, died);
+    survivor->release();
+    EXPECT_EQ(made, died);
+    EXPECT_TRUE(asserts.messages().empty()) << ::testing::PrintToString(asserts.messages());
+}

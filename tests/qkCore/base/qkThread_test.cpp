@@ -2,10 +2,14 @@
 
 #include <atomic>
 #include <climits>
+#include <functional>
+#include <new>
 #include <semaphore.h>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 #include "base/qkThread.h"
 #include "support/TestSupport.h"
@@ -188,7 +192,7 @@ public:
 
     std::atomic<bool> initialised{false}, executed{false}, cleanedUp{false};
     std::atomic<bool> holdExecute{false}, inExecute{false};
-    bool throwInExecute = false;
+    std::function<void()> throwInExecute;  // run inside Execute when set
     std::atomic<bool>* cleanedUpOut = nullptr;
 
 protected:
@@ -200,7 +204,7 @@ protected:
         inExecute = true;
         while (holdExecute) std::this_thread::yield();
         executed = true;
-        if (throwInExecute) throw ThreadException(ThreadException::SEMAPHORE_ERROR_UNKNOWN);
+        if (throwInExecute) throwInExecute();
         return m_exec;
     }
     void CleanUp() override {
@@ -273,14 +277,27 @@ TEST(qkThread, JoinWithoutALaunchedThreadThrowsCodeSixWithoutText) {
 }
 
 TEST(qkThread, ExceptionOnTheWorkerIsLoggedAndCleanUpStillRuns) {
-    testsupport::LogRecorder logs;
-    StepThread t;
-    t.throwInExecute = true;
-    t.LaunchThread();
-    EXPECT_EQ(-1, t.JoinThread());
-    EXPECT_TRUE(t.cleanedUp);
-    EXPECT_TRUE(logs.contains("ThreadException 3 in Execute: Unknown Semaphore Error"))
-        << ::testing::PrintToString(logs.lines());
+    struct Case {
+        std::function<void()> thrower;
+        const char* line;
+    } cases[] = {
+        {[] { throw ThreadException(ThreadException::SEMAPHORE_ERROR_UNKNOWN); },
+         "ThreadException 3 in Execute: Unknown Semaphore Error"},
+        // The scratch allocator running dry on the socket or download thread.
+        {[] { throw std::bad_alloc(); }, "Exception in Execute: std::bad_alloc"},
+        {[] { throw std::runtime_error("broken pipe"); }, "Exception in Execute: broken pipe"},
+        {[] { throw 42; }, "Exception in Execute: unknown"},
+    };
+    for (const Case& c : cases) {
+        testsupport::LogRecorder logs;
+        StepThread t;
+        t.throwInExecute = c.thrower;
+        t.LaunchThread();
+        EXPECT_EQ(-1, t.JoinThread()) << c.line;
+        EXPECT_TRUE(t.cleanedUp) << c.line;
+        EXPECT_FALSE(t.IsRunning()) << c.line;
+        EXPECT_EQ(std::vector<std::string>{c.line}, logs.lines());
+    }
 }
 
 TEST(qkThread, RelaunchJoinsThePreviousRun) {

@@ -10,6 +10,7 @@
 #include "engine/scene/Director.h"
 #include "engine/services/NotificationCenter.h"
 #include "draw/qkLightNode.h"
+#include "math/qkMath.h"
 
 using drawtest::DrawTest;
 using qk::qkLightningShaderNode;
@@ -101,7 +102,7 @@ TEST_F(LightTest, LightningWithoutBoltsDrawsNothing) {
 }
 
 TEST_F(LightTest, OneBoltBecomesSixteenConnectedSegments) {
-    srand48(7);
+    qk::qk_visualRandomSeed(7);
     qkLightningShaderNode* lightning = qkLightningShaderNode::create();
     lightning->addPosition(engine::Point(2, 2), engine::Point(30, 30));
     lightning->update(0);
@@ -167,13 +168,45 @@ TEST_F(LightTest, LineWidthAndAlphaStayInRange) {
         if (lightning->getLineWidth() > 1.5f) break;
     }
     ASSERT_GT(widest, 1.5f);
-    GLfloat width = 0;
-    glGetFloatv(GL_LINE_WIDTH, &width);
-    EXPECT_EQ(width, 1.0f);
-    lightning->visit();
-    glGetFloatv(GL_LINE_WIDTH, &width);
-    EXPECT_EQ(width, lightning->getLineWidth());
+    // Whatever width GL had before the node drew, it has it again after.
+    for (const float before : {1.0f, 2.0f}) {
+        glLineWidth(before);
+        engine::Director::getInstance()->resetDrawCount();
+        lightning->visit();
+        EXPECT_EQ(engine::Director::getInstance()->getDrawCount(), 1u);
+        GLfloat width = 0;
+        glGetFloatv(GL_LINE_WIDTH, &width);
+        EXPECT_EQ(width, before);
+    }
     glLineWidth(1.0f);
+}
+
+// The fight seeds lrand48 and draws its board from it: a lightning effect on
+// screen must not take a single number out of that sequence.
+TEST_F(LightTest, LightningLeavesTheFightsRandomSequenceAlone) {
+    auto sequence = [](qkLightningShaderNode* lightning) {
+        srand48(20261226);
+        std::vector<long> drawn{lrand48()};
+        if (lightning)
+            for (int frame = 0; frame < 100; ++frame) {
+                lightning->update(1.0f / 60);
+                lightning->visit();
+            }
+        for (int i = 0; i < 32; ++i) drawn.push_back(lrand48());
+        return drawn;
+    };
+    const std::vector<long> without = sequence(nullptr);
+    qkLightningShaderNode* lightning = qkLightningShaderNode::create();
+    lightning->addPosition(engine::Point(0, 16), engine::Point(32, 16));
+    lightning->addPosition(engine::Point(16, 0), engine::Point(16, 32));
+    engine::Director::getInstance()->resetDrawCount();
+    EXPECT_EQ(without, sequence(lightning));
+    EXPECT_EQ(engine::Director::getInstance()->getDrawCount(), 100u);
+    // The bolts still change from frame to frame.
+    lightning->update(0);
+    const qkLightningShaderNode::Segment first = lightning->getSegments()[0];
+    lightning->update(0);
+    EXPECT_NE(first.x2, lightning->getSegments()[0].x2);
 }
 
 TEST_F(LightTest, BothDrawAgainAfterTheContextWasLost) {

@@ -202,7 +202,20 @@ TEST(QkMathRounding, Table) {
         {"ceil", qk_ceil, -0.5f, 0},
         {"ceil", qk_ceil, -1.0f, -1},
         {"ceil", qk_ceil, -20000.5f, -20000},
-        {"ceil", qk_ceil, 1e-20f, 0},  // below the bias's resolution
+        {"ceil", qk_ceil, 1e-20f, 1},  // exact even far below one
+        {"ceil", qk_ceil, -1e-20f, 0},
+        {"ceil", qk_ceil, 16383.5f, 16384},
+        {"ceil", qk_ceil, 16384.0f, 16384},  // whole numbers from 16384 up stay as they are
+        {"ceil", qk_ceil, 16385.0f, 16385},
+        {"ceil", qk_ceil, 16384.5f, 16385},
+        {"ceil", qk_ceil, 1048576.0f, 1048576},
+        {"ceil", qk_ceil, 8388607.5f, 8388608},
+        {"ceil", qk_ceil, 1e9f, 1000000000},
+        {"ceil", qk_ceil, 2147483520.0f, 2147483520},  // the largest float below 2^31
+        {"ceil", qk_ceil, 3e9f, INT_MAX},
+        {"ceil", qk_ceil, -1e9f, -1000000000},
+        {"ceil", qk_ceil, -3e9f, INT_MIN},
+        {"ceil", qk_ceil, nan, 0},
         {"ceilPositive", qk_ceilPositive, 1.0f, 1},
         {"ceilPositive", qk_ceilPositive, 1.2f, 2},
         {"ceilPositive", qk_ceilPositive, 0.0f, 0},
@@ -288,6 +301,30 @@ TEST(QkMathRandom, RandomfNeverReachesOne) {
         FixedLrand48 bottom(0);
         EXPECT_EQ(0.0f, qk_randomf());
     }
+}
+
+// The visual generator is its own sequence: seeded, repeatable, in [0, 1),
+// and it never moves lrand48.
+TEST(QkMathRandom, VisualGeneratorIsSeparateFromTheFightSequence) {
+    srand48(99);
+    const long before = lrand48();
+    srand48(99);
+    qk::qk_visualRandomSeed(5);
+    std::vector<float> first;
+    for (int i = 0; i < 1000; ++i) {
+        const float r = qk::qk_visualRandomf();
+        EXPECT_GE(r, 0.0f);
+        EXPECT_LT(r, 1.0f);
+        first.push_back(r);
+    }
+    EXPECT_EQ(before, lrand48());
+    qk::qk_visualRandomSeed(5);
+    for (float r : first) ASSERT_EQ(r, qk::qk_visualRandomf());
+    qk::qk_visualRandomSeed(0);  // 0 is a valid seed, not a stuck generator
+    EXPECT_NE(qk::qk_visualRandomf(), qk::qk_visualRandomf());
+    const float ranged = qk::qk_visualRandomRangef(-2.0f, 2.0f);
+    EXPECT_GE(ranged, -2.0f);
+    EXPECT_LT(ranged, 2.0f);
 }
 
 TEST(QkMathRandom, GroupDraws) {

@@ -42,6 +42,7 @@ public:
     ServerConn& operator=(const ServerConn&) = delete;
 
     bool valid() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
 
     // Reads one whole package; false on time-out or close.
     bool readPackage(int& type, std::vector<uint8_t>& body, int timeoutMs = 3000) {
@@ -120,11 +121,13 @@ private:
 };
 
 // A stream socket bound to 127.0.0.1 on a port the system picks, listening
-// with `backlog` (none when negative); sets `port`. Address reuse only when asked.
-inline int bindLoopback(int& port, int backlog, bool reuse = false) {
+// with `backlog` (none when negative); sets `port`. Address reuse only when asked;
+// a receive buffer of `receiveBuffer` bytes (0: the system's) for what it accepts.
+inline int bindLoopback(int& port, int backlog, bool reuse = false, int receiveBuffer = 0) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int one = 1;
     if (reuse) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -139,7 +142,9 @@ inline int bindLoopback(int& port, int backlog, bool reuse = false) {
 // Listens on 127.0.0.1 with a port the system picks.
 class ScriptedServer {
 public:
-    ScriptedServer() : m_fd(bindLoopback(m_port, 8, true)) {}
+    // `receiveBuffer` > 0 bounds what the kernel holds for a connection that
+    // does not read (a peer that stops reading).
+    explicit ScriptedServer(int receiveBuffer = 0) : m_fd(bindLoopback(m_port, 8, true, receiveBuffer)) {}
     ~ScriptedServer() { ::close(m_fd); }
     ScriptedServer(const ScriptedServer&) = delete;
     ScriptedServer& operator=(const ScriptedServer&) = delete;

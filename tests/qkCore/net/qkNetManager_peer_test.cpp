@@ -36,8 +36,10 @@ std::string findNode() {
 }
 
 std::string peersDir() {
+    // The build names the source tree (__FILE__ may be relative to the build folder).
+    std::string root = KELVO_SOURCE_DIR;
     char real[PATH_MAX];
-    return realpath(testsupport::sourcePath("tools/peers").c_str(), real) ? real : "";
+    return realpath((root + "/tools/peers").c_str(), real) ? real : "";
 }
 
 // A loopback port that was free a moment ago, below the ephemeral range so

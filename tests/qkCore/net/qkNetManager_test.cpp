@@ -2,9 +2,12 @@
 // the socket thread's reads, handshake and heartbeat, queues and delivery.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include "ScriptedServer.h"
@@ -43,8 +46,25 @@ public:
         qk::qkScopedMutexLock lock(m_writeLock);
         ::shutdown(m_socket.getFd(), SHUT_WR);
     }
+    // Bytes written that the socket has not taken yet.
+    size_t backlogBytes() {
+        qk::qkScopedMutexLock lock(m_writeLock);
+        return m_backlog.size() - m_backlogHead;
+    }
+    // The last bytes waiting are a whole heartbeat package.
+    bool backlogEndsWithHeartbeat() {
+        qk::qkScopedMutexLock lock(m_writeLock);
+        static const uint8_t heartbeat[4] = {qk::kPackageHeartbeat, 0, 0, 0};
+        return m_backlog.size() - m_backlogHead >= 4 && std::equal(heartbeat, heartbeat + 4, m_backlog.end() - 4);
+    }
+    // Reads that had to wait for more bytes (a package read in progress).
+    int waitingReads() const { return m_waitingReads; }
 
 protected:
+    bool readBuff(qk::qkStreamBuffer& buffer, size_t wanted) override {
+        if (buffer.size() < wanted) ++m_waitingReads;
+        return qkNetManager::readBuff(buffer, wanted);
+    }
     bool handleMsgData(qk::qkStreamBuffer& buffer, size_t bodyLength) override {
         Seen s{buffer.data()[0], qk::kPackageHeadLength + bodyLength, static_cast<size_t>(buffer.size())};
         bool ok = qkNetManager::handleMsgData(buffer, bodyLength);
@@ -56,6 +76,7 @@ protected:
 private:
     std::mutex m_mutex;
     std::vector<Seen> m_seen;
+    std::atomic<int> m_waitingReads{0};
 };
 
 class NetManagerTest : public ::testing::Test {
@@ -76,8 +97,12 @@ protected:
 
     // Connects, answers the handshake and delivers the connect event.
     ServerConn open(const std::string& reply = R"({"code":200,"sys":{}})", bool shortConn = false) {
-        mgr.connect("127.0.0.1", server.port(), shortConn);
-        ServerConn c = server.accept();
+        return openOn(server, reply, shortConn);
+    }
+    ServerConn openOn(ScriptedServer& to, const std::string& reply = R"({"code":200,"sys":{}})",
+                      bool shortConn = false) {
+        mgr.connect("127.0.0.1", to.port(), shortConn);
+        ServerConn c = to.accept();
         EXPECT_TRUE(c.valid());
         EXPECT_TRUE(c.handshake(reply));
         EXPECT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetWorking; }));
@@ -93,6 +118,19 @@ protected:
         return n;
     }
     bool disconnected() { return count("sysresp 1") > 0; }
+    // The one line a link's end writes, for a link to the scripted server.
+    std::string endLine(const std::string& reason, int port = 0) {
+        return "---Socket--- disconnected from 127.0.0.1:" + std::to_string(port ? port : server.port()) + ": " +
+               reason;
+    }
+    // Every disconnect line so far, once the socket thread is over.
+    std::vector<std::string> endLines() {
+        EXPECT_TRUE(waitUntil([&] { return threadOver(); }));
+        std::vector<std::string> out;
+        for (const std::string& l : logs.lines())
+            if (l.rfind("---Socket--- disconnected from ", 0) == 0) out.push_back(l);
+        return out;
+    }
     // Reads the next data message the client wrote.
     ClientMessage nextRequest(ServerConn& c) {
         std::vector<uint8_t> body;
@@ -192,6 +230,7 @@ TEST_F(NetManagerTest, PeerClosingRightAfterAcceptGivesOneDisconnect) {
     EXPECT_TRUE(account.disconnects[0].isNull());
     // the event is raised first, then the thread closes and leaves state 7
     EXPECT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetClosed; }));
+    EXPECT_EQ(endLines(), std::vector<std::string>{endLine("peer closed")});
 }
 
 TEST_F(NetManagerTest, RefusedConnectReachesOnlyTheListener) {
@@ -209,12 +248,15 @@ TEST_F(NetManagerTest, RefusedConnectReachesOnlyTheListener) {
     mgr.dispatch();
     EXPECT_EQ(count("sysresp 1"), 2);
     EXPECT_TRUE(account.disconnects.empty());
+    EXPECT_EQ(endLines(),
+              std::vector<std::string>{endLine("connect to 127.0.0.1:" + std::to_string(port) + " failed", port)});
 }
 
 TEST_F(NetManagerTest, ConnectionEndingsTable) {
     struct Case {
         const char* name;
         std::function<void(ServerConn&)> script;
+        const char* reason;
     };
     const Case cases[] = {
         {"rejected handshake",
@@ -223,52 +265,88 @@ TEST_F(NetManagerTest, ConnectionEndingsTable) {
              int t;
              c.readPackage(t, b);
              c.sendPackage(qk::kPackageHandshake, R"({"code":500})");
-         }},
+         },
+         "handshake rejected"},
         {"unparsable handshake",
          [](ServerConn& c) {
              std::vector<uint8_t> b;
              int t;
              c.readPackage(t, b);
              c.sendPackage(qk::kPackageHandshake, "{{");
-         }},
+         },
+         "handshake rejected"},
         {"kick",
          [](ServerConn& c) {
              c.handshake();
              c.sendPackage(qk::kPackageKick, R"({"reason":"kick"})");
-         }},
+         },
+         "kicked by the server"},
         {"bad compression byte",
          [](ServerConn& c) {
              c.handshake();
              c.send(package(qk::kPackageData, serverMessage(qk::kMessagePush, 0, "onPush", bytesOf("{}"), 7)));
-         }},
+         },
+         "decode failure: body of \"onPush\""},
         {"unknown message type",
          [](ServerConn& c) {
              c.handshake();
              c.send(package(qk::kPackageData, hex("0a 00")));
-         }},
+         },
+         "decode failure: message type 5"},
         {"push without body",
          [](ServerConn& c) {
              c.handshake();
              c.send(package(qk::kPackageData, serverMessage(qk::kMessagePush, 0, "onPush", {}, -1)));
-         }},
+         },
+         "decode failure: body of \"onPush\""},
+        {"truncated response id",
+         [](ServerConn& c) {
+             c.handshake();
+             c.send(package(qk::kPackageData, hex("04 ac")));
+         },
+         "decode failure: message id"},
+        {"truncated route text",
+         [](ServerConn& c) {
+             c.handshake();
+             c.send(package(qk::kPackageData, hex("06 09 6f 6e")));
+         },
+         "decode failure: route text"},
+        {"empty data package",
+         [](ServerConn& c) {
+             c.handshake();
+             c.sendPackage(qk::kPackageData, std::vector<uint8_t>{});
+         },
+         "decode failure: empty message"},
+        {"peer closed after the handshake",
+         [](ServerConn& c) {
+             c.handshake();
+             c.close();
+         },
+         "peer closed"},
     };
     testsupport::AssertRecorder asserts;
     for (const Case& k : cases) {
         listener.events.clear();
         account.disconnects.clear();
+        logs.clear();
         mgr.connect("127.0.0.1", server.port(), false);
         ServerConn c = server.accept();
         ASSERT_TRUE(c.valid()) << k.name;
         k.script(c);
-        EXPECT_TRUE(c.waitClosed()) << k.name;
+        if (c.valid()) {
+            EXPECT_TRUE(c.waitClosed()) << k.name;
+        }
         EXPECT_TRUE(pumpUntil(mgr, [&] { return disconnected(); })) << k.name;
         EXPECT_EQ(count("sysresp 1"), 1) << k.name;
         EXPECT_EQ(account.disconnects.size(), 1u) << k.name;
         EXPECT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetClosed; })) << k.name;
+        if (std::string(k.name) == "rejected handshake") {
+            EXPECT_TRUE(logs.contains("Handshake fail, code: 500."));
+        }
+        EXPECT_EQ(endLines(), std::vector<std::string>{endLine(k.reason)}) << k.name;
         mgr.shutdown();
     }
     EXPECT_TRUE(asserts.saw("not support"));
-    EXPECT_TRUE(logs.contains("Handshake fail, code: 500."));
 }
 
 TEST_F(NetManagerTest, KickSetsTheKickedFlag) {
@@ -276,6 +354,7 @@ TEST_F(NetManagerTest, KickSetsTheKickedFlag) {
     c.sendPackage(qk::kPackageKick, "{}");
     ASSERT_TRUE(pumpUntil(mgr, [&] { return disconnected(); }));
     EXPECT_TRUE(mgr.wasKicked());
+    EXPECT_EQ(endLines(), std::vector<std::string>{endLine("kicked by the server")});
 }
 
 TEST_F(NetManagerTest, HandshakeNeverAnsweredTimesOut) {
@@ -292,7 +371,7 @@ TEST_F(NetManagerTest, HandshakeNeverAnsweredTimesOut) {
     clock->advanceMillis(501);
     EXPECT_TRUE(c.waitClosed());
     ASSERT_TRUE(pumpUntil(mgr, [&] { return disconnected(); }));
-    EXPECT_TRUE(logs.contains("handshake timed out"));
+    EXPECT_EQ(endLines(), std::vector<std::string>{endLine("handshake timed out")});
 }
 
 TEST_F(NetManagerTest, ShutdownWakesAOneSecondWaitAtOnce) {
@@ -306,6 +385,7 @@ TEST_F(NetManagerTest, ShutdownWakesAOneSecondWaitAtOnce) {
     mgr.dispatch();
     EXPECT_EQ(count("sysresp 1"), 1);
     EXPECT_TRUE(c.waitClosed());
+    EXPECT_EQ(endLines(), std::vector<std::string>{endLine("shut down")});
 }
 
 TEST_F(NetManagerTest, ShutdownDuringAHangingConnectReturnsAtOnce) {
@@ -348,7 +428,7 @@ TEST_F(NetManagerTest, HeartbeatIsAnsweredThenTimesOut) {
     }
     EXPECT_TRUE(closed);
     ASSERT_TRUE(pumpUntil(mgr, [&] { return disconnected(); }));
-    EXPECT_TRUE(logs.contains("heartbeat timed out"));
+    EXPECT_EQ(endLines(), std::vector<std::string>{endLine("heartbeat timed out")});
 }
 
 TEST_F(NetManagerTest, ShortConnectionEndsAfterItsReplyWithoutDelegates) {
@@ -362,6 +442,7 @@ TEST_F(NetManagerTest, ShortConnectionEndsAfterItsReplyWithoutDelegates) {
     EXPECT_EQ(account.received[0]["host"], "127.0.0.1");
     EXPECT_TRUE(account.disconnects.empty());
     EXPECT_TRUE(c.waitClosed());
+    EXPECT_EQ(endLines(), std::vector<std::string>{endLine("short connection done")});
 }
 
 TEST_F(NetManagerTest, AShortConnectionsEndStaysSilentWhenTheNextOneHasStarted) {
@@ -706,6 +787,251 @@ TEST_F(NetManagerTest, ABodyTooLargeToFrameIsDroppedNotRetried) {
     EXPECT_EQ(mgr.pendingCount(), 0);
     EXPECT_EQ(count("resp " + std::to_string(id)), 1);
     EXPECT_TRUE(logs.contains("request too large, dropped"));
+}
+
+// A server that stalls in the middle of a package, or sends a head no package
+// can have, must not keep a dead link open: the deadlines are checked on every
+// wake-up of the read, and an impossible head ends the link before any body is
+// awaited. Each ends in one disconnect event and one line with its reason.
+TEST_F(NetManagerTest, StalledAndImpossiblePackagesEndTheLinkWithTheirReason) {
+    struct Case {
+        const char* name;
+        bool handshakeDone;         // the stall comes after the handshake (heartbeat 1 s)
+        std::vector<uint8_t> sent;  // then these bytes, and nothing more
+        int advanceMs;              // the manual clock is stepped by this much (0: not at all)
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"partial head", true, hex("04 00"), 2001, "heartbeat timed out"},
+        {"partial body", true, concat(hex("04 00 00 14"), bytesOf("{\"n\":")), 2001, "heartbeat timed out"},
+        {"16 MiB head with 12 bytes", true, hex("04 ff ff ff 03 00 61 7b 22 6e 22 3a"), 0,
+         "decode failure: package body of 16777215 bytes over the limit of 8388608"},
+        {"unknown package type", true, hex("09 00 00 02 7b 7d"), 0, "decode failure: unknown package type 9"},
+        {"package type 0", true, hex("00 00 00 00"), 0, "decode failure: unknown package type 0"},
+        {"partial handshake reply head", false, hex("01 00"), 501, "handshake timed out"},
+        {"partial handshake reply body", false, concat(hex("01 00 00 30"), bytesOf("{\"code\":")), 501,
+         "handshake timed out"},
+    };
+    testsupport::ScopedManualClock clock;
+    mgr.setHandshakeTimeout(500);
+    for (const Case& k : cases) {
+        listener.events.clear();
+        account.disconnects.clear();
+        logs.clear();
+        mgr.connect("127.0.0.1", server.port(), false);
+        ServerConn c = server.accept();
+        ASSERT_TRUE(c.valid()) << k.name;
+        if (k.handshakeDone) {
+            ASSERT_TRUE(c.handshake(R"({"code":200,"sys":{"heartbeat":1}})")) << k.name;
+            ASSERT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetWorking; })) << k.name;
+        } else {
+            std::vector<uint8_t> b;
+            int t = 0;
+            ASSERT_TRUE(c.readPackage(t, b)) << k.name;
+            ASSERT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetHandshakeSent; })) << k.name;
+        }
+        int reads = mgr.waitingReads();
+        ASSERT_TRUE(c.send(k.sent)) << k.name;
+        if (k.advanceMs) {
+            // the socket thread is inside the package read, waiting for bytes that never come
+            ASSERT_TRUE(waitUntil([&] { return mgr.waitingReads() > reads; })) << k.name;
+            EXPECT_FALSE(c.waitClosed(30)) << k.name;
+            clock->advanceMillis(k.advanceMs);
+        }
+        EXPECT_TRUE(c.waitClosed()) << k.name;
+        EXPECT_TRUE(pumpUntil(mgr, [&] { return disconnected(); })) << k.name;
+        EXPECT_EQ(endLines(), std::vector<std::string>{endLine(k.reason)}) << k.name;
+        mgr.dispatch();
+        EXPECT_EQ(count("sysresp 1"), 1) << k.name;
+        EXPECT_EQ(account.disconnects.size(), 1u) << k.name;
+        mgr.shutdown();
+    }
+}
+
+TEST_F(NetManagerTest, AServerThatAnswersTwoHeartbeatsAndThenGoesQuietTimesOut) {
+    testsupport::ScopedManualClock clock;
+    ServerConn c = open(R"({"code":200,"sys":{"heartbeat":1}})");
+    ASSERT_TRUE(c.sendPackage(qk::kPackageHeartbeat, std::vector<uint8_t>{}));
+    ASSERT_TRUE(waitUntil([&] { return mgr.handled(qk::kPackageHeartbeat) == 1; }));
+    std::vector<uint8_t> body;
+    for (int answered = 1; answered <= 2; ++answered) {
+        clock->advanceMillis(1001);  // the client's heartbeat, one interval after the server's
+        ASSERT_TRUE(c.readPackageOfType(qk::kPackageHeartbeat, body)) << answered;
+        ASSERT_TRUE(c.sendPackage(qk::kPackageHeartbeat, std::vector<uint8_t>{}));
+        ASSERT_TRUE(waitUntil([&] { return mgr.handled(qk::kPackageHeartbeat) == answered + 1; })) << answered;
+    }
+    clock->advanceMillis(1001);  // its third heartbeat goes unanswered
+    ASSERT_TRUE(c.readPackageOfType(qk::kPackageHeartbeat, body));
+    EXPECT_FALSE(c.waitClosed(30));
+    mgr.dispatch();
+    EXPECT_FALSE(disconnected());
+    clock->advanceMillis(2001);
+    EXPECT_TRUE(c.waitClosed());
+    ASSERT_TRUE(pumpUntil(mgr, [&] { return disconnected(); }));
+    EXPECT_EQ(endLines(), std::vector<std::string>{endLine("heartbeat timed out")});
+    EXPECT_EQ(account.disconnects.size(), 1u);
+}
+
+TEST_F(NetManagerTest, RandomBytesAfterTheHandshakeEndTheLink) {
+    testsupport::ScopedManualClock clock;
+    testsupport::AssertRecorder asserts;  // a random message may lack a route
+    for (unsigned seed = 1; seed <= 24; ++seed) {
+        listener.events.clear();
+        logs.clear();
+        std::mt19937 rng(seed);
+        std::vector<uint8_t> noise(64);
+        for (uint8_t& b : noise) b = static_cast<uint8_t>(rng());
+        mgr.connect("127.0.0.1", server.port(), false);
+        ServerConn c = server.accept();
+        ASSERT_TRUE(c.handshake(R"({"code":200,"sys":{"heartbeat":1}})")) << seed;
+        ASSERT_TRUE(waitUntil([&] { return mgr.getState() == qk::kNetWorking; })) << seed;
+        ASSERT_TRUE(c.send(noise)) << seed;
+        if (!c.waitClosed(50)) {
+            clock->advanceMillis(2001);  // what did not end it at once, the heartbeat does
+            EXPECT_TRUE(c.waitClosed()) << seed;
+        }
+        EXPECT_TRUE(pumpUntil(mgr, [&] { return disconnected(); })) << seed;
+        std::vector<std::string> lines = endLines();
+        EXPECT_EQ(lines.size(), 1u) << seed;
+        mgr.dispatch();
+        EXPECT_EQ(count("sysresp 1"), 1) << seed;
+        mgr.shutdown();
+    }
+}
+
+TEST_F(NetManagerTest, AProtobufReplyDecodesWithoutADelegateForItsRoute) {
+    ServerConn c = open(R"({"code":200,"sys":{"protos":{"server":{"gamelogic.main.quiet":{
+        "ok":{"option":"required","type":"uInt32","tag":1},"__tags":{"1":"ok"}}}}}})");
+    mgr.onLogined();
+    ASSERT_TRUE(mgr.requestAsyn("gamelogic.main.quiet", parseJson(R"({"k":1})"), 2));
+    uint32_t id = mgr.lastRequestId();
+    mgr.dispatch();
+    ClientMessage req = nextRequest(c);
+    ASSERT_EQ(req.id, id);
+    EXPECT_EQ(mgr.pendingCount(), 1);
+    qk::qkBytes idBytes;
+    qk::writeVarint(idBytes, id);
+    ASSERT_TRUE(c.send(package(qk::kPackageData, concat(concat(hex("04"), idBytes), hex("00 08 07")))));
+    ASSERT_TRUE(c.send(pushPackage("onPush", R"({"after":1})")));
+    ASSERT_TRUE(pumpUntil(mgr, [&] { return push.received.size() == 1; }));
+    EXPECT_EQ(count("resp " + std::to_string(id)), 1);  // the waiting indicator stops waiting
+    EXPECT_EQ(mgr.pendingCount(), 0);
+    EXPECT_FALSE(disconnected());
+    EXPECT_EQ(mgr.getState(), qk::kNetLoggedIn);
+}
+
+TEST_F(NetManagerTest, StopLeavesAWorkingLinkAlone) {
+    testsupport::ScopedManualClock clock;
+    mgr.setHandshakeTimeout(500);
+    ServerConn c = open();
+    mgr.stop();
+    EXPECT_EQ(mgr.getState(), qk::kNetClosed);
+    clock->advanceMillis(60000);  // long past the handshake time-out
+    EXPECT_FALSE(c.waitClosed(60));
+    ASSERT_TRUE(c.send(pushPackage("onPush", R"({"n":1})")));
+    ASSERT_TRUE(pumpUntil(mgr, [&] { return push.received.size() == 1; }));
+    EXPECT_FALSE(disconnected());
+    EXPECT_FALSE(logs.contains("handshake timed out"));
+    mgr.shutdown();
+    mgr.dispatch();
+    EXPECT_EQ(count("sysresp 1"), 1);
+    EXPECT_EQ(endLines(), std::vector<std::string>{endLine("shut down")});
+}
+
+// A server that stops reading: the main thread writes what the socket takes
+// and goes on; the socket thread finishes the rest in order, and its own
+// heartbeat goes out only after the requests written before it.
+TEST_F(NetManagerTest, TheMainThreadNeverWaitsOnAFullSocket) {
+    testsupport::ScopedManualClock clock;
+    ScriptedServer slow(256 * 1024);
+    ServerConn c = openOn(slow, R"({"code":200,"sys":{"heartbeat":1}})");
+    mgr.onLogined();
+    const int kRequests = 32;  // 8 MiB: more than the kernel holds for a peer that does not read
+    const std::string filler(256 * 1024, 'x');
+    uint32_t first = mgr.lastRequestId() + 1;
+    for (int i = 0; i < kRequests; ++i) {
+        Json::Value body(Json::objectValue);
+        body["i"] = i;
+        body["s"] = filler;
+        ASSERT_TRUE(mgr.requestAsyn("gamelogic.main.x", body, 2));
+    }
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRequests; ++i) mgr.dispatch();
+    // a write that waited would take the whole send time-out (5 s) and fail
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_GT(mgr.backlogBytes(), 0u) << "the socket never filled";
+    EXPECT_EQ(mgr.queuedCount(false), 0);
+    EXPECT_EQ(mgr.getState(), qk::kNetLoggedIn);
+    EXPECT_FALSE(logs.contains("request failed"));
+
+    // the socket thread writes a heartbeat of its own behind the backlog
+    ASSERT_FALSE(mgr.backlogEndsWithHeartbeat());
+    ASSERT_TRUE(c.sendPackage(qk::kPackageHeartbeat, std::vector<uint8_t>{}));
+    ASSERT_TRUE(waitUntil([&] { return mgr.handled(qk::kPackageHeartbeat) == 1; }));
+    clock->advanceMillis(1001);
+    ASSERT_TRUE(waitUntil([&] { return mgr.backlogEndsWithHeartbeat(); }));
+
+    for (int i = 0; i < kRequests; ++i) {
+        int type = 0;
+        std::vector<uint8_t> body;
+        ASSERT_TRUE(c.readPackage(type, body)) << i;
+        ASSERT_EQ(type, qk::kPackageData) << i;
+        ClientMessage m = parseClientMessage(body);
+        EXPECT_EQ(m.id, first + static_cast<uint32_t>(i));
+        Json::Value got = parseJson(std::string(m.body.begin(), m.body.end()));
+        EXPECT_EQ(got["i"].asInt(), i);
+        EXPECT_EQ(got["s"].asString().size(), filler.size());
+    }
+    int type = 0;
+    std::vector<uint8_t> body;
+    ASSERT_TRUE(c.readPackage(type, body));
+    EXPECT_EQ(type, qk::kPackageHeartbeat);
+    EXPECT_TRUE(waitUntil([&] { return mgr.backlogBytes() == 0; }));
+    mgr.dispatch();
+    EXPECT_FALSE(disconnected());
+}
+
+// A peer that takes nothing for the send time-out ends the link.
+TEST_F(NetManagerTest, ABacklogThePeerNeverTakesEndsTheLink) {
+    testsupport::ScopedManualClock clock;
+    ScriptedServer slow(256 * 1024);
+    ServerConn c = openOn(slow);
+    mgr.onLogined();
+    Json::Value body(Json::objectValue);
+    body["s"] = std::string(12 << 20, 'x');
+    ASSERT_TRUE(mgr.requestAsyn("gamelogic.main.x", body, 2));
+    mgr.dispatch();
+    ASSERT_GT(mgr.backlogBytes(), 0u);
+    clock->advanceMillis(4000);
+    EXPECT_FALSE(pumpUntil(
+        mgr, [&] { return disconnected(); }, 30));  // the server reads nothing, not even to see it closed
+    // Five seconds without progress end it; while the kernel still took
+    // bytes, the time-out starts again from then.
+    for (int step = 0; step < 10 && !disconnected(); ++step) {
+        clock->advanceMillis(5001);
+        pumpUntil(
+            mgr, [&] { return disconnected(); }, 200);
+    }
+    ASSERT_TRUE(disconnected());
+    EXPECT_EQ(endLines(), std::vector<std::string>{endLine("write stalled: the server takes nothing", slow.port())});
+
+    // the request never left whole: it waits at the head of its queue with
+    // its id and is written whole on the next link
+    uint32_t id = mgr.lastRequestId();
+    ASSERT_TRUE(mgr.requestAsyn("gamelogic.main.x", parseJson(R"({"after":1})"), 8));
+    mgr.dispatch();
+    EXPECT_EQ(mgr.queuedCount(false), 2);
+    EXPECT_EQ(mgr.pendingCount(), 0);
+    EXPECT_TRUE(logs.contains("---Socket--- C->S reqId " + std::to_string(id) +
+                              " gamelogic.main.x did not leave whole, queued again"));
+    ServerConn d = open();
+    mgr.onLogined();
+    mgr.dispatch();
+    ClientMessage again = nextRequest(d);
+    EXPECT_EQ(again.id, id);
+    EXPECT_EQ(parseJson(std::string(again.body.begin(), again.body.end()))["s"].asString().size(), size_t(12 << 20));
+    mgr.dispatch();
+    EXPECT_EQ(nextRequest(d).id, id + 1);
 }
 
 TEST(NetLog, LongTextsAreLoggedWhole) {

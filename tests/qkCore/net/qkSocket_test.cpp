@@ -105,3 +105,31 @@ TEST(NetSocket, DatagramSocketAndInterfaceList) {
         if (e.address == "127.0.0.1") loopback = true;
     EXPECT_TRUE(loopback);
 }
+
+// sendSome never waits: a peer that reads nothing fills the socket, after which
+// it takes nothing (0), and a closed peer is an error, without a signal.
+TEST(NetSocket, SendSomeTakesWhatFitsAndNeverWaits) {
+    qk::qkSocket none;
+    char b[4] = {0};
+    EXPECT_EQ(none.sendSome(b, 4), -1);
+
+    ScriptedServer server(64 * 1024);
+    qk::qkSocket s;
+    ASSERT_EQ(s.connect("127.0.0.1", server.port()), 0);
+    ServerConn c = server.accept();
+    EXPECT_EQ(s.sendSome(b, 0), 0);
+    std::vector<uint8_t> chunk(1 << 20, 0x5a);
+    size_t taken = 0;
+    int n = 1;
+    for (int i = 0; i < 256 && n > 0; ++i) {
+        n = s.sendSome(chunk.data(), chunk.size());
+        if (n > 0) taken += static_cast<size_t>(n);
+    }
+    EXPECT_EQ(n, 0) << "the socket never filled";
+    EXPECT_GT(taken, 0u);
+    EXPECT_LT(taken, size_t(256) << 20);
+
+    c.close();
+    // the reset is on its way: a later write fails
+    EXPECT_TRUE(waitUntil([&] { return s.sendSome(chunk.data(), 1024) == -1; }));
+}

@@ -63,6 +63,14 @@ public final class qkActivity {
         return videoPlaying;
     }
 
+    public static synchronized void OpenEula(String url) {
+        journal.add("OpenEula " + url);
+    }
+
+    public static synchronized void PartyTrackPayment(String item, float amount, String currency, int count) {
+        journal.add("PartyTrackPayment " + item + " " + amount + " " + currency + " " + count);
+    }
+
     // ---- exported by the native library ----
 
     public static native int getPixelFormat();

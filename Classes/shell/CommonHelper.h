@@ -1,0 +1,57 @@
+// The shell's shared rules: version numbers, pass-id order, digit counts,
+// the language version, the rank-list query throttle and the opening test
+// of timed gates. Main thread only (the caches are unguarded).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kelvo {
+
+struct GatePointConfig;
+
+// A version "x.y.z": "%d.%d.%d", else "%d.%d" with patch 0, else (and for
+// null) 0.0.0.
+struct VER_INFO {
+    int nMajor = 0;
+    int nMinor = 0;
+    int nPatch = 0;
+
+    VER_INFO() = default;
+    VER_INFO(int major, int minor, int patch) : nMajor(major), nMinor(minor), nPatch(patch) {}
+    explicit VER_INFO(const char* text);
+
+    bool isValid() const { return nMajor > 0 && nMinor >= 0 && nPatch >= 0; }
+    bool operator<(const VER_INFO& other) const;
+    bool operator==(const VER_INFO& other) const;
+    bool operator<=(const VER_INFO& other) const { return !(other < *this); }
+    // "%d.%d.%d", a negative part written as 0.
+    std::string ToString() const;
+};
+
+// Kinds of throttled rank-list queries.
+enum EMQueryType {
+    EMQueryType_PvpRank = 0,
+    EMQueryType_CustomChallengeRank = 1,
+};
+
+// -1, 0 or 1 after taking 20000 from each id above 9999 (guide-map passes).
+int CmpPassId(int a, int b);
+// Decimal digits of n; 0 for 0.
+int getDigit(int n);
+// From the text "STR_LANGUAGE_CODE": "CN" 1, "TW" 2, "EN" 3; a known value is
+// kept, anything else gives 0 and is read again next time.
+int GetLangVer();
+bool IsEnglishNumerals();
+// True, remembering now for kinds 0 and 1, when intervalMs have passed since
+// the last query let through (engine tick count).
+bool isCanPerformQuery(int kind, int64_t intervalMs);
+// Whether a timed gate is open at the server's time, in local time.
+bool isOpenPassGift(const GatePointConfig& gate);
+
+// Self-tests run by the start-up hooks (nothing to check on a release).
+void RunTestCase();
+void Test_VER_INFO();
+void Test_UI_Cfg();
+
+}  // namespace kelvo

@@ -1,0 +1,30 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include "EmbeddedJvm.h"
+#include "android/JniBridge.h"
+#include "channel/AgentManager.h"
+
+extern "C" jint JNI_OnLoad(JavaVM* vm, void* reserved);
+
+namespace {
+
+TEST(EntryJvm, LoadHookGivesTheVmToBothBridges) {
+    JavaVM* vm = testjvm::vm();
+    ASSERT_NE(nullptr, vm);
+    engine::JniBridge::setJavaVM(nullptr);
+    channelkit::KitJni::setJavaVM(nullptr);
+    EXPECT_EQ(0x10004, JNI_OnLoad(vm, nullptr));
+    EXPECT_EQ(vm, engine::JniBridge::getJavaVM());
+    EXPECT_EQ(vm, channelkit::KitJni::getJavaVM());
+    EXPECT_NE(nullptr, engine::JniBridge::getEnv());
+}
+
+// This program calls none of the exports: they are there because the entry
+// keeps them, as the Java side needs them in a static link.
+TEST(EntryJvm, ExportsSurviveAStaticLink) {
+    EXPECT_NE(nullptr, dlsym(RTLD_DEFAULT, "JNI_OnLoad"));
+    EXPECT_NE(nullptr, dlsym(RTLD_DEFAULT, "Java_com_android_Pack_AnySDKPack_onExitGame"));
+}
+
+}  // namespace
