@@ -1,6 +1,6 @@
 # Our own targets build with these; third-party headers come in as SYSTEM.
 function(kelvo_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Woverloaded-virtual)
 endfunction()
 
 # Sources of a layer: every .cpp below DIR (new files join on the next build).

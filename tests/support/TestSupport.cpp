@@ -1,10 +1,14 @@
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <mutex>
+#include <sstream>
 
 #include "engine/services/FileUtils.h"
 #include "engine/base/Macros.h"
@@ -12,20 +16,85 @@
 namespace testsupport {
 
 namespace {
+// One log hook and one assertion hook for the whole program, installed on
+// first use; recorders and the quiet output read from what they collect.
 std::mutex s_mutex;
+int s_assertRecorders = 0;
+int s_logRecorders = 0;
+bool s_quiet = false;
 std::vector<AssertRecorder::Entry> s_asserts;
 std::vector<std::string> s_logs;
-}  // namespace
+std::vector<std::string> s_held;  // lines of the running test, for its failure
 
-AssertRecorder::AssertRecorder() {
-    clear();
-    engine::setAssertHook([](const char* message, const char* function, int) {
-        std::lock_guard<std::mutex> lock(s_mutex);
-        s_asserts.push_back(Entry{message, function});
+void onLog(const char* tag, const char* line) {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    if (s_logRecorders > 0) s_logs.push_back(line);
+    if (s_quiet)
+        s_held.push_back(std::string(tag) + ": " + line);
+    else if (s_logRecorders == 0)
+        std::fprintf(stderr, "%s: %s\n", tag, line);
+}
+
+void onAssert(const char* message, const char* function, int) {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    if (s_assertRecorders > 0) s_asserts.push_back(AssertRecorder::Entry{message, function});
+}
+
+void installHooks() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        engine::setLogHook(onLog);
+        engine::setAssertHook(onAssert);
     });
 }
 
-AssertRecorder::~AssertRecorder() { engine::setAssertHook(nullptr); }
+// Prints the held lines of a failed test; drops those of a passing one.
+class QuietListener : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo& info) override {
+        std::vector<std::string> held = take();
+        if (!info.result()->Failed() || held.empty()) return;
+        std::fprintf(stderr, "---- engine log of %s.%s (%zu lines) ----\n", info.test_suite_name(), info.name(),
+                     held.size());
+        for (const std::string& line : held) std::fprintf(stderr, "%s\n", line.c_str());
+        std::fprintf(stderr, "---- end of engine log ----\n");
+    }
+    void OnTestProgramEnd(const testing::UnitTest& unit) override {
+        // Lines outside any test (suite set-up and tear-down, exit handlers).
+        std::vector<std::string> held = take();
+        if (unit.Passed()) return;
+        for (const std::string& line : held) std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    static std::vector<std::string> take() {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        std::vector<std::string> out;
+        out.swap(s_held);
+        return out;
+    }
+};
+}  // namespace
+
+void installQuietOutput() {
+    const char* verbose = std::getenv("KELVO_TEST_VERBOSE");
+    if (verbose && *verbose && std::strcmp(verbose, "0") != 0) return;
+    installHooks();
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        if (s_quiet) return;
+        s_quiet = true;
+    }
+    testing::UnitTest::GetInstance()->listeners().Append(new QuietListener);
+}
+
+AssertRecorder::AssertRecorder() {
+    installHooks();
+    std::lock_guard<std::mutex> lock(s_mutex);
+    if (s_assertRecorders++ == 0) s_asserts.clear();
+}
+
+AssertRecorder::~AssertRecorder() {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    if (--s_assertRecorders == 0) s_asserts.clear();
+}
 
 std::vector<AssertRecorder::Entry> AssertRecorder::entries() const {
     std::lock_guard<std::mutex> lock(s_mutex);
@@ -50,14 +119,15 @@ void AssertRecorder::clear() {
 }
 
 LogRecorder::LogRecorder() {
-    clear();
-    engine::setLogHook([](const char*, const char* line) {
-        std::lock_guard<std::mutex> lock(s_mutex);
-        s_logs.push_back(line);
-    });
+    installHooks();
+    std::lock_guard<std::mutex> lock(s_mutex);
+    if (s_logRecorders++ == 0) s_logs.clear();
 }
 
-LogRecorder::~LogRecorder() { engine::setLogHook(nullptr); }
+LogRecorder::~LogRecorder() {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    if (--s_logRecorders == 0) s_logs.clear();
+}
 
 std::vector<std::string> LogRecorder::lines() const {
     std::lock_guard<std::mutex> lock(s_mutex);
@@ -81,8 +151,10 @@ ScopedManualClock::~ScopedManualClock() { engine::setClock(nullptr); }
 
 std::string fixturePath(const std::string& relative) {
     const char* root = std::getenv("KELVO_FIXTURES");
-    std::string base = root ? root : "tests/fixtures";
-    return base + "/" + relative;
+    std::string path = std::string(root && *root ? root : KELVO_FIXTURE_DIR) + "/" + relative;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) ADD_FAILURE() << "fixture not found: " << relative;
+    return path;
 }
 
 TempDir::TempDir() {
@@ -112,6 +184,8 @@ ScopedFileFolders::~ScopedFileFolders() {
     fu.setResourceRoot(m_savedRoot);
     fu.setSearchPaths(m_savedSearch);
 }
+
+std::string sourcePath(const std::string& relative) { return std::string(KELVO_SOURCE_DIR) + "/" + relative; }
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

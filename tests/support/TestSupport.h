@@ -8,6 +8,12 @@
 
 namespace testsupport {
 
+// Quiet output: every engine log line (failed assertions included) of a test
+// is held back and printed only when that test fails. The test programs' main
+// (TestMain.cpp) installs it; KELVO_TEST_VERBOSE=1 prints every line as it
+// comes instead. Recorders below see the lines as well.
+void installQuietOutput();
+
 // Records every failed engine assertion while it lives.
 class AssertRecorder {
 public:
@@ -26,7 +32,7 @@ public:
     void clear();
 };
 
-// Records every engine log line while it lives (nothing reaches stderr).
+// Records every engine log line while it lives.
 class LogRecorder {
 public:
     LogRecorder();
@@ -50,7 +56,8 @@ private:
     engine::ManualClock m_clock;
 };
 
-// Path of a fixture under tests/fixtures.
+// Path of a fixture under tests/fixtures (built in; KELVO_FIXTURES names
+// another folder). A missing fixture fails the test as "fixture not found: <name>".
 std::string fixturePath(const std::string& relative);
 
 // A fresh empty directory under the system's temporary folder; removed by the destructor.
@@ -86,6 +93,10 @@ private:
     std::string m_savedRoot;
     std::vector<std::string> m_savedSearch;
 };
+
+// Path of a file or folder of the source tree (built in, like the fixtures:
+// __FILE__ may be relative to the build folder).
+std::string sourcePath(const std::string& relative);
 
 // The whole file as bytes (empty when it cannot be read).
 std::string readFile(const std::string& path);

@@ -23,6 +23,7 @@ public:
     static qkBatchNode* create(qkSprite2DBatch* batch, unsigned capacity = 0);
     // Retains batch (releasing a previous one); capacity 0 means 29.
     // False for no batch.
+    using engine::SpriteBatchNode::init;
     bool init(qkSprite2DBatch* batch, unsigned capacity);
     qkSprite2DBatch* getBatch() const { return m_pBatch; }
 
@@ -30,6 +31,7 @@ public:
     using engine::SpriteBatchNode::addChild;
     void addChild(engine::Node* child, int zOrder, int tag) override;
     // Asserts "sprite batch node should contain the child" for a stranger.
+    using engine::SpriteBatchNode::removeChild;
     void removeChild(engine::Node* child, bool cleanup) override;
     void removeAllChildrenWithCleanup(bool cleanup) override;
     // Stable by z order, then order of arrival; the descendants keep theirs.

@@ -38,6 +38,7 @@ public:
     void setAniRadius(float value);
     void setAlpha(float alpha) { m_fAlpha = alpha; }
     // r, g, b and alpha.
+    using engine::NodeRGBA::setColor;
     void setColor(const qkColor& color);
     void setStep(float step) { m_fStep = step; }
 
@@ -88,6 +89,7 @@ public:
     void clearPositions() { m_positions.clear(); }
     // Segments are drawn straight once the displacement is at most detail.
     void setDisplace(float detail, float displacement);
+    using engine::NodeRGBA::setColor;
     void setColor(float r, float g, float b);
 
     // Splits the bolt at a displaced midpoint until the displacement is at

@@ -50,7 +50,10 @@ bool qkShatteredSprite::initWithSprite(engine::Node* node, float speedSpread, fl
 }
 
 void qkShatteredSprite::randomMotion(int i) {
-    m_adelta[i] = engine::Point(randf(0, m_speedVar), randf(0, m_speedVar));
+    // x is drawn before y whatever order the compiler gives to arguments.
+    const float dx = randf(0, m_speedVar);
+    const float dy = randf(0, m_speedVar);
+    m_adelta[i] = engine::Point(dx, dy);
     m_spin[i] = randf(0, m_rotVar);
 }
 
@@ -80,8 +83,11 @@ bool qkShatteredSprite::shatterSprite(engine::Node* node, float speedSpread, flo
     for (int i = 0; i <= 6; ++i)
         for (int j = 0; j <= 6; ++j) {
             grid[i][j] = engine::Point(i * cellW, j * cellH);
-            if (i > 0 && i < 6 && j > 0 && j < 6)
-                grid[i][j] = grid[i][j] + engine::Point(randf(0, 0.45f * cellW), randf(0, 0.45f * cellH));
+            if (i > 0 && i < 6 && j > 0 && j < 6) {
+                const float dx = randf(0, 0.45f * cellW);
+                const float dy = randf(0, 0.45f * cellH);
+                grid[i][j] = grid[i][j] + engine::Point(dx, dy);
+            }
         }
     m_speedVar = speedSpread;
     m_rotVar = spinSpread;

@@ -378,7 +378,10 @@ void qkLogToFile(const char* format, ...) {
     char text[16384];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format ? format : "", args);
+    if (format)
+        std::vsnprintf(text, sizeof text, format, args);
+    else
+        text[0] = '\0';
     va_end(args);
     std::lock_guard<std::mutex> lock(mutex);
     std::string path = engine::FileUtils::shared().getWritablePath() + "qkLogInfo.txt";

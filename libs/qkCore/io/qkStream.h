@@ -121,6 +121,7 @@ public:
     unsigned int getLength() const { return static_cast<unsigned int>(m_data.size()); }
     // Bytes written.
     unsigned int getSize() const { return m_size; }
+    bool isBigEndian() const { return m_bigEndian; }
 
     // Writes the document framing (header bytes, flag, body) to path; a
     // relative path lands in the writable folder. The file is replaced

@@ -105,7 +105,6 @@ qkDynamicTree::qkDynamicTree()
       m_nodeCount(0),
       m_nodeCapacity(kInitialCapacity),
       m_freeList(0),
-      m_path(0),
       m_insertionCount(0) {
     chainFree(m_nodes, 0, m_nodeCapacity);
 }

@@ -113,7 +113,6 @@ private:
     int32_t m_nodeCount;
     int32_t m_nodeCapacity;
     int32_t m_freeList;
-    uint32_t m_path;  // 0; reserved, no operation reads it
     int32_t m_insertionCount;
 };
 

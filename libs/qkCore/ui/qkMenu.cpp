@@ -21,7 +21,8 @@ namespace qk {
 namespace {
 
 engine::TimeValue monotonicNow() {
-    const uint64_t ms = qkDateTime::getRunningTicks();
+    // Signed: the running ticks wrap below zero when a clock reading earlier is installed.
+    const int64_t ms = static_cast<int64_t>(qkDateTime::getRunningTicks());
     return engine::TimeValue{static_cast<int64_t>(ms / 1000), static_cast<int64_t>(ms % 1000) * 1000};
 }
 

@@ -41,8 +41,8 @@ public:
     virtual bool doubleTapHandle() = 0;
 };
 
-// Any value but normal behaves as radio.
-enum qkMenuMode { qkMenuModeRadio = 0, qkMenuModeNormal = 1 };
+// Any value but normal behaves as radio (the fixed type makes every int a valid value).
+enum qkMenuMode : int { qkMenuModeRadio = 0, qkMenuModeNormal = 1 };
 
 class qkMenu : public engine::Menu {
 public:

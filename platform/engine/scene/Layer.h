@@ -147,6 +147,7 @@ public:
     static LayerGradient* create(const Color4B& start, const Color4B& end);
     static LayerGradient* create(const Color4B& start, const Color4B& end, const Point& along);
     bool init() override;
+    using LayerColor::initWithColor;
     virtual bool initWithColor(const Color4B& start, const Color4B& end);
     virtual bool initWithColor(const Color4B& start, const Color4B& end, const Point& along);
 

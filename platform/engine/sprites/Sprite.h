@@ -108,6 +108,7 @@ public:
     void addChild(Node* child) override { Node::addChild(child); }
     void addChild(Node* child, int zOrder) override { Node::addChild(child, zOrder); }
     void addChild(Node* child, int zOrder, int tag) override;
+    using NodeRGBA::removeChild;
     void removeChild(Node* child, bool cleanup) override;
     void removeAllChildrenWithCleanup(bool cleanup) override;
     void reorderChild(Node* child, int zOrder) override;

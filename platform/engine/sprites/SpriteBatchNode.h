@@ -39,6 +39,7 @@ public:
     void addChild(Node* child, int zOrder) override { Node::addChild(child, zOrder); }
     // Asserts and refuses a child that is not a sprite of the batch's texture.
     void addChild(Node* child, int zOrder, int tag) override;
+    using Node::removeChild;
     void removeChild(Node* child, bool cleanup) override;
     void removeAllChildrenWithCleanup(bool cleanup) override;
     void reorderChild(Node* child, int zOrder) override;

@@ -82,7 +82,8 @@ TEST_F(QkArrayTest, DestructionAndAssignmentReleaseElements) {
     EXPECT_EQ((std::vector<int>{1, 2}), values(a));
     EXPECT_EQ(1u, items[0]->retainCount());
     EXPECT_EQ(3u, items[1]->retainCount());
-    a = a;  // self-assignment keeps everything
+    const auto& self = a;
+    a = self;  // self-assignment keeps everything
     EXPECT_EQ((std::vector<int>{1, 2}), values(a));
     EXPECT_EQ(3u, items[1]->retainCount());
     a.initWithCapacity(4);

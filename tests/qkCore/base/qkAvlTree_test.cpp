@@ -299,7 +299,8 @@ TEST_F(AvlTest, TreeCopiesAndAssignment) {
     b = a;
     EXPECT_EQ((std::vector<int>{1, 2}), order(b));
     EXPECT_EQ(1u, values[2]->retainCount());
-    b = b;
+    const auto& self = b;
+    b = self;
     EXPECT_EQ((std::vector<int>{1, 2}), order(b));
     EXPECT_EQ(3u, values[0]->retainCount());
 }

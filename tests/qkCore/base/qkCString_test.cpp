@@ -126,7 +126,8 @@ TEST(QkCString, CopiesShareUntilAppended) {
     EXPECT_EQ(2, blockCount(a));
     EXPECT_EQ(1, blockCount(b));
     EXPECT_EQ(6, capacityOf(b));  // a private block of exactly the new length
-    c = c;
+    const qk::qkCString& self = c;
+    c = self;
     EXPECT_EQ(2, blockCount(a));
     c.clear();
     EXPECT_EQ(1, blockCount(a));
