@@ -1,0 +1,67 @@
+#include "net/FragmentMgr.h"
+
+#include <climits>
+
+#include "net/CardMaterial.h"
+#include "net/HeroLib.h"
+#include "net/NetHeroSynthetic.h"
+#include "shell/UIMgr.h"
+#include "shop/GalleryMgr.h"
+
+namespace kelvo {
+
+namespace {
+CFragmentMgr* s_instance = nullptr;
+constexpr int kLastMaterialId = 9999;
+}  // namespace
+
+CFragmentMgr* CFragmentMgr::GetInstance() {
+    if (!s_instance) s_instance = new CFragmentMgr();
+    return s_instance;
+}
+
+void CFragmentMgr::Release() {
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+CFragmentMgr::CFragmentMgr() : m_synthetic(new NetHeroSynthetic()) {}
+
+CFragmentMgr::~CFragmentMgr() { m_synthetic->release(); }
+
+void CFragmentMgr::Reset() { m_fragments.clear(); }
+
+const FRAGMENT_INFO* CFragmentMgr::GetInfo(int fragmentId) const {
+    auto found = m_fragments.find(fragmentId);
+    return found == m_fragments.end() ? nullptr : &found->second;
+}
+
+int CFragmentMgr::GetSyntheticNeed(int heroId) const {
+    const HeroDB* row = m_heroLib ? m_heroLib->GetHeroInfo(heroId) : nullptr;
+    return row ? row->debris_need : INT_MAX;
+}
+
+bool CFragmentMgr::ProcessAddMaterial(const MaterialConfig* row) {
+    if (!row || row->id <= kLastMaterialId) return false;
+    if (row->num > 0) {
+        m_fragments[row->id] = FRAGMENT_INFO{row->id, row->num};
+        return true;
+    }
+    m_fragments.erase(row->id);
+    return false;
+}
+
+void CFragmentMgr::ReqSynthetic(int heroId) {
+    m_synthesisHeroId = heroId;
+    m_synthetic->request(heroId);
+}
+
+void CFragmentMgr::OnSyntheticSuc() { PlaySyntheticEffect(m_synthesisHeroId); }
+
+void CFragmentMgr::PlaySyntheticEffect(int heroId) {
+    // The hero-information state 4 is set by the game singleton once it exists.
+    CGalleryMgr::GetInstance()->OnSelectHero(heroId);
+    UIMgr::GetInstance()->ReplaceScene(20, 0, 0, true);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,30 @@
+#include "net/MaterialData.h"
+
+#include <json/json.h>
+
+#include "net/CardMaterial.h"
+#include "net/ReplyRead.h"
+#include "net/TableCache.h"
+
+namespace kelvo {
+
+void MaterialData::setMaterialHead() { m_document.setHeader(kMaterialTableLayout.header); }
+
+bool MaterialData::loadMaterial() {
+    setMaterialHead();
+    return readTableCache(m_document, kMaterialTableLayout, [this](const CacheRow& cached) {
+        if (!m_library) return;
+        MaterialConfig row;
+        fillFromCache(row, kMaterialTableLayout, cached);
+        m_library->addMaterialTable(std::to_string(row.id).c_str(), &row);
+    });
+}
+
+void NetUpdateMaterial::netReceiveHandle(Json::Value& message) {
+    if (!m_data) return;
+    if (replyListSize(message, kMaterialTableLayout.listKey) != 0)
+        writeTableCache(m_data->getDocument(), kMaterialTableLayout, message);
+    m_data->loadMaterial();
+}
+
+}  // namespace kelvo

@@ -1,0 +1,119 @@
+// The field-by-field table caches (hero, skill, skill cost, material): each
+// table is described once as data, and one writer and one reader serve all
+// of them. A cache is a record-tree document: top trunk, the count of the
+// server's list, then one row trunk per element with its fields in the
+// table's write order; the version text is the table's version as "%d".
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace Json {
+class Value;
+}
+namespace qk {
+class qkDocument;
+class qkDocTrunk;
+}  // namespace qk
+
+namespace kelvo {
+
+enum class CacheFolder {
+    SearchOrder,   // writable folder first, then the package
+    WritableOnly,  // the writable folder alone
+};
+
+enum class FieldKind { Int, Text };
+
+enum class FieldRule {
+    Plain,
+    LineBreaks,  // every backslash-n pair becomes a line break
+    NullEmpty,   // null or absent is the empty text (as every text here)
+};
+
+struct CacheField {
+    int tag;
+    const char* key;  // the server's key
+    FieldKind kind;
+    FieldRule rule;
+};
+
+struct TableLayout {
+    const char* header;
+    const char* fileName;
+    CacheFolder folder;
+    const char* versionKey;  // the answer's version member
+    const char* listKey;     // the answer's list member
+    int topTag;
+    int countTag;
+    int rowTag;
+    const CacheField* fields;  // in write order
+    size_t fieldCount;
+    // Elements whose "id" reads 0 are counted but get no row.
+    bool skipZeroId;
+};
+
+extern const TableLayout kHeroTableLayout;
+extern const TableLayout kSkillTableLayout;
+extern const TableLayout kSkillCostTableLayout;
+extern const TableLayout kMaterialTableLayout;
+
+// One cached row, read by tag: an absent child is 0 or "".
+class CacheRow {
+public:
+    explicit CacheRow(const qk::qkDocTrunk* row) : m_row(row) {}
+    int getInt(int tag) const;
+    std::string getText(int tag) const;
+
+private:
+    const qk::qkDocTrunk* m_row;
+};
+
+// The value of one field of a server element, after the field's rule.
+int cacheFieldInt(const Json::Value& element, const CacheField& field);
+std::string cacheFieldText(const Json::Value& element, const CacheField& field);
+
+// The number at the start of a version text; 0 when there is none.
+int cacheVersionNumber(const std::string& text);
+
+// Rewrites the cache from an update answer: clear, header, top trunk, count
+// (the list's length; a list that is no array counts as empty), one row per
+// kept element, version, save unencrypted little-endian. onRow sees each
+// element that got a row, in list order. A failed save writes one log line;
+// answers whether the file was written.
+bool writeTableCache(qk::qkDocument& document, const TableLayout& layout, const Json::Value& answer,
+                     const std::function<void(const Json::Value&)>& onRow = {});
+
+// Loads the cache from the layout's folder and hands each row to onRow, from
+// index 0 to count - 1, stopping at the first missing row (a negative count
+// reads as 0). False, nothing handed over, when the file is missing,
+// unreadable or has another header.
+bool readTableCache(qk::qkDocument& document, const TableLayout& layout,
+                    const std::function<void(const CacheRow&)>& onRow);
+
+// Fills a row object that has setInt(tag, int) and setText(tag, text) from a
+// server element or a cached row, field by field of the layout.
+template <typename Row>
+void fillFromElement(Row& row, const TableLayout& layout, const Json::Value& element) {
+    for (size_t i = 0; i < layout.fieldCount; ++i) {
+        const CacheField& field = layout.fields[i];
+        if (field.kind == FieldKind::Int)
+            row.setInt(field.tag, cacheFieldInt(element, field));
+        else
+            row.setText(field.tag, cacheFieldText(element, field));
+    }
+}
+
+template <typename Row>
+void fillFromCache(Row& row, const TableLayout& layout, const CacheRow& cached) {
+    for (size_t i = 0; i < layout.fieldCount; ++i) {
+        const CacheField& field = layout.fields[i];
+        if (field.kind == FieldKind::Int)
+            row.setInt(field.tag, cached.getInt(field.tag));
+        else
+            row.setText(field.tag, cached.getText(field.tag));
+    }
+}
+
+}  // namespace kelvo

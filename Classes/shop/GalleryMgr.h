@@ -1,0 +1,17 @@
+// The gallery manager: the heroes the player has collected. Only what its
+// callers so far use is declared here.
+#pragma once
+
+namespace kelvo {
+
+class CGalleryMgr {
+public:
+    static CGalleryMgr* GetInstance();
+
+    // Marks the hero as collected (0 is ignored).
+    void OnGetCard(int heroId);
+    // Makes the hero the gallery's detail hero.
+    void OnSelectHero(int heroId);
+};
+
+}  // namespace kelvo

@@ -1,0 +1,41 @@
+// Recording bodies of the neighbours the static data and holdings call.
+#include "net/NetHelpList.h"
+#include "net/NetHeroSynthetic.h"
+#include "shell/UIMgr.h"
+#include "shop/GalleryMgr.h"
+#include "stubs/StubJournal.h"
+#include "world/PvpRankMgr.h"
+
+namespace kelvo {
+
+UIMgr* UIMgr::GetInstance() {
+    static UIMgr instance;
+    return &instance;
+}
+
+void UIMgr::ReplaceScene(int type, int transition, int initData, bool push) {
+    stubs::record("UIMgr::ReplaceScene", type, transition, initData, push);
+}
+
+int UIMgr::GetCurrentSceneType() { return static_cast<int>(stubs::intAnswer("UIMgr::GetCurrentSceneType")); }
+
+CGalleryMgr* CGalleryMgr::GetInstance() {
+    static CGalleryMgr instance;
+    return &instance;
+}
+
+void CGalleryMgr::OnGetCard(int heroId) { stubs::record("CGalleryMgr::OnGetCard", heroId); }
+
+void CGalleryMgr::OnSelectHero(int heroId) { stubs::record("CGalleryMgr::OnSelectHero", heroId); }
+
+void PvpRankMgr::clearScoreSection() { stubs::record("PvpRankMgr::clearScoreSection"); }
+
+void PvpRankMgr::push_back_ScoreSection(int score) { stubs::record("PvpRankMgr::push_back_ScoreSection", score); }
+
+void NetHeroSynthetic::request(int heroId) { stubs::record("NetHeroSynthetic::request", heroId); }
+
+void NetHelpList::request() { stubs::record("NetHelpList::request"); }
+
+void NetHelpSetHeroPos::request(int slot, int id) { stubs::record("NetHelpSetHeroPos::request", slot, id); }
+
+}  // namespace kelvo
