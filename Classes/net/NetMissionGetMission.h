@@ -2,11 +2,11 @@
 #pragma once
 
 #include "engine/base/Object.h"
+#include "net/NetFamily.h"
+#include "net/TaskDelegate.h"
 #include "net/qkNetManager.h"
 
 namespace kelvo {
-
-class loadTaskListDelegate;
 
 class NetMissionGetMission : public engine::Object, public qk::qkNetRequestDelegate {
 public:
@@ -15,9 +15,16 @@ public:
     // Registers the route.
     NetMissionGetMission();
     void request();
+    // Held (through its screen) until the reply is handled or the next set.
     void setTaskDelegate(loadTaskListDelegate* delegate);
-    // The base handler; the reply handling lands with the message itself.
+    // The delegate while its screen is on stage, else null (logged).
+    loadTaskListDelegate* getTaskDelegate() const;
+    // The base handler, then the wait is over; the reply handling lands with
+    // the message itself.
     void netReceiveHandle(Json::Value& message) override;
+
+private:
+    NetDelegateSlot<loadTaskListDelegate> m_task;
 };
 
 }  // namespace kelvo

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/base/Object.h"
+#include "net/NetFamily.h"
 #include "net/qkNetManager.h"
 
 namespace kelvo {
@@ -13,9 +14,16 @@ public:
     // Registers the route.
     NetSetUserIcon();
     void request(int iconId);
+    // Held until the reply is handled or the next set.
     void setIconBtnLayer(engine::Object* iconPicker);
-    // The base handler; the reply handling lands with the message itself.
+    // The screen while it is on stage, else null (logged).
+    engine::Object* getIconBtnLayer() const;
+    // The base handler, then the wait is over; the reply handling lands with
+    // the message itself.
     void netReceiveHandle(Json::Value& message) override;
+
+private:
+    NetScreenSlot m_iconPicker;
 };
 
 }  // namespace kelvo

@@ -1,4 +1,4 @@
-// Recording bodies of the message objects' requests and screen setters until
+// Recording bodies of the message objects' requests until
 // each message lands with its reply handling.
 #include <json/value.h>
 #include <json/writer.h>
@@ -66,18 +66,12 @@ void NetEntryGame::request(const char* account, const char* password, bool recon
 
 void NetResetSlot::request() { stubs::record("NetResetSlot::request"); }
 
-void NetResetSlot::setTempLayer(engine::Object* teamScreen) { stubs::record("NetResetSlot::setTempLayer", teamScreen); }
-
 void NetTeamSlot::requestNetTeamSlot(int slot, int cardId) {
     stubs::record("NetTeamSlot::requestNetTeamSlot", slot, cardId);
 }
 
 void NetLockCard::request(int cardId, int state, int previousState) {
     stubs::record("NetLockCard::request", cardId, state, previousState);
-}
-
-void NetLockCard::setTempLayer(engine::Object* detailScreen) {
-    stubs::record("NetLockCard::setTempLayer", detailScreen);
 }
 
 void NetSetSignature::request(const char* text) { stubs::record("NetSetSignature::request", text); }
@@ -126,23 +120,7 @@ void NetHeroUpgrade::request(int cardId, int type, int level) {
     stubs::record("NetHeroUpgrade::request", cardId, type, level);
 }
 
-void NetHeroUpgrade::setUpgrade(engine::Object* levelUpScreen) {
-    stubs::record("NetHeroUpgrade::setUpgrade", levelUpScreen);
-}
-
-void NetHeroUpgrade::setHeroAdvancedLayer(engine::Object* advanceScreen) {
-    stubs::record("NetHeroUpgrade::setHeroAdvancedLayer", advanceScreen);
-}
-
-void NetHeroUpgrade::setUpdateSkill(engine::Object* skillScreen) {
-    stubs::record("NetHeroUpgrade::setUpdateSkill", skillScreen);
-}
-
 void NetSetUserIcon::request(int iconId) { stubs::record("NetSetUserIcon::request", iconId); }
-
-void NetSetUserIcon::setIconBtnLayer(engine::Object* iconPicker) {
-    stubs::record("NetSetUserIcon::setIconBtnLayer", iconPicker);
-}
 
 void NetCreatePlayer::request(const char* roleName, const char* userName, int sex) {
     stubs::record("NetCreatePlayer::request", roleName, userName, sex);
@@ -156,25 +134,9 @@ void NetSendLocation::request(const char* longitude, const char* latitude, int k
     stubs::record("NetSendLocation::request", longitude, latitude, kind);
 }
 
-void NetSendLocation::setReloadWinCountDelegate(ReloadWinCount* delegate) {
-    stubs::record("NetSendLocation::setReloadWinCountDelegate", delegate);
-}
-
-void NetPvpMatchEnemy::setPvpRelaxDelegate(readyToRelaxPvp* delegate) {
-    stubs::record("NetPvpMatchEnemy::setPvpRelaxDelegate", delegate);
-}
-
 void NetPvpMatchLeave::request() { stubs::record("NetPvpMatchLeave::request"); }
 
 void NetMissionGetMission::request() { stubs::record("NetMissionGetMission::request"); }
-
-void NetMissionGetMission::setTaskDelegate(loadTaskListDelegate* delegate) {
-    stubs::record("NetMissionGetMission::setTaskDelegate", delegate);
-}
-
-void NetOnMission::setOnMissionDelegate(loadTaskListDelegate* delegate) {
-    stubs::record("NetOnMission::setOnMissionDelegate", delegate);
-}
 
 void NetMissionGetReward::request(int missionId) { stubs::record("NetMissionGetReward::request", missionId); }
 

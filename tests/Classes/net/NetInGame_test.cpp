@@ -11,7 +11,15 @@
 #include "Classes/shell/ShellTestSupport.h"
 #include "engine/services/UserDefault.h"
 #include "net/DeviceReport.h"
+#include "net/NetHeroUpgrade.h"
 #include "net/NetInGame.h"
+#include "net/NetLockCard.h"
+#include "net/NetMissionGetMission.h"
+#include "net/NetOnMission.h"
+#include "net/NetPvpMatchEnemy.h"
+#include "net/NetResetSlot.h"
+#include "net/NetSendLocation.h"
+#include "net/NetSetUserIcon.h"
 #include "net/NetSendFlags.h"
 #include "net/qkNetManager.h"
 #include "stubs/StubJournal.h"
@@ -122,13 +130,11 @@ TEST_F(NetInGameTest, RouteFlagsOfTheMembers) {
 
 TEST_F(NetInGameTest, OperationsForwardToTheirMembers) {
     m_facade = new NetInGame();
-    engine::Object screen;
-    const std::string s = address(&screen);
+    auto* screen = new engine::Object();
+    const std::string s = address(screen);
+    // Passed through as they stand, never dereferenced.
     auto* versions = reinterpret_cast<kelvo::checkVer*>(0x10);
     auto* room = reinterpret_cast<kelvo::PVPListDB*>(0x20);
-    auto* task = reinterpret_cast<kelvo::loadTaskListDelegate*>(0x30);
-    auto* relax = reinterpret_cast<kelvo::readyToRelaxPvp*>(0x40);
-    auto* wins = reinterpret_cast<kelvo::ReloadWinCount*>(0x50);
     Json::Value cards(Json::objectValue);
     cards["12"] = 1;
     NetInGame& f = *m_facade;
@@ -150,24 +156,18 @@ TEST_F(NetInGameTest, OperationsForwardToTheirMembers) {
         {[&] { f.requestGateMonster(1011, 1); }, {"NetGateMonster::request 1011, 1, 0"}},
         {[&] { f.requestCustomizeMonster(1011, 0, 3); }, {"NetGateMonster::request 1011, 0, 3"}},
         {[&] { f.requestTeamSlot(2, 77); }, {"NetTeamSlot::requestNetTeamSlot 2, 77"}},
-        {[&] { f.requesetResetSlot(&screen); }, {"NetResetSlot::request", "NetResetSlot::setTempLayer " + s}},
-        {[&] { f.requesetLock(5, 1, 0, &screen); }, {"NetLockCard::setTempLayer " + s, "NetLockCard::request 5, 1, 0"}},
+        {[&] { f.requesetResetSlot(nullptr); }, {"NetResetSlot::request"}},
+        {[&] { f.requesetLock(5, 1, 0, nullptr); }, {"NetLockCard::request 5, 1, 0"}},
         {[&] { f.requestSetSignature("hi"); }, {"NetSetSignature::request hi"}},
         {[&] { f.requestResolveCard(cards); }, {"NetResolve::requestNetResolve {\"12\":1}"}},
         {[&] { f.requestSellCard(cards); }, {"NetSellCard::request {\"12\":1}"}},
         {[&] { f.requestUpgrade(5, 2, 30); }, {"NetHeroUpgrade::request 5, 2, 30"}},
-        {[&] { f.setUpgrade(&screen); }, {"NetHeroUpgrade::setUpgrade " + s}},
-        {[&] { f.setHeroAdvancedLayer(&screen); }, {"NetHeroUpgrade::setHeroAdvancedLayer " + s}},
-        {[&] { f.setUpdateSkill(nullptr); }, {"NetHeroUpgrade::setUpdateSkill null"}},
         {[&] { f.requestSetIcon(9); }, {"NetSetUserIcon::request 9"}},
-        {[&] { f.setIconBtnLayer(&screen); }, {"NetSetUserIcon::setIconBtnLayer " + s}},
-        {[&] { f.requestAddBagNum(&screen); }, {"NetAddBagNum::request " + s}},
+        {[&] { f.requestAddBagNum(screen); }, {"NetAddBagNum::request " + s}},
         {[&] { f.requestUseItem(301); }, {"NetUseItem::request 301"}},
         {[&] { f.requestExchange("CODE-1"); }, {"NetExchange::request CODE-1"}},
         {[&] { f.requestGuideType(4); }, {"NetGuideHandle::request 4"}},
         {[&] { f.requestSendOwnLocation("1.5", "2.5", 1); }, {"NetSendLocation::request 1.5, 2.5, 1"}},
-        {[&] { f.setReloadWinCountDelegate(wins); }, {"NetSendLocation::setReloadWinCountDelegate " + address(wins)}},
-        {[&] { f.setPvpRelaxDelegate(relax); }, {"NetPvpMatchEnemy::setPvpRelaxDelegate " + address(relax)}},
         {[&] { f.requestLeaveRelaxPvp(); }, {"NetPvpMatchLeave::request"}},
         {[&] { f.requestPVPBuildRoom("room", "pw"); }, {"NetPVPBuildRoom::request room, pw"}},
         {[&] { f.requestPVPRoomList(); }, {"NetPVPRoomList::request"}},
@@ -176,15 +176,80 @@ TEST_F(NetInGameTest, OperationsForwardToTheirMembers) {
         {[&] { f.requestPVPStartFight(); }, {"NetPVPStartFight::request"}},
         {[&] { f.requestLeaveRoom(6); }, {"NetPVPLeaveRoom::request 6"}},
         {[&] { f.requestGetMission(); }, {"NetMissionGetMission::request"}},
-        {[&] { f.setTaskDelegate(task); }, {"NetMissionGetMission::setTaskDelegate " + address(task)}},
         {[&] { f.requestGetMissionReward(12); }, {"NetMissionGetReward::request 12"}},
-        {[&] { f.setOnMissionDelegate(nullptr); }, {"NetOnMission::setOnMissionDelegate null"}},
     };
     for (const Row& row : rows) {
         stubs::ScopedJournal journal;
         row.call();
         EXPECT_EQ(stubs::journal(), row.lines) << (row.lines.empty() ? "" : row.lines.front());
     }
+    m_facade->release();
+    m_facade = nullptr;
+    screen->release();
+}
+
+template <class Member>
+Member* member(NetInGame* facade) {
+    for (qk::qkNetRequestDelegate* m : facade->members())
+        if (auto* found = dynamic_cast<Member*>(m)) return found;
+    return nullptr;
+}
+
+struct Task : kelvo::loadTaskListDelegate {
+    void loadTaskList() override {}
+};
+struct Relax : kelvo::readyToRelaxPvp {
+    void entryToReady() override {}
+};
+struct Wins : kelvo::ReloadWinCount {
+    void reloadWinInfo(int, int) override {}
+};
+
+TEST_F(NetInGameTest, SettersFillTheMembersSlotsUntilTheReply) {
+    m_facade = new NetInGame();
+    NetInGame& f = *m_facade;
+    auto* screen = new engine::Object();
+    Task task;
+    Relax relax;
+    Wins wins;
+    f.requesetResetSlot(screen);
+    f.requesetLock(5, 1, 0, screen);
+    f.setUpgrade(screen);
+    f.setHeroAdvancedLayer(screen);
+    f.setUpdateSkill(screen);
+    f.setIconBtnLayer(screen);
+    f.setReloadWinCountDelegate(&wins);
+    f.setPvpRelaxDelegate(&relax);
+    f.setTaskDelegate(&task);
+    f.setOnMissionDelegate(&task);
+    EXPECT_EQ(screen->retainCount(), 7u);  // the creator and six slots
+    auto* upgrade = member<kelvo::NetHeroUpgrade>(m_facade);
+    EXPECT_EQ(member<kelvo::NetResetSlot>(m_facade)->getTempLayer(), screen);
+    EXPECT_EQ(member<kelvo::NetLockCard>(m_facade)->getTempLayer(), screen);
+    EXPECT_EQ(upgrade->getUpgrade(), screen);
+    EXPECT_EQ(upgrade->getHeroAdvancedLayer(), screen);
+    EXPECT_EQ(upgrade->getUpdateSkill(), screen);
+    EXPECT_EQ(member<kelvo::NetSetUserIcon>(m_facade)->getIconBtnLayer(), screen);
+    EXPECT_EQ(member<kelvo::NetSendLocation>(m_facade)->getReloadWinCountDelegate(), &wins);
+    EXPECT_EQ(member<kelvo::NetPvpMatchEnemy>(m_facade)->getPvpRelaxDelegate(), &relax);
+    EXPECT_EQ(member<kelvo::NetMissionGetMission>(m_facade)->getTaskDelegate(), &task);
+    EXPECT_EQ(member<kelvo::NetOnMission>(m_facade)->getOnMissionDelegate(), &task);
+
+    // A reply ends the wait of its own member only.
+    Json::Value reply(Json::objectValue);
+    upgrade->netReceiveHandle(reply);
+    EXPECT_EQ(upgrade->getUpgrade(), nullptr);
+    EXPECT_EQ(screen->retainCount(), 4u);
+    member<kelvo::NetResetSlot>(m_facade)->netReceiveHandle(reply);
+    member<kelvo::NetOnMission>(m_facade)->netReceiveHandle(reply);
+    EXPECT_EQ(member<kelvo::NetOnMission>(m_facade)->getOnMissionDelegate(), nullptr);
+    EXPECT_EQ(member<kelvo::NetMissionGetMission>(m_facade)->getTaskDelegate(), &task);
+    EXPECT_EQ(screen->retainCount(), 3u);
+    // The facade's end lets the rest go.
+    m_facade->release();
+    m_facade = nullptr;
+    EXPECT_EQ(screen->retainCount(), 1u);
+    screen->release();
 }
 
 }  // namespace
