@@ -6,6 +6,7 @@
 namespace kelvo {
 
 class inGameData;
+class NetInGame;
 
 class GameSingleton {
 public:
@@ -21,6 +22,8 @@ public:
     // The music volume remembered while a hero voice plays.
     float getBgVoice();
     void setBgVoice(float volume);
+    // The request facade, built with the singleton.
+    NetInGame* getNetInGame();
     // The server's clock in milliseconds.
     double GetCurrentServerTimeMs();
 };

@@ -429,6 +429,11 @@ public:
     bool wasKicked() const { return m_bKicked; }
     int queuedCount(bool priority) const { return priority ? m_priorityQueue.count() : m_normalQueue.count(); }
     qkNetWorkDispatcher<Json::Value>* getDispatcher() { return m_dispatcher; }
+    // The delegates registered in the receive, connect and disconnect
+    // dictionaries, in registration order.
+    std::vector<qkNetResponseDelegate<Json::Value>*> receiveDelegates() { return delegatesOf(m_receiveDict); }
+    std::vector<qkNetResponseDelegate<Json::Value>*> connectDelegates() { return delegatesOf(m_connectDict); }
+    std::vector<qkNetResponseDelegate<Json::Value>*> disconnectDelegates() { return delegatesOf(m_disconnectDict); }
     // What the last handshake gave; read it only while the socket thread is not
     // handshaking (states 5 and 6, or closed).
     const qkPomeloProtocol& protocol() const { return m_protocol; }

@@ -1,0 +1,30 @@
+// "gamelogic.mission.getMission": asks for the mission list.
+#pragma once
+
+#include "engine/base/Object.h"
+#include "net/NetFamily.h"
+#include "net/TaskDelegate.h"
+#include "net/qkNetManager.h"
+
+namespace kelvo {
+
+class NetMissionGetMission : public engine::Object, public qk::qkNetRequestDelegate {
+public:
+    static constexpr const char* kRoute = "gamelogic.mission.getMission";
+
+    // Registers the route.
+    NetMissionGetMission();
+    void request();
+    // Held (through its screen) until the reply is handled or the next set.
+    void setTaskDelegate(loadTaskListDelegate* delegate);
+    // The delegate while its screen is on stage, else null (logged).
+    loadTaskListDelegate* getTaskDelegate() const;
+    // The base handler, then the wait is over; the reply handling lands with
+    // the message itself.
+    void netReceiveHandle(Json::Value& message) override;
+
+private:
+    NetDelegateSlot<loadTaskListDelegate> m_task;
+};
+
+}  // namespace kelvo

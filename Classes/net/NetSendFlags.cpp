@@ -1,0 +1,29 @@
+#include "net/NetSendFlags.h"
+
+#include <cstring>
+
+namespace kelvo {
+
+namespace {
+
+struct RouteFlags {
+    const char* route;
+    int flags;
+};
+
+constexpr RouteFlags kRouteFlags[] = {
+    {"gate.gateWay.queryEntry", 1},         {"connector.main.accountCheck", 1}, {"connector.main.register", 1},
+    {"connector.main.findPwd", 1},          {"connector.main.resetPwd", 1},     {"connector.main.createPlayer", 1},
+    {"gamelogic.fight.pve_result_save", 4}, {"gamelogic.fight.rebirth", 4},     {"passWorld.pass.setRolePassWorld", 4},
+    {"gamelogic.role.getEndlessFight", 8},
+};
+
+}  // namespace
+
+int netSendFlags(const std::string& route) {
+    for (const RouteFlags& row : kRouteFlags)
+        if (route == row.route) return row.flags;
+    return 2;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <json/value.h>
+
+#include "Classes/shell/ShellTestSupport.h"
+#include "engine/services/UserDefault.h"
+#include "net/DeviceReport.h"
+#include "net/NetHeroUpgrade.h"
+#include "net/NetInGame.h"
+#include "net/NetLockCard.h"
+#include "net/NetMissionGetMission.h"
+#include "net/NetOnMission.h"
+#include "net/NetPvpMatchEnemy.h"
+#include "net/NetResetSlot.h"
+#include "net/NetSendLocation.h"
+#include "net/NetSetUserIcon.h"
+#include "net/NetSendFlags.h"
+#include "net/qkNetManager.h"
+#include "stubs/StubJournal.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+using kelvo::NetInGame;
+
+// The members in construction order with their routes.
+const std::vector<std::string> kRoutes = {
+    "connector.main.register",
+    "gamelogic.main.enterPass",
+    "connector.main.accountCheck",
+    "gamelogic.help.clear",
+    "gamelogic.main.setHeroPos",
+    "gamelogic.main.lock",
+    "gamelogic.set.signatrue",
+    "gamelogic.main.update",
+    "gamelogic.main.getHeroLib",
+    "hall.hall.buildRoom",
+    "hall.hall.joinRoom",
+    "roomInfoChange",
+    "hall.hall.roomList",
+    "hall.hall.kick",
+    "hall.hall.startFight",
+    "hall.hall.leaveRoom",
+    "gate.gateWay.queryEntry",
+    "onFCMtip",
+    "gamelogic.main.checkfcm",
+    "connector.main.resetPwd",
+    "gamelogic.main.resolve",
+    "gamelogic.main.sell",
+    "gamelogic.main.upgrade",
+    "gamelogic.main.setUserIcon",
+    "connector.main.createPlayer",
+    "onResource",
+    "gamelogic.shop.buyHeroBag",
+    "gamelogic.shop.useItem",
+    "hall.hall.location",
+    "onPVPMatchEnemy",
+    "hall.hall.matchLeave",
+    "gamelogic.mission.getMission",
+    "onMission",
+    "gamelogic.mission.getReward",
+    "gamelogic.main.guideHandle",
+    "gamelogic.role.exchange",
+    "connector.main.findPwd",
+};
+
+std::string address(const void* pointer) {
+    std::ostringstream out;
+    out << pointer;
+    return out.str();
+}
+
+// A fresh shared network manager and a facade without a report endpoint.
+class NetInGameTest : public enginetest::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        qk::qkNetManager::purgeShareNetManager();
+        m_savedSettings = kelvo::deviceReportSettings();
+        kelvo::setDeviceReportSettings(kelvo::DeviceReportSettings{});
+        engine::UserDefault::destroyInstance();
+    }
+    void TearDown() override {
+        if (m_facade) m_facade->release();
+        // The manager borrows the members: it goes with them.
+        qk::qkNetManager::purgeShareNetManager();
+        kelvo::setDeviceReportSettings(m_savedSettings);
+        engine::UserDefault::destroyInstance();
+        EngineFixture::TearDown();
+    }
+    testsupport::ScopedFileFolders m_folders;
+    kelvo::DeviceReportSettings m_savedSettings;
+    NetInGame* m_facade = nullptr;
+};
+
+TEST_F(NetInGameTest, ConstructionRegistersTheMembersInOrderThenChecksTheReport) {
+    testsupport::LogRecorder log;
+    m_facade = new NetInGame();
+    const std::vector<qk::qkNetRequestDelegate*> members = m_facade->members();
+    ASSERT_EQ(members.size(), 37u);
+    std::vector<std::string> routes;
+    for (qk::qkNetRequestDelegate* member : members) routes.push_back(member->m_route);
+    EXPECT_EQ(routes, kRoutes);
+
+    qk::qkNetManager* manager = qk::qkNetManager::shareNetManager();
+    const std::vector<qk::qkNetResponseDelegate<Json::Value>*> expected(members.begin(), members.end());
+    EXPECT_EQ(manager->receiveDelegates(), expected);
+    EXPECT_EQ(manager->connectDelegates(), expected);
+    EXPECT_EQ(manager->disconnectDelegates(), expected);
+    // The report ran last: with no endpoint it only says so.
+    EXPECT_EQ(shelltest::countLines(log, "device report off: no endpoint set"), 1);
+    EXPECT_FALSE(engine::UserDefault::shared().getBoolForKey("IdfaSend", false));
+}
+
+TEST_F(NetInGameTest, RouteFlagsOfTheMembers) {
+    const std::vector<std::string> login = {"connector.main.register",     "connector.main.accountCheck",
+                                            "gate.gateWay.queryEntry",     "connector.main.resetPwd",
+                                            "connector.main.createPlayer", "connector.main.findPwd"};
+    for (const std::string& route : kRoutes) {
+        const bool isLogin = std::find(login.begin(), login.end(), route) != login.end();
+        EXPECT_EQ(kelvo::netSendFlags(route), isLogin ? 1 : 2) << route;
+    }
+}
+
+TEST_F(NetInGameTest, OperationsForwardToTheirMembers) {
+    m_facade = new NetInGame();
+    auto* screen = new engine::Object();
+    const std::string s = address(screen);
+    // Passed through as they stand, never dereferenced.
+    auto* versions = reinterpret_cast<kelvo::checkVer*>(0x10);
+    auto* room = reinterpret_cast<kelvo::PVPListDB*>(0x20);
+    Json::Value cards(Json::objectValue);
+    cards["12"] = 1;
+    NetInGame& f = *m_facade;
+    struct Row {
+        std::function<void()> call;
+        std::vector<std::string> lines;
+    };
+    const Row rows[] = {
+        {[&] { f.requestHostAndPort("u", "p"); }, {"NetRequestQueryEntry::request u, p"}},
+        {[&] { f.requesetRegister("u", "p", "m@x"); }, {"NetRegisterUser::request u, p, m@x"}},
+        {[&] { f.requestFindPwd("u", "m"); }, {"NetFindPwd::request u, m"}},
+        {[&] { f.requestResetPwd("u", "a", "b"); }, {"NetResetPwd::request u, a, b"}},
+        {[&] { f.requestEntryGame("acc", "pw", true); }, {"NetEntryGame::request acc, pw, true"}},
+        {[&] { f.requestCreateRole("Role", "user", 1); }, {"NetCreatePlayer::request Role, user, 1"}},
+        {[&] { f.requestCheckIdCard("n", "id"); }, {"NetCheckIdCard::request n, id"}},
+        {[&] { f.requestUpdate(versions); }, {"NetUpdate::init " + address(versions), "NetUpdate::request false"}},
+        {[&] { f.requestUpdate(nullptr); }, {"NetUpdate::request true"}},
+        {[&] { f.requestGetStorage(); }, {"NetGetStorage::request"}},
+        {[&] { f.requestGateMonster(1011, 1); }, {"NetGateMonster::request 1011, 1, 0"}},
+        {[&] { f.requestCustomizeMonster(1011, 0, 3); }, {"NetGateMonster::request 1011, 0, 3"}},
+        {[&] { f.requestTeamSlot(2, 77); }, {"NetTeamSlot::requestNetTeamSlot 2, 77"}},
+        {[&] { f.requesetResetSlot(nullptr); }, {"NetResetSlot::request"}},
+        {[&] { f.requesetLock(5, 1, 0, nullptr); }, {"NetLockCard::request 5, 1, 0"}},
+        {[&] { f.requestSetSignature("hi"); }, {"NetSetSignature::request hi"}},
+        {[&] { f.requestResolveCard(cards); }, {"NetResolve::requestNetResolve {\"12\":1}"}},
+        {[&] { f.requestSellCard(cards); }, {"NetSellCard::request {\"12\":1}"}},
+        {[&] { f.requestUpgrade(5, 2, 30); }, {"NetHeroUpgrade::request 5, 2, 30"}},
+        {[&] { f.requestSetIcon(9); }, {"NetSetUserIcon::request 9"}},
+        {[&] { f.requestAddBagNum(screen); }, {"NetAddBagNum::request " + s}},
+        {[&] { f.requestUseItem(301); }, {"NetUseItem::request 301"}},
+        {[&] { f.requestExchange("CODE-1"); }, {"NetExchange::request CODE-1"}},
+        {[&] { f.requestGuideType(4); }, {"NetGuideHandle::request 4"}},
+        {[&] { f.requestSendOwnLocation("1.5", "2.5", 1); }, {"NetSendLocation::request 1.5, 2.5, 1"}},
+        {[&] { f.requestLeaveRelaxPvp(); }, {"NetPvpMatchLeave::request"}},
+        {[&] { f.requestPVPBuildRoom("room", "pw"); }, {"NetPVPBuildRoom::request room, pw"}},
+        {[&] { f.requestPVPRoomList(); }, {"NetPVPRoomList::request"}},
+        {[&] { f.requestJoinFriendRoom(room, "pw"); }, {"NetPVPJoinRoom::request " + address(room) + ", pw"}},
+        {[&] { f.requestKickRole(88); }, {"NetPVPKick::request 88"}},
+        {[&] { f.requestPVPStartFight(); }, {"NetPVPStartFight::request"}},
+        {[&] { f.requestLeaveRoom(6); }, {"NetPVPLeaveRoom::request 6"}},
+        {[&] { f.requestGetMission(); }, {"NetMissionGetMission::request"}},
+        {[&] { f.requestGetMissionReward(12); }, {"NetMissionGetReward::request 12"}},
+    };
+    for (const Row& row : rows) {
+        stubs::ScopedJournal journal;
+        row.call();
+        EXPECT_EQ(stubs::journal(), row.lines) << (row.lines.empty() ? "" : row.lines.front());
+    }
+    m_facade->release();
+    m_facade = nullptr;
+    screen->release();
+}
+
+template <class Member>
+Member* member(NetInGame* facade) {
+    for (qk::qkNetRequestDelegate* m : facade->members())
+        if (auto* found = dynamic_cast<Member*>(m)) return found;
+    return nullptr;
+}
+
+struct Task : kelvo::loadTaskListDelegate {
+    void loadTaskList() override {}
+};
+struct Relax : kelvo::readyToRelaxPvp {
+    void entryToReady() override {}
+};
+struct Wins : kelvo::ReloadWinCount {
+    void reloadWinInfo(int, int) override {}
+};
+
+TEST_F(NetInGameTest, SettersFillTheMembersSlotsUntilTheReply) {
+    m_facade = new NetInGame();
+    NetInGame& f = *m_facade;
+    auto* screen = new engine::Object();
+    Task task;
+    Relax relax;
+    Wins wins;
+    f.requesetResetSlot(screen);
+    f.requesetLock(5, 1, 0, screen);
+    f.setUpgrade(screen);
+    f.setHeroAdvancedLayer(screen);
+    f.setUpdateSkill(screen);
+    f.setIconBtnLayer(screen);
+    f.setReloadWinCountDelegate(&wins);
+    f.setPvpRelaxDelegate(&relax);
+    f.setTaskDelegate(&task);
+    f.setOnMissionDelegate(&task);
+    EXPECT_EQ(screen->retainCount(), 7u);  // the creator and six slots
+    auto* upgrade = member<kelvo::NetHeroUpgrade>(m_facade);
+    EXPECT_EQ(member<kelvo::NetResetSlot>(m_facade)->getTempLayer(), screen);
+    EXPECT_EQ(member<kelvo::NetLockCard>(m_facade)->getTempLayer(), screen);
+    EXPECT_EQ(upgrade->getUpgrade(), screen);
+    EXPECT_EQ(upgrade->getHeroAdvancedLayer(), screen);
+    EXPECT_EQ(upgrade->getUpdateSkill(), screen);
+    EXPECT_EQ(member<kelvo::NetSetUserIcon>(m_facade)->getIconBtnLayer(), screen);
+    EXPECT_EQ(member<kelvo::NetSendLocation>(m_facade)->getReloadWinCountDelegate(), &wins);
+    EXPECT_EQ(member<kelvo::NetPvpMatchEnemy>(m_facade)->getPvpRelaxDelegate(), &relax);
+    EXPECT_EQ(member<kelvo::NetMissionGetMission>(m_facade)->getTaskDelegate(), &task);
+    EXPECT_EQ(member<kelvo::NetOnMission>(m_facade)->getOnMissionDelegate(), &task);
+
+    // A reply ends the wait of its own member only.
+    Json::Value reply(Json::objectValue);
+    upgrade->netReceiveHandle(reply);
+    EXPECT_EQ(upgrade->getUpgrade(), nullptr);
+    EXPECT_EQ(screen->retainCount(), 4u);
+    member<kelvo::NetResetSlot>(m_facade)->netReceiveHandle(reply);
+    member<kelvo::NetOnMission>(m_facade)->netReceiveHandle(reply);
+    EXPECT_EQ(member<kelvo::NetOnMission>(m_facade)->getOnMissionDelegate(), nullptr);
+    EXPECT_EQ(member<kelvo::NetMissionGetMission>(m_facade)->getTaskDelegate(), &task);
+    EXPECT_EQ(screen->retainCount(), 3u);
+    // The facade's end lets the rest go.
+    m_facade->release();
+    m_facade = nullptr;
+    EXPECT_EQ(screen->retainCount(), 1u);
+    screen->release();
+}
+
+}  // namespace

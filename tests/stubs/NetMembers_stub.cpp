@@ -1,0 +1,149 @@
+// Recording bodies of the message objects' requests until
+// each message lands with its reply handling.
+#include <json/value.h>
+#include <json/writer.h>
+
+#include "net/NetRegisterUser.h"
+#include "net/NetGateMonster.h"
+#include "net/NetEntryGame.h"
+#include "net/NetResetSlot.h"
+#include "net/NetTeamSlot.h"
+#include "net/NetLockCard.h"
+#include "net/NetSetSignature.h"
+#include "net/NetUpdate.h"
+#include "net/NetGetStorage.h"
+#include "net/NetPVPBuildRoom.h"
+#include "net/NetPVPJoinRoom.h"
+#include "net/NetPVPRoomInfoChange.h"
+#include "net/NetPVPRoomList.h"
+#include "net/NetPVPKick.h"
+#include "net/NetPVPStartFight.h"
+#include "net/NetPVPLeaveRoom.h"
+#include "net/NetRequestQueryEntry.h"
+#include "net/NetAntiAddiction.h"
+#include "net/NetCheckIdCard.h"
+#include "net/NetResetPwd.h"
+#include "net/NetResolve.h"
+#include "net/NetSellCard.h"
+#include "net/NetHeroUpgrade.h"
+#include "net/NetSetUserIcon.h"
+#include "net/NetCreatePlayer.h"
+#include "net/NetOnResource.h"
+#include "net/NetAddBagNum.h"
+#include "net/NetUseItem.h"
+#include "net/NetSendLocation.h"
+#include "net/NetPvpMatchEnemy.h"
+#include "net/NetPvpMatchLeave.h"
+#include "net/NetMissionGetMission.h"
+#include "net/NetOnMission.h"
+#include "net/NetMissionGetReward.h"
+#include "net/NetGuideHandle.h"
+#include "net/NetExchange.h"
+#include "net/NetFindPwd.h"
+#include "stubs/StubJournal.h"
+
+namespace kelvo {
+
+namespace {
+std::string compact(const Json::Value& value) {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    return Json::writeString(builder, value);
+}
+}  // namespace
+
+void NetRegisterUser::request(const char* user, const char* password, const char* mail) {
+    stubs::record("NetRegisterUser::request", user, password, mail);
+}
+
+void NetGateMonster::request(int gateId, int flag, int customize) {
+    stubs::record("NetGateMonster::request", gateId, flag, customize);
+}
+
+void NetEntryGame::request(const char* account, const char* password, bool reconnect) {
+    stubs::record("NetEntryGame::request", account, password, reconnect);
+}
+
+void NetResetSlot::request() { stubs::record("NetResetSlot::request"); }
+
+void NetTeamSlot::requestNetTeamSlot(int slot, int cardId) {
+    stubs::record("NetTeamSlot::requestNetTeamSlot", slot, cardId);
+}
+
+void NetLockCard::request(int cardId, int state, int previousState) {
+    stubs::record("NetLockCard::request", cardId, state, previousState);
+}
+
+void NetSetSignature::request(const char* text) { stubs::record("NetSetSignature::request", text); }
+
+void NetUpdate::init(checkVer* versions) { stubs::record("NetUpdate::init", versions); }
+
+void NetUpdate::request(bool reconnect) { stubs::record("NetUpdate::request", reconnect); }
+
+void NetGetStorage::request() { stubs::record("NetGetStorage::request"); }
+
+void NetPVPBuildRoom::request(const char* roomName, const char* password) {
+    stubs::record("NetPVPBuildRoom::request", roomName, password);
+}
+
+void NetPVPJoinRoom::request(PVPListDB* room, const char* password) {
+    stubs::record("NetPVPJoinRoom::request", room, password);
+}
+
+void NetPVPRoomList::request() { stubs::record("NetPVPRoomList::request"); }
+
+void NetPVPKick::request(int roleId) { stubs::record("NetPVPKick::request", roleId); }
+
+void NetPVPStartFight::request() { stubs::record("NetPVPStartFight::request"); }
+
+void NetPVPLeaveRoom::request(int roomId) { stubs::record("NetPVPLeaveRoom::request", roomId); }
+
+void NetRequestQueryEntry::request(const char* user, const char* password) {
+    stubs::record("NetRequestQueryEntry::request", user, password);
+}
+
+void NetCheckIdCard::request(const char* name, const char* idNumber) {
+    stubs::record("NetCheckIdCard::request", name, idNumber);
+}
+
+void NetResetPwd::request(const char* user, const char* oldPassword, const char* newPassword) {
+    stubs::record("NetResetPwd::request", user, oldPassword, newPassword);
+}
+
+void NetResolve::requestNetResolve(const Json::Value& cards) {
+    stubs::record("NetResolve::requestNetResolve", compact(cards));
+}
+
+void NetSellCard::request(const Json::Value& cards) { stubs::record("NetSellCard::request", compact(cards)); }
+
+void NetHeroUpgrade::request(int cardId, int type, int level) {
+    stubs::record("NetHeroUpgrade::request", cardId, type, level);
+}
+
+void NetSetUserIcon::request(int iconId) { stubs::record("NetSetUserIcon::request", iconId); }
+
+void NetCreatePlayer::request(const char* roleName, const char* userName, int sex) {
+    stubs::record("NetCreatePlayer::request", roleName, userName, sex);
+}
+
+void NetAddBagNum::request(engine::Object* bagScreen) { stubs::record("NetAddBagNum::request", bagScreen); }
+
+void NetUseItem::request(int itemId) { stubs::record("NetUseItem::request", itemId); }
+
+void NetSendLocation::request(const char* longitude, const char* latitude, int kind) {
+    stubs::record("NetSendLocation::request", longitude, latitude, kind);
+}
+
+void NetPvpMatchLeave::request() { stubs::record("NetPvpMatchLeave::request"); }
+
+void NetMissionGetMission::request() { stubs::record("NetMissionGetMission::request"); }
+
+void NetMissionGetReward::request(int missionId) { stubs::record("NetMissionGetReward::request", missionId); }
+
+void NetGuideHandle::request(int guide) { stubs::record("NetGuideHandle::request", guide); }
+
+void NetExchange::request(const char* code) { stubs::record("NetExchange::request", code); }
+
+void NetFindPwd::request(const char* user, const char* mail) { stubs::record("NetFindPwd::request", user, mail); }
+
+}  // namespace kelvo
