@@ -19,7 +19,8 @@ LAYERS = [
         # The director's graph: nodes run actions, the director drives GL, touches
         # and transitions, sprites are nodes drawn through GL.
         ["scene", "actions", "input", "gl", "sprites", "text"],
-        ["network"],
+        # The HTTP client and the script runtime.
+        ["network", "script"],
     ]),
     ("android", "platform/android", "platform", None),
     ("analytics", "platform/analytics", "platform", None),

@@ -1,0 +1,31 @@
+// The fight manager: the whole state of a fight and the value model through
+// which the rest of the game reads fight quantities.
+//
+// Side 0 is the player's side, 1 the enemy; unit 0 is the side as a whole,
+// 1 to 4 its heroes or monsters; value types 1 plain value, 2 percentage
+// bonus, 3 additive bonus. Main thread only.
+#pragma once
+
+namespace kelvo {
+
+// One effect of a skill, for one target side.
+struct SKILL_EFFECT_ARG {
+    int casterSide = 0;  // 0 own side, 1 enemy side
+    int casterUnit = 0;  // the casting unit
+    int targetUnit = 0;  // the unit being changed while a value effect applies
+    int formulaId = 0;   // the skill formula that yields the effect's value
+};
+
+class CFightMgr {
+public:
+    static CFightMgr* GetInstance();
+
+    // The stored value.
+    float GetValue(int side, int attribute, int valueType, int unit);
+    // GetValue with the unit replaced by 0 where that value is held side-wide.
+    float GetLogicValue(int side, int attribute, int valueType, int unit);
+    // The effective value: plain x (1 + percentage) + bonus.
+    float GetStatusValue(int side, int attribute, int unit);
+};
+
+}  // namespace kelvo
