@@ -6,6 +6,11 @@
 // bonus, 3 additive bonus. Main thread only.
 #pragma once
 
+#include <vector>
+
+#include "fight/FightRandom.h"
+#include "shell/Subject.h"
+
 namespace kelvo {
 
 // One effect of a skill, for one target side.
@@ -16,7 +21,9 @@ struct SKILL_EFFECT_ARG {
     int formulaId = 0;   // the skill formula that yields the effect's value
 };
 
-class CFightMgr {
+// Events of the board: 17 first screen over, 18 a group vanished, 19 steps
+// used up (argument 0 each).
+class CFightMgr : public Subject {
 public:
     static CFightMgr* GetInstance();
 
@@ -26,6 +33,23 @@ public:
     float GetLogicValue(int side, int attribute, int valueType, int unit);
     // The effective value: plain x (1 + percentage) + bonus.
     float GetStatusValue(int side, int attribute, int unit);
+
+    // ---- random source and forecast ----
+    // The next piece kind: the random list first, then a fresh draw
+    // (recorded when record is non-zero).
+    int ChessRandom(int low, int high, int record);
+    // n distinct random cells (n clamped to the board's cells).
+    std::vector<int> RandomPointIndexs(int n);
+    const PREDICTION& GetPredictInfo() const;
+    void CheckPredictResult();
+    // Preloads the random list and cursor (guide data, the replay tool).
+    void SetRandomList(const std::vector<int>& kinds, int cursor);
+    // The highest kind of a fresh draw ("MaxChessType" - 1; 4 by default).
+    void SetHighestChessKind(int kind);
+    FightRandom& GetFightRandom() { return m_random; }
+
+private:
+    FightRandom m_random;
 };
 
 }  // namespace kelvo
