@@ -287,6 +287,7 @@ bool FightRandom::Predict(const std::vector<int>& kinds) {
                static_cast<int>(steps.size()), fg, drawn, c0, m_cursor);
     for (int i = c0; i < m_cursor; ++i) FightTrace("%d ", m_randomList[i] + 1);
     m_cursor = c0;
+    m_predictDrawn = drawn;
 
     int firstCells = 0;
     for (int i = 0; i < fg && i < static_cast<int>(steps.size()); ++i)

@@ -55,6 +55,8 @@ public:
     // previous forecast). Draws recorded kinds and rewinds the cursor.
     bool Predict(const std::vector<int>& kinds);
     const PREDICTION& GetPredictInfo() const { return m_prediction; }
+    // Kinds the last forecast took, from the cursor on.
+    int GetPredictDrawCount() const { return m_predictDrawn; }
     void CheckPredictResult() {}
 
     // Preloads the list and cursor (guide data, the replay tool, tests).
@@ -86,6 +88,7 @@ private:
     int m_rows = 0;
     int m_columns = 0;
     PREDICTION m_prediction;
+    int m_predictDrawn = 0;
 };
 
 // The project's own Fisher-Yates over lrand48: for i from n - 1 down to 1,
