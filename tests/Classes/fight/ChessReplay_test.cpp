@@ -99,6 +99,27 @@ TEST(ChessReplay, ForcedKindsAndTheHighestKind) {
     for (size_t i = at + 9; i < at + 9 + 42; ++i) EXPECT_LE(low[i], '3') << low;  // the filter may add kind 3
 }
 
+TEST(ChessReplay, LoopTimingsAtFactorPointEight) {
+    // Seed 3 with three kinds: its first settlement vanishes three groups at
+    // once (1.23 s): events 0.08, 0.40 and 0.72 s later, the fall after 0.80 s.
+    kelvo::ChessReplayOptions options;
+    options.seed = 3;
+    options.maxKind = 2;
+    const std::string out = replay(options, "3 3 U");
+    EXPECT_NE(std::string::npos,
+              out.find("{\"t\":1230,\"event\":\"group\",\"chain\":5,\"kind\":2,\"cells\":[24,25,26],"
+                       "\"bonus\":0,\"first_screen\":true}\n{\"t\":1310,\"event\":18}\n"
+                       "{\"t\":1630,\"event\":18}\n{\"t\":1950,\"event\":18}\n{\"t\":2030,\"event\":\"fall\""))
+        << out;
+    // A single group at 0.15 s: its event at 0.23 s, the fall at 0.31 s; the
+    // pieces land with a dip (0.16 s) after 0.12 s, the next search 0.1 s later.
+    EXPECT_NE(std::string::npos, out.find("{\"t\":150,\"event\":\"group\",\"chain\":1,\"kind\":2,\"cells\":[22,23,24],"
+                                          "\"bonus\":0,\"first_screen\":true}\n{\"t\":230,\"event\":18}\n{\"t\":310,"
+                                          "\"event\":\"fall\""))
+        << out;
+    EXPECT_NE(std::string::npos, out.find("{\"t\":690,\"event\":\"group\",\"chain\":2,")) << out;
+}
+
 TEST(ChessReplay, RefusedInput) {
     const struct {
         const char* drags;
