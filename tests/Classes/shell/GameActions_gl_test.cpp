@@ -16,8 +16,12 @@
 #include "engine/scene/Layer.h"
 #include "qkCore/actor/ActorTestSupport.h"
 #include "qkCore/draw/DrawTestSupport.h"
+#include "ShellTestSupport.h"
 #include "shell/GameActions.h"
+#include "shell/StringMgr.h"
 #include "shell/Utility.h"
+#include "engine/text/FontRenderer.h"
+#include "text/qkTextLabel.h"
 #include "support/TestSupport.h"
 
 using namespace qk;
@@ -186,4 +190,25 @@ TEST_F(GameShaderActionsTest, SpriteFactoriesFallBackToEmptySprites) {
     ASSERT_NE(nullptr, dot);
     EXPECT_EQ(engine::Size(4, 4), dot->getContentSize());
     EXPECT_NE(nullptr, CreateClippingNode());
+}
+
+TEST_F(GameShaderActionsTest, ParagraphTabIsAsWideAsTheTextTableTab) {
+    if (!m_context) return;
+    testsupport::ScopedFileFolders folders;
+    engine::FontRenderer::setGlyphSource(engine::FontRenderer::renderBoxFont);
+    struct Row {
+        const char* tab;
+        const char* spaces;
+    };
+    // Box font at 20: a space is 10 wide, every byte of the tab 10 too.
+    const Row rows[] = {{"abcd", "    "}, {"xy", "  "}, {"", ""}};
+    for (const Row& row : rows) {
+        shelltest::putFile(folders.resources(), "ini/strRes.ini",
+                           std::string("header\nSTR_NEW_PARAGRAPH_TAB=") + row.tab + "\n");
+        kelvo::CStringMgr::Release();
+        EXPECT_EQ(row.spaces, SimNewParagraphTab(nullptr, 20)) << row.tab;
+    }
+    kelvo::CStringMgr::Release();
+    engine::FontRenderer::setGlyphSource(nullptr);
+    qk::qkTextAtlasCache::purgeShareTextAtlasCache();
 }
