@@ -1,0 +1,23 @@
+#include "shell/MsgBox.h"
+#include "stubs/StubJournal.h"
+
+namespace kelvo {
+
+ConfirmLayer* MsgBox(const char* templateName, int action, const char* text, const char* extraText, int param,
+                     engine::Object* target) {
+    stubs::record("MsgBox", templateName, action, text, extraText, param, target);
+    return static_cast<ConfirmLayer*>(stubs::pointerAnswer("MsgBox"));
+}
+
+ConfirmLayer* MsgBox(int action, const char* text, const char* extraText, int param, engine::Object* target,
+                     bool modal) {
+    stubs::record("MsgBox", action, text, extraText, param, target, modal);
+    return static_cast<ConfirmLayer*>(stubs::pointerAnswer("MsgBox"));
+}
+
+ConfirmLayer* MsgBox(int action, const char* text, int param, engine::Object* target, bool modal) {
+    stubs::record("MsgBox", action, text, param, target, modal);
+    return static_cast<ConfirmLayer*>(stubs::pointerAnswer("MsgBox"));
+}
+
+}  // namespace kelvo
