@@ -13,6 +13,8 @@
 
 namespace kelvo {
 
+class ChessBoard;
+
 // One effect of a skill, for one target side.
 struct SKILL_EFFECT_ARG {
     int casterSide = 0;  // 0 own side, 1 enemy side
@@ -47,9 +49,35 @@ public:
     // The highest kind of a fresh draw ("MaxChessType" - 1; 4 by default).
     void SetHighestChessKind(int kind);
     FightRandom& GetFightRandom() { return m_random; }
+    // Attaches the board: seeds the random source from the engine clock and
+    // rebuilds the shuffled cells.
+    void OnInitChessBoard(int rows, int columns, ChessBoard* board);
+    // The forecast of the attached board's settlement.
+    void Predict();
+    // The attached board's kinds, logged under the title ("Dump ChessBoard"
+    // when none); nothing when a cell has no piece.
+    void DumpChessBoard(const char* title = nullptr);
+
+    // ---- what the board calls from the life cycle and the guide ----
+    int GetFightMode();
+    int GetActMode();
+    void OnChessBoardStateChanged();
+    void OnSettleBegin();
+    void SaveData();
+    void LoadChessBoard();
+    void TagChessLayout();
+    bool IsChessLayoutValid();
+    void RevertChessLayout();
+    void PrepairNextForceMove();
+    void SetGuideLayerMaskFlag(bool on);
+    // The guide's tip template for an event kind and round, or null.
+    const char* GetEvnetTipCfg(int kind, int round);
 
 private:
     FightRandom m_random;
+    ChessBoard* m_chessBoard = nullptr;
+    int m_chessRows = 0;
+    int m_chessColumns = 0;
 };
 
 }  // namespace kelvo
