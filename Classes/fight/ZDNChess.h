@@ -70,7 +70,8 @@ double GetFirstScrBonus(int firstScreenCount, int cells = 42);
 
 namespace engine {
 class Node;
-}
+class Touch;
+}  // namespace engine
 namespace qk {
 class qkShaderSprite;
 }
@@ -109,6 +110,10 @@ public:
     void SetTransingKind(KindOfChess kind) { m_transingKind = kind; }
     KindOfChess GetTransingKind() const { return m_transingKind; }
     static std::string GetActRewardNodConfig(int value);
+    // A new piece (one reference, the caller's) with this piece's kind, row,
+    // column and status values, its picture a new sprite of the kind's
+    // configured picture where this piece's picture stands; for the cursor.
+    Chess* copyChess(const class ChessFactory& factory) const;
 
     qk::qkShaderSprite* getPicture() const { return m_picture; }
     int getRow() const { return m_row; }
@@ -159,6 +164,22 @@ public:
     ChessBoard* m_chessBoard = nullptr;
 };
 
+// The held piece and the copy that follows the finger.
+class ChessCursor : public engine::Object {
+public:
+    ~ChessCursor() override { clean(); }
+    void copy(Chess* piece, const ChessFactory& factory);
+    void clean();
+    bool isActive() const { return m_active; }
+    Chess* getCopy() const { return m_copy; }
+    Chess* getHeld() const { return m_held; }
+
+private:
+    bool m_active = false;
+    Chess* m_copy = nullptr;
+    Chess* m_held = nullptr;
+};
+
 enum GameState { kGamePlaying = 0, kGameSettling = 1, kGameSkillEffect = 2 };
 
 class ChessBoard : public engine::Object {
@@ -206,6 +227,18 @@ public:
     const std::vector<int>& getRunCells() const { return m_runCells; }
     const std::vector<uint64_t>& getCurrentRunMasks() const { return m_currentMasks; }
 
+    // Drag and exchange.
+    bool pickUpChess(engine::Touch* touch);
+    void moveChess(engine::Touch* touch);
+    void exchangeChess(Chess* held, Chess* target);
+    void exchangeChess(Chess* target) { exchangeChess(m_cursor->getHeld(), target); }
+    void throwChess();
+    void runningFinish();
+    Chess* getChessClipAndLimitedStep(int column, int row, int limit) const;
+    Chess* getChessWithTouch(engine::Touch* touch) const;
+    const ChessCursor* getCursor() const { return m_cursor; }
+    bool isThrowPending() const { return m_throwPending; }
+
     // Fall and refill.
     void dropResidueChesses();
     void dropExchangeChess(Chess* hole, Chess* piece);
@@ -220,12 +253,15 @@ private:
     void filterCanEliminate();
     void after(float delay, void (ChessBoard::*step)());
     void dip(Chess* piece, float delay);
+    engine::Point boardOffset() const;
+    engine::Point touchPoint(engine::Touch* touch) const;
 
     KindOfChess m_colorChangeKind = -1;
     GameState m_state = kGamePlaying;
     bool m_throwPending = false;
     int m_runningCount = 0;
     bool m_firstScreen = true;
+    ChessCursor* m_cursor = nullptr;
     ChessFactory* m_factory = nullptr;
     qk::qkShaderSprite* m_boardPicture = nullptr;
     std::vector<Chess*> m_pieces;  // row-major, owned

@@ -2,10 +2,12 @@
 // loop, fall and refill. Every step after the first runs as a delayed
 // call-back on the board picture, so the loop moves only with the scheduler.
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Macros.h"
+#include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/TextureCache.h"
 #include "fight/FightMgr.h"
@@ -15,6 +17,7 @@
 #include "shell/GameActions.h"
 #include "shell/GameSound.h"
 #include "shell/UIMgr.h"
+#include "shell/Utility.h"
 
 namespace kelvo {
 
@@ -99,6 +102,43 @@ void Chess::ClearAllStatus() {
 
 std::string Chess::GetActRewardNodConfig(int value) { return GetChessStatusKey(kChessActReward, 0, value); }
 
+Chess* Chess::copyChess(const ChessFactory& factory) const {
+    Chess* copy = new Chess();
+    ChessConfigInfo* info = factory.getChessConfigInfo(m_kind);
+    copy->changeKindOf(info ? info->picture.c_str() : nullptr, m_kind);
+    copy->m_row = m_row;
+    copy->m_column = m_column;
+    copy->m_transingKind = m_transingKind;
+    for (int slot = 0; slot < 6; ++slot) copy->m_statusValues[slot] = m_statusValues[slot];
+    copy->m_picture->setPosition(m_picture->getPosition());
+    copy->m_picture->setVisible(true);
+    return copy;
+}
+
+// ---- ChessCursor ------------------------------------------------------------
+
+void ChessCursor::copy(Chess* piece, const ChessFactory& factory) {
+    if (m_active) return;
+    if (!piece) {
+        ENGINE_ASSERT(false, "pChess is nil");
+        return;
+    }
+    m_active = true;
+    m_copy = piece->copyChess(factory);
+    m_held = piece;
+    m_held->retain();
+}
+
+void ChessCursor::clean() {
+    if (!m_active) return;
+    m_active = false;
+    m_copy->getPicture()->removeFromParentAndCleanup(true);
+    m_copy->release();
+    m_held->release();
+    m_copy = nullptr;
+    m_held = nullptr;
+}
+
 // ---- ChessFactory -----------------------------------------------------------
 
 ChessFactory::~ChessFactory() {
@@ -143,6 +183,7 @@ void ChessFactory::change(Chess* piece, KindOfChess kind) {
 
 ChessBoard::ChessBoard(int rows, int columns, float cellWidth, float cellHeight)
     : m_rows(rows), m_columns(columns), m_cellWidth(cellWidth), m_cellHeight(cellHeight), m_movingSteps(0) {
+    m_cursor = new ChessCursor();
     m_factory = new ChessFactory();
     m_boardPicture = qk::qkShaderSprite::create();
     engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage("newboard.png");
@@ -157,6 +198,7 @@ ChessBoard::ChessBoard(int rows, int columns, float cellWidth, float cellHeight)
 }
 
 ChessBoard::~ChessBoard() {
+    m_cursor->release();
     for (Chess* piece : m_pieces) piece->release();
     m_boardPicture->stopAllActions();
     m_boardPicture->removeFromParentAndCleanup(true);
@@ -240,9 +282,155 @@ void ChessBoard::AdjustChessPos(Chess* piece) {
     if (piece) piece->getPicture()->setPosition(GetChessStdPos(piece));
 }
 
+Point ChessBoard::boardOffset() const {
+    return m_boardPicture->getPosition() - m_boardPicture->getAnchorPointInPoints();
+}
+
 void ChessBoard::getRowAndColumnWithUI(int& column, int& row, const Point& point) const {
-    const Point offset = m_boardPicture->getPosition() - m_boardPicture->getAnchorPointInPoints();
-    GetChessCellOfPoint(point - offset, column, row, m_rows, m_cellWidth, m_cellHeight);
+    GetChessCellOfPoint(point - boardOffset(), column, row, m_rows, m_cellWidth, m_cellHeight);
+}
+
+Point ChessBoard::touchPoint(engine::Touch* touch) const {
+    return m_boardPicture->convertToNodeSpace(touch->getLocation());
+}
+
+Chess* ChessBoard::getChessWithTouch(engine::Touch* touch) const {
+    return touch ? getChessWithUI(touchPoint(touch)) : nullptr;
+}
+
+Chess* ChessBoard::getChessClipAndLimitedStep(int column, int row, int limit) const {
+    const Chess* held = m_cursor->getHeld();
+    if (!held) return nullptr;
+    const int distance = std::abs(column - held->getColumn()) + std::abs(row - held->getRow());
+    return distance > limit ? nullptr : getChessClip(column, row);
+}
+
+// ---- drag and exchange ----------------------------------------------------------
+
+bool ChessBoard::pickUpChess(engine::Touch* touch) {
+    if (!touch) return false;
+    const Point point = touchPoint(touch);
+    if (!isPlaying() || m_cursor->isActive() || isRunning() || static_cast<int>(m_movingSteps) <= 0) return false;
+    if (!IsPointInBoard(point)) return false;
+    int column = 0, row = 0;
+    getRowAndColumnWithUI(column, row, point);
+    Chess* piece = getChess(column, row);
+    if (!piece || piece->IsEmpty() || piece->TestStatus(kChessFreeze)) return false;
+    if (piece->getPicture()->numberOfRunningActions() > 0) return false;
+    piece->getPicture()->setOpacity(64);
+    m_cursor->copy(piece, *m_factory);
+    qk::qkShaderSprite* copy = m_cursor->getCopy()->getPicture();
+    copy->setScale(1.2f);
+    copy->setPosition(piece->getPicture()->getPosition());
+    m_boardPicture->addChild(copy);
+    return true;
+}
+
+void ChessBoard::moveChess(engine::Touch* touch) {
+    if (!touch) return;
+    Point point = touchPoint(touch);
+    if (!isPlaying() || !m_cursor->isActive() || isRunning() || !IsPointInBoard(point)) return;
+    if (static_cast<int>(m_movingSteps) <= 0) {
+        throwChess();
+        return;
+    }
+    int column = 0, row = 0;
+    getRowAndColumnWithUI(column, row, point);
+    Chess* target = getChessClipAndLimitedStep(column, row, 1);
+    if (!target) {
+        throwChess();
+        return;
+    }
+    FormatBoardPos(point);
+    m_cursor->getCopy()->getPicture()->setPosition(point - boardOffset());
+    exchangeChess(target);
+}
+
+void ChessBoard::exchangeChess(Chess* held, Chess* target) {
+    if (!held || !target || held == target) return;
+    if (held->TestStatus(kChessFreeze) || target->TestStatus(kChessFreeze)) return;
+    if (static_cast<int>(m_movingSteps) <= 0) return;
+    m_movingSteps += -1;
+    const size_t a = static_cast<size_t>(held->getRow() * m_columns + held->getColumn());
+    const size_t b = static_cast<size_t>(target->getRow() * m_columns + target->getColumn());
+    std::swap(m_pieces[a], m_pieces[b]);
+    const int row = held->getRow(), column = held->getColumn();
+    held->setRow(target->getRow());
+    held->setColumn(target->getColumn());
+    target->setRow(row);
+    target->setColumn(column);
+    const Point side = m_cursor->isActive() ? m_cursor->getCopy()->getPicture()->getPosition() : Point(0, 0);
+    for (Chess* piece : {held, target}) {
+        qk::qkShaderSprite* picture = piece->getPicture();
+        picture->stopAllActions();
+        picture->setVisible(true);
+        picture->runAction(engine::Sequence::create(
+            CreateSimpleBezierToAction(0.05f, picture->getPosition(), GetChessStdPos(piece), side),
+            engine::CallFunc::create([this]() { runningFinish(); }), nullptr));
+    }
+    m_runningCount = 2;
+    held->DelStatus(kChessRunMark);
+    target->DelStatus(kChessRunMark);
+    MarkCanEliminateChesses();
+    if (m_delegate) m_delegate->OnExchangeChess();
+}
+
+void ChessBoard::runningFinish() {
+    if (--m_runningCount > 0) return;
+    m_runningCount = 0;
+    if (m_throwPending) {
+        m_throwPending = false;
+        throwChess();
+    }
+    if (static_cast<int>(m_movingSteps) <= 0 && CFightMgr::GetInstance()->IsChessLayoutValid()) settlementStage();
+}
+
+void ChessBoard::throwChess() {
+    if (!m_cursor->isActive()) return;
+    CFightMgr* mgr = CFightMgr::GetInstance();
+    Chess* held = m_cursor->getHeld();
+    if (!mgr->IsChessLayoutValid()) {
+        held->getPicture()->setOpacity(255);
+        m_cursor->clean();
+        mgr->SetGuideLayerMaskFlag(true);
+        mgr->RevertChessLayout();
+        return;
+    }
+    if (static_cast<int>(m_movingSteps) > 0)
+        mgr->PrepairNextForceMove();
+    else
+        mgr->NotifyObserver(19, 0);
+    if (!isPlaying() || !m_cursor->isActive()) return;
+    for (uint64_t mask : m_currentMasks) {
+        bool known = false;
+        for (uint64_t previous : m_previousMasks) known = known || previous == mask;
+        if (known) continue;
+        for (int cell = 0; cell < m_rows * m_columns && cell < 64; ++cell) {
+            if (!(mask & (1ULL << cell))) continue;
+            engine::Node* effect = UIMgr::GetInstance()->CreateConfigNode("Fight_ChessNewChain");
+            if (effect) m_pieces[static_cast<size_t>(cell)]->getPicture()->addChild(effect);
+        }
+    }
+    m_previousMasks = m_currentMasks;
+    if (isRunning()) {
+        m_throwPending = true;
+        return;
+    }
+    held->getPicture()->setOpacity(255);
+    const int pickRow = m_cursor->getCopy()->getRow();
+    const int pickColumn = m_cursor->getCopy()->getColumn();
+    const Point from = GetChessStdPos(held);
+    const int dr[] = {0, 1, 0, -1};
+    const int dc[] = {1, 0, -1, 0};
+    for (int i = 0; i < 4; ++i) {
+        const int row = held->getRow() + dr[i];
+        const int column = held->getColumn() + dc[i];
+        Chess* neighbour = getChess(column, row);
+        if (!neighbour || (row == pickRow && column == pickColumn)) continue;
+        const Point offset = (GetChessStdPos(neighbour) - from) * (1.0f / 15.0f);
+        neighbour->getPicture()->runAction(CElasticActionBy::create(ElasticDuration, offset, 1));
+    }
+    m_cursor->clean();
 }
 
 Chess* ChessBoard::getChessWithUI(const Point& point) const {
@@ -300,6 +488,7 @@ void ChessBoard::MarkCanEliminateChesses() {
 
 void ChessBoard::settlementStage() {
     if (!isPlaying() || isRunning()) return;
+    throwChess();
     CFightMgr::GetInstance()->OnSettleBegin();
     setState(kGameSettling);
     if (m_delegate) m_delegate->OnSettleBegin();
