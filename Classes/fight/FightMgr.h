@@ -73,6 +73,16 @@ public:
     // The guide's tip template for an event kind and round, or null.
     const char* GetEvnetTipCfg(int kind, int round);
 
+    // ---- the prepared board skill, as the board reads it ----
+    int GetBoardSkillEffectType();   // 1 clear, 2 colour change, 3 freeze, 4 bonus, 5 bomb, other shine
+    int GetBoardSkillEffectValue();  // add (non-zero) or remove; clear type; new kind
+    int GetBoardSkillClearEffectCommand();
+    int GetBoardSkillArgvFormulaId();
+    std::vector<int> GetBoardSkillTargetSet();
+    std::vector<int> GetBoardSkillTargetEffectPointSet();
+    // True when all the given line bits are set (1 row line, 2 column line, 3 cross).
+    bool TestDeutericEffect(int bits);
+
 private:
     FightRandom m_random;
     ChessBoard* m_chessBoard = nullptr;

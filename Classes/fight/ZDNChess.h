@@ -239,6 +239,18 @@ public:
     const ChessCursor* getCursor() const { return m_cursor; }
     bool isThrowPending() const { return m_throwPending; }
 
+    // Board skill effects.
+    void skillEffect();
+    void AddTargetStatus(const std::vector<int>& cells, int slot, int value);
+    void DelTargetStatus(const std::vector<int>& cells, int slot);
+    void OnSkillClear(int value, int command);
+    void OnSkillTransColor();
+    void TransColor(const std::vector<int>& cells, KindOfChess kind);
+    void replaceChessKind(Chess* piece, KindOfChess kind);
+    void TransChess(Chess* piece) { replaceChessKind(piece, piece->GetTransingKind()); }
+    void OnTransChessEnd(Chess* piece);
+    void OnTransColorEnd();
+
     // Fall and refill.
     void dropResidueChesses();
     void dropExchangeChess(Chess* hole, Chess* piece);

@@ -14,6 +14,7 @@
 #include "fight/ChessRules.h"
 #include "fight/ZDNChess.h"
 #include "draw/qkShaderSprite.h"
+#include "draw/qkShaderTween.h"
 #include "shell/GameActions.h"
 #include "shell/GameSound.h"
 #include "shell/UIMgr.h"
@@ -566,6 +567,147 @@ void ChessBoard::showCanEliminateChesses(bool withEffect) {
 }
 
 void ChessBoard::NotifyChessDisapp() { CFightMgr::GetInstance()->NotifyObserver(18, 0); }
+
+// ---- board skill effects ----------------------------------------------------
+
+void ChessBoard::skillEffect() {
+    CFightMgr* mgr = CFightMgr::GetInstance();
+    const int type = mgr->GetBoardSkillEffectType();
+    const int value = mgr->GetBoardSkillEffectValue();
+    // A colour change to no kind changes nothing, not even the state.
+    if (type == 2 && (value < 0 || value > 5)) return;
+    if (type == 1 || type == 2) {
+        // Ending the skill state would end a settlement after its forecast.
+        if (isSettling()) {
+            FightTrace("错误：结算中不能执行盘面技能 %d\n", type);
+            return;
+        }
+        setState(kGameSkillEffect);
+        if (type == 1)
+            OnSkillClear(value, mgr->GetBoardSkillClearEffectCommand());
+        else
+            OnSkillTransColor();
+        return;
+    }
+    int slot = kChessShine;
+    int statusValue = 0;
+    if (type == 3) slot = kChessFreeze;
+    if (type == 4) slot = kChessBonus;
+    if (type == 5) {
+        slot = kChessBomb;
+        statusValue = mgr->GetBoardSkillArgvFormulaId();
+    }
+    if (value != 0)
+        AddTargetStatus(mgr->GetBoardSkillTargetSet(), slot, statusValue);
+    else
+        DelTargetStatus(mgr->GetBoardSkillTargetSet(), slot);
+}
+
+void ChessBoard::AddTargetStatus(const std::vector<int>& cells, int slot, int value) {
+    for (int cell : cells)
+        if (Chess* piece = getChess(cell % m_columns, cell / m_columns)) piece->AddStatus(slot, value ? value : 1);
+}
+
+void ChessBoard::DelTargetStatus(const std::vector<int>& cells, int slot) {
+    for (int cell : cells)
+        if (Chess* piece = getChess(cell % m_columns, cell / m_columns)) piece->DelStatus(slot);
+}
+
+void ChessBoard::OnSkillClear(int value, int command) {
+    CFightMgr* mgr = CFightMgr::GetInstance();
+    if (command == 0 || command == 1) m_groups.clear();
+    std::vector<Chess*> group;
+    for (int cell : mgr->GetBoardSkillTargetSet()) {
+        Chess* piece = getChess(cell % m_columns, cell / m_columns);
+        if (!piece) continue;
+        bool known = false;
+        for (Chess* other : group) known = known || other == piece;
+        if (!known) group.push_back(piece);
+    }
+    m_groups.push_back(group);
+    if (m_delegate) {
+        ELIMINATE_CHESS_INFO info;
+        info.type = value != 0 ? 3 : 2;
+        info.pieces = &m_groups.back();
+        m_delegate->effectHandle(&info);
+    }
+    bool withEffect = true;
+    for (int cell : mgr->GetBoardSkillTargetEffectPointSet()) {
+        Chess* piece = getChess(cell % m_columns, cell / m_columns);
+        if (!piece) continue;
+        const Point at = GetChessStdPos(piece);
+        auto show = [this](const char* key, const Point& by) {
+            engine::Node* node = UIMgr::GetInstance()->CreateConfigNode(key);
+            if (!node) return;
+            node->setPosition(node->getPosition() + by);
+            m_boardPicture->addChild(node);
+        };
+        if (mgr->TestDeutericEffect(1)) {
+            show("Fight_RowDisapp", Point(0, at.y));
+            withEffect = false;
+        }
+        if (mgr->TestDeutericEffect(2)) {
+            show("Fight_ColDisapp", Point(at.x, 0));
+            withEffect = false;
+        }
+        if (mgr->TestDeutericEffect(3)) show("Fight_CrossDisapp", at);
+    }
+    if (command == 0 || command == 2) showCanEliminateChesses(withEffect);
+}
+
+void ChessBoard::OnSkillTransColor() {
+    CFightMgr* mgr = CFightMgr::GetInstance();
+    TransColor(mgr->GetBoardSkillTargetSet(), mgr->GetBoardSkillEffectValue());
+}
+
+void ChessBoard::TransColor(const std::vector<int>& cells, KindOfChess kind) {
+    if (kind < 0 || kind > 5) return;
+    m_colorChangeKind = kind;
+    const qk::qkColor white(1, 1, 1, 1), none(0, 0, 0, 0), black(0, 0, 0, 1), clear(1, 1, 1, 0);
+    for (int cell : cells) {
+        Chess* piece = getChess(cell % m_columns, cell / m_columns);
+        if (!piece) continue;
+        piece->SetTransingKind(kind);
+        piece->retain();
+        engine::FiniteTimeAction* toWhite = qk::qkAdvancedColorFromTo::create(0.16f, white, none, black, clear);
+        engine::FiniteTimeAction* back = static_cast<engine::FiniteTimeAction*>(toWhite->reverse());
+        back->setDuration(0.12f);
+        piece->getPicture()->runAction(engine::Sequence::create(
+            engine::ScaleTo::create(0.08f, 0.85f),
+            engine::Spawn::create(engine::ScaleTo::create(0.16f, 0.2f, 1.0f), toWhite, nullptr),
+            engine::CallFunc::create([this, piece]() { TransChess(piece); }),
+            engine::Spawn::create(engine::ScaleTo::create(0.12f, 1.0f), back, nullptr),
+            engine::CallFunc::create([this, piece]() {
+                OnTransChessEnd(piece);
+                piece->release();
+            }),
+            nullptr));
+    }
+    after(0.6f, &ChessBoard::OnTransColorEnd);
+}
+
+void ChessBoard::replaceChessKind(Chess* piece, KindOfChess kind) {
+    if (!piece) return;
+    m_factory->change(piece, kind);
+    if (piece->TestStatus(kChessBonus)) {
+        piece->DelStatus(kChessBonus);
+        piece->AddStatus(kChessBonus, 1);
+    }
+    MarkCanEliminateChesses();
+}
+
+void ChessBoard::OnTransChessEnd(Chess* piece) {
+    if (!piece->TestStatus(kChessBonus)) return;
+    piece->DelStatus(kChessBonus);
+    if (piece->getKind() != 5) piece->AddStatus(kChessBonus, 1);
+}
+
+void ChessBoard::OnTransColorEnd() {
+    CFightMgr::GetInstance()->SaveData();
+    m_colorChangeKind = -1;
+    setState(kGamePlaying);
+    if (static_cast<int>(m_movingSteps) <= 0) settlementStage();
+}
 
 // ---- fall and refill ----------------------------------------------------------
 

@@ -2,6 +2,7 @@
 // until their bodies land: the plain fight's answers (fight mode 1, act mode
 // 0, layout valid, no tip), or what a test set.
 #include "fight/FightMgr.h"
+#include "stubs/BoardSkillStub.h"
 #include "stubs/StubJournal.h"
 
 namespace kelvo {
@@ -38,6 +39,43 @@ const char* CFightMgr::GetEvnetTipCfg(int kind, int round) {
     stubs::record("CFightMgr::GetEvnetTipCfg", kind, round);
     const char* tip = stubs::textAnswer("CFightMgr::GetEvnetTipCfg");
     return tip[0] ? tip : nullptr;
+}
+
+}  // namespace kelvo
+
+namespace stubs {
+
+BoardSkill& boardSkill() {
+    static BoardSkill skill;
+    return skill;
+}
+
+}  // namespace stubs
+
+namespace kelvo {
+
+int CFightMgr::GetBoardSkillEffectType() { return stubs::boardSkill().type; }
+
+int CFightMgr::GetBoardSkillEffectValue() { return stubs::boardSkill().value; }
+
+int CFightMgr::GetBoardSkillClearEffectCommand() {
+    std::vector<int>& commands = stubs::boardSkill().commands;
+    if (commands.empty()) return 0;
+    const int command = commands.back();
+    commands.pop_back();
+    return command;
+}
+
+int CFightMgr::GetBoardSkillArgvFormulaId() { return stubs::boardSkill().formulaId; }
+
+std::vector<int> CFightMgr::GetBoardSkillTargetSet() { return stubs::boardSkill().targets; }
+
+std::vector<int> CFightMgr::GetBoardSkillTargetEffectPointSet() { return stubs::boardSkill().points; }
+
+bool CFightMgr::TestDeutericEffect(int bits) {
+    for (int test : stubs::boardSkill().lineTests)
+        if (test == bits) return true;
+    return false;
 }
 
 }  // namespace kelvo
