@@ -540,8 +540,12 @@ void ChessBoard::showCanEliminateChesses(bool withEffect) {
             m_boardPicture->runAction(d > 0.0f ? static_cast<engine::FiniteTimeAction*>(engine::Sequence::create(
                                                      engine::DelayTime::create(d), vanish, nullptr))
                                                : vanish);
-            picture->runAction(engine::Sequence::create(engine::DelayTime::create(d),
-                                                        engine::FadeOut::create(disAppDuration), nullptr));
+            picture->runAction(engine::Sequence::create(
+                engine::DelayTime::create(d),
+                engine::Spawn::create(
+                    CBlurActionFromTo::create(disAppDuration, picture->getContentSize(), 2, 0.0f, 5.0f),
+                    engine::FadeOut::create(disAppDuration), nullptr),
+                nullptr));
             if (withEffect) {
                 engine::Node* effect = UIMgr::GetInstance()->CreateConfigNode(GetChessDisappKey(piece->getKind()));
                 if (effect) {
