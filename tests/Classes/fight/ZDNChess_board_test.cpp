@@ -239,3 +239,48 @@ TEST_F(BoardTest, TheForecastMatchesTheBoardsSettlement) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BoardTest, RefillTimings) {
+    // Three holes at the top of column 2, one in column 5, pieces below both.
+    board->initChessBoard(false);
+    listen();
+    setKinds(fighttest::quietBoard());
+    for (int row = 0; row < 3; ++row) board->getChess(2, row)->makeEmpty();
+    board->getChess(5, 0)->makeEmpty();
+    mgr->SetRandomList({0, 1, 2, 3}, 0);
+    board->setState(kelvo::kGameSettling);
+    board->additionalDropChesses();
+    Chess* top = board->getChess(2, 0);
+    Chess* third = board->getChess(2, 2);
+    Chess* lone = board->getChess(5, 0);
+    Chess* below = board->getChess(2, 3);
+    EXPECT_FLOAT_EQ((2 * 5 + 0.5f) * 90, top->getPicture()->getPosition().y);  // 445 points above its cell
+    EXPECT_FLOAT_EQ(board->GetChessStdPos(0, 2).y + 445, top->getPicture()->getPosition().y);
+    EXPECT_EQ((std::vector<int>{0, 1, 2}),
+              (std::vector<int>{top->getKind(), board->getChess(2, 1)->getKind(), third->getKind()}));
+    EXPECT_EQ(3, lone->getKind());
+    runMs(70);
+    EXPECT_FALSE(lone->getPicture()->isVisible());  // waits 0.08 s
+    runMs(20);
+    EXPECT_TRUE(lone->getPicture()->isVisible());
+    runMs(35);  // 0.125 s: the lowest new piece (0.12 s) has landed, the top one (0.20 s) has not
+    EXPECT_NEAR(board->GetChessStdPos(third).y, third->getPicture()->getPosition().y, 2.0f);
+    EXPECT_GT(top->getPicture()->getPosition().y, board->GetChessStdPos(top).y + 50);
+    runMs(80);  // 0.205 s
+    EXPECT_NEAR(board->GetChessStdPos(top).y, top->getPicture()->getPosition().y, 2.0f);
+    EXPECT_NEAR(board->GetChessStdPos(lone).y, lone->getPicture()->getPosition().y, 2.0f);
+    runMs(90);  // 0.295 s: the piece below has not dipped yet
+    EXPECT_FLOAT_EQ(board->GetChessStdPos(below).y, below->getPicture()->getPosition().y);
+    runMs(45);  // 0.34 s: dipping (from 0.30 s for 0.16 s)
+    EXPECT_LT(below->getPicture()->getPosition().y, board->GetChessStdPos(below).y - 1);
+    runMs(100);
+    ASSERT_EQ(1u, recorder->lines.size());
+    const long long at = std::stoll(recorder->lines[0]);
+    EXPECT_EQ("settlementHandle", recorder->lines[0].substr(recorder->lines[0].find(' ') + 1));
+    EXPECT_GE(at, 380);  // the next search at 0.38 s
+    EXPECT_LE(at, 382);
+}
+
+}  // namespace
