@@ -6,7 +6,14 @@
 // bonus, 3 additive bonus. Main thread only.
 #pragma once
 
+#include <vector>
+
+#include "fight/FightRandom.h"
+#include "shell/Subject.h"
+
 namespace kelvo {
+
+class ChessBoard;
 
 // One effect of a skill, for one target side.
 struct SKILL_EFFECT_ARG {
@@ -16,7 +23,9 @@ struct SKILL_EFFECT_ARG {
     int formulaId = 0;   // the skill formula that yields the effect's value
 };
 
-class CFightMgr {
+// Events of the board: 17 first screen over, 18 a group vanished, 19 steps
+// used up (argument 0 each).
+class CFightMgr : public Subject {
 public:
     static CFightMgr* GetInstance();
 
@@ -26,6 +35,59 @@ public:
     float GetLogicValue(int side, int attribute, int valueType, int unit);
     // The effective value: plain x (1 + percentage) + bonus.
     float GetStatusValue(int side, int attribute, int unit);
+
+    // ---- random source and forecast ----
+    // The next piece kind: the random list first, then a fresh draw
+    // (recorded when record is non-zero).
+    int ChessRandom(int low, int high, int record);
+    // n distinct random cells (n clamped to the board's cells).
+    std::vector<int> RandomPointIndexs(int n);
+    const PREDICTION& GetPredictInfo() const;
+    void CheckPredictResult();
+    // Preloads the random list and cursor (guide data, the replay tool).
+    void SetRandomList(const std::vector<int>& kinds, int cursor);
+    // The highest kind of a fresh draw ("MaxChessType" - 1; 4 by default).
+    void SetHighestChessKind(int kind);
+    FightRandom& GetFightRandom() { return m_random; }
+    // Attaches the board: seeds the random source from the engine clock and
+    // rebuilds the shuffled cells.
+    void OnInitChessBoard(int rows, int columns, ChessBoard* board);
+    // The forecast of the attached board's settlement.
+    void Predict();
+    // The attached board's kinds, logged under the title ("Dump ChessBoard"
+    // when none); nothing when a cell has no piece.
+    void DumpChessBoard(const char* title = nullptr);
+
+    // ---- what the board calls from the life cycle and the guide ----
+    int GetFightMode();
+    int GetActMode();
+    void OnChessBoardStateChanged();
+    void OnSettleBegin();
+    void SaveData();
+    void LoadChessBoard();
+    void TagChessLayout();
+    bool IsChessLayoutValid();
+    void RevertChessLayout();
+    void PrepairNextForceMove();
+    void SetGuideLayerMaskFlag(bool on);
+    // The guide's tip template for an event kind and round, or null.
+    const char* GetEvnetTipCfg(int kind, int round);
+
+    // ---- the prepared board skill, as the board reads it ----
+    int GetBoardSkillEffectType();   // 1 clear, 2 colour change, 3 freeze, 4 bonus, 5 bomb, other shine
+    int GetBoardSkillEffectValue();  // add (non-zero) or remove; clear type; new kind
+    int GetBoardSkillClearEffectCommand();
+    int GetBoardSkillArgvFormulaId();
+    std::vector<int> GetBoardSkillTargetSet();
+    std::vector<int> GetBoardSkillTargetEffectPointSet();
+    // True when all the given line bits are set (1 row line, 2 column line, 3 cross).
+    bool TestDeutericEffect(int bits);
+
+private:
+    FightRandom m_random;
+    ChessBoard* m_chessBoard = nullptr;
+    int m_chessRows = 0;
+    int m_chessColumns = 0;
 };
 
 }  // namespace kelvo

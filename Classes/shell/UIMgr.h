@@ -1,8 +1,43 @@
-// The UI manager: scene switching. Only what its callers so far use is
-// declared here; the rest comes with the manager itself.
+// The UI manager: scene switching, and the layout half that builds every
+// screen's nodes by name from "ini/ui_element.ini" in the 640 x 960 layout
+// space, places them and finds them again. Node results are autoreleased and
+// not yet added to a parent. Main thread only.
 #pragma once
 
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Selectors.h"
+
+namespace engine {
+class Node;
+class Object;
+class Layer;
+class EditBox;
+class ParticleSystemQuad;
+class ProgressTimer;
+class FiniteTimeAction;
+}  // namespace engine
+namespace qk {
+class qkShaderSprite;
+class qkTextLabel;
+class qkTableView;
+class qkTableViewDataSource;
+class qkFlashActor;
+class qkMenuItemSprite;
+}  // namespace qk
+
 namespace kelvo {
+
+class QMyMenu;
+class QMyMenuItemSprite;
+class QMyDrawNode;
+class QMyGroupNode;
+class QMyScrollView;
+class QMyFrameAnimationNode;
+class MyEditBox;
 
 class UIMgr {
 public:
@@ -13,6 +48,99 @@ public:
     void ReplaceScene(int type, int transition, int initData, bool push);
     // The number of the running scene.
     int GetCurrentSceneType();
+
+    // ---- layout: building by name ----
+    // Never null: an empty name, an unknown type or a creator that fails
+    // gives a plain node. "a<b<c" chains, "@pic.png" / "@text" inline nodes.
+    engine::Node* CreateConfigNode(const char* name, int* typeOut = nullptr, engine::Object* target = nullptr,
+                                   engine::SEL_MenuHandler selector = nullptr);
+    engine::Node* CreateConfigNodeWithChlid(const char* name, const char* childList);
+    std::vector<engine::Node*> AddConfigChild(engine::Node* parent, const char* childList);
+    engine::Node* AddConfigSingleBranchChild(engine::Node* parent, const char* branch);
+    engine::Node* CreateConfigSingleBranchChild(engine::Node* reference, const char* branch);
+    engine::Node* CreateConfigSingleChild(engine::Node* reference, const char* spec);
+
+    qk::qkShaderSprite* CreateConfigSprite(const char* name, const char* picture = nullptr);
+    qk::qkTextLabel* CreateConfigTextLabel(const char* name, const char* text = nullptr, int width = -1);
+    QMyMenuItemSprite* CreateConfigMenuItem(const char* name, engine::Object* target, engine::SEL_MenuHandler selector);
+    qk::qkMenuItemSprite* CreateConfigMenuItemEx(const char* name, engine::Object* target,
+                                                 engine::SEL_MenuHandler selector);
+    QMyDrawNode* CreateConfigDrawNode(const char* name);
+    QMyGroupNode* CreateConfigGroupNode(const char* name);
+    engine::EditBox* CreateConfigEditBox(const char* name);
+    MyEditBox* CreateConfigMyEditBox(const char* name);
+    engine::Node* CreateConfigMultipleNode(const char* name, const char* model = nullptr);
+    QMyScrollView* CreateConfigScrollView(const char* name);
+    qk::qkTableView* CreateConfigTableView(const char* name, qk::qkTableViewDataSource* source, bool rgba);
+    engine::ProgressTimer* CreateConfigProgress(const char* name);
+    QMyFrameAnimationNode* CreateConfigAnimation(const char* name, float delay);
+    qk::qkFlashActor* CreateConfigFlashActor(const char* name, float delay);
+    engine::Node* CreateConfigDictImage(const char* name, const char* text = nullptr);
+    void SetConfigDictImage(engine::Node* node, const char* name, const char* text = nullptr);
+    engine::ParticleSystemQuad* CreateConfigParticleSystemQuad(const char* name);
+    engine::Node* CreateConfigSlider(const char* name);
+    engine::Node* CreateConfigSpotLight(const char* name);
+
+    void AddConfigStateChild(QMyMenuItemSprite* button, const char* list, bool fixedBackground);
+    void AddConfigStateChildEx(qk::qkMenuItemSprite* button, const char* list, bool fixedBackground);
+    void ManageNodeAndAddChild(engine::Node* node, const char* name);
+    void ManageAddChild(engine::Node* node, const char* name);
+
+    int GetConfigValue(const char* section, const char* key, int defaultValue);
+    std::string GetConfigValue(const char* section, const char* key, const char* defaultValue);
+    bool IsConfigExist(const char* section);
+    engine::Node* FindConfigNode(engine::Node* root, const char* name);
+    // The section last applied to the object id; null when none.
+    const char* GetNodeConfig(unsigned int id);
+    std::string GetConfigPlaceHolder(const char* section);
+
+    // ---- layout: node properties ----
+    void ManageNode(engine::Node* node, const char* name);
+    void ManagePos(engine::Node* node, const char* name);
+    void ManageRotation(engine::Node* node, const char* name);
+    void ManageSize(engine::Node* node, const char* name);
+    void ManageZOrder(engine::Node* node, const char* name);
+    void ManageColor(engine::Node* node, const char* name);
+    void ManageAlpha(engine::Node* node, const char* name);
+    void ManageTouchLayer(engine::Layer* layer, const char* name, int priority);
+    void ManageMyMenu(QMyMenu* menu, const char* name);
+    void ManageArgvs(engine::Node* node, engine::Node* reference, const char* options);
+
+    void CalcuNewPos(const engine::Point& position, engine::Point& out, int basePoint);
+    void CalcuNewPos(const engine::Point& position, engine::Point& out, int basePoint, const engine::Size& layout,
+                     const engine::Size& device);
+    void ManageNodeResolution(engine::Node* node, int basePoint);
+    void SetDeviceSize(float width, float height);
+    const engine::Size& GetDeviceSize() const { return m_device; }
+    engine::Size GetSizeConfig() const { return m_layout; }
+    engine::Size GetWinSize() const { return m_layout; }
+
+    void NodeSetPos(engine::Node* node, float x, float y);
+    void NodeSetPos(engine::Node* node, const engine::Point& position);
+    void NodeSetPosX(engine::Node* node, float x);
+    void NodeSetPosY(engine::Node* node, float y);
+    void NodePositionMove(engine::Node* node, const engine::Point& offset);
+    void NodeAnchorChange(engine::Node* node, const engine::Point& anchor);
+    void NodeAnchorChange(engine::Node* node, int anchorType);
+    void LogicAddChild(engine::Node* parent, engine::Node* child, engine::Node* reference);
+    void OnNodePositionMove(engine::Node* node);
+    void OnNodeAnchorChange(engine::Node* node);
+
+    // The frame-animation action of a section; null for Repeat 0.
+    engine::FiniteTimeAction* CreateConfigFiniteTimeAction(const char* name);
+
+    // Recorded offsets and anchors (for the layout editor's reload).
+    bool GetRecordedOffset(unsigned int id, engine::Point& out) const;
+    bool GetRecordedAnchor(unsigned int id, engine::Point& out) const;
+
+private:
+    UIMgr();
+    engine::Size m_layout{640, 960};
+    engine::Size m_device{640, 960};
+    std::map<unsigned int, std::string> m_names;
+    std::map<unsigned int, engine::Point> m_offsets;
+    std::map<unsigned int, engine::Point> m_anchors;
+    int m_depth = 0;
 };
 
 }  // namespace kelvo

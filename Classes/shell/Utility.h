@@ -15,7 +15,19 @@ class Value;
 }
 namespace engine {
 class Object;
-}
+class Node;
+class Touch;
+class TouchDelegate;
+class EditBox;
+class Scale9Sprite;
+class FiniteTimeAction;
+class ActionInterval;
+}  // namespace engine
+namespace qk {
+class qkShaderSprite;
+class qkTextLabel;
+class qkClippingNode;
+}  // namespace qk
 
 // ---- texts ----
 // A new text with every occurrence of from (left to right, no overlap)
@@ -128,3 +140,42 @@ void TestReplaceString();
 void TestValue2Str();
 void TestMyTrim();
 void TestStringSplit();
+
+// ---- scene graph, touch and actions ----
+// True when the touch lies in the node's (0, 0) to content-size rectangle.
+bool IsTouchInNode(engine::Node* node, engine::Touch* touch);
+// Cascading opacity on the node (when it has opacity) and its whole subtree.
+void SetAllChildCascadeOpacityEnabled(engine::Node* node, bool enabled);
+// Changes a registered handler's priority, else registers it targeted and
+// not swallowing.
+void SetHandlerPri(engine::TouchDelegate* target, int priority);
+// Registers the handler again with the priority and swallow flag.
+void SetHandlerSwallows(engine::TouchDelegate* target, int priority, bool swallows);
+// The node, then each child's subtree depth first (pre-order); the Visiable
+// form leaves hidden nodes out with their subtrees.
+void GetNodeAllChild(engine::Node* node, std::vector<engine::Node*>& list);
+void GetNodeAllVisiableChild(engine::Node* node, std::vector<engine::Node*>& list);
+// 0: "0" with showZero, else ""; positive with showPlus: "+n"; else "n".
+std::string NodeSetTextValue(long long value, bool showZero, bool showPlus);
+void NodeSetText(qk::qkTextLabel* label, long long value, bool showZero, bool showPlus);
+void NodeSetText(engine::EditBox* box, long long value, bool showZero, bool showPlus);
+// Wait delay, jump to the zero point in 0.3 s (height x 4, 4 jumps), place it
+// there.
+void RunCommonShakeAction(engine::Node* node, float height, float delay);
+// A bezier move to `to` with control points at 1/3 and 0.6 of the way, pushed
+// sideways by a third of the distance (away from the reference's side).
+engine::ActionInterval* CreateSimpleBezierToAction(float duration, const engine::Point& from, const engine::Point& to,
+                                                   const engine::Point& reference);
+// The control points CreateSimpleBezierToAction uses.
+void SimpleBezierControlPoints(const engine::Point& from, const engine::Point& to, const engine::Point& reference,
+                               engine::Point& first, engine::Point& second);
+// From the frame cache first, then the file; empty when neither loads.
+engine::Scale9Sprite* Scale9SpriteCreate(const char* picture);
+qk::qkShaderSprite* SpriteCreate(const char* picture);
+qk::qkShaderSprite* SpriteCreate();
+qk::qkClippingNode* CreateClippingNode();
+// The running scene into a JPEG of the window's whole pixels; false (nothing
+// written) when no render texture can be made.
+bool ScreenShot(const char* file);
+// Spaces as wide as "STR_NEW_PARAGRAPH_TAB" in that font and size.
+std::string SimNewParagraphTab(const char* font, float size);

@@ -1,23 +1,11 @@
 // Recording bodies of the neighbours the static data and holdings call.
 #include "net/NetHelpList.h"
 #include "net/NetHeroSynthetic.h"
-#include "shell/UIMgr.h"
 #include "shop/GalleryMgr.h"
 #include "stubs/StubJournal.h"
 #include "world/PvpRankMgr.h"
 
 namespace kelvo {
-
-UIMgr* UIMgr::GetInstance() {
-    static UIMgr instance;
-    return &instance;
-}
-
-void UIMgr::ReplaceScene(int type, int transition, int initData, bool push) {
-    stubs::record("UIMgr::ReplaceScene", type, transition, initData, push);
-}
-
-int UIMgr::GetCurrentSceneType() { return static_cast<int>(stubs::intAnswer("UIMgr::GetCurrentSceneType")); }
 
 CGalleryMgr* CGalleryMgr::GetInstance() {
     static CGalleryMgr instance;
