@@ -39,6 +39,9 @@ class QMyScrollView;
 class QMyFrameAnimationNode;
 class MyEditBox;
 
+// The font every font style names.
+constexpr const char* kGameFontName = "fonts/DFYuanW7-GB2312.ttf";
+
 class UIMgr {
 public:
     static UIMgr* GetInstance();
@@ -141,6 +144,7 @@ private:
     std::map<unsigned int, engine::Point> m_offsets;
     std::map<unsigned int, engine::Point> m_anchors;
     int m_depth = 0;
+    bool m_overflow = false;
 };
 
 }  // namespace kelvo
