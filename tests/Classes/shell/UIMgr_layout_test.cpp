@@ -13,7 +13,11 @@
 #include "engine/services/FileUtils.h"
 #include "qkCore/actor/ActorTestSupport.h"
 #include "qkCore/draw/DrawTestSupport.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/Array.h"
+#include "engine/sprites/AnimationCache.h"
 #include "shell/IniMgr.h"
+#include "shell/StringMgr.h"
 #include "shell/QMyDrawNode.h"
 #include "shell/QMyMenu.h"
 #include "shell/UIMgr.h"
@@ -299,4 +303,34 @@ TEST_F(LayoutTest, EdgeAdaptationAndRecording) {
     root->addChild(top);
     EXPECT_EQ(top, mgr()->FindConfigNode(root, "Top"));
     EXPECT_EQ(nullptr, mgr()->FindConfigNode(root, "Nope"));
+}
+
+TEST_F(LayoutTest, FrameAnimationActionsAndPlaceholders) {
+    if (!m_context) return;
+    ini("[Once]\nValue=fx\nplistPic=ani/none.plist\nplistAni=ani/none_ani.plist\n[Thrice]\nclone=Once\nRepeat=3\n"
+        "[Named]\nclone=Once\nani=other\n[Off]\nclone=Once\nRepeat=0\n[Missing]\nValue=nothing\n"
+        "[Edit]\nPlaceHolder=Name: STR_NAME\n[Edit2]\nPlaceHolder=plain\n");
+    shelltest::putFile(m_folders.resources(), "ini/strRes.ini", "header\nName: STR_NAME=your name\n");
+    kelvo::CStringMgr::Release();
+    auto* frames = engine::Array::create();
+    for (int i = 0; i < 4; ++i) frames->addObject(engine::Node::create());
+    engine::AnimationCache::getInstance()->addAnimation(engine::Animation::createWithFrames(frames, 0.1f), "fx_ani");
+    engine::AnimationCache::getInstance()->addAnimation(engine::Animation::createWithFrames(frames, 0.2f), "other");
+
+    engine::FiniteTimeAction* once = mgr()->CreateConfigFiniteTimeAction("Once");
+    ASSERT_NE(nullptr, dynamic_cast<engine::Animate*>(once));
+    EXPECT_FLOAT_EQ(0.4f, once->getDuration());
+    auto* thrice = dynamic_cast<engine::Repeat*>(mgr()->CreateConfigFiniteTimeAction("Thrice"));
+    ASSERT_NE(nullptr, thrice);
+    EXPECT_FLOAT_EQ(1.2f, thrice->getDuration());
+    engine::FiniteTimeAction* named = mgr()->CreateConfigFiniteTimeAction("Named");
+    ASSERT_NE(nullptr, named);
+    EXPECT_FLOAT_EQ(0.8f, named->getDuration());
+    EXPECT_EQ(nullptr, mgr()->CreateConfigFiniteTimeAction("Off"));
+    EXPECT_EQ(nullptr, mgr()->CreateConfigFiniteTimeAction("Missing"));
+
+    EXPECT_EQ("your name", mgr()->GetConfigPlaceHolder("Edit"));
+    EXPECT_EQ("plain", mgr()->GetConfigPlaceHolder("Edit2"));
+    kelvo::CStringMgr::Release();
+    engine::AnimationCache::purge();
 }
