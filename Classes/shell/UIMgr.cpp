@@ -12,7 +12,13 @@
 #include "engine/base/Array.h"
 #include "engine/base/Macros.h"
 #include "engine/base/Protocols.h"
+#include "engine/input/EditBox.h"
 #include "engine/scene/Layer.h"
+#include "engine/sprites/ProgressTimer.h"
+#include "engine/sprites/Scale9Sprite.h"
+#include "engine/sprites/Texture2D.h"
+#include "shell/MyEditBox.h"
+#include "ui/qkTableView.h"
 #include "engine/scene/Node.h"
 #include "engine/sprites/AnimationCache.h"
 #include "engine/sprites/SpriteFrameCache.h"
@@ -397,7 +403,10 @@ engine::Node* UIMgr::CreateConfigNode(const char* name, int* typeOut, engine::Ob
     case 2: node = CreateConfigTextLabel(name); break;
     case 4: node = CreateConfigMenuItem(name, target, selector); break;
     case 5: node = CreateConfigDrawNode(name); break;
+    case 7: node = CreateConfigEditBox(name); break;
     case 8: node = CreateConfigMultipleNode(name); break;
+    case 10: node = CreateConfigProgress(name); break;
+    case 14: node = CreateConfigDictImage(name); break;
     default: break;
     }
     return node ? node : Node::create();
@@ -648,6 +657,146 @@ engine::FiniteTimeAction* UIMgr::CreateConfigFiniteTimeAction(const char* name) 
     engine::Animate* animate = engine::Animate::create(animation);
     if (repeat == 1) return animate;
     return engine::Repeat::create(animate, static_cast<unsigned int>(repeat));
+}
+
+qk::qkTableView* UIMgr::CreateConfigTableView(const char* name, qk::qkTableViewDataSource* source, bool rgba) {
+    const engine::Size size(static_cast<float>(GetConfigValue(name, "w", static_cast<int>(m_device.width))),
+                            static_cast<float>(GetConfigValue(name, "h", static_cast<int>(m_device.height))));
+    qk::qkTableView* table = nullptr;
+    if (rgba) {
+        engine::LayerRGBA* container = engine::LayerRGBA::create();
+        if (container) {
+            container->setCascadeOpacityEnabled(true);
+            container->setCascadeColorEnabled(true);
+        }
+        table = QMyTableViewRGBA::create(source, size, container);
+    } else {
+        table = qk::qkTableView::create(source, size);
+    }
+    if (!table) table = qk::qkTableView::create(nullptr, engine::Size(0, 0));
+    if (!table) return nullptr;
+    table->setDirection(static_cast<engine::ScrollViewDirection>(GetConfigValue(name, "dir", 1)));
+    table->setVerticalFillOrder(static_cast<engine::TableViewVerticalFillOrder>(GetConfigValue(name, "order", 0)));
+    table->m_fPadding = static_cast<float>(GetConfigValue(name, "padding", 0));
+    const int margin = GetConfigValue(name, "margin", 0);
+    const int marginX = GetConfigValue(name, "marginX", margin);
+    const int marginY = GetConfigValue(name, "marginY", margin);
+    table->m_fMarginL = static_cast<float>(GetConfigValue(name, "marginL", marginX));
+    table->m_fMarginR = static_cast<float>(GetConfigValue(name, "marginR", marginX));
+    table->m_fMarginT = static_cast<float>(GetConfigValue(name, "marginT", marginY));
+    table->m_fMarginB = static_cast<float>(GetConfigValue(name, "marginB", marginY));
+    table->m_nSub = GetConfigValue(name, "sub", 1);
+    ManageNodeAndAddChild(table, name);
+    // w and h are the view size here, not the scrolled content.
+    table->updateContentSize();
+    return table;
+}
+
+namespace {
+
+// The edit-box keys shared by the engine's box and the wrapping box.
+void configureEditBox(UIMgr* mgr, engine::EditBox* box, const char* name) {
+    const std::string placeholder = mgr->GetConfigPlaceHolder(name);
+    if (!placeholder.empty()) box->setPlaceHolder(placeholder.c_str());
+    const int fontColor = mgr->GetConfigValue(name, "FontColor", -1);
+    if (fontColor != -1) box->setFontColor(GetColor3B(static_cast<unsigned int>(fontColor)));
+    const int placeholderColor = mgr->GetConfigValue(name, "PlaceholderFontColor", -1);
+    if (placeholderColor != -1) box->setPlaceholderFontColor(GetColor3B(static_cast<unsigned int>(placeholderColor)));
+    int size = mgr->GetConfigValue(name, "FontSize", 0);
+    if (size <= 0) size = 24;
+    if (mgr->GetConfigValue(name, "FontStyle", -1) != -1)
+        box->setFont(kGameFontName, size);
+    else
+        box->setFont(box->getFontName(), size);
+    const int maxLength = mgr->GetConfigValue(name, "MaxLength", -1);
+    if (maxLength != -1) box->setMaxLength(maxLength);
+    mgr->ManageNodeAndAddChild(box, name);
+}
+
+engine::Size editBoxSize(UIMgr* mgr, const char* name) {
+    return engine::Size(static_cast<float>(mgr->GetConfigValue(name, "w", 0)),
+                        static_cast<float>(mgr->GetConfigValue(name, "h", 0)));
+}
+
+}  // namespace
+
+engine::EditBox* UIMgr::CreateConfigEditBox(const char* name) {
+    const std::string background = GetConfigValue(name, "Value", "");
+    engine::EditBox* box = engine::EditBox::create(editBoxSize(this, name), Scale9SpriteCreate(background.c_str()));
+    if (!box) box = engine::EditBox::create(engine::Size(0, 0), nullptr);
+    if (!box) return nullptr;
+    configureEditBox(this, box, name);
+    return box;
+}
+
+MyEditBox* UIMgr::CreateConfigMyEditBox(const char* name) {
+    const std::string background = GetConfigValue(name, "Value", "");
+    MyEditBox* box = MyEditBox::create(editBoxSize(this, name), Scale9SpriteCreate(background.c_str()));
+    if (!box) box = MyEditBox::create(engine::Size(0, 0), nullptr);
+    if (!box) return nullptr;
+    configureEditBox(this, box, name);
+    return box;
+}
+
+engine::ProgressTimer* UIMgr::CreateConfigProgress(const char* name) {
+    const std::string image = GetConfigValue(name, "Image", "");
+    engine::ProgressTimer* bar = engine::ProgressTimer::create(SpriteCreate(image.c_str()));
+    if (!bar) return nullptr;
+    bar->setType(GetConfigValue(name, "Type", 1) == 0 ? engine::ProgressTimerType::Radial
+                                                      : engine::ProgressTimerType::Bar);
+    bar->setMidpoint(Point(static_cast<float>(GetConfigValue(name, "MidPointX", 0)),
+                           static_cast<float>(GetConfigValue(name, "MidPointY", 0))));
+    bar->setBarChangeRate(Point(static_cast<float>(GetConfigValue(name, "BarChangeRateX", 1)),
+                                static_cast<float>(GetConfigValue(name, "BarChangeRateY", 0))));
+    ManageNodeAndAddChild(bar, name);
+    return bar;
+}
+
+engine::Node* UIMgr::CreateConfigDictImage(const char* name, const char* text) {
+    Node* node = qk::qkShaderSprite::create();
+    if (!node) return nullptr;
+    SetConfigDictImage(node, name, text);
+    return node;
+}
+
+void UIMgr::SetConfigDictImage(Node* node, const char* name, const char* text) {
+    if (!node) return;
+    const std::string shown = !empty(text) ? std::string(text) : GetConfigValue(name, "Value", "");
+    if (shown.empty()) return;
+    const std::string picture = GetConfigValue(name, "DictImage", "tab_word_4.png");
+    std::string set = GetConfigValue(name, "Dict", "");
+    if (set.empty()) {
+        const size_t dot = picture.rfind('.');
+        const std::string stem = dot == std::string::npos ? picture : picture.substr(0, dot);
+        set = GetConfigValue("DictImage", stem.c_str(), "0123456789/()");
+    }
+    qk::qkShaderSprite* strip = empty(picture.c_str()) ? nullptr : qk::qkShaderSprite::create(picture);
+    engine::Texture2D* texture = strip ? strip->getTexture() : nullptr;
+    const engine::Size stripSize = texture ? strip->getContentSize() : engine::Size(0, 0);
+    // An empty set or a strip that does not load shows no glyphs (no width
+    // to divide) but is still laid out.
+    const bool glyphs = texture && !set.empty() && stripSize.width > 0;
+    const float glyphWidth = glyphs ? stripSize.width / static_cast<float>(set.size()) : 0.0f;
+    const float advance = shown.size() >= 2
+                              ? static_cast<float>(GetConfigValue(name, "CharWidth", static_cast<int>(glyphWidth)))
+                              : glyphWidth;
+    node->removeAllChildren();
+    if (glyphs) {
+        for (size_t k = 0; k < shown.size(); ++k) {
+            const size_t cell = set.find(shown[k]);
+            const engine::Rect rect = cell == std::string::npos ? engine::Rect(0, 0, 0, 0)
+                                                                : engine::Rect(static_cast<float>(cell) * glyphWidth, 0,
+                                                                               glyphWidth, stripSize.height);
+            qk::qkShaderSprite* glyph = qk::qkShaderSprite::createWithTexture(texture, rect);
+            if (!glyph) continue;
+            glyph->setAnchorPoint(Point(0, 0));
+            glyph->setPosition(Point(static_cast<float>(k) * advance + (advance - glyphWidth) / 2, 0));
+            node->addChild(glyph);
+        }
+    }
+    SetAllChildCascadeOpacityEnabled(node, true);
+    ManageNode(node, name);
+    node->setContentSize(engine::Size(static_cast<float>(shown.size()) * advance, stripSize.height));
 }
 
 }  // namespace kelvo

@@ -16,7 +16,11 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Array.h"
 #include "engine/sprites/AnimationCache.h"
+#include "engine/input/EditBox.h"
+#include "engine/sprites/ProgressTimer.h"
 #include "shell/IniMgr.h"
+#include "shell/MyEditBox.h"
+#include "ui/qkTableView.h"
 #include "shell/StringMgr.h"
 #include "shell/QMyDrawNode.h"
 #include "shell/QMyMenu.h"
@@ -333,4 +337,106 @@ TEST_F(LayoutTest, FrameAnimationActionsAndPlaceholders) {
     EXPECT_EQ("plain", mgr()->GetConfigPlaceHolder("Edit2"));
     kelvo::CStringMgr::Release();
     engine::AnimationCache::purge();
+}
+
+TEST_F(LayoutTest, TableViewMarginChain) {
+    if (!m_context) return;
+    ini("[T0]\nw=300\nh=200\n[T1]\nmargin=3\n[T2]\nmargin=3\nmarginX=5\n[T3]\nmargin=3\nmarginY=6\nmarginL=1\nmarginB="
+        "2\n"
+        "[T4]\ndir=0\norder=1\npadding=4\nsub=3\n");
+    struct Row {
+        const char* name;
+        float l, r, t, b;
+    };
+    const Row rows[] = {{"T0", 0, 0, 0, 0}, {"T1", 3, 3, 3, 3}, {"T2", 5, 5, 3, 3}, {"T3", 1, 3, 6, 2}};
+    for (const Row& row : rows) {
+        qk::qkTableView* table = mgr()->CreateConfigTableView(row.name, nullptr, false);
+        ASSERT_NE(nullptr, table) << row.name;
+        EXPECT_FLOAT_EQ(row.l, table->m_fMarginL) << row.name;
+        EXPECT_FLOAT_EQ(row.r, table->m_fMarginR) << row.name;
+        EXPECT_FLOAT_EQ(row.t, table->m_fMarginT) << row.name;
+        EXPECT_FLOAT_EQ(row.b, table->m_fMarginB) << row.name;
+        EXPECT_EQ(row.name, nameOf(table));
+    }
+    qk::qkTableView* plain = mgr()->CreateConfigTableView("T0", nullptr, false);
+    EXPECT_EQ(engine::Size(300, 200), plain->getViewSize());
+    EXPECT_EQ(engine::ScrollViewDirection::Vertical, plain->getDirection());
+    EXPECT_EQ(engine::kTableViewFillTopDown, plain->getVerticalFillOrder());
+    EXPECT_EQ(1, plain->m_nSub);
+    qk::qkTableView* other = mgr()->CreateConfigTableView("T4", nullptr, true);
+    ASSERT_NE(nullptr, dynamic_cast<kelvo::QMyTableViewRGBA*>(other));
+    EXPECT_EQ(engine::Size(640, 960), other->getViewSize()) << "the device size by default";
+    EXPECT_EQ(engine::ScrollViewDirection::Horizontal, other->getDirection());
+    EXPECT_EQ(engine::kTableViewFillBottomUp, other->getVerticalFillOrder());
+    EXPECT_FLOAT_EQ(4, other->m_fPadding);
+    EXPECT_EQ(3, other->m_nSub);
+    EXPECT_NE(nullptr, dynamic_cast<engine::RGBAProtocol*>(other->getContainer())) << "a colour container";
+}
+
+TEST_F(LayoutTest, EditBoxesAndProgressDefaults) {
+    if (!m_context) return;
+    ini("[Box]\nNodeType=7\nw=200\nh=40\nMaxLength=8\nFontColor=0xFF0000\nFontStyle=2\nPlaceHolder=name\n"
+        "[Small]\nNodeType=7\nw=100\nh=30\nFontSize=-3\n[Bar]\nNodeType=10\nImage=pic/a.png\n"
+        "[Pie]\nNodeType=10\nType=0\nMidPointX=1\nBarChangeRateX=0\nBarChangeRateY=1\n");
+    auto* box = dynamic_cast<engine::EditBox*>(mgr()->CreateConfigNode("Box"));
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(8, box->getMaxLength());
+    EXPECT_EQ(engine::Color3B(255, 0, 0), box->getFontColor());
+    EXPECT_STREQ(kelvo::kGameFontName, box->getFontName());
+    EXPECT_EQ(24, box->getFontSize()) << "no size gives 24";
+    EXPECT_STREQ("name", box->getPlaceHolder());
+    EXPECT_EQ(engine::Size(200, 40), box->getContentSize());
+    auto* small = static_cast<engine::EditBox*>(mgr()->CreateConfigNode("Small"));
+    EXPECT_EQ(24, small->getFontSize());
+    EXPECT_EQ(-1, small->getMaxLength());
+    kelvo::MyEditBox* wrapping = mgr()->CreateConfigMyEditBox("Box");
+    ASSERT_NE(nullptr, wrapping);
+    EXPECT_EQ(8, wrapping->getMaxLength());
+
+    auto* bar = dynamic_cast<engine::ProgressTimer*>(mgr()->CreateConfigNode("Bar"));
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(engine::ProgressTimerType::Bar, bar->getType());
+    EXPECT_EQ(Point(1, 0), bar->getBarChangeRate());
+    EXPECT_EQ(engine::Size(8, 8), bar->getContentSize());
+    auto* pie = static_cast<engine::ProgressTimer*>(mgr()->CreateConfigNode("Pie"));
+    EXPECT_EQ(engine::ProgressTimerType::Radial, pie->getType());
+    EXPECT_EQ(Point(1, 0), pie->getMidpoint());
+    EXPECT_EQ(Point(0, 1), pie->getBarChangeRate());
+}
+
+TEST_F(LayoutTest, DigitPictures) {
+    if (!m_context) return;
+    ASSERT_TRUE(actortest::writePicture(m_folders.resources() + "pic/digits.png", 200, 9, 9, 9));
+    ini("[Two]\nNodeType=14\nDictImage=pic/digits.png\nDict=0123456789\nValue=42\nx=3\n"
+        "[Wide]\nclone=Two\nCharWidth=30\n[One]\nclone=Two\nValue=7\nCharWidth=30\n"
+        "[FromTable]\nNodeType=14\nDictImage=pic/digits.png\nValue=9x\n[DictImage]\npic/digits=0123456789\n"
+        "[NoSet]\nNodeType=14\nDictImage=pic/none.png\nValue=12\nCharWidth=15\n"
+        "[EmptyText]\nNodeType=14\nDictImage=pic/digits.png\n");
+    Node* two = mgr()->CreateConfigNode("Two");
+    ASSERT_EQ(2u, two->getChildrenCount());
+    EXPECT_EQ(engine::Size(40, 200), two->getContentSize()) << "twice the advance";
+    EXPECT_EQ(Point(3, 0), two->getPosition());
+    auto* four = static_cast<engine::Sprite*>(childAt(two, 0));
+    EXPECT_EQ(engine::Rect(80, 0, 20, 200), four->getTextureRect());
+    EXPECT_EQ(Point(0, 0), four->getAnchorPoint());
+    EXPECT_EQ(Point(20, 0), childAt(two, 1)->getPosition());
+
+    Node* wide = mgr()->CreateConfigNode("Wide");
+    EXPECT_EQ(Point(5, 0), childAt(wide, 0)->getPosition()) << "centred in the 30 advance";
+    EXPECT_EQ(Point(35, 0), childAt(wide, 1)->getPosition());
+    EXPECT_FLOAT_EQ(60, wide->getContentSize().width);
+    EXPECT_FLOAT_EQ(20, mgr()->CreateConfigNode("One")->getContentSize().width) << "one glyph: its own width";
+
+    Node* table = mgr()->CreateConfigNode("FromTable");
+    ASSERT_EQ(2u, table->getChildrenCount());
+    EXPECT_EQ(engine::Rect(0, 0, 0, 0), static_cast<engine::Sprite*>(childAt(table, 1))->getTextureRect())
+        << "a character not in the set shows nothing but keeps its place";
+
+    Node* noSet = mgr()->CreateConfigNode("NoSet");
+    EXPECT_EQ(0u, noSet->getChildrenCount()) << "a strip that does not load shows no glyphs";
+    EXPECT_FLOAT_EQ(30, noSet->getContentSize().width) << "still laid out";
+    EXPECT_EQ(0u, mgr()->CreateConfigNode("EmptyText")->getChildrenCount());
+    mgr()->SetConfigDictImage(two, "Two", "7");
+    EXPECT_EQ(1u, two->getChildrenCount());
+    mgr()->SetConfigDictImage(nullptr, "Two", "7");
 }
