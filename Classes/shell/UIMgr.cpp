@@ -14,7 +14,11 @@
 #include "engine/base/Protocols.h"
 #include "engine/input/EditBox.h"
 #include "engine/scene/Layer.h"
+#include "engine/sprites/ParticleSystem.h"
 #include "engine/sprites/ProgressTimer.h"
+#include "actor/qkFlashActor.h"
+#include "draw/qkSprite2DBatch.h"
+#include "engine/actions/ActionInstant.h"
 #include "engine/sprites/Scale9Sprite.h"
 #include "engine/sprites/Texture2D.h"
 #include "shell/MyEditBox.h"
@@ -406,7 +410,9 @@ engine::Node* UIMgr::CreateConfigNode(const char* name, int* typeOut, engine::Ob
     case 7: node = CreateConfigEditBox(name); break;
     case 8: node = CreateConfigMultipleNode(name); break;
     case 10: node = CreateConfigProgress(name); break;
+    case 12: node = CreateConfigFlashActor(name, -1); break;
     case 14: node = CreateConfigDictImage(name); break;
+    case 16: node = CreateConfigParticleSystemQuad(name); break;
     default: break;
     }
     return node ? node : Node::create();
@@ -797,6 +803,46 @@ void UIMgr::SetConfigDictImage(Node* node, const char* name, const char* text) {
     SetAllChildCascadeOpacityEnabled(node, true);
     ManageNode(node, name);
     node->setContentSize(engine::Size(static_cast<float>(shown.size()) * advance, stripSize.height));
+}
+
+qk::qkFlashActor* UIMgr::CreateConfigFlashActor(const char* name, float delay) {
+    qk::qkSprite2DBatch* batch = qk::qkSprite2DBatch::create(29, 1);
+    if (!batch) return nullptr;
+    batch->setBlendFunction(GetConfigValue(name, "src", 770), GetConfigValue(name, "dst", 771));
+    const std::string file = GetConfigValue(name, "Value", "");
+    qk::qkFlashActor* actor = qk::qkFlashActor::createWithFile(file.c_str(), false, batch, nullptr);
+    if (!actor) return nullptr;
+    const int repeat = GetConfigValue(name, "Repeat", 1);
+    const int delayMs = GetConfigValue(name, "Delay_ms", 0);
+    const int autoDeleteMs = GetConfigValue(name, "AutoDelete_ms", 0);
+    const float start = static_cast<float>(delayMs) / 1000.0f + (delay >= 0 ? delay : 0.0f);
+    if (repeat != 0)
+        actor->playAction(1.0f / 30, repeat > 0 ? static_cast<unsigned int>(repeat - 1) : 0xFFFFFFFEu, start);
+    if (delayMs != 0 || delay >= 0) {
+        actor->setVisible(false);
+        engine::Array* steps = engine::Array::create();
+        steps->addObject(engine::DelayTime::create(start));
+        steps->addObject(engine::Show::create());
+        if (autoDeleteMs != 0) {
+            steps->addObject(engine::DelayTime::create(static_cast<float>(autoDeleteMs) / 1000.0f));
+            steps->addObject(engine::RemoveSelf::create());
+        }
+        actor->runAction(engine::Sequence::createWithArray(steps));
+    } else if (autoDeleteMs != 0) {
+        actor->runAction(engine::Sequence::create(engine::DelayTime::create(static_cast<float>(autoDeleteMs) / 1000.0f),
+                                                  engine::RemoveSelf::create(), nullptr));
+    }
+    ManageColor(actor, name);
+    ManageNodeAndAddChild(actor, name);
+    return actor;
+}
+
+engine::ParticleSystemQuad* UIMgr::CreateConfigParticleSystemQuad(const char* name) {
+    const std::string value = GetConfigValue(name, "Value", "");
+    engine::ParticleSystemQuad* particles = engine::ParticleSystemQuad::create("particle_system/" + value + ".plist");
+    if (!particles) return nullptr;
+    ManageNodeAndAddChild(particles, name);
+    return particles;
 }
 
 }  // namespace kelvo

@@ -18,6 +18,11 @@
 #include "engine/sprites/AnimationCache.h"
 #include "engine/input/EditBox.h"
 #include "engine/sprites/ProgressTimer.h"
+#include "actor/qkFlashActor.h"
+#include "actor/qkFlashActorLib.h"
+#include "draw/qkSprite2DBatch.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
 #include "shell/IniMgr.h"
 #include "shell/MyEditBox.h"
 #include "ui/qkTableView.h"
@@ -46,6 +51,8 @@ protected:
     }
     void TearDown() override {
         CIniMgr::GetInstance()->Reload(kFile);
+        engine::AutoreleasePool::current().drain();
+        qk::qkFlashActorLibCache::purage();
         drawtest::DrawTest::TearDown();
     }
     void ini(const std::string& text) {
@@ -439,4 +446,55 @@ TEST_F(LayoutTest, DigitPictures) {
     mgr()->SetConfigDictImage(two, "Two", "7");
     EXPECT_EQ(1u, two->getChildrenCount());
     mgr()->SetConfigDictImage(nullptr, "Two", "7");
+}
+
+TEST_F(LayoutTest, FlashActorsRepeatDelayAndRemoval) {
+    if (!m_context) return;
+    ASSERT_TRUE(actortest::writePicture(m_folders.resources() + "fx/blink_1.png", 4, 255, 0, 0));
+    ASSERT_TRUE(actortest::writePicture(m_folders.resources() + "fx/blink_2.png", 4, 0, 255, 0));
+    ASSERT_TRUE(actortest::twoPictures().save(m_folders.resources() + "fx/blink.actor"));
+    ini("[Fx]\nNodeType=12\nValue=fx/blink.actor\nRepeat=3\nsrc=1\n[Forever]\nclone=Fx\nRepeat=-1\n"
+        "[Never]\nclone=Fx\nRepeat=0\n[Gone]\nclone=Fx\nAutoDelete_ms=500\n[Late]\nclone=Fx\nDelay_ms=200\n"
+        "[Default]\nNodeType=12\nValue=fx/blink.actor\n");
+    struct Row {
+        const char* name;
+        unsigned repeat;
+        bool visible;
+    };
+    const Row rows[] = {{"Fx", 2, true}, {"Forever", 0xFFFFFFFEu, true}, {"Default", 0, true}, {"Late", 2, false}};
+    for (const Row& row : rows) {
+        auto* actor = dynamic_cast<qk::qkFlashActor*>(mgr()->CreateConfigNode(row.name));
+        ASSERT_NE(nullptr, actor) << row.name;
+        EXPECT_EQ(row.repeat, actor->getRepeatTimes()) << row.name;
+        EXPECT_EQ(row.visible, actor->isVisible()) << row.name;
+        ASSERT_NE(nullptr, actor->getSpriteBatch());
+    }
+    auto* fx = static_cast<qk::qkFlashActor*>(mgr()->CreateConfigNode("Fx"));
+    EXPECT_EQ(1, fx->getSpriteBatch()->getBlendSrc());
+    EXPECT_EQ(771, fx->getSpriteBatch()->getBlendDst());
+    EXPECT_EQ(29, fx->getSpriteBatch()->getCapacity());
+    auto* def = static_cast<qk::qkFlashActor*>(mgr()->CreateConfigNode("Default"));
+    EXPECT_EQ(770, def->getSpriteBatch()->getBlendSrc());
+
+    testsupport::ScopedManualClock clock;
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene);
+    engine::Director::getInstance()->startAnimation();
+    Node* gone = mgr()->CreateConfigNode("Gone");
+    Node* late = mgr()->CreateConfigNode("Late");
+    scene->addChild(gone);
+    scene->addChild(late);
+    auto step = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 100 + 0.5f); ++i) {
+            clock->advanceSeconds(0.01f);
+            engine::Director::getInstance()->step(0.01f);
+        }
+    };
+    step(0.25f);
+    EXPECT_TRUE(late->isVisible()) << "shown after Delay_ms";
+    EXPECT_EQ(scene, gone->getParent());
+    step(0.3f);
+    EXPECT_EQ(nullptr, gone->getParent()) << "removed after AutoDelete_ms";
+    auto* never = static_cast<qk::qkFlashActor*>(mgr()->CreateConfigNode("Never"));
+    EXPECT_EQ(0u, never->getCurFrame());
 }
