@@ -27,6 +27,8 @@
 #include "engine/sprites/AnimationCache.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "shell/IniMgr.h"
+#include "shell/QMyGroupNode.h"
+#include "shell/QMyLayer.h"
 #include "shell/QMyDrawNode.h"
 #include "shell/QMyMenu.h"
 #include "shell/StringMgr.h"
@@ -407,6 +409,7 @@ engine::Node* UIMgr::CreateConfigNode(const char* name, int* typeOut, engine::Ob
     case 2: node = CreateConfigTextLabel(name); break;
     case 4: node = CreateConfigMenuItem(name, target, selector); break;
     case 5: node = CreateConfigDrawNode(name); break;
+    case 6: node = CreateConfigGroupNode(name); break;
     case 7: node = CreateConfigEditBox(name); break;
     case 8: node = CreateConfigMultipleNode(name); break;
     case 10: node = CreateConfigProgress(name); break;
@@ -514,8 +517,9 @@ qk::qkTextLabel* UIMgr::CreateConfigTextLabel(const char* name, const char* text
     if (const int charDis = GetConfigValue(name, "CharDis", 0)) label->setWidthDistance(static_cast<float>(charDis));
     const int size = GetConfigValue(name, "FontSize", 24);
     if (size >= 1) label->setFontSize(static_cast<float>(size));
-    if (GetConfigValue(name, "FontStyle", -1) != -1) {
-        label->setFontName(kGameFontName);
+    const int style = GetConfigValue(name, "FontStyle", -1);
+    if (style != -1) {
+        QMyLayer::ChangeFont(label, -1, style);
     } else {
         const std::string font = GetConfigValue(name, "FontName", "");
         if (!font.empty()) label->setFontName(font.c_str());
@@ -528,8 +532,12 @@ qk::qkTextLabel* UIMgr::CreateConfigTextLabel(const char* name, const char* text
 QMyMenuItemSprite* UIMgr::CreateConfigMenuItem(const char* name, engine::Object* target,
                                                engine::SEL_MenuHandler selector) {
     QMyMenuItemSprite* item = nullptr;
+    const std::string group = GetConfigValue(name, "NodeGroup", "");
     const std::string normalNode = GetConfigValue(name, "NormalNode", "");
-    if (!normalNode.empty()) {
+    if (!group.empty()) {
+        QMyGroupNode* members = CreateConfigGroupNode(group.c_str());
+        item = members ? members->CreateMenuItem() : nullptr;
+    } else if (!normalNode.empty()) {
         const std::string selected = GetConfigValue(name, "SelectedNode", normalNode.c_str());
         const std::string disabled = GetConfigValue(name, "DisabledNode", normalNode.c_str());
         item = QMyMenuItemSprite::create(CreateConfigNode(normalNode.c_str()), CreateConfigNode(selected.c_str()),
@@ -710,8 +718,9 @@ void configureEditBox(UIMgr* mgr, engine::EditBox* box, const char* name) {
     if (placeholderColor != -1) box->setPlaceholderFontColor(GetColor3B(static_cast<unsigned int>(placeholderColor)));
     int size = mgr->GetConfigValue(name, "FontSize", 0);
     if (size <= 0) size = 24;
-    if (mgr->GetConfigValue(name, "FontStyle", -1) != -1)
-        box->setFont(kGameFontName, size);
+    const int style = mgr->GetConfigValue(name, "FontStyle", -1);
+    if (style != -1)
+        QMyLayer::ChangeFont(box, size, style);
     else
         box->setFont(box->getFontName(), size);
     const int maxLength = mgr->GetConfigValue(name, "MaxLength", -1);
@@ -843,6 +852,21 @@ engine::ParticleSystemQuad* UIMgr::CreateConfigParticleSystemQuad(const char* na
     if (!particles) return nullptr;
     ManageNodeAndAddChild(particles, name);
     return particles;
+}
+
+QMyGroupNode* UIMgr::CreateConfigGroupNode(const char* name) {
+    if (empty(name)) return nullptr;
+    QMyGroupNode* group = QMyGroupNode::create();
+    if (!group) return nullptr;
+    const std::string list = std::strchr(name, '@') ? std::string(name) : GetConfigValue(name, "Member", "");
+    for (const std::string& member : StringSplit(list.c_str(), "|")) {
+        Node* node = CreateConfigSingleBranchChild(group, member.c_str());
+        if (!node) continue;
+        group->Node::addChild(node, node->getZOrder(), node->getTag());
+        ManageNode(node, name);
+    }
+    ManageAddChild(group, name);
+    return group;
 }
 
 }  // namespace kelvo

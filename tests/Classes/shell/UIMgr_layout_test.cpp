@@ -498,3 +498,29 @@ TEST_F(LayoutTest, FlashActorsRepeatDelayAndRemoval) {
     auto* never = static_cast<qk::qkFlashActor*>(mgr()->CreateConfigNode("Never"));
     EXPECT_EQ(0u, never->getCurFrame());
 }
+
+TEST_F(LayoutTest, GroupsDressTheirMembersAndBecomeButtons) {
+    if (!m_context) return;
+    ini("[G]\nNodeType=6\nMember=A|B|C\nx=30\ny=40\nChild=Dress\n[A]\nNodeType=1\nValue=pic/a.png\n"
+        "[B]\nNodeType=1\nValue=pic/b.png\n[C]\nNodeType=5\n[Dress]\nNodeType=5\nChild=A|B\n"
+        "[Btn]\nNodeType=4\nNodeGroup=G\nNormalNode=A\n[Two]\nNodeType=6\nMember=A|B\n[Btn2]\nNodeType=4\nNodeGroup="
+        "Two\n");
+    Node* group = mgr()->CreateConfigNode("G");
+    ASSERT_EQ(3u, group->getChildrenCount());
+    EXPECT_EQ(Point(0, 0), group->getPosition()) << "the group stays at its parent's origin";
+    for (unsigned i = 0; i < 3; ++i) {
+        EXPECT_EQ(Point(30, 40), childAt(group, i)->getPosition()) << "members share the group's keys";
+        EXPECT_EQ("G", nameOf(childAt(group, i)));
+    }
+    EXPECT_EQ(1u, childAt(group, 0)->getChildrenCount()) << "member 0 gets the dress's first child";
+    EXPECT_EQ(1u, childAt(group, 1)->getChildrenCount());
+    EXPECT_EQ(0u, childAt(group, 2)->getChildrenCount()) << "member 2 gets none";
+
+    auto* btn = dynamic_cast<kelvo::QMyMenuItemSprite*>(mgr()->CreateConfigNode("Btn"));
+    ASSERT_NE(nullptr, btn);
+    EXPECT_EQ(engine::Size(8, 8), btn->getNormalImage()->getContentSize()) << "the group wins over NormalNode";
+    EXPECT_EQ(engine::Size(4, 4), btn->getSelectedImage()->getContentSize());
+    EXPECT_NE(nullptr, dynamic_cast<kelvo::QMyDrawNode*>(btn->getDisabledImage()));
+    auto* two = static_cast<kelvo::QMyMenuItemSprite*>(mgr()->CreateConfigNode("Btn2"));
+    EXPECT_EQ(nullptr, two->getDisabledImage()) << "a missing member: no image";
+}
