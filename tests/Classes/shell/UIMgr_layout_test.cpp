@@ -17,6 +17,7 @@
 #include "engine/base/Array.h"
 #include "engine/sprites/AnimationCache.h"
 #include "engine/input/EditBox.h"
+#include "engine/sprites/ParticleSystem.h"
 #include "engine/sprites/ProgressTimer.h"
 #include "actor/qkFlashActor.h"
 #include "actor/qkFlashActorLib.h"
@@ -523,4 +524,27 @@ TEST_F(LayoutTest, GroupsDressTheirMembersAndBecomeButtons) {
     EXPECT_NE(nullptr, dynamic_cast<kelvo::QMyDrawNode*>(btn->getDisabledImage()));
     auto* two = static_cast<kelvo::QMyMenuItemSprite*>(mgr()->CreateConfigNode("Btn2"));
     EXPECT_EQ(nullptr, two->getDisabledImage()) << "a missing member: no image";
+}
+
+TEST_F(LayoutTest, ParticlesAnchorAtTheirCentreAndAddTheirPosition) {
+    if (!m_context) return;
+    shelltest::putFile(m_folders.resources(), "particle_system/spark.plist",
+                       "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                       "<key>maxParticles</key><integer>4</integer><key>particleLifespan</key><real>1</real>"
+                       "<key>startParticleSize</key><real>4</real><key>emitterType</key><integer>0</integer>"
+                       "<key>textureFileName</key><string>spark.png</string></dict></plist>");
+    ASSERT_TRUE(actortest::writePicture(m_folders.resources() + "particle_system/spark.png", 4, 255, 255, 255));
+    ini("[Spark]\nNodeType=16\nValue=spark\nx=10\ny=20\n[Odd]\nclone=Spark\nAnchorType=77\n"
+        "[Gone]\nNodeType=16\nValue=none\n");
+    for (const char* name : {"Spark", "Odd"}) {
+        Node* node = mgr()->CreateConfigNode(name);
+        ASSERT_NE(nullptr, dynamic_cast<engine::ParticleSystemQuad*>(node)) << name;
+        EXPECT_EQ(Point(10, 20), node->getPosition()) << name;
+        EXPECT_EQ(Point(0.5f, 0.5f), node->getAnchorPoint()) << name << ": type 5 by default";
+    }
+    engine::ParticleSystemQuad* moved = mgr()->CreateConfigParticleSystemQuad("Spark");
+    mgr()->ManagePos(moved, "Spark");
+    EXPECT_EQ(Point(20, 40), moved->getPosition()) << "the keys add to the current position";
+    Node* gone = mgr()->CreateConfigNode("Gone");
+    EXPECT_EQ(nullptr, dynamic_cast<engine::ParticleSystemQuad*>(gone)) << "a plain node instead";
 }
