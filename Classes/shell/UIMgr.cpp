@@ -22,6 +22,7 @@
 #include "engine/sprites/Scale9Sprite.h"
 #include "engine/sprites/Texture2D.h"
 #include "shell/MyEditBox.h"
+#include "ui/qkMenu.h"
 #include "ui/qkTableView.h"
 #include "engine/scene/Node.h"
 #include "engine/sprites/AnimationCache.h"
@@ -569,6 +570,14 @@ QMyMenuItemSprite* UIMgr::CreateConfigMenuItem(const char* name, engine::Object*
 }
 
 void UIMgr::AddConfigStateChild(QMyMenuItemSprite* button, const char* list, bool fixedBackground) {
+    addStateChildren(button, list, fixedBackground);
+}
+
+void UIMgr::AddConfigStateChildEx(qk::qkMenuItemSprite* button, const char* list, bool fixedBackground) {
+    addStateChildren(button, list, fixedBackground);
+}
+
+void UIMgr::addStateChildren(engine::MenuItemSprite* button, const char* list, bool fixedBackground) {
     if (!button || empty(list)) return;
     const std::string text = list;
     std::vector<std::string> parts;
@@ -867,6 +876,32 @@ QMyGroupNode* UIMgr::CreateConfigGroupNode(const char* name) {
     }
     ManageAddChild(group, name);
     return group;
+}
+
+qk::qkMenuItemSprite* UIMgr::CreateConfigMenuItemEx(const char* name, engine::Object* target,
+                                                    engine::SEL_MenuHandler selector) {
+    const std::string value = GetConfigValue(name, "Value", "");
+    const std::string normal = GetConfigValue(name, "NormalImage", value.c_str());
+    qk::qkMenuItemSprite* item = nullptr;
+    if (normal.empty()) {
+        item = qk::qkMenuItemSprite::create(static_cast<Node*>(nullptr));
+    } else {
+        const std::string selected = GetConfigValue(name, "SelectedImage", normal.c_str());
+        const std::string disabled = GetConfigValue(name, "DisabledImage", normal.c_str());
+        item = qk::qkMenuItemSprite::create(SpriteCreate(normal.c_str()), SpriteCreate(selected.c_str()),
+                                            SpriteCreate(disabled.c_str()));
+    }
+    if (!item) return nullptr;
+    const bool hadSelected = item->getSelectedImage() != nullptr;
+    const bool fixedBackground = GetConfigValue(name, "static_bg", 1) != 0;
+    AddConfigStateChildEx(item, GetConfigValue(name, "StateChild", "").c_str(), fixedBackground);
+    if (!fixedBackground && hadSelected) {
+        Node* selectedImage = item->getSelectedImage();
+        selectedImage->setPosition(Point(selectedImage->getPositionX(), selectedImage->getPositionY() - 2));
+    }
+    if (target) item->setTarget(target, selector);
+    ManageNodeAndAddChild(item, name);
+    return item;
 }
 
 }  // namespace kelvo

@@ -19,6 +19,7 @@ class EditBox;
 class ParticleSystemQuad;
 class ProgressTimer;
 class FiniteTimeAction;
+class MenuItemSprite;
 }  // namespace engine
 namespace qk {
 class qkShaderSprite;
@@ -138,6 +139,7 @@ public:
 
 private:
     UIMgr();
+    void addStateChildren(engine::MenuItemSprite* button, const char* list, bool fixedBackground);
     engine::Size m_layout{640, 960};
     engine::Size m_device{640, 960};
     std::map<unsigned int, std::string> m_names;

@@ -26,6 +26,7 @@
 #include "engine/scene/Layer.h"
 #include "shell/IniMgr.h"
 #include "shell/MyEditBox.h"
+#include "ui/qkMenu.h"
 #include "ui/qkTableView.h"
 #include "shell/StringMgr.h"
 #include "shell/QMyDrawNode.h"
@@ -547,4 +548,21 @@ TEST_F(LayoutTest, ParticlesAnchorAtTheirCentreAndAddTheirPosition) {
     EXPECT_EQ(Point(20, 40), moved->getPosition()) << "the keys add to the current position";
     Node* gone = mgr()->CreateConfigNode("Gone");
     EXPECT_EQ(nullptr, dynamic_cast<engine::ParticleSystemQuad*>(gone)) << "a plain node instead";
+}
+
+TEST_F(LayoutTest, EngineLayerButtons) {
+    if (!m_context) return;
+    ini("[Ex]\nNodeType=4\nValue=pic/a.png\nSelectedImage=pic/b.png\nstatic_bg=0\nEnabled=0\nx=4\n"
+        "[ExBare]\nStateChild=Pic\n[Pic]\nNodeType=1\nValue=pic/b.png\n");
+    qk::qkMenuItemSprite* ex = mgr()->CreateConfigMenuItemEx("Ex", nullptr, nullptr);
+    ASSERT_NE(nullptr, ex);
+    EXPECT_TRUE(ex->isEnabled()) << "Enabled is not read";
+    EXPECT_EQ(engine::Size(8, 8), ex->getNormalImage()->getContentSize());
+    EXPECT_EQ(Point(0, -2), ex->getSelectedImage()->getPosition());
+    EXPECT_EQ(Point(4, 0), ex->getPosition());
+    EXPECT_EQ("Ex", nameOf(ex));
+    qk::qkMenuItemSprite* bare = mgr()->CreateConfigMenuItemEx("ExBare", nullptr, nullptr);
+    ASSERT_NE(nullptr, bare);
+    ASSERT_NE(nullptr, bare->getNormalImage()) << "the state child makes the normal image";
+    EXPECT_EQ(engine::Size(4, 4), bare->getContentSize());
 }
