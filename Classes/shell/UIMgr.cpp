@@ -12,6 +12,7 @@
 #include "engine/base/Array.h"
 #include "engine/base/Macros.h"
 #include "engine/base/Protocols.h"
+#include "engine/input/Control.h"
 #include "engine/input/EditBox.h"
 #include "engine/scene/Layer.h"
 #include "engine/sprites/ParticleSystem.h"
@@ -417,6 +418,7 @@ engine::Node* UIMgr::CreateConfigNode(const char* name, int* typeOut, engine::Ob
     case 12: node = CreateConfigFlashActor(name, -1); break;
     case 14: node = CreateConfigDictImage(name); break;
     case 16: node = CreateConfigParticleSystemQuad(name); break;
+    case 17: node = CreateConfigSlider(name); break;
     default: break;
     }
     return node ? node : Node::create();
@@ -902,6 +904,21 @@ qk::qkMenuItemSprite* UIMgr::CreateConfigMenuItemEx(const char* name, engine::Ob
     if (target) item->setTarget(target, selector);
     ManageNodeAndAddChild(item, name);
     return item;
+}
+
+engine::Node* UIMgr::CreateConfigSlider(const char* name) {
+    auto part = [this](const std::string& value) -> Node* {
+        if (value.find(".png") != std::string::npos) return SpriteCreate(value.c_str());
+        return CreateConfigSprite(value.c_str());
+    };
+    Node* track = part(GetConfigValue(name, "bg", ""));
+    Node* thumb = part(GetConfigValue(name, "thumb", ""));
+    Node* progress = SpriteCreate(GetConfigValue(name, "progress", "").c_str());
+    engine::ControlSlider* slider = engine::ControlSlider::create(track, progress, thumb);
+    if (!slider) return nullptr;
+    slider->setMaximumValue(static_cast<float>(GetConfigValue(name, "max", 100)));
+    ManageNodeAndAddChild(slider, name);
+    return slider;
 }
 
 }  // namespace kelvo

@@ -16,6 +16,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Array.h"
 #include "engine/sprites/AnimationCache.h"
+#include "engine/input/Control.h"
 #include "engine/input/EditBox.h"
 #include "engine/sprites/ParticleSystem.h"
 #include "engine/sprites/ProgressTimer.h"
@@ -565,4 +566,18 @@ TEST_F(LayoutTest, EngineLayerButtons) {
     ASSERT_NE(nullptr, bare);
     ASSERT_NE(nullptr, bare->getNormalImage()) << "the state child makes the normal image";
     EXPECT_EQ(engine::Size(4, 4), bare->getContentSize());
+}
+
+TEST_F(LayoutTest, Sliders) {
+    if (!m_context) return;
+    ini("[S]\nNodeType=17\nbg=pic/a.png\nthumb=Knob\nprogress=pic/a.png\nmax=40\nx=9\n[Knob]\nNodeType=1\nValue=pic/"
+        "b.png\n"
+        "[D]\nNodeType=17\nbg=pic/a.png\nthumb=pic/b.png\nprogress=pic/a.png\n");
+    auto* slider = dynamic_cast<engine::ControlSlider*>(mgr()->CreateConfigNode("S"));
+    ASSERT_NE(nullptr, slider);
+    EXPECT_FLOAT_EQ(40, slider->getMaximumValue());
+    EXPECT_EQ(Point(9, 0), slider->getPosition());
+    auto* plain = dynamic_cast<engine::ControlSlider*>(mgr()->CreateConfigNode("D"));
+    ASSERT_NE(nullptr, plain);
+    EXPECT_FLOAT_EQ(100, plain->getMaximumValue());
 }
