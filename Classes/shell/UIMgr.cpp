@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 
+#include "draw/qkLightNode.h"
 #include "draw/qkShaderSprite.h"
 #include "engine/actions/Animation.h"
 #include "engine/actions/ActionInterval.h"
@@ -419,6 +420,7 @@ engine::Node* UIMgr::CreateConfigNode(const char* name, int* typeOut, engine::Ob
     case 14: node = CreateConfigDictImage(name); break;
     case 16: node = CreateConfigParticleSystemQuad(name); break;
     case 17: node = CreateConfigSlider(name); break;
+    case 18: node = CreateConfigSpotLight(name); break;
     default: break;
     }
     return node ? node : Node::create();
@@ -919,6 +921,28 @@ engine::Node* UIMgr::CreateConfigSlider(const char* name) {
     slider->setMaximumValue(static_cast<float>(GetConfigValue(name, "max", 100)));
     ManageNodeAndAddChild(slider, name);
     return slider;
+}
+
+engine::Node* UIMgr::CreateConfigSpotLight(const char* name) {
+    qk::qkSpotLightShaderNode* light = qk::qkSpotLightShaderNode::create();
+    if (!light) return nullptr;
+    const int r = GetConfigValue(name, "r", 0);
+    const float rx = static_cast<float>(GetConfigValue(name, "init_rx", r));
+    const float ry = static_cast<float>(GetConfigValue(name, "init_ry", r));
+    // The starting radii with r as the final x radius, in one call.
+    light->setRadius(rx, ry, static_cast<float>(r));
+    const int range = GetConfigValue(name, "range", -1);
+    if (range >= 0) light->setAniRadius(static_cast<float>(range));
+    const int step = GetConfigValue(name, "step", -1);
+    if (step >= 0) light->setStep(static_cast<float>(step));
+    const int color = GetConfigValue(name, "Color", -1);
+    if (color != -1) {
+        const auto c = static_cast<unsigned int>(color);
+        light->setColor(qk::qkColor(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f,
+                                    ((c >> 24) & 0xFF) / 255.0f));
+    }
+    ManageNodeAndAddChild(light, name);
+    return light;
 }
 
 }  // namespace kelvo

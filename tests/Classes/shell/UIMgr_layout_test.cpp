@@ -22,6 +22,7 @@
 #include "engine/sprites/ProgressTimer.h"
 #include "actor/qkFlashActor.h"
 #include "actor/qkFlashActorLib.h"
+#include "draw/qkLightNode.h"
 #include "draw/qkSprite2DBatch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
@@ -580,4 +581,18 @@ TEST_F(LayoutTest, Sliders) {
     auto* plain = dynamic_cast<engine::ControlSlider*>(mgr()->CreateConfigNode("D"));
     ASSERT_NE(nullptr, plain);
     EXPECT_FLOAT_EQ(100, plain->getMaximumValue());
+}
+
+TEST_F(LayoutTest, SpotLights) {
+    if (!m_context) return;
+    ini("[L]\nNodeType=18\nr=40\ninit_ry=80\nrange=3\nx=100\ny=200\n[Z]\nNodeType=18\n");
+    auto* light = dynamic_cast<qk::qkSpotLightShaderNode*>(mgr()->CreateConfigNode("L"));
+    ASSERT_NE(nullptr, light);
+    EXPECT_FLOAT_EQ(40, light->getRadiusX());
+    EXPECT_FLOAT_EQ(80, light->getRadiusY());
+    EXPECT_FLOAT_EQ(40, light->getTargetRadiusX());
+    EXPECT_FLOAT_EQ(3, light->getAniRadius());
+    EXPECT_FLOAT_EQ(100, light->getCenterX()) << "its position is the lit centre";
+    EXPECT_FLOAT_EQ(200, light->getCenterY());
+    EXPECT_NE(nullptr, dynamic_cast<qk::qkSpotLightShaderNode*>(mgr()->CreateConfigNode("Z")));
 }
