@@ -30,6 +30,7 @@
 #include "engine/sprites/AnimationCache.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "shell/IniMgr.h"
+#include "shell/QMyFrameAnimationNode.h"
 #include "shell/QMyGroupNode.h"
 #include "shell/QMyLayer.h"
 #include "shell/QMyDrawNode.h"
@@ -416,6 +417,7 @@ engine::Node* UIMgr::CreateConfigNode(const char* name, int* typeOut, engine::Ob
     case 7: node = CreateConfigEditBox(name); break;
     case 8: node = CreateConfigMultipleNode(name); break;
     case 10: node = CreateConfigProgress(name); break;
+    case 11: node = CreateConfigAnimation(name, 0); break;
     case 12: node = CreateConfigFlashActor(name, -1); break;
     case 14: node = CreateConfigDictImage(name); break;
     case 16: node = CreateConfigParticleSystemQuad(name); break;
@@ -943,6 +945,19 @@ engine::Node* UIMgr::CreateConfigSpotLight(const char* name) {
     }
     ManageNodeAndAddChild(light, name);
     return light;
+}
+
+QMyFrameAnimationNode* UIMgr::CreateConfigAnimation(const char* name, float delay) {
+    QMyFrameAnimationNode* node = QMyFrameAnimationNode::create(name);
+    if (!node) return nullptr;
+    if (delay <= 0) delay = static_cast<float>(GetConfigValue(name, "Delay_ms", 0)) / 1000.0f;
+    node->RunAnimation(delay, name);
+    const int src = GetConfigValue(name, "src", 770), dst = GetConfigValue(name, "dst", 771);
+    if (src != 770 || dst != 771)
+        node->setBlendFunc(engine::BlendFunc{static_cast<unsigned int>(src), static_cast<unsigned int>(dst)});
+    ManageColor(node, name);
+    ManageNodeAndAddChild(node, name);
+    return node;
 }
 
 }  // namespace kelvo
