@@ -32,6 +32,7 @@
 #include "shell/IniMgr.h"
 #include "shell/QMyFrameAnimationNode.h"
 #include "shell/QMyGroupNode.h"
+#include "shell/QMyScrollView.h"
 #include "shell/QMyLayer.h"
 #include "shell/QMyDrawNode.h"
 #include "shell/QMyMenu.h"
@@ -416,6 +417,7 @@ engine::Node* UIMgr::CreateConfigNode(const char* name, int* typeOut, engine::Ob
     case 6: node = CreateConfigGroupNode(name); break;
     case 7: node = CreateConfigEditBox(name); break;
     case 8: node = CreateConfigMultipleNode(name); break;
+    case 9: node = CreateConfigScrollView(name); break;
     case 10: node = CreateConfigProgress(name); break;
     case 11: node = CreateConfigAnimation(name, 0); break;
     case 12: node = CreateConfigFlashActor(name, -1); break;
@@ -958,6 +960,25 @@ QMyFrameAnimationNode* UIMgr::CreateConfigAnimation(const char* name, float dela
     ManageColor(node, name);
     ManageNodeAndAddChild(node, name);
     return node;
+}
+
+QMyScrollView* UIMgr::CreateConfigScrollView(const char* name) {
+    const engine::Size view(static_cast<float>(GetConfigValue(name, "viewW", static_cast<int>(m_device.width))),
+                            static_cast<float>(GetConfigValue(name, "viewH", static_cast<int>(m_device.height))));
+    QMyScrollView* scroll = QMyScrollView::create(view, nullptr);
+    if (!scroll) return nullptr;
+    scroll->setContentSize(m_device);
+    scroll->setTouchEnabled(true);
+    scroll->setBounceable(GetConfigValue(name, "Bounceable", 0) != 0);
+    scroll->setSwallow(GetConfigValue(name, "SwallowsTouches", 0) != 0);
+    const int dir = GetConfigValue(name, "dir", -1);
+    if (dir >= 0 && dir <= 2) scroll->setDirection(static_cast<engine::ScrollViewDirection>(dir));
+    const int space = GetConfigValue(name, "space", -1);
+    if (space >= 0) scroll->SetSpace(space);
+    const int move = GetConfigValue(name, "touchMoveEnabled", -1);
+    if (move >= 0) scroll->EnableTouchMove(move != 0);
+    ManageNodeAndAddChild(scroll, name);
+    return scroll;
 }
 
 }  // namespace kelvo
