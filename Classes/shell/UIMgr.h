@@ -19,6 +19,7 @@ class EditBox;
 class ParticleSystemQuad;
 class ProgressTimer;
 class FiniteTimeAction;
+class MenuItemSprite;
 }  // namespace engine
 namespace qk {
 class qkShaderSprite;
@@ -38,6 +39,9 @@ class QMyGroupNode;
 class QMyScrollView;
 class QMyFrameAnimationNode;
 class MyEditBox;
+
+// The font every font style names.
+constexpr const char* kGameFontName = "fonts/DFYuanW7-GB2312.ttf";
 
 class UIMgr {
 public:
@@ -135,12 +139,14 @@ public:
 
 private:
     UIMgr();
+    void addStateChildren(engine::MenuItemSprite* button, const char* list, bool fixedBackground);
     engine::Size m_layout{640, 960};
     engine::Size m_device{640, 960};
     std::map<unsigned int, std::string> m_names;
     std::map<unsigned int, engine::Point> m_offsets;
     std::map<unsigned int, engine::Point> m_anchors;
     int m_depth = 0;
+    bool m_overflow = false;
 };
 
 }  // namespace kelvo
