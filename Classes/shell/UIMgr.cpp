@@ -66,9 +66,7 @@ private:
 
 }  // namespace
 
-// Weak: a neighbour's recording stub may still define the accessor; both
-// give one process-wide manager.
-__attribute__((weak)) UIMgr* UIMgr::GetInstance() {
+UIMgr* UIMgr::GetInstance() {
     static UIMgr* instance = new UIMgr();
     return instance;
 }

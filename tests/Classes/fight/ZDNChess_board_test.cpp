@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/fight/ConfiguredNodes.h"
 #include "Classes/fight/FightBoardOracle.h"
 #include "draw/qkShaderSprite.h"
 #include "fight/ChessRules.h"
@@ -133,15 +134,15 @@ TEST_F(BoardTest, FactoryAndStatuses) {
     high->release();
     low->release();
 
+    fighttest::ConfiguredNodes nodes(fighttest::boardNodeNames());
     Chess* piece = board->getChess(2, 2);
     const int kind = piece->getKind();
     ASSERT_NE(nullptr, piece->AddStatus(kelvo::kChessBonus, 1));
     engine::Node* first = piece->AddStatus(kelvo::kChessActReward, 7);
     EXPECT_EQ(first, piece->AddStatus(kelvo::kChessActReward, 9));
     EXPECT_EQ(7, piece->GetStatusValue(kelvo::kChessActReward));
-    EXPECT_TRUE(
-        stubs::journalHas(std::string("UIMgr::CreateConfigNode Fight_ChessBonus_") + kelvo::GetChessColorName(kind)));
-    EXPECT_TRUE(stubs::journalHas("UIMgr::CreateConfigNode Fight_ChessActReward_7"));
+    EXPECT_EQ(1, nodes.built(std::string("Fight_ChessBonus_") + kelvo::GetChessColorName(kind)));
+    EXPECT_EQ(1, nodes.built("Fight_ChessActReward_7"));
     piece->changeKindOf("red.png", kind);  // the same kind keeps the statuses
     EXPECT_TRUE(piece->TestStatus(kelvo::kChessBonus));
     piece->makeEmpty();

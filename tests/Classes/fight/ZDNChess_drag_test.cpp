@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/fight/ConfiguredNodes.h"
 #include "Classes/fight/FightBoardOracle.h"
 #include "draw/qkShaderSprite.h"
 #include "engine/actions/ActionInterval.h"
@@ -224,11 +225,8 @@ TEST_F(DragTest, NewRunEffectOnlyForChangedRuns) {
     fresh(board0, 5);
     play({at('d', 1, 1), at('m', 0, 1, 60)});
     for (int c = 0; c < 3; ++c) EXPECT_TRUE(board->getChess(c, 0)->TestStatus(kelvo::kChessRunMark)) << c;
-    auto newRuns = [] {
-        int n = 0;
-        for (const std::string& line : stubs::journal()) n += line == "UIMgr::CreateConfigNode Fight_ChessNewChain";
-        return n;
-    };
+    fighttest::ConfiguredNodes nodes(fighttest::boardNodeNames());
+    auto newRuns = [&nodes] { return nodes.built("Fight_ChessNewChain"); };  // all since the drag began
     EXPECT_EQ(0, newRuns());
     play({at('u', 0, 0, 10)});
     EXPECT_EQ(3, newRuns());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/fight/ConfiguredNodes.h"
 #include "Classes/fight/FightBoardOracle.h"
 #include "draw/qkShaderSprite.h"
 #include "fight/FightMgr.h"
@@ -163,15 +164,16 @@ TEST_F(SkillTest, LineAnimationsReplaceTheColourAnimations) {
     } cases[] = {{"cross", {3}, "Fight_CrossDisapp", true},
                  {"row line", {1}, "Fight_RowDisapp", false},
                  {"column line", {2}, "Fight_ColDisapp", false}};
+    fighttest::ConfiguredNodes nodes(fighttest::boardNodeNames());
     for (const auto& c : cases) {
         stubs::resetJournal();
         stubs::boardSkill().points = {16};
         stubs::boardSkill().lineTests = c.tests;
-        const std::string colour =
-            std::string("UIMgr::CreateConfigNode ") + kelvo::GetChessDisappKey(cell(16)->getKind());
+        const std::string colour = kelvo::GetChessDisappKey(cell(16)->getKind());
+        nodes.mark();
         cast(1, 0, {16});
-        EXPECT_TRUE(stubs::journalHas(std::string("UIMgr::CreateConfigNode ") + c.node)) << c.name;
-        EXPECT_EQ(c.colours, stubs::journalHas(colour)) << c.name;
+        EXPECT_GT(nodes.built(c.node), 0) << c.name;
+        EXPECT_EQ(c.colours, nodes.built(colour) > 0) << c.name;
         runMs(2000);
         EXPECT_EQ(kelvo::kGamePlaying, board->getState()) << c.name;
     }
