@@ -11,9 +11,20 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/services/FileUtils.h"
+#include "fight/FightMgr.h"
 #include "net/HeroLib.h"
 #include "net/SceneData.h"
 #include "net/SkillTree.h"
+
+// The fight manager's gate table is another subsystem's: the map reading is
+// measured alone.
+namespace kelvo {
+CFightMgr* CFightMgr::GetInstance() {
+    static CFightMgr instance;
+    return &instance;
+}
+void CFightMgr::AddPassInfo(const GatePointConfig*) {}
+}  // namespace kelvo
 
 namespace {
 
