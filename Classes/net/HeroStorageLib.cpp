@@ -56,6 +56,7 @@ bool HeroStorageLib::InitWithData(const Json::Value& data) {
 
 void HeroStorageLib::AddHeroes(const Json::Value& list) {
     if (!list.isArray()) return;
+    const HeroLib* lib = GameSingleton::shareGameSingleton()->getHeroLib();
     for (const Json::Value& element : list) {
         BagDB card;
         card.id = replyInt(element, "id");
@@ -74,7 +75,6 @@ void HeroStorageLib::AddHeroes(const Json::Value& list) {
         card.energy_recovery = replyDouble(element, "energy_recovery");
         card.hp_recovery = replyDouble(element, "hp_recovery");
         card.soulNum = BagDB::soulValue(card.rank, card.level);
-        const HeroLib* lib = GameSingleton::shareGameSingleton()->getHeroLib();
         if (const HeroDB* row = lib ? lib->GetHeroInfo(card.hero_id) : nullptr) card.heroDB = *row;
         CGalleryMgr::GetInstance()->OnGetCard(card.hero_id);
         addHeroOfConfig(std::to_string(card.id).c_str(), &card);
