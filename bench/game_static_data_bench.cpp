@@ -11,9 +11,30 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/services/FileUtils.h"
+#include "fight/FightMgr.h"
 #include "net/HeroLib.h"
 #include "net/SceneData.h"
 #include "net/SkillTree.h"
+#include "shell/GameSingleton.h"
+
+// The game singleton answers the bench's hero library; the fight manager's
+// gate table is another subsystem's, so the map reading is measured alone.
+namespace {
+kelvo::HeroLib* s_heroLib = nullptr;
+}  // namespace
+
+namespace kelvo {
+GameSingleton* GameSingleton::shareGameSingleton() {
+    static GameSingleton instance;
+    return &instance;
+}
+HeroLib* GameSingleton::getHeroLib() { return s_heroLib; }
+CFightMgr* CFightMgr::GetInstance() {
+    static CFightMgr instance;
+    return &instance;
+}
+void CFightMgr::AddPassInfo(const GatePointConfig*) {}
+}  // namespace kelvo
 
 namespace {
 
@@ -60,7 +81,8 @@ void BM_HeroTableWrite(benchmark::State& state) {
     Json::Value answer = heroAnswer(2000);
     for (auto _ : state) {
         kelvo::HeroLib lib;
-        kelvo::HeroLibData data(&lib);
+        s_heroLib = &lib;
+        kelvo::HeroLibData data;
         kelvo::NetGetHeroInfo(&data).netReceiveHandle(answer);
         engine::AutoreleasePool::current().drain();
     }
@@ -73,13 +95,15 @@ void BM_HeroTableLoad(benchmark::State& state) {
     {
         Json::Value answer = heroAnswer(2000);
         kelvo::HeroLib lib;
-        kelvo::HeroLibData data(&lib);
+        s_heroLib = &lib;
+        kelvo::HeroLibData data;
         kelvo::NetGetHeroInfo(&data).netReceiveHandle(answer);
         engine::AutoreleasePool::current().drain();
     }
     for (auto _ : state) {
         kelvo::HeroLib lib;
-        kelvo::HeroLibData data(&lib);
+        s_heroLib = &lib;
+        kelvo::HeroLibData data;
         benchmark::DoNotOptimize(data.loadHeroLib());
         engine::AutoreleasePool::current().drain();
     }

@@ -14,6 +14,7 @@
 namespace kelvo {
 
 class ChessBoard;
+struct GatePointConfig;
 
 // One effect of a skill, for one target side.
 struct SKILL_EFFECT_ARG {
@@ -82,6 +83,10 @@ public:
     std::vector<int> GetBoardSkillTargetEffectPointSet();
     // True when all the given line bits are set (1 row line, 2 column line, 3 cross).
     bool TestDeutericEffect(int bits);
+
+    // Keeps the gate's energy cost, background and name under its pass id
+    // (a later gate of that id replaces them); the config is not kept.
+    void AddPassInfo(const GatePointConfig* config);
 
 private:
     FightRandom m_random;

@@ -5,6 +5,7 @@
 #include "net/CardMaterial.h"
 #include "net/HeroLib.h"
 #include "net/NetHeroSynthetic.h"
+#include "shell/GameSingleton.h"
 #include "shell/UIMgr.h"
 #include "shop/GalleryMgr.h"
 
@@ -37,7 +38,8 @@ const FRAGMENT_INFO* CFragmentMgr::GetInfo(int fragmentId) const {
 }
 
 int CFragmentMgr::GetSyntheticNeed(int heroId) const {
-    const HeroDB* row = m_heroLib ? m_heroLib->GetHeroInfo(heroId) : nullptr;
+    const HeroLib* lib = GameSingleton::shareGameSingleton()->getHeroLib();
+    const HeroDB* row = lib ? lib->GetHeroInfo(heroId) : nullptr;
     return row ? row->debris_need : INT_MAX;
 }
 
@@ -59,7 +61,7 @@ void CFragmentMgr::ReqSynthetic(int heroId) {
 void CFragmentMgr::OnSyntheticSuc() { PlaySyntheticEffect(m_synthesisHeroId); }
 
 void CFragmentMgr::PlaySyntheticEffect(int heroId) {
-    if (m_heroInfoState) m_heroInfoState(4);
+    GameSingleton::shareGameSingleton()->setHeroInfoState(4);
     CGalleryMgr::GetInstance()->OnSelectHero(heroId);
     UIMgr::GetInstance()->ReplaceScene(20, 0, 0, true);
 }

@@ -2,14 +2,12 @@
 // (the id of the hero that enough of them build).
 #pragma once
 
-#include <functional>
 #include <map>
 
 #include "shell/Subject.h"
 
 namespace kelvo {
 
-class HeroLib;
 class MaterialConfig;
 class NetHeroSynthetic;
 
@@ -24,11 +22,6 @@ public:
     static void Release();
     // Empties the fragment map (login reset).
     void Reset();
-
-    // The hero table the synthesis needs come from (the game's hero library).
-    void setHeroLib(HeroLib* lib) { m_heroLib = lib; }
-    // Sets the game singleton's hero-information state (4 after a synthesis).
-    void setHeroInfoStateHook(std::function<void(int)> hook) { m_heroInfoState = std::move(hook); }
 
     const std::map<int, FRAGMENT_INFO>& GetAllInfo() const { return m_fragments; }
     const FRAGMENT_INFO* GetInfo(int fragmentId) const;
@@ -54,8 +47,6 @@ private:
     int m_synthesisHeroId = 0;
     NetHeroSynthetic* m_synthetic;
     std::map<int, FRAGMENT_INFO> m_fragments;
-    HeroLib* m_heroLib = nullptr;
-    std::function<void(int)> m_heroInfoState;
 };
 
 }  // namespace kelvo

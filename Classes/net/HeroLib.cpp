@@ -6,6 +6,7 @@
 #include "engine/base/Macros.h"
 #include "net/ReplyRead.h"
 #include "net/TableCache.h"
+#include "shell/GameSingleton.h"
 
 namespace kelvo {
 
@@ -106,11 +107,12 @@ void HeroLibData::setHeroLibHead() { m_document.setHeader(kHeroTableLayout.heade
 
 bool HeroLibData::loadHeroLib() {
     setHeroLibHead();
-    return readTableCache(m_document, kHeroTableLayout, [this](const CacheRow& cached) {
-        if (!m_lib) return;
+    HeroLib* lib = GameSingleton::shareGameSingleton()->getHeroLib();
+    return readTableCache(m_document, kHeroTableLayout, [lib](const CacheRow& cached) {
+        if (!lib) return;
         HeroDB* row = HeroDB::create();
         fillFromCache(*row, kHeroTableLayout, cached);
-        m_lib->AddHeroInfo(row->id, row);
+        lib->AddHeroInfo(row->id, row);
     });
 }
 
@@ -120,7 +122,7 @@ void NetGetHeroInfo::netReceiveHandle(Json::Value& message) {
         m_data->loadHeroLib();
         return;
     }
-    HeroLib* lib = m_data->getHeroLib();
+    HeroLib* lib = GameSingleton::shareGameSingleton()->getHeroLib();
     writeTableCache(m_data->getDocument(), kHeroTableLayout, message, [lib](const Json::Value& element) {
         HeroDB* row = HeroDB::create();
         row->readJson(element);

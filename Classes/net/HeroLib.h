@@ -78,13 +78,9 @@ private:
     qk::qkAVLTree* m_tree;
 };
 
-// The hero cache; fills the library it was given.
+// The hero cache; fills the game's hero library.
 class HeroLibData : public engine::Object {
 public:
-    explicit HeroLibData(HeroLib* lib = nullptr) : m_lib(lib) {}
-    void setHeroLib(HeroLib* lib) { m_lib = lib; }
-    HeroLib* getHeroLib() const { return m_lib; }
-
     void setHeroLibHead();
     // Every cached row into the library (ids it holds keep their rows);
     // false, library unchanged, when there is no readable cache.
@@ -93,7 +89,6 @@ public:
     const std::string& getFileName() const { return m_fileName; }
 
 private:
-    HeroLib* m_lib;
     qk::qkDocument m_document;
     std::string m_fileName = "heroLibFile.data";
 };

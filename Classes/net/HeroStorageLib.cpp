@@ -4,6 +4,7 @@
 
 #include "base/qkAvlTree.h"
 #include "net/ReplyRead.h"
+#include "shell/GameSingleton.h"
 #include "shop/GalleryMgr.h"
 
 namespace kelvo {
@@ -44,8 +45,7 @@ float BagDB::soulValue(int rank, int level) {
     return static_cast<float>(r * r * (level + 10) * 20.0);
 }
 
-HeroStorageLib::HeroStorageLib(HeroLib* heroLib)
-    : PersistentObject("HeroStorageLib"), heroTree(new qk::qkAVLTree()), m_heroLib(heroLib) {}
+HeroStorageLib::HeroStorageLib() : PersistentObject("HeroStorageLib"), heroTree(new qk::qkAVLTree()) {}
 
 HeroStorageLib::~HeroStorageLib() { heroTree->release(); }
 
@@ -56,6 +56,7 @@ bool HeroStorageLib::InitWithData(const Json::Value& data) {
 
 void HeroStorageLib::AddHeroes(const Json::Value& list) {
     if (!list.isArray()) return;
+    const HeroLib* lib = GameSingleton::shareGameSingleton()->getHeroLib();
     for (const Json::Value& element : list) {
         BagDB card;
         card.id = replyInt(element, "id");
@@ -74,7 +75,7 @@ void HeroStorageLib::AddHeroes(const Json::Value& list) {
         card.energy_recovery = replyDouble(element, "energy_recovery");
         card.hp_recovery = replyDouble(element, "hp_recovery");
         card.soulNum = BagDB::soulValue(card.rank, card.level);
-        if (const HeroDB* row = m_heroLib ? m_heroLib->GetHeroInfo(card.hero_id) : nullptr) card.heroDB = *row;
+        if (const HeroDB* row = lib ? lib->GetHeroInfo(card.hero_id) : nullptr) card.heroDB = *row;
         CGalleryMgr::GetInstance()->OnGetCard(card.hero_id);
         addHeroOfConfig(std::to_string(card.id).c_str(), &card);
     }

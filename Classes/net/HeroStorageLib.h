@@ -49,13 +49,10 @@ public:
 
 class HeroStorageLib : public engine::Object, public PersistentObject, public GameCommonFun {
 public:
-    explicit HeroStorageLib(HeroLib* heroLib = nullptr);
+    HeroStorageLib();
     ~HeroStorageLib() override;
     HeroStorageLib(const HeroStorageLib&) = delete;
     HeroStorageLib& operator=(const HeroStorageLib&) = delete;
-
-    // The hero table the cards copy their rows from.
-    void setHeroLib(HeroLib* lib) { m_heroLib = lib; }
 
     // AddHeroes of the value; true.
     bool InitWithData(const Json::Value& data) override;
@@ -75,7 +72,6 @@ public:
     qk::qkAVLTree* heroTree;
 
 private:
-    HeroLib* m_heroLib;
 };
 
 }  // namespace kelvo

@@ -5,6 +5,7 @@
 #include "net/CardMaterial.h"
 #include "net/ReplyRead.h"
 #include "net/TableCache.h"
+#include "shell/GameSingleton.h"
 
 namespace kelvo {
 
@@ -12,11 +13,12 @@ void MaterialData::setMaterialHead() { m_document.setHeader(kMaterialTableLayout
 
 bool MaterialData::loadMaterial() {
     setMaterialHead();
-    return readTableCache(m_document, kMaterialTableLayout, [this](const CacheRow& cached) {
-        if (!m_library) return;
+    CardMaterial* library = GameSingleton::shareGameSingleton()->getCardMaterial();
+    return readTableCache(m_document, kMaterialTableLayout, [library](const CacheRow& cached) {
+        if (!library) return;
         MaterialConfig row;
         fillFromCache(row, kMaterialTableLayout, cached);
-        m_library->addMaterialTable(std::to_string(row.id).c_str(), &row);
+        library->addMaterialTable(std::to_string(row.id).c_str(), &row);
     });
 }
 

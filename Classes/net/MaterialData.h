@@ -10,19 +10,14 @@
 
 namespace kelvo {
 
-class CardMaterial;
-
 class MaterialData : public engine::Object {
 public:
-    explicit MaterialData(CardMaterial* library = nullptr) : m_library(library) {}
-    void setCardMaterial(CardMaterial* library) { m_library = library; }
     void setMaterialHead();
     // Every cached row into the library's material table under "%d" of its id.
     bool loadMaterial();
     qk::qkDocument& getDocument() { return m_document; }
 
 private:
-    CardMaterial* m_library;
     qk::qkDocument m_document;
     std::string m_fileName = "materialFile.data";
 };

@@ -8,6 +8,7 @@
 #include "base/qkAvlTree.h"
 #include "engine/base/Array.h"
 #include "engine/base/Macros.h"
+#include "fight/FightMgr.h"
 #include "net/IntegerObject.h"
 #include "net/ReplyRead.h"
 #include "shell/Utility.h"
@@ -67,7 +68,7 @@ void SceneData::readMapJson(const Json::Value& scene) {
                     const Json::Value& gate = gates[gateName];
                     GatePointConfig config;
                     LoadPassData(&config, gate, false);
-                    if (m_passInfo) m_passInfo(config);
+                    CFightMgr::GetInstance()->AddPassInfo(&config);
                     passIdConfig* record = passIdConfig::create();
                     record->point_id = pointId;
                     record->area_id = areaId;

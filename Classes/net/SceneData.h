@@ -5,7 +5,6 @@
 
 #include <json/value.h>
 
-#include <functional>
 #include <string>
 
 #include "engine/base/Geometry.h"
@@ -46,10 +45,6 @@ public:
     // The decimal pass id to its gate record.
     virtual qk::qkAVLTree* getPassIdTree() { return m_gates; }
 
-    // Told of every gate while the records are built (the fight manager's
-    // gate table).
-    void setPassInfoHook(std::function<void(const GatePointConfig&)> hook) { m_passInfo = std::move(hook); }
-
     void initFile();
     // Keeps the tree and builds the gate records (the old ones stay unless
     // replaced). Members are visited in ascending byte order of their names.
@@ -73,7 +68,6 @@ private:
     qk::qkDocument m_document;
     std::string m_fileName = "sceneFile.data";
     Json::Value m_scene;
-    std::function<void(const GatePointConfig&)> m_passInfo;
 };
 
 // The update answer for "scene_version".

@@ -7,9 +7,11 @@
 
 #include "base/qkAvlTree.h"
 #include "engine/services/UserDefault.h"
+#include "net/HeroLib.h"
 #include "net/HeroStorageLib.h"
 #include "net/NetHelpList.h"
 #include "net/ReplyRead.h"
+#include "shell/GameSingleton.h"
 #include "shell/UIMgr.h"
 
 namespace kelvo {
@@ -52,12 +54,11 @@ void SupportHero::readJson(const Json::Value& element) {
     help_friend_id = replyInt(element, "help_friend_id");
 }
 
-SupportBag::SupportBag(HeroLib* heroLib)
+SupportBag::SupportBag()
     : m_table(new qk::qkAVLTree()),
       m_selected(new BagDB()),
       m_listMessage(new NetHelpList()),
-      m_positionMessage(new NetHelpSetHeroPos()),
-      m_heroLib(heroLib) {}
+      m_positionMessage(new NetHelpSetHeroPos()) {}
 
 SupportBag::~SupportBag() {
     m_table->release();
@@ -68,8 +69,8 @@ SupportBag::~SupportBag() {
 
 void SupportBag::AddSupportHeroes(const Json::Value& list) {
     if (!list.isArray()) return;
-    if (!list.empty() && engine::UserDefault::shared().getBoolForKey("hasNewAid", false) && m_worldReceive)
-        m_worldReceive(true);
+    if (!list.empty() && engine::UserDefault::shared().getBoolForKey("hasNewAid", false))
+        GameSingleton::shareGameSingleton()->setIsWorldReceiveSupportBag(true);
     for (const Json::Value& element : list) {
         SupportHero* hero = new SupportHero();
         hero->readJson(element);
@@ -156,8 +157,9 @@ void SupportBag::SetSelectHero(int id) {
 }
 
 void SupportBag::FillBagDBwithSupportHero(BagDB* card, const SupportHero* hero) const {
-    if (!card || !hero || !m_heroLib) return;
-    const HeroDB* row = m_heroLib->GetHeroInfo(hero->hero_id);
+    const HeroLib* lib = GameSingleton::shareGameSingleton()->getHeroLib();
+    if (!card || !hero || !lib) return;
+    const HeroDB* row = lib->GetHeroInfo(hero->hero_id);
     if (!row) return;
     card->heroDB = *row;
     card->id = hero->id;

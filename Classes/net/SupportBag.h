@@ -2,8 +2,6 @@
 // fights; one may stand in a slot of the fighting team.
 #pragma once
 
-#include <functional>
-
 #include "engine/base/Object.h"
 #include "shell/Subject.h"
 
@@ -17,7 +15,6 @@ class qkAVLTree;
 namespace kelvo {
 
 class BagDB;
-class HeroLib;
 class NetHelpList;
 class NetHelpSetHeroPos;
 
@@ -45,17 +42,12 @@ public:
 
 class SupportBag : public engine::Object, public Subject {
 public:
-    explicit SupportBag(HeroLib* heroLib = nullptr);
+    SupportBag();
     ~SupportBag() override;
     SupportBag(const SupportBag&) = delete;
     SupportBag& operator=(const SupportBag&) = delete;
 
     virtual qk::qkAVLTree* getSupportHeroTree() { return m_table; }
-
-    void setHeroLib(HeroLib* lib) { m_heroLib = lib; }
-    // Told (with true) that the world map has received support heroes, when
-    // the user default "hasNewAid" is set; the game singleton's mark.
-    void setWorldReceiveHook(std::function<void(bool)> hook) { m_worldReceive = std::move(hook); }
 
     void AddSupportHeroes(const Json::Value& list);
     // {"type", "data"}: 2 removes ids, 3 sets uses (0 removes), others set
@@ -88,8 +80,6 @@ private:
     BagDB* m_selected;
     NetHelpList* m_listMessage;
     NetHelpSetHeroPos* m_positionMessage;
-    HeroLib* m_heroLib;
-    std::function<void(bool)> m_worldReceive;
 };
 
 }  // namespace kelvo

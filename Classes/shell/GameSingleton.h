@@ -5,8 +5,12 @@
 
 namespace kelvo {
 
+class CardMaterial;
+class HeroLib;
+class HeroStorageLib;
 class inGameData;
 class NetInGame;
+class SupportBag;
 
 class GameSingleton {
 public:
@@ -26,6 +30,16 @@ public:
     NetInGame* getNetInGame();
     // The server's clock in milliseconds.
     double GetCurrentServerTimeMs();
+
+    // The libraries the singleton owns, created with it.
+    HeroLib* getHeroLib();
+    HeroStorageLib* getHeroStorageLib();
+    SupportBag* getSupportBag();
+    CardMaterial* getCardMaterial();
+    // The world map shows that support heroes arrived.
+    void setIsWorldReceiveSupportBag(bool received);
+    // The hero-information screen's mode (4 after a synthesis).
+    void setHeroInfoState(int state);
 };
 
 }  // namespace kelvo

@@ -1,4 +1,3 @@
-#include "net/InGameData.h"
 #include "shell/GameSingleton.h"
 #include "stubs/StubJournal.h"
 
@@ -51,9 +50,30 @@ double GameSingleton::GetCurrentServerTimeMs() {
     return stubs::floatAnswer("GameSingleton::GetCurrentServerTimeMs");
 }
 
-const char* inGameData::GetCharactarName() {
-    stubs::record("inGameData::GetCharactarName");
-    return stubs::textAnswer("inGameData::GetCharactarName");
+HeroLib* GameSingleton::getHeroLib() {
+    stubs::record("GameSingleton::getHeroLib");
+    return static_cast<HeroLib*>(stubs::pointerAnswer("GameSingleton::getHeroLib"));
 }
+
+HeroStorageLib* GameSingleton::getHeroStorageLib() {
+    stubs::record("GameSingleton::getHeroStorageLib");
+    return static_cast<HeroStorageLib*>(stubs::pointerAnswer("GameSingleton::getHeroStorageLib"));
+}
+
+SupportBag* GameSingleton::getSupportBag() {
+    stubs::record("GameSingleton::getSupportBag");
+    return static_cast<SupportBag*>(stubs::pointerAnswer("GameSingleton::getSupportBag"));
+}
+
+CardMaterial* GameSingleton::getCardMaterial() {
+    stubs::record("GameSingleton::getCardMaterial");
+    return static_cast<CardMaterial*>(stubs::pointerAnswer("GameSingleton::getCardMaterial"));
+}
+
+void GameSingleton::setIsWorldReceiveSupportBag(bool received) {
+    stubs::record("GameSingleton::setIsWorldReceiveSupportBag", received);
+}
+
+void GameSingleton::setHeroInfoState(int state) { stubs::record("GameSingleton::setHeroInfoState", state); }
 
 }  // namespace kelvo

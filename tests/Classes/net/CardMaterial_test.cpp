@@ -31,7 +31,6 @@ protected:
     void TearDown() override {
         kelvo::CFragmentMgr::GetInstance()->DelObserver(&m_counter);
         kelvo::CFragmentMgr::GetInstance()->Reset();
-        kelvo::CFragmentMgr::GetInstance()->setHeroLib(nullptr);
         engine::AutoreleasePool::current().drain();
     }
     static Json::Value counts(const std::vector<std::pair<int, int>>& rows) {
@@ -143,18 +142,17 @@ TEST_F(CardMaterialTest, SynthesisNeedAndEffect) {
     hero->id = 5;
     hero->debris_need = 40;
     lib.AddHeroInfo(5, hero);
-    mgr->setHeroLib(&lib);
+    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&lib));
     EXPECT_EQ(40, mgr->GetSyntheticNeed(5));
     EXPECT_EQ(2147483647, mgr->GetSyntheticNeed(6));
 
-    mgr->setHeroInfoStateHook([](int state) { stubs::record("heroInfoState", state); });
+    stubs::resetJournal();
     mgr->ReqSynthetic(5);
     mgr->OnSyntheticSuc();
-    EXPECT_EQ((std::vector<std::string>{"NetHeroSynthetic::request 5", "heroInfoState 4", "CGalleryMgr::OnSelectHero 5",
-                                        "UIMgr::ReplaceScene 20, 0, 0, true"}),
+    EXPECT_EQ((std::vector<std::string>{"NetHeroSynthetic::request 5", "GameSingleton::setHeroInfoState 4",
+                                        "CGalleryMgr::OnSelectHero 5", "UIMgr::ReplaceScene 20, 0, 0, true"}),
               stubs::journal());
     EXPECT_EQ(0, mgr->GetInfoCount());
-    mgr->setHeroInfoStateHook(nullptr);
 }
 
 }  // namespace

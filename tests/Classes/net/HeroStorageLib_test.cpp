@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,12 @@ protected:
         row->name = "knight";
         row->rank = 4;
         m_heroes.AddHeroInfo(101, row);
+        stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&m_heroes));
     }
     void TearDown() override { engine::AutoreleasePool::current().drain(); }
     stubs::ScopedJournal m_journal;
     kelvo::HeroLib m_heroes;
-    kelvo::HeroStorageLib m_storage{&m_heroes};
+    kelvo::HeroStorageLib m_storage;
 };
 
 TEST_F(HeroStorageTest, AddHeroesCases) {
@@ -71,10 +73,13 @@ TEST_F(HeroStorageTest, AddHeroesCases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         stubs::resetJournal();
-        kelvo::HeroStorageLib storage(&m_heroes);
+        stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&m_heroes));
+        kelvo::HeroStorageLib storage;
         storage.AddHeroes(parse(c.json));
         EXPECT_EQ(c.cards, keys(storage.heroTree));
-        EXPECT_EQ(c.journal, stubs::journal());
+        std::vector<std::string> gallery = stubs::journal();
+        gallery.erase(std::remove(gallery.begin(), gallery.end(), "GameSingleton::getHeroLib"), gallery.end());
+        EXPECT_EQ(c.journal, gallery);
     }
 }
 
@@ -95,6 +100,11 @@ TEST_F(HeroStorageTest, CardsCopyTheirRowAndCarryTheSoulValue) {
     ASSERT_NE(nullptr, unknown) << "a card without a table row is kept";
     EXPECT_EQ(0, unknown->heroDB.id);
     EXPECT_EQ(3, unknown->heroDB.element_type);
+
+    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(nullptr));
+    m_storage.AddHeroes(parse(R"([{"id": 11, "hero_id": 101}])"));
+    ASSERT_NE(nullptr, m_storage.getHeroFromStorage("11")) << "stored without a hero library";
+    EXPECT_EQ("", m_storage.getHeroFromStorage("11")->heroDB.name);
 
     const std::pair<std::pair<int, int>, float> souls[] = {
         {{0, 50}, 0.0f}, {{5, 1}, 5500.0f}, {{3, 20}, 5400.0f}, {{1, 0}, 200.0f}};

@@ -10,6 +10,7 @@
 #include "engine/base/Array.h"
 #include "net/IntegerObject.h"
 #include "net/SceneData.h"
+#include "stubs/StubJournal.h"
 #include "support/TestSupport.h"
 #include "world/GatePointConfig.h"
 
@@ -41,26 +42,27 @@ std::string sceneAnswer(int version, bool dropGate) {
 
 class SceneDataTest : public datatest::DataFolders {
 protected:
-    void SetUp() override {
-        datatest::DataFolders::SetUp();
-        m_scene.setPassInfoHook([this](const kelvo::GatePointConfig& config) {
-            m_passInfo.push_back(std::to_string(config.pass_id) + " " + std::to_string(config.energy_cost) + " " +
-                                 config.background_pic + " " + config.pass_name);
-        });
+    // The gates handed to the fight manager, in call order.
+    static std::vector<std::string> passInfo() {
+        std::vector<std::string> gates;
+        const std::string call = "CFightMgr::AddPassInfo ";
+        for (const std::string& line : stubs::journal())
+            if (line.rfind(call, 0) == 0) gates.push_back(line.substr(call.size()));
+        return gates;
     }
     const kelvo::passIdConfig* record(int id) {
         return static_cast<const kelvo::passIdConfig*>(m_scene.getPassIdTree()->searchObject(std::to_string(id)));
     }
+    stubs::ScopedJournal m_journal;
     kelvo::SceneData m_scene;
-    std::vector<std::string> m_passInfo;
 };
 
 TEST_F(SceneDataTest, AnswerBuildsRecordsInNameOrderAndWritesTheCache) {
     Json::Value answer = parse(sceneAnswer(6, false));
     kelvo::NetScene(&m_scene).netReceiveHandle(answer);
-    EXPECT_EQ((std::vector<std::string>{"101 3 bg101.png g101", "1001 0 bg1001.png g1001", "202 6 bg202.png g202",
-                                        "201 5 bg201.png g201"}),
-              m_passInfo)
+    EXPECT_EQ((std::vector<std::string>{"101, 3, bg101.png, g101", "1001, 0, bg1001.png, g1001",
+                                        "202, 6, bg202.png, g202", "201, 5, bg201.png, g201"}),
+              passInfo())
         << "areas 1, 10, 2; gates a before b";
     const kelvo::passIdConfig* r = record(202);
     ASSERT_NE(nullptr, r);

@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ protected:
         row->rank = 5;
         row->name = "archer";
         m_heroes.AddHeroInfo(101, row);
+        stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&m_heroes));
     }
     void TearDown() override {
         engine::UserDefault::shared().setBoolForKey("hasNewAid", false);
@@ -45,7 +47,7 @@ protected:
     }
     stubs::ScopedJournal m_journal;
     kelvo::HeroLib m_heroes;
-    mutable kelvo::SupportBag m_bag{&m_heroes};
+    mutable kelvo::SupportBag m_bag;
 };
 
 TEST_F(SupportBagTest, SlotsFollowTheServer) {
@@ -133,15 +135,18 @@ TEST_F(SupportBagTest, SceneSevenIsRebuiltOnlyWhenRunning) {
 }
 
 TEST_F(SupportBagTest, NewAidMarksTheWorldMap) {
-    int marks = 0;
-    m_bag.setWorldReceiveHook([&](bool value) { marks += value ? 1 : 100; });
+    const auto marks = [] {
+        const std::vector<std::string> lines = stubs::journal();
+        return std::count(lines.begin(), lines.end(), "GameSingleton::setIsWorldReceiveSupportBag true");
+    };
     m_bag.AddSupportHeroes(parse(R"([{"id": 1}])"));
-    EXPECT_EQ(0, marks) << "hasNewAid defaults to false";
+    EXPECT_EQ(0, marks()) << "hasNewAid defaults to false";
     engine::UserDefault::shared().setBoolForKey("hasNewAid", true);
     m_bag.AddSupportHeroes(parse("[]"));
-    EXPECT_EQ(0, marks) << "an empty list marks nothing";
+    EXPECT_EQ(0, marks()) << "an empty list marks nothing";
     m_bag.AddSupportHeroes(parse(R"([{"id": 2}])"));
-    EXPECT_EQ(1, marks);
+    EXPECT_EQ(1, marks());
+    EXPECT_FALSE(stubs::journalHas("GameSingleton::setIsWorldReceiveSupportBag false"));
 }
 
 TEST_F(SupportBagTest, SelectionAndRequests) {
@@ -155,9 +160,9 @@ TEST_F(SupportBagTest, SelectionAndRequests) {
     EXPECT_EQ(3, m_bag.GetSelectBagDB()->id) << "a hero without a table row leaves the card";
     m_bag.SetSelectHero(5);
     EXPECT_EQ(3, m_bag.GetSelectBagDB()->id);
-    kelvo::SupportBag orphan;
+    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(nullptr));
     kelvo::BagDB card;
-    orphan.FillBagDBwithSupportHero(&card, m_bag.GetSupportHeroInfo(3));
+    m_bag.FillBagDBwithSupportHero(&card, m_bag.GetSupportHeroInfo(3));
     EXPECT_EQ(0, card.id) << "no hero library";
 
     stubs::resetJournal();

@@ -14,6 +14,7 @@
 #include "net/MaterialData.h"
 #include "net/SkillTree.h"
 #include "net/TableCache.h"
+#include "stubs/StubJournal.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -120,8 +121,10 @@ void writeThroughHandler(const Table& table, Json::Value answer) {
     const std::string name = table.name;
     if (name == "hero") {
         kelvo::HeroLib lib;
-        kelvo::HeroLibData data(&lib);
+        stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&lib));
+        kelvo::HeroLibData data;
         kelvo::NetGetHeroInfo(&data).netReceiveHandle(answer);
+        stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(nullptr));
     } else if (name == "skill") {
         kelvo::skillData data;
         kelvo::NetSkillTable(&data).netReceiveHandle(answer);
@@ -130,12 +133,17 @@ void writeThroughHandler(const Table& table, Json::Value answer) {
         kelvo::NetSkillCost(&data).netReceiveHandle(answer);
     } else {
         kelvo::CardMaterial lib;
-        kelvo::MaterialData data(&lib);
+        stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(&lib));
+        kelvo::MaterialData data;
         kelvo::NetUpdateMaterial(&data).netReceiveHandle(answer);
+        stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(nullptr));
     }
 }
 
-class TableCacheTest : public datatest::DataFolders {};
+class TableCacheTest : public datatest::DataFolders {
+protected:
+    stubs::ScopedJournal m_journal;
+};
 
 TEST_F(TableCacheTest, EachHandlerWritesTheHandAssembledFile) {
     for (const Table& table : kTables) {
@@ -172,7 +180,8 @@ TEST_F(TableCacheTest, HeroRowsWithIdZeroAreCountedButNotWritten) {
     EXPECT_EQ(testsupport::hex(expected.bytes()), testsupport::hex(fileBytes("heroLibFile.data")));
 
     kelvo::HeroLib lib;
-    kelvo::HeroLibData data(&lib);
+    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&lib));
+    kelvo::HeroLibData data;
     ASSERT_TRUE(data.loadHeroLib());
     EXPECT_EQ(2, lib.getTree()->count());
     EXPECT_EQ(nullptr, lib.GetHeroInfo(0));
@@ -249,7 +258,8 @@ TEST_F(TableCacheTest, ReaderCases) {
         kelvo::HeroDB* kept = kelvo::HeroDB::create();
         kept->id = 77;
         lib.AddHeroInfo(77, kept);
-        kelvo::HeroLibData data(&lib);
+        stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&lib));
+        kelvo::HeroLibData data;
         EXPECT_EQ(c.loads, data.loadHeroLib());
         std::vector<int> ids;
         qk::qkAVLTree* tree = lib.getTree();
@@ -294,7 +304,8 @@ TEST_F(TableCacheTest, RoundTripsIntoTheTablesInMemory) {
     answer["material"].append(element(kMaterialOrder, 1));
 
     kelvo::HeroLib heroes;
-    kelvo::HeroLibData heroData(&heroes);
+    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&heroes));
+    kelvo::HeroLibData heroData;
     kelvo::NetGetHeroInfo(&heroData).netReceiveHandle(answer);
     kelvo::skillTree skills;
     kelvo::skillData skillFile(&skills);
@@ -302,7 +313,8 @@ TEST_F(TableCacheTest, RoundTripsIntoTheTablesInMemory) {
     kelvo::NetSkillTable(&skillFile).netReceiveHandle(answer);
     kelvo::NetSkillCost(&costFile).netReceiveHandle(answer);
     kelvo::CardMaterial materials;
-    kelvo::MaterialData materialFile(&materials);
+    stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(&materials));
+    kelvo::MaterialData materialFile;
     kelvo::NetUpdateMaterial(&materialFile).netReceiveHandle(answer);
 
     // The skill answer reaches the skill tree only through a later load.
@@ -317,7 +329,8 @@ TEST_F(TableCacheTest, RoundTripsIntoTheTablesInMemory) {
     EXPECT_EQ(textOf(70, 1), material->title);
 
     kelvo::HeroLib heroes2;
-    kelvo::HeroLibData heroData2(&heroes2);
+    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&heroes2));
+    kelvo::HeroLibData heroData2;
     ASSERT_TRUE(heroData2.loadHeroLib());
     const kelvo::HeroDB* hero = heroes2.GetHeroInfo(intOf(7, 1));
     ASSERT_NE(nullptr, hero);
@@ -344,7 +357,8 @@ TEST_F(TableCacheTest, RoundTripsIntoTheTablesInMemory) {
 
 TEST_F(TableCacheTest, HeroLibraryKeepsTheOldRowWhileTheCacheGetsTheNew) {
     kelvo::HeroLib lib;
-    kelvo::HeroLibData data(&lib);
+    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&lib));
+    kelvo::HeroLibData data;
     Json::Value first;
     first["hero_version"] = 1;
     first["hero"][0]["id"] = 5;
@@ -363,7 +377,8 @@ TEST_F(TableCacheTest, HeroLibraryKeepsTheOldRowWhileTheCacheGetsTheNew) {
     EXPECT_EQ(0, lib.GetHeroInfo(6)->element_type) << "an absent key reads 0";
 
     kelvo::HeroLib restarted;
-    kelvo::HeroLibData again(&restarted);
+    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&restarted));
+    kelvo::HeroLibData again;
     ASSERT_TRUE(again.loadHeroLib());
     EXPECT_EQ("2", again.getDocument().getVersion());
     EXPECT_EQ("new", restarted.GetHeroInfo(5)->name);
@@ -413,7 +428,8 @@ TEST_F(TableCacheTest, HostileAnswers) {
         for (const Table& table : kTables) EXPECT_NO_THROW(writeThroughHandler(table, answer));
     }
     kelvo::HeroLib lib;
-    kelvo::HeroLibData data(&lib);
+    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&lib));
+    kelvo::HeroLibData data;
     ASSERT_TRUE(data.loadHeroLib());
     EXPECT_EQ("0", data.getDocument().getVersion()) << "a version that is no number reads 0";
     ASSERT_NE(nullptr, lib.GetHeroInfo(-1));

@@ -82,7 +82,7 @@ TEST_F(PlatBridgeJvmTest, PlatformPluginRows) {
     PlatOpenFeedback();  // before login: no role data
     kelvo::inGameData data;
     stubs::setAnswer("GameSingleton::getinGameData", static_cast<void*>(&data));
-    stubs::setAnswer("inGameData::GetCharactarName", "Ayla");
+    data.SetCharactarName("Ayla");
     PlatOpenFeedback();
     PlatOpenRate();
     EXPECT_EQ("1.2.3", PlatGetVersion());
