@@ -13,6 +13,7 @@
 #include <json/value.h>
 #include <json/writer.h>
 
+#include "Classes/net/NetJson.h"
 #include "net/NetFamily.h"
 #include "net/ReplyRead.h"
 #include "stubs/StubJournal.h"
@@ -25,20 +26,8 @@ using kelvo::NetErrorPolicy;
 using kelvo::NetReplyShape;
 using kelvo::NetSuccessTest;
 
-Json::Value parse(const std::string& text) {
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << text;
-    return value;
-}
-
-std::string compact(const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    return Json::writeString(builder, value);
-}
+using netjson::compact;
+using netjson::parse;
 
 class Named : public kelvo::NetFamily<> {
 public:
