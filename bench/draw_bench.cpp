@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "GLBench.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Director.h"
 #include "engine/gl/GLContext.h"
@@ -24,31 +25,8 @@
 
 namespace {
 
-constexpr int kFrame = 256;
-
-// One context for the whole run, with a pixel projection of the frame.
-engine::GLContext* context() {
-    static std::unique_ptr<engine::GLContext> shared = [] {
-        engine::GLContextConfig config;
-        config.width = config.height = kFrame;
-        auto made = engine::GLContext::create(config);
-        if (made) {
-            engine::Director* director = engine::Director::getInstance();
-            director->getOpenGLView()->setFrameSize(kFrame, kFrame);
-            director->getOpenGLView()->setDesignResolutionSize(kFrame, kFrame, engine::ResolutionPolicy::ShowAll);
-            director->resetWinSize();
-            director->setProjection(engine::Projection::TwoD);
-            engine::MatrixStack& stack = engine::MatrixStack::instance();
-            stack.setMode(engine::MatrixMode::Projection);
-            stack.load(engine::Mat4::orthographic(0, kFrame, 0, kFrame, -1024, 1024));
-            stack.setMode(engine::MatrixMode::ModelView);
-            stack.loadIdentity();
-            engine::Texture2D::setDefaultAlphaPixelFormat(engine::PixelFormat::RGBA8888);
-        }
-        return made;
-    }();
-    return shared.get();
-}
+using glbench::context;
+using glbench::kFrame;
 
 // A 64 x 64 atlas of 8 x 8 cells in varied colours (retained by the caller's sprites).
 engine::Texture2D* atlas() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "GLBench.h"
 #include "actor/qkFlashActor.h"
 #include "actor/qkFlashActorLib.h"
 #include "draw/qkShaderSprite.h"
@@ -28,30 +29,8 @@
 
 namespace {
 
-constexpr int kFrame = 256;
-
-engine::GLContext* context() {
-    static std::unique_ptr<engine::GLContext> shared = [] {
-        engine::GLContextConfig config;
-        config.width = config.height = kFrame;
-        auto made = engine::GLContext::create(config);
-        if (made) {
-            engine::Director* director = engine::Director::getInstance();
-            director->getOpenGLView()->setFrameSize(kFrame, kFrame);
-            director->getOpenGLView()->setDesignResolutionSize(kFrame, kFrame, engine::ResolutionPolicy::ShowAll);
-            director->resetWinSize();
-            director->setProjection(engine::Projection::TwoD);
-            engine::MatrixStack& stack = engine::MatrixStack::instance();
-            stack.setMode(engine::MatrixMode::Projection);
-            stack.load(engine::Mat4::orthographic(0, kFrame, 0, kFrame, -1024, 1024));
-            stack.setMode(engine::MatrixMode::ModelView);
-            stack.loadIdentity();
-            engine::Texture2D::setDefaultAlphaPixelFormat(engine::PixelFormat::RGBA8888);
-        }
-        return made;
-    }();
-    return shared.get();
-}
+using glbench::context;
+using glbench::kFrame;
 
 // About 2,000 characters with 50 codes: colours, runs ended by {null}, line breaks.
 std::string markupText(int variant) {

@@ -6,10 +6,8 @@
 // side posts its readings to the main thread).
 #pragma once
 
-#include <utility>
-#include <vector>
-
 #include "engine/base/Object.h"
+#include "engine/input/DelegateList.h"
 
 namespace engine {
 
@@ -29,7 +27,6 @@ public:
 class Accelerometer : public Object {
 public:
     Accelerometer() = default;
-    ~Accelerometer() override;
     // Nothing when already registered.
     void addDelegate(AccelerometerDelegate* delegate);
     // Nothing when not registered.
@@ -44,14 +41,7 @@ public:
     float getAccelerometerInterval() const { return m_fInterval; }
 
 private:
-    struct Entry {
-        AccelerometerDelegate* delegate;
-        bool removed;
-    };
-    void apply(AccelerometerDelegate* delegate, bool add);
-    std::vector<Entry> m_delegates;
-    std::vector<std::pair<AccelerometerDelegate*, bool>> m_pending;  // true: add
-    bool m_bLocked = false;
+    DelegateList<AccelerometerDelegate> m_delegates;
     float m_fInterval = 1.0f / 60;
 };
 

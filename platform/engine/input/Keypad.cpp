@@ -1,91 +1,22 @@
 #include "engine/input/Keypad.h"
 
-#include <algorithm>
-
 namespace engine {
 
-namespace {
-void retainDelegate(KeypadDelegate* d) {
-    if (Object* o = dynamic_cast<Object*>(d)) o->retain();
-}
-void releaseDelegate(KeypadDelegate* d) {
-    if (Object* o = dynamic_cast<Object*>(d)) o->release();
-}
-}  // namespace
+void KeypadDispatcher::addDelegate(KeypadDelegate* delegate) { m_delegates.add(delegate); }
 
-KeypadDispatcher::~KeypadDispatcher() { removeAllDelegates(); }
+void KeypadDispatcher::removeDelegate(KeypadDelegate* delegate) { m_delegates.remove(delegate); }
 
-bool KeypadDispatcher::isRegistered(const KeypadDelegate* delegate) const {
-    bool registered = false;
-    for (const Entry& e : m_delegates)
-        if (e.delegate == delegate && !e.removed) registered = true;
-    for (const auto& p : m_pending)
-        if (p.first == delegate) registered = p.second;
-    return registered;
-}
+void KeypadDispatcher::removeAllDelegates() { m_delegates.removeAll(); }
 
-void KeypadDispatcher::apply(KeypadDelegate* delegate, bool add) {
-    auto it =
-        std::find_if(m_delegates.begin(), m_delegates.end(), [&](const Entry& e) { return e.delegate == delegate; });
-    if (add) {
-        if (it != m_delegates.end()) return;
-        retainDelegate(delegate);
-        m_delegates.push_back({delegate, false});
-    } else if (it != m_delegates.end()) {
-        m_delegates.erase(it);
-        releaseDelegate(delegate);
-    }
-}
-
-void KeypadDispatcher::addDelegate(KeypadDelegate* delegate) {
-    if (!delegate) return;
-    if (m_bLocked) {
-        retainDelegate(delegate);
-        m_pending.emplace_back(delegate, true);
-    } else {
-        apply(delegate, true);
-    }
-}
-
-void KeypadDispatcher::removeDelegate(KeypadDelegate* delegate) {
-    if (!delegate) return;
-    if (m_bLocked) {
-        for (Entry& e : m_delegates)
-            if (e.delegate == delegate) e.removed = true;
-        retainDelegate(delegate);
-        m_pending.emplace_back(delegate, false);
-    } else {
-        apply(delegate, false);
-    }
-}
-
-void KeypadDispatcher::removeAllDelegates() {
-    std::vector<KeypadDelegate*> all;
-    for (const Entry& e : m_delegates) all.push_back(e.delegate);
-    for (KeypadDelegate* d : all) removeDelegate(d);
-}
+bool KeypadDispatcher::isRegistered(const KeypadDelegate* delegate) const { return m_delegates.isRegistered(delegate); }
 
 bool KeypadDispatcher::dispatchKeypad(KeypadKey key) {
-    m_bLocked = true;
-    bool told = false;
-    const size_t count = m_delegates.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (m_delegates[i].removed) continue;
-        KeypadDelegate* d = m_delegates[i].delegate;
-        told = true;
+    return m_delegates.dispatch([key](KeypadDelegate* d) {
         if (key == KeypadKey::Back)
             d->keyBackClicked();
         else
             d->keyMenuClicked();
-    }
-    m_bLocked = false;
-    std::vector<std::pair<KeypadDelegate*, bool>> pending;
-    pending.swap(m_pending);
-    for (const auto& p : pending) {
-        apply(p.first, p.second);
-        releaseDelegate(p.first);
-    }
-    return told;
+    });
 }
 
 }  // namespace engine

@@ -4,9 +4,8 @@
 // removing during a dispatch takes effect after it. Main thread only.
 #pragma once
 
-#include <vector>
-
 #include "engine/base/Object.h"
+#include "engine/input/DelegateList.h"
 
 namespace engine {
 
@@ -21,8 +20,7 @@ public:
 
 class KeypadDispatcher : public Object {
 public:
-    KeypadDispatcher() : m_bLocked(false) {}
-    ~KeypadDispatcher() override;
+    KeypadDispatcher() = default;
     // Nothing when already registered.
     void addDelegate(KeypadDelegate* delegate);
     // Nothing when not registered.
@@ -33,14 +31,7 @@ public:
     bool dispatchKeypad(KeypadKey key);
 
 private:
-    struct Entry {
-        KeypadDelegate* delegate;
-        bool removed;
-    };
-    void apply(KeypadDelegate* delegate, bool add);
-    std::vector<Entry> m_delegates;
-    std::vector<std::pair<KeypadDelegate*, bool>> m_pending;  // true: add
-    bool m_bLocked;
+    DelegateList<KeypadDelegate> m_delegates;
 };
 
 }  // namespace engine

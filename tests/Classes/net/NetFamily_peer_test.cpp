@@ -13,11 +13,12 @@
 #include <json/value.h>
 #include <json/writer.h>
 
-#include "Classes/net/FacadePeer.h"
+#include "Classes/net/NetJson.h"
 #include "net/NetFamily.h"
 #include "net/ReplyRead.h"
 #include "stubs/StubJournal.h"
 #include "support/EngineTest.h"
+#include "support/PomeloPeer.h"
 
 namespace {
 
@@ -25,20 +26,8 @@ using kelvo::NetErrorPolicy;
 using kelvo::NetReplyShape;
 using kelvo::NetSuccessTest;
 
-Json::Value parse(const std::string& text) {
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << text;
-    return value;
-}
-
-std::string compact(const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    return Json::writeString(builder, value);
-}
+using netjson::compact;
+using netjson::parse;
 
 class Named : public kelvo::NetFamily<> {
 public:
@@ -91,25 +80,15 @@ protected:
 };
 
 TEST_F(FacadePeerTest, RepliesAndPushesThroughTheFamilyBase) {
-    const std::string node = facadepeer::findNode();
+    const std::string node = testsupport::findNode();
     if (node.empty()) GTEST_SKIP() << "node is not installed";
-    const std::string peers = facadepeer::peersDir();
+    const std::string peers = testsupport::peersDir();
     ASSERT_FALSE(peers.empty());
-    ASSERT_EQ(std::system(("sh " + facadepeer::shellQuote(peers + "/install.sh")).c_str()), 0);
+    ASSERT_EQ(std::system(("sh " + testsupport::shellQuote(peers + "/install.sh")).c_str()), 0);
     testsupport::TempDir run;
-    std::unique_ptr<facadepeer::PomeloPeer> started;
-    for (int attempt = 0; attempt < 4 && !started; ++attempt) {
-        auto candidate =
-            std::make_unique<facadepeer::PomeloPeer>(node, peers, run.path() + "peer" + std::to_string(attempt));
-        if (candidate->waitReady()) {
-            started = std::move(candidate);
-        } else {
-            ASSERT_TRUE(candidate->portTaken()) << candidate->log();
-            candidate->stop();
-        }
-    }
-    ASSERT_TRUE(started) << "the peer's ports were taken four times";
-    facadepeer::PomeloPeer& peer = *started;
+    std::unique_ptr<testsupport::PomeloPeer> started;
+    ASSERT_NO_FATAL_FAILURE(testsupport::startPomeloPeer(node, peers, run.path(), started));
+    testsupport::PomeloPeer& peer = *started;
 
     const NetReplyShape plain{NetErrorPolicy::None, true, NetSuccessTest::None, "success", 21};
     const NetReplyShape rule{NetErrorPolicy::TipStop, true, NetSuccessTest::EqualsOne, "success", 21};

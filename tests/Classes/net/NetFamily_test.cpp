@@ -9,6 +9,7 @@
 #include <json/value.h>
 #include <json/writer.h>
 
+#include "Classes/net/NetJson.h"
 #include "Classes/shell/ShellTestSupport.h"
 #include "engine/scene/Node.h"
 #include "net/NetFamily.h"
@@ -24,20 +25,8 @@ using kelvo::NetErrorPolicy;
 using kelvo::NetReplyShape;
 using kelvo::NetSuccessTest;
 
-Json::Value parse(const std::string& text) {
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << text;
-    return value;
-}
-
-std::string compact(const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    return Json::writeString(builder, value);
-}
+using netjson::compact;
+using netjson::parse;
 
 // What a message's outcome does: hand the reply to a manager, switch the
 // scene, or nothing (a reply ignored).

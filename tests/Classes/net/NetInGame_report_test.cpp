@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +17,7 @@
 #include "net/NetInGame.h"
 #include "net/qkNetManager.h"
 #include "support/EngineTest.h"
+#include "support/OneConnectionServer.h"
 
 namespace {
 
@@ -31,67 +28,30 @@ using kelvo::NetInGame;
 class ReportServer {
 public:
     enum class Mode { Reply, Close, Stall };
-    ReportServer(Mode mode, std::string reply = std::string()) : m_mode(mode), m_reply(std::move(reply)) {
-        m_fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(m_fd, 4);
-        socklen_t len = sizeof addr;
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_port = ntohs(addr.sin_port);
-        m_thread = std::thread([this] { serve(); });
-    }
-    ~ReportServer() {
-        m_stop = true;
-        shutdown(m_fd, SHUT_RDWR);
-        close(m_fd);
-        if (m_thread.joinable()) m_thread.join();
-    }
-    std::string endpoint() const { return "http://127.0.0.1:" + std::to_string(m_port); }
-    std::string requestHead() const {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_request;
-    }
+    ReportServer(Mode mode, std::string reply = std::string())
+        : m_mode(mode),
+          m_reply(std::move(reply)),
+          m_server([this](int c, const std::atomic<bool>& stop) { answer(c, stop); }, 5000) {}
+    std::string endpoint() const { return "http://127.0.0.1:" + std::to_string(m_server.port()); }
+    std::string requestHead() const { return m_server.requestHead(); }
 
 private:
-    void serve() {
-        pollfd p{m_fd, POLLIN, 0};
-        if (poll(&p, 1, 5000) <= 0 || m_stop) return;
-        const int c = accept(m_fd, nullptr, nullptr);
-        if (c < 0) return;
-        std::string got;
-        char buf[2048];
-        while (got.find("\r\n\r\n") == std::string::npos) {
-            const ssize_t n = read(c, buf, sizeof buf);
-            if (n <= 0) break;
-            got.append(buf, static_cast<size_t>(n));
-        }
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_request = got;
-        }
+    void answer(int c, const std::atomic<bool>& stop) {
         if (m_mode == Mode::Reply) {
             (void)!write(c, m_reply.data(), m_reply.size());
         } else if (m_mode == Mode::Stall) {
-            for (int i = 0; i < 1000 && !m_stop; ++i) {
+            char buf[2048];
+            for (int i = 0; i < 1000 && !stop; ++i) {
                 pollfd q{c, POLLIN, 0};
                 if (poll(&q, 1, 5) > 0) {
                     if (read(c, buf, sizeof buf) <= 0) break;  // the client left
                 }
             }
         }
-        close(c);
     }
     Mode m_mode;
     std::string m_reply;
-    int m_fd = -1;
-    int m_port = 0;
-    std::thread m_thread;
-    mutable std::mutex m_mutex;
-    std::string m_request;
-    std::atomic<bool> m_stop{false};
+    testsupport::OneConnectionServer m_server;  // last: its thread reads the members above
 };
 
 const char* const kDummyKey = "dummy-key-0014";

@@ -6,6 +6,7 @@
 #include <json/reader.h>
 #include <json/value.h>
 
+#include "Classes/net/NetJson.h"
 #include "Classes/shell/ShellTestSupport.h"
 #include "net/NetSendFlags.h"
 #include "net/PlayError.h"
@@ -14,14 +15,7 @@
 
 namespace {
 
-Json::Value parse(const std::string& text) {
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << text;
-    return value;
-}
+using netjson::parse;
 
 TEST(PlayErrorTest, ErrorRuleReadsEveryKind) {
     struct Row {

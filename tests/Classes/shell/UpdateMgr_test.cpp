@@ -4,14 +4,12 @@
 #include "shell/UpdateMgr.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 #include "ShellTestSupport.h"
 #include "shell/Singleton.h"
 #include "shell/StringMgr.h"
 #include "stubs/StubJournal.h"
+#include "support/DownloadFixture.h"
 #include "support/EngineTest.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/ZipFixture.h"
@@ -59,22 +57,7 @@ protected:
     // Ticks (bounded) until the downloader's runs are over and its queue is empty.
     bool settle() {
         for (int round = 0; round < 10; ++round) {
-            std::mutex m;
-            std::condition_variable cv;
-            bool done = false;
-            std::thread watcher([&] {
-                downloader->WaitThread();
-                std::lock_guard<std::mutex> lock(m);
-                done = true;
-                cv.notify_all();
-            });
-            bool ended;
-            {
-                std::unique_lock<std::mutex> lock(m);
-                ended = cv.wait_for(lock, std::chrono::seconds(20), [&] { return done; });
-            }
-            if (!ended) downloader->shutdown();
-            watcher.join();
+            bool ended = testsupport::waitDownloadThread(*downloader, std::chrono::seconds(20));
             if (!ended) return false;
             for (int i = 0; i < 1000 && downloader->queuedMessages() > 0; ++i) frame(1.0f / 60);
             if (!downloader->IsRunning() && downloader->queuedMessages() == 0) return true;

@@ -1,8 +1,5 @@
 #include "support/EngineTest.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,6 +8,7 @@
 #include <thread>
 
 #include "engine/network/HttpClient.h"
+#include "support/OneConnectionServer.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -20,62 +18,23 @@ namespace {
 // One-connection server on 127.0.0.1: answers with reply (or stays silent).
 class OneShotServer {
 public:
-    explicit OneShotServer(std::string reply) : m_reply(std::move(reply)) {
-        m_fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(m_fd, 1);
-        socklen_t len = sizeof addr;
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_port = ntohs(addr.sin_port);
-        m_thread = std::thread([this] { serve(); });
-    }
-    ~OneShotServer() {
-        m_stop = true;
-        shutdown(m_fd, SHUT_RDWR);
-        close(m_fd);
-        if (m_thread.joinable()) m_thread.join();
-    }
-    std::string url(const char* path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
-    std::string request() const {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_request;
-    }
+    explicit OneShotServer(std::string reply)
+        : m_reply(std::move(reply)), m_server([this](int c, const std::atomic<bool>& stop) { answer(c, stop); }) {}
+    std::string url(const char* path) const { return "http://127.0.0.1:" + std::to_string(m_server.port()) + path; }
+    std::string request() const { return m_server.requestHead(); }
 
 private:
-    void serve() {
-        const int c = accept(m_fd, nullptr, nullptr);
-        if (c < 0) return;
-        char buf[4096];
-        std::string got;
-        while (got.find("\r\n\r\n") == std::string::npos) {
-            const ssize_t n = read(c, buf, sizeof buf);
-            if (n <= 0) break;
-            got.append(buf, static_cast<size_t>(n));
-        }
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_request = got;
-        }
+    void answer(int c, const std::atomic<bool>& stop) {
         if (!m_reply.empty()) {
             ssize_t ignored = write(c, m_reply.data(), m_reply.size());
             (void)ignored;
         } else {
             // Silent: hold the connection until the client gives up (bounded).
-            for (int i = 0; i < 400 && !m_stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            for (int i = 0; i < 400 && !stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        close(c);
     }
-    int m_fd = -1;
-    int m_port = 0;
     std::string m_reply;
-    std::thread m_thread;
-    mutable std::mutex m_mutex;
-    std::string m_request;
-    std::atomic<bool> m_stop{false};
+    testsupport::OneConnectionServer m_server;  // last: its thread reads the members above
 };
 
 class HttpTest : public EngineFixture {

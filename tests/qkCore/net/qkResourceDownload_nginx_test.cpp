@@ -4,12 +4,10 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 #include "io/qkIniFile.h"
 #include "net/qkResourceDownload.h"
+#include "support/DownloadFixture.h"
 #include "support/EngineTest.h"
 #include "support/NginxServer.h"
 #include "support/TestSupport.h"
@@ -28,14 +26,7 @@ struct RecordingDelegate : qk::qkResourceDelegate {
     std::vector<double> firstDownloaded;
 };
 
-std::string noise(size_t size, unsigned seed) {
-    std::string bytes(size, '\0');
-    for (size_t i = 0; i < size; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        bytes[i] = static_cast<char>(seed >> 16);
-    }
-    return bytes;
-}
+using testsupport::noise;
 
 class NginxDownloadTest : public enginetest::EngineFixture {
 protected:
@@ -70,22 +61,7 @@ protected:
         return *dl;
     }
     bool finish() {
-        std::mutex m;
-        std::condition_variable cv;
-        bool done = false;
-        std::thread watcher([&] {
-            dl->WaitThread();
-            std::lock_guard<std::mutex> lock(m);
-            done = true;
-            cv.notify_all();
-        });
-        bool ended;
-        {
-            std::unique_lock<std::mutex> lock(m);
-            ended = cv.wait_for(lock, std::chrono::seconds(20), [&] { return done; });
-        }
-        if (!ended) dl->shutdown();
-        watcher.join();
+        bool ended = testsupport::waitDownloadThread(*dl, std::chrono::seconds(20));
         for (int i = 0; i < 10000 && dl->queuedMessages() > 0; ++i) frame(1.0f / 60);
         return ended;
     }

@@ -7,13 +7,11 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <set>
-#include <thread>
 
 #include "engine/services/FileUtils.h"
 #include "io/qkIniFile.h"
+#include "support/DownloadFixture.h"
 #include "support/EngineTest.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/TestSupport.h"
@@ -58,14 +56,7 @@ bool exists(const std::string& path) {
 // A pack of two files, one in a folder without a folder entry.
 std::vector<ZipEntry> smallPack() { return {{"game.js", "var answer = 42;\n"}, {"ini/table.ini", "[a]\nb = 1\n"}}; }
 
-std::string noise(size_t size, unsigned seed) {
-    std::string bytes(size, '\0');
-    for (size_t i = 0; i < size; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        bytes[i] = static_cast<char>(seed >> 16);
-    }
-    return bytes;
-}
+using testsupport::noise;
 
 class DownloaderTest : public enginetest::EngineFixture {
 protected:
@@ -113,22 +104,7 @@ protected:
 
     // Waits (bounded) for the run's thread, then ticks until the queue is empty.
     bool finish(int timeoutMs = 20000) {
-        std::mutex m;
-        std::condition_variable cv;
-        bool done = false;
-        std::thread watcher([&] {
-            dl->WaitThread();
-            std::lock_guard<std::mutex> lock(m);
-            done = true;
-            cv.notify_all();
-        });
-        bool ended;
-        {
-            std::unique_lock<std::mutex> lock(m);
-            ended = cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return done; });
-        }
-        if (!ended) dl->shutdown();
-        watcher.join();
+        bool ended = testsupport::waitDownloadThread(*dl, std::chrono::milliseconds(timeoutMs));
         for (int i = 0; i < 10000 && dl->queuedMessages() > 0; ++i) frame(1.0f / 60);
         return ended;
     }

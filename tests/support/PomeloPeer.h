@@ -1,6 +1,6 @@
-// The pomelo peer of tools/peers for the game's end-to-end tests: started on
+// The pomelo peer of tools/peers for the end-to-end network tests: started on
 // free loopback ports with a time limit, stopped by the process ids of every
-// server process it forked. The same runner as the network client's peer test.
+// server process it forked.
 #pragma once
 
 #include <arpa/inet.h>
@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -26,10 +27,12 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "net/qkSocket.h"
 #include "support/TestSupport.h"
 
-namespace facadepeer {
+namespace testsupport {
 
 inline std::string findNode() {
     const char* path = std::getenv("PATH");
@@ -135,7 +138,7 @@ public:
     // Another program took one of the ports between their choice and the app's
     // listen (tests running side by side).
     bool portTaken() const { return log().find("EADDRINUSE") != std::string::npos; }
-    std::string log() const { return testsupport::readFile(m_runDir + "/peer.log"); }
+    std::string log() const { return readFile(m_runDir + "/peer.log"); }
 
     // Ends every process of the app by its id: TERM, then KILL after a second.
     void stop() {
@@ -183,4 +186,21 @@ private:
     int m_connector = 0;
 };
 
-}  // namespace facadepeer
+// Starts the peer in a fresh folder under runRoot, again on other ports when
+// a program beside this one took one of them (four tries). Fails the test
+// otherwise; call it inside ASSERT_NO_FATAL_FAILURE.
+inline void startPomeloPeer(const std::string& node, const std::string& peers, const std::string& runRoot,
+                            std::unique_ptr<PomeloPeer>& started) {
+    for (int attempt = 0; attempt < 4 && !started; ++attempt) {
+        auto candidate = std::make_unique<PomeloPeer>(node, peers, runRoot + "peer" + std::to_string(attempt));
+        if (candidate->waitReady()) {
+            started = std::move(candidate);
+        } else {
+            ASSERT_TRUE(candidate->portTaken()) << candidate->log();
+            candidate->stop();
+        }
+    }
+    ASSERT_TRUE(started) << "the peer's ports were taken four times";
+}
+
+}  // namespace testsupport
