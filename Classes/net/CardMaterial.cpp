@@ -5,6 +5,7 @@
 #include "base/qkAvlTree.h"
 #include "net/FragmentMgr.h"
 #include "net/ReplyRead.h"
+#include "shell/CommonHelper.h"
 
 namespace kelvo {
 
@@ -100,7 +101,7 @@ void CardMaterial::UpdateMaterialNum(const Json::Value& list) {
             fragmentsChanged = true;
         } else {
             m_counts->setObject(std::to_string(row->id).c_str(), row);
-            if (m_materialChanged) m_materialChanged(row->id);
+            updateUIMaterial(row->id);
         }
         row->release();
     }

@@ -2,7 +2,6 @@
 // player's counts, both keyed by the decimal material id.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "engine/base/Object.h"
@@ -46,9 +45,6 @@ public:
     CardMaterial& operator=(const CardMaterial&) = delete;
 
     virtual qk::qkAVLTree* getMaterialInTable() { return m_table; }
-    // Told of every material id whose count UpdateMaterialNum stored (the
-    // shell's updateUIMaterial).
-    void setMaterialChangedHook(std::function<void(int)> hook) { m_materialChanged = std::move(hook); }
     qk::qkAVLTree* getMaterialCounts() { return m_counts; }
 
     // A copy of the row under the key, replacing; false only for a null row.
@@ -73,7 +69,6 @@ public:
 private:
     qk::qkAVLTree* m_table;
     qk::qkAVLTree* m_counts;
-    std::function<void(int)> m_materialChanged;
 };
 
 }  // namespace kelvo

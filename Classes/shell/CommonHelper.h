@@ -54,4 +54,8 @@ void RunTestCase();
 void Test_VER_INFO();
 void Test_UI_Cfg();
 
+// After a material count changed: for material 7 the qualifying PvP manager
+// refreshes its main-screen buttons; other ids do nothing.
+void updateUIMaterial(int materialId);
+
 }  // namespace kelvo

@@ -66,8 +66,7 @@ TEST_F(CardMaterialTest, UpdateMaterialNumCases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kelvo::CardMaterial materials;
-        std::vector<int> changed;
-        materials.setMaterialChangedHook([&](int id) { changed.push_back(id); });
+        stubs::resetJournal();
         if (std::string(c.name) != "the same fragment spent") kelvo::CFragmentMgr::GetInstance()->Reset();
         m_counter.events.clear();
         materials.UpdateMaterialNum(counts(c.rows));
@@ -82,9 +81,11 @@ TEST_F(CardMaterialTest, UpdateMaterialNumCases) {
             EXPECT_EQ(count.second, row->num);
         }
         EXPECT_EQ(c.notifications, m_counter.events.size());
-        std::vector<int> stored;
-        for (const auto& count : c.counts) stored.push_back(std::stoi(count.first));
-        EXPECT_EQ(stored, changed) << "updateUIMaterial per stored count";
+        std::vector<std::string> stored, told;
+        for (const auto& count : c.counts) stored.push_back("updateUIMaterial " + count.first);
+        for (const std::string& line : stubs::journal())
+            if (line.rfind("updateUIMaterial ", 0) == 0) told.push_back(line);
+        EXPECT_EQ(stored, told) << "updateUIMaterial per stored count";
         if (c.notifications) {
             EXPECT_EQ("0:0", m_counter.events.front());
         }
