@@ -77,6 +77,7 @@ protected:
 TEST_F(FrameAnimationTest, PlaysFromTheFirstFrameAndRemovesItself) {
     if (!m_context) return;
     QMyFrameAnimationNode* fx = make("Fx");
+    fx->retain();  // read after it removes itself
     ASSERT_NE(nullptr, fx);
     EXPECT_EQ(Point(5, 0), fx->getPosition());
     EXPECT_EQ(engine::Rect(0, 0, 2, 2), fx->getTextureRect()) << "Value + 0000 first";
@@ -87,6 +88,7 @@ TEST_F(FrameAnimationTest, PlaysFromTheFirstFrameAndRemovesItself) {
     EXPECT_EQ(scene, fx->getParent());
     run(0.3f);
     EXPECT_EQ(nullptr, fx->getParent()) << "RemoveAfterAct";
+    fx->release();
 
     QMyFrameAnimationNode* keep = make("Keep");
     run(0.6f);

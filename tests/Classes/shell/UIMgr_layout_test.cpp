@@ -485,6 +485,7 @@ TEST_F(LayoutTest, FlashActorsRepeatDelayAndRemoval) {
     engine::Director::getInstance()->runWithScene(scene);
     engine::Director::getInstance()->startAnimation();
     Node* gone = mgr()->CreateConfigNode("Gone");
+    gone->retain();  // read after it removes itself
     Node* late = mgr()->CreateConfigNode("Late");
     scene->addChild(gone);
     scene->addChild(late);
@@ -499,6 +500,7 @@ TEST_F(LayoutTest, FlashActorsRepeatDelayAndRemoval) {
     EXPECT_EQ(scene, gone->getParent());
     step(0.3f);
     EXPECT_EQ(nullptr, gone->getParent()) << "removed after AutoDelete_ms";
+    gone->release();
     auto* never = static_cast<qk::qkFlashActor*>(mgr()->CreateConfigNode("Never"));
     EXPECT_EQ(0u, never->getCurFrame());
 }
