@@ -6,8 +6,11 @@
 // bonus, 3 additive bonus. Main thread only.
 #pragma once
 
+#include <map>
+#include <string>
 #include <vector>
 
+#include "fight/FightInfo.h"
 #include "fight/FightRandom.h"
 #include "shell/Subject.h"
 
@@ -15,14 +18,7 @@ namespace kelvo {
 
 class ChessBoard;
 struct GatePointConfig;
-
-// One effect of a skill, for one target side.
-struct SKILL_EFFECT_ARG {
-    int casterSide = 0;  // 0 own side, 1 enemy side
-    int casterUnit = 0;  // the casting unit
-    int targetUnit = 0;  // the unit being changed while a value effect applies
-    int formulaId = 0;   // the skill formula that yields the effect's value
-};
+class skillConfig;
 
 // Events of the board: 17 first screen over, 18 a group vanished, 19 steps
 // used up (argument 0 each).
@@ -30,12 +26,50 @@ class CFightMgr : public Subject {
 public:
     static CFightMgr* GetInstance();
 
+    // ---- records and values ----
+    FIGHT_INFO& GetFightInfo(int side);
+    // The snapshot pair that PvP fills before each own action.
+    FIGHT_INFO* GetSnapshotFightInfo() { return m_snapshot; }
     // The stored value.
     float GetValue(int side, int attribute, int valueType, int unit);
+    // True when that value of that attribute is held per unit.
+    static bool IsUnitAttrib(int attribute, int valueType);
     // GetValue with the unit replaced by 0 where that value is held side-wide.
     float GetLogicValue(int side, int attribute, int valueType, int unit);
     // The effective value: plain x (1 + percentage) + bonus.
     float GetStatusValue(int side, int attribute, int unit);
+    float GetMyStatusValue(int attribute, int unit);
+    bool GetMyStatus(int attribute);
+    // The same queries on a given pair of sides.
+    static float GetValueFromFightInfo(FIGHT_INFO* pair, int side, int attribute, int valueType, int unit);
+    static float GetLogicValueFromFightInfo(FIGHT_INFO* pair, int side, int attribute, int valueType, int unit);
+    static float GetStatusValueFromFightInfo(FIGHT_INFO* pair, int side, int attribute, int unit);
+    // Adds delta to the plain value; returns the change left after the limits.
+    float ChangesValue(int side, int attribute, float delta, int unit);
+    // Applies the limits to one value in place.
+    void FormatValue(qk::TEncryptType<float>& value, int side, int attribute, int valueType, int unit);
+    static const char* GetAttribDes(int attribute);
+    static const char* GetValueTypeDes(int valueType);
+    static const char* GetSideDes(int side);
+    static std::string GetUnitDes(int side, int unit);
+    int StatisticsGet(int id);
+    void StatisticsAdd(int id, int n);
+    void StatisticsUpdate(int id, int v);
+    void StatisticsClear();
+    SCENE_INFO& GetSceneInfo() { return m_sceneInfo; }
+    FIGHT_RESULT& GetFightResult() { return m_fightResultRecord; }
+    // Unit 0 cleared, buffs gone, round 0, skills usable and may act; event 9.
+    void ClearFightInfo(int side);
+    // The fight's step trace: at most 1023 characters to the standard output.
+    static void FightTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+    // ---- skill effect records ----
+    static skillConfig* GetSkillConfig(int skillId);
+    static std::vector<SKILL_EFFECT_ARG> FormatSkillEffectStrToArgs(int casterSide, int casterUnit, int skillId, int level);
+    static bool CheckSkillIsBoardEffect(const SKILL_EFFECT_ARG& effect, int boardEffectType);
+    qk::TEncryptType<float>& GetSkillTargetRef(const SKILL_EFFECT_ARG& effect, int unit);
+    bool IsSkillNeedPostCastEffect(int unit, int skillId);
+    static std::string GetSkillInfo(int skillId);
 
     // ---- random source and forecast ----
     // The next piece kind: the random list first, then a fresh draw
@@ -89,6 +123,11 @@ public:
     void AddPassInfo(const GatePointConfig* config);
 
 private:
+    FIGHT_INFO m_fightInfo[kFightSides];
+    FIGHT_INFO m_snapshot[kFightSides];
+    std::map<int, int> m_statistics;
+    SCENE_INFO m_sceneInfo;
+    FIGHT_RESULT m_fightResultRecord;
     FightRandom m_random;
     ChessBoard* m_chessBoard = nullptr;
     int m_chessRows = 0;
