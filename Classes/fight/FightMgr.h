@@ -71,6 +71,18 @@ public:
     bool IsSkillNeedPostCastEffect(int unit, int skillId);
     static std::string GetSkillInfo(int skillId);
 
+    // ---- life cycle, modes and turn flow ----
+
+    // ---- loading the two sides and the gate ----
+
+    // ---- casting and value skills, buffs ----
+
+    // ---- board skills and targeting ----
+
+    // ---- the fight save ----
+
+    // ---- result and revival ----
+
     // ---- random source and forecast ----
     // The next piece kind: the random list first, then a fresh draw
     // (recorded when record is non-zero).
@@ -123,6 +135,17 @@ public:
     void AddPassInfo(const GatePointConfig* config);
 
 private:
+    // life cycle, modes and turn flow
+
+    // loading the two sides and the gate
+
+    // casting and buffs
+
+    // board skills and targeting
+
+    // the fight save
+
+    // records and values
     FIGHT_INFO m_fightInfo[kFightSides];
     FIGHT_INFO m_snapshot[kFightSides];
     std::map<int, int> m_statistics;
