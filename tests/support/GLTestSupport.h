@@ -24,13 +24,11 @@
 #include "engine/gl/ShaderCache.h"
 #include "engine/sprites/Texture2D.h"
 #include "engine/gl/GLTypes.h"
+#include "support/TestSupport.h"
 
 namespace gltest {
 
-inline bool runningInCI() {
-    const char* ci = std::getenv("CI");
-    return ci && std::strcmp(ci, "true") == 0;
-}
+inline bool runningInCI() { return testsupport::runningInCI(); }
 
 // Sets a pixel-space orthographic projection and an identity model-view.
 // The director's view is set to the same size, with a 2-D projection.

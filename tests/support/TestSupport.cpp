@@ -73,6 +73,11 @@ class QuietListener : public testing::EmptyTestEventListener {
 };
 }  // namespace
 
+bool runningInCI() {
+    const char* ci = std::getenv("CI");
+    return ci && std::strcmp(ci, "true") == 0;
+}
+
 void installQuietOutput() {
     const char* verbose = std::getenv("KELVO_TEST_VERBOSE");
     if (verbose && *verbose && std::strcmp(verbose, "0") != 0) return;

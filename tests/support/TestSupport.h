@@ -8,6 +8,10 @@
 
 namespace testsupport {
 
+// True under CI=true: a missing GL context or peer program fails there
+// instead of skipping.
+bool runningInCI();
+
 // Quiet output: every engine log line (failed assertions included) of a test
 // is held back and printed only when that test fails. The test programs' main
 // (TestMain.cpp) installs it; KELVO_TEST_VERBOSE=1 prints every line as it

@@ -19,6 +19,7 @@
 #include "stubs/StubJournal.h"
 #include "support/EngineTest.h"
 #include "support/PomeloPeer.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -81,7 +82,10 @@ protected:
 
 TEST_F(FacadePeerTest, RepliesAndPushesThroughTheFamilyBase) {
     const std::string node = testsupport::findNode();
-    if (node.empty()) GTEST_SKIP() << "node is not installed";
+    if (node.empty()) {
+        if (testsupport::runningInCI()) FAIL() << "node is not installed";
+        GTEST_SKIP() << "node is not installed";
+    }
     const std::string peers = testsupport::peersDir();
     ASSERT_FALSE(peers.empty());
     ASSERT_EQ(std::system(("sh " + testsupport::shellQuote(peers + "/install.sh")).c_str()), 0);

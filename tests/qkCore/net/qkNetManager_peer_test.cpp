@@ -20,7 +20,10 @@ using testsupport::startPomeloPeer;
 
 TEST(NetPomeloPeer, GateLoginProtobufPushCompressedReplyHeartbeatAndKick) {
     std::string node = findNode();
-    if (node.empty()) GTEST_SKIP() << "node is not installed";
+    if (node.empty()) {
+        if (testsupport::runningInCI()) FAIL() << "node is not installed";
+        GTEST_SKIP() << "node is not installed";
+    }
     std::string peers = peersDir();
     ASSERT_FALSE(peers.empty());
     ASSERT_EQ(std::system(("sh " + shellQuote(peers + "/install.sh")).c_str()), 0);
