@@ -15,18 +15,15 @@
 #include "fight/FightMgr.h"
 #include "formulas/Formula.h"
 
-// The bench's fight: every value 100.
-namespace kelvo {
-CFightMgr* CFightMgr::GetInstance() {
-    static CFightMgr instance;
-    return &instance;
-}
-float CFightMgr::GetValue(int, int, int, int) { return 100; }
-float CFightMgr::GetLogicValue(int, int, int, int) { return 100; }
-float CFightMgr::GetStatusValue(int, int, int) { return 100; }
-}  // namespace kelvo
-
 namespace {
+
+// The bench's fight: every plain value 100, no bonuses.
+const bool g_fightValues = [] {
+    for (int side = 0; side < kelvo::kFightSides; ++side)
+        for (auto& unit : kelvo::CFightMgr::GetInstance()->GetFightInfo(side).units)
+            for (auto& v : unit.value[1]) v = 100.0f;
+    return true;
+}();
 
 bool startScript() {
     static bool started = [] {
