@@ -33,11 +33,6 @@ void clearFightValues() { table().clear(); }
 
 namespace kelvo {
 
-CFightMgr* CFightMgr::GetInstance() {
-    static CFightMgr instance;
-    return &instance;
-}
-
 float CFightMgr::GetValue(int side, int attribute, int valueType, int unit) {
     auto found = table().find(std::make_tuple(side, attribute, valueType, unit));
     return found == table().end() ? 0.0f : found->second;
