@@ -232,6 +232,12 @@ public:
     int GetFightResultType() const { return m_fightResult; }
     void SetFightResultType(int type) { m_fightResult = type; }
 
+    // ---- fight coefficients ----
+    // Keeps a copy of the server's fight parameters, replacing the last.
+    void OnReceivePVPParameter(const Json::Value& document);
+    // The kept parameters (null before the first).
+    const Json::Value& GetPVPParameter();
+
     // ---- random source and forecast ----
     // The next piece kind: the random list first, then a fresh draw
     // (recorded when record is non-zero).
@@ -346,6 +352,10 @@ private:
     std::map<int, int> m_statistics;
     SCENE_INFO m_sceneInfo;
     FIGHT_RESULT m_fightResultRecord;
+    // What a bad side or index answers: fresh at every such call, so writes
+    // through it reach no live value.
+    FIGHT_INFO m_scratchInfo;
+    qk::TEncryptType<float> m_scratchValue;
     FightRandom m_random;
     ChessBoard* m_chessBoard = nullptr;
     int m_chessRows = 0;

@@ -70,6 +70,11 @@ CardMaterial* GameSingleton::getCardMaterial() {
     return static_cast<CardMaterial*>(stubs::pointerAnswer("GameSingleton::getCardMaterial"));
 }
 
+// A holder the fight asks at every skill lookup: answered, not journalled.
+skillTree* GameSingleton::getSkillTree() {
+    return static_cast<skillTree*>(stubs::pointerAnswer("GameSingleton::getSkillTree"));
+}
+
 void GameSingleton::setIsWorldReceiveSupportBag(bool received) {
     stubs::record("GameSingleton::setIsWorldReceiveSupportBag", received);
 }
