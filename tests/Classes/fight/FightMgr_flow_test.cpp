@@ -140,6 +140,13 @@ TEST_F(FightFlow, FightStartInANormalGateKeepsTheBudget) {
     mgr->FightStart();
     EXPECT_FLOAT_EQ(2, plain(0, 12, 0));
     EXPECT_TRUE(linesOf("CFightMgr::ExcuteSkill").empty()) << "no guide skill";
+    // PvP keeps the rival side and the assessment as they are.
+    events.lines.clear();
+    mgr->SetFightMode(3);
+    freshJournal();
+    mgr->FightStart();
+    EXPECT_EQ((Lines{"9 0", "3 0", "1 0"}), events.lines);
+    EXPECT_TRUE(linesOf("GameSingleton::setShowAssess").empty());
 }
 
 TEST_F(FightFlow, FightNextClearsTheEnemyAndKeepsTheGuideSkill) {
