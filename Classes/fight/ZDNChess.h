@@ -224,6 +224,12 @@ public:
 
     qk::TEncryptType<int> getMovingSteps() const { return m_movingSteps; }
     void SetMovingSteps(int steps) { m_movingSteps = steps; }
+    // The steps of a new round from the player's maximum action points
+    // (status 12 of the side): endless trials and the world boss add them
+    // once, in the side's first round; other fights refill to them.
+    void recoveryMovingSteps();
+    // Playing again, with the round's steps.
+    void startNewRoundGame();
     void setChessDelegate(ChessDelegate* delegate);
     ChessDelegate* getChessDelegate() const { return m_delegate; }
     void setWatcher(ChessBoardWatcher* watcher) { m_watcher = watcher; }

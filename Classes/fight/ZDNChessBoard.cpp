@@ -454,6 +454,22 @@ std::vector<int> ChessBoard::GetBoardKinds() const {
     return kinds;
 }
 
+void ChessBoard::recoveryMovingSteps() {
+    CFightMgr* mgr = CFightMgr::GetInstance();
+    const int actionPoints = static_cast<int>(mgr->GetStatusValue(0, 12, 0));
+    const int actMode = mgr->GetActMode();
+    if (actMode == 1 || actMode == 2) {
+        if (mgr->GetFightInfo(0).round == 0) m_movingSteps = static_cast<int>(m_movingSteps) + actionPoints;
+        return;
+    }
+    m_movingSteps = actionPoints;
+}
+
+void ChessBoard::startNewRoundGame() {
+    setState(kGamePlaying);
+    recoveryMovingSteps();
+}
+
 void ChessBoard::setChessDelegate(ChessDelegate* delegate) {
     m_delegate = delegate;
     if (delegate) delegate->m_chessBoard = this;
