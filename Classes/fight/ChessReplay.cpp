@@ -93,7 +93,7 @@ public:
         engine::ManualClock clock;
         m_clock = &clock;
         engine::setClock(&clock);
-        engine::Scene* scene = stage();
+        engine::Scene* scene = ChessReplayStage();
         CFightMgr* mgr = CFightMgr::GetInstance();
         mgr->GetFightRandom().Reset();
         mgr->SetHighestChessKind(m_options.maxKind >= 0 ? m_options.maxKind : 4);
@@ -231,20 +231,6 @@ private:
         return true;
     }
 
-    // The running scene, or a new one on a 640 x 960 window.
-    static engine::Scene* stage() {
-        engine::Director* director = engine::Director::getInstance();
-        director->getOpenGLView()->setFrameSize(kWindowWidth, kWindowHeight);
-        director->getOpenGLView()->setDesignResolutionSize(kWindowWidth, kWindowHeight,
-                                                           engine::ResolutionPolicy::ShowAll);
-        if (engine::Scene* running = director->getRunningScene()) return running;
-        engine::Scene* scene = engine::Scene::create();
-        director->startAnimation();
-        director->runWithScene(scene);
-        director->step(0);
-        return scene;
-    }
-
     void emit(const std::string& body) { m_out += format("{\"t\":%d,", m_ms) + body + "}\n"; }
 
     void frame() {
@@ -353,6 +339,18 @@ private:
 };
 
 }  // namespace
+
+engine::Scene* ChessReplayStage() {
+    engine::Director* director = engine::Director::getInstance();
+    director->getOpenGLView()->setFrameSize(kWindowWidth, kWindowHeight);
+    director->getOpenGLView()->setDesignResolutionSize(kWindowWidth, kWindowHeight, engine::ResolutionPolicy::ShowAll);
+    if (engine::Scene* running = director->getRunningScene()) return running;
+    engine::Scene* scene = engine::Scene::create();
+    director->startAnimation();
+    director->runWithScene(scene);
+    director->step(0);
+    return scene;
+}
 
 bool ParseChessReplayDrags(const std::string& text, std::vector<ChessReplayDrag>& drags, std::string& error) {
     drags.clear();
