@@ -533,8 +533,7 @@ std::vector<int> ChessBoard::GetBoardKinds() const {
 void ChessBoard::recoveryMovingSteps() {
     CFightMgr* mgr = CFightMgr::GetInstance();
     const int actionPoints = static_cast<int>(mgr->GetStatusValue(0, 12, 0));
-    const int actMode = mgr->GetActMode();
-    if (actMode == 1 || actMode == 2) {
+    if (!mgr->IsRecoverActMode()) {
         if (mgr->GetFightInfo(0).round == 0) m_movingSteps = static_cast<int>(m_movingSteps) + actionPoints;
         return;
     }

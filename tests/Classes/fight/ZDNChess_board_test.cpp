@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -107,7 +108,7 @@ TEST_F(BoardTest, ANewRoundsSteps) {
     fighttest::setFightValue(0, 12, 2, 0, 0.5f);  // 7.5
     fighttest::setFightValue(1, 12, 1, 0, 20.0f);  // the enemy's do not count
     for (const auto& c : cases) {
-        stubs::setAnswer("CFightMgr::GetActMode", static_cast<long long>(c.actMode));
+        mgr->SetActMode(c.actMode);
         mgr->GetFightInfo(0).round = c.round;
         board->setState(kelvo::kGameSettling);
         board->SetMovingSteps(c.stepsBefore);
@@ -115,7 +116,7 @@ TEST_F(BoardTest, ANewRoundsSteps) {
         EXPECT_EQ(c.stepsAfter, static_cast<int>(board->getMovingSteps())) << c.name;
         EXPECT_TRUE(board->isPlaying()) << c.name;
     }
-    stubs::setAnswer("CFightMgr::GetActMode", 0LL);
+    mgr->SetActMode(0);
     mgr->GetFightInfo(0).round = 0;
     fighttest::clearFightValues();
 }
@@ -228,8 +229,10 @@ TEST_F(BoardTest, SettlementLoopOnTheClock) {
     EXPECT_EQ(1, board->getChain());
     EXPECT_EQ(3, board->GetFirstScrEliminateCount());
     EXPECT_DOUBLE_EQ(3.0 / 42, board->getFirstScrBonus());
-    EXPECT_TRUE(stubs::journalHas("CFightMgr::OnSettleBegin"));
-    EXPECT_TRUE(stubs::journalHas("CFightMgr::GetEvnetTipCfg 5, -1"));
+    // The manager's settlement start and the board's pause both ask for the tip.
+    const std::vector<std::string> lines = stubs::journal();
+    EXPECT_EQ(2, std::count(lines.begin(), lines.end(), "CFightMgr::GetEvnetTipCfg 5, -1"));
+    EXPECT_FALSE(mgr->IsProcessSettleSkill());
 }
 
 TEST_F(BoardTest, ARefillWhileSettlingRecordsItsKinds) {
