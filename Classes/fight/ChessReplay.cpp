@@ -97,6 +97,8 @@ public:
         CFightMgr* mgr = CFightMgr::GetInstance();
         mgr->GetFightRandom().Reset();
         mgr->SetHighestChessKind(m_options.maxKind >= 0 ? m_options.maxKind : 4);
+        const int previousMode = mgr->GetFightMode();
+        mgr->SetFightMode(m_options.pvp ? 3 : 1);
         mgr->AddObserver(this);
 
         m_board = new ChessBoard(kRows, kColumns, 90, 90);
@@ -111,8 +113,6 @@ public:
         emit(format("\"event\":\"seed\",\"seed\":%u", m_options.seed));
         if (!forced.empty()) mgr->SetRandomList(forced, 0);
         m_board->initChessBoard(false);
-        // The timings of the mode replayed, whatever mode the manager is in.
-        ChangeIntervalForMode(m_options.pvp ? 3 : 1);
         emit("\"event\":\"deal\",\"board\":\"" + digits(m_board->GetBoardKinds()) + "\"");
         if (m_options.prepare) m_options.prepare(*m_board);
 
@@ -129,6 +129,7 @@ public:
 
         mgr->DelObserver(this);
         mgr->DetachChessBoard(m_board);
+        mgr->SetFightMode(previousMode);
         mgr->GetFightRandom().Reset();
         layer->removeFromParentAndCleanup(true);
         m_board->setChessDelegate(nullptr);
