@@ -46,6 +46,8 @@ extern float dropDurationAfterDisapp;  // from the last group's vanishing to the
 // Base x factor, never compounding: 0.6 in fight mode 3 (player against
 // player), 0.8 otherwise.
 void ChangeIntervalForMode(int fightMode);
+// The same for the fight manager's current fight mode (each new board).
+void ChangeInterval();
 
 // 0 <= x <= 640 and 0 <= y <= 540, bounds included.
 bool IsPointInBoard(const engine::Point& point);

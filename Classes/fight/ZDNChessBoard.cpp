@@ -25,6 +25,8 @@ namespace kelvo {
 
 using engine::Point;
 
+void ChangeInterval() { ChangeIntervalForMode(CFightMgr::GetInstance()->GetFightMode()); }
+
 // ---- ChessConfigInfo --------------------------------------------------------
 
 ChessConfigInfo* ChessConfigInfo::create(KindOfChess kind, const char* picture) {
@@ -309,7 +311,7 @@ void ChessBoard::initChessBoard(bool reload) {
     m_firstScreen = true;
     m_firstScreenCount = 0;
     m_keySet.clear();
-    ChangeIntervalForMode(CFightMgr::GetInstance()->GetFightMode());
+    ChangeInterval();
     if (reload) {
         CFightMgr::GetInstance()->LoadChessBoard();
         MarkCanEliminateChesses();

@@ -126,9 +126,9 @@ TEST(ChessReplay, GroupsCountTheirBonusPieces) {
     EXPECT_NE(std::string::npos, out.find("\"cells\":[0,1,2],\"bonus\":2,")) << out;
 }
 
-TEST(ChessReplay, FreshDrawsAfterTheListAndALowHighestKind) {
-    // Forced kinds end with the board: the refill draws fresh (not recorded
-    // in advance, but the forecast records them first, so they are listed).
+TEST(ChessReplay, TheForecastRecordsWhatFallsInAndALowHighestKind) {
+    // Forced kinds end with the board: the forecast draws the kinds that fall
+    // in fresh and records them, so the refill takes them from the list.
     kelvo::ChessReplayOptions options;
     options.kinds = runBoard();
     std::string drawn, refilled;
