@@ -196,11 +196,15 @@ public:
              digits(drawn) + "\"");
     }
 
+    // The pieces have landed in the model: each move's kind is at its new cell.
     void OnChessFall(const std::vector<std::pair<int, int>>& moves) override {
         std::string list = "[";
-        for (size_t i = 0; i < moves.size(); ++i)
+        std::vector<int> kinds;
+        for (size_t i = 0; i < moves.size(); ++i) {
             list += (i ? "," : "") + format("[%d,%d]", moves[i].first, moves[i].second);
-        emit("\"event\":\"fall\",\"moves\":" + list + "]");
+            kinds.push_back(m_board->getChess(moves[i].second % kColumns, moves[i].second / kColumns)->getKind());
+        }
+        emit("\"event\":\"fall\",\"moves\":" + list + "],\"kinds\":\"" + digits(kinds) + "\"");
     }
 
     void OnChessRefill(const std::vector<int>& cells, const std::vector<int>& kinds,

@@ -97,7 +97,7 @@ TEST(ChessReplay, AForcedRunWholeAndAtFactorPointSix) {
                   "{\"t\":153,\"event\":\"group\",\"type\":1,\"chain\":1,\"kind\":5,\"cells\":[0,1,2],\"bonus\":0,"
                   "\"first_screen\":true}\n"
                   "{\"t\":235,\"event\":18}\n"
-                  "{\"t\":314,\"event\":\"fall\",\"moves\":[]}\n"
+                  "{\"t\":314,\"event\":\"fall\",\"moves\":[],\"kinds\":\"\"}\n"
                   "{\"t\":535,\"event\":\"refill\",\"cells\":[0,1,2],\"kinds\":\"123\",\"recorded\":[true,true,true]}\n"
                   "{\"t\":535,\"event\":17}\n"
                   "{\"t\":917,\"event\":\"settle_end\",\"chain\":1,\"first_screen_count\":3,"
