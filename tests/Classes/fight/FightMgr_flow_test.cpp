@@ -11,6 +11,7 @@
 #include "fight/ZDNChess.h"
 #include "net/MonsterLib.h"
 #include "net/qkNetManager.h"
+#include "world/InterludeLayer.h"
 #include "shell/IniMgr.h"
 #include "shell/StringMgr.h"
 #include "stubs/StubJournal.h"
@@ -139,6 +140,13 @@ TEST_F(FightFlow, FightStartInANormalGateKeepsTheBudget) {
     mgr->FightStart();
     EXPECT_FLOAT_EQ(2, plain(0, 12, 0));
     EXPECT_TRUE(linesOf("CFightMgr::ExcuteSkill").empty()) << "no guide skill";
+    // PvP keeps the rival side and the assessment as they are.
+    events.lines.clear();
+    mgr->SetFightMode(3);
+    freshJournal();
+    mgr->FightStart();
+    EXPECT_EQ((Lines{"9 0", "3 0", "1 0"}), events.lines);
+    EXPECT_TRUE(linesOf("GameSingleton::setShowAssess").empty());
 }
 
 TEST_F(FightFlow, FightNextClearsTheEnemyAndKeepsTheGuideSkill) {
@@ -309,17 +317,19 @@ TEST_F(FightFlow, QuitShowsTheInterludeOnlyAfterAFirstWin) {
         Lines calls;
     };
     const Case cases[] = {
-        {0, 0, 0, {"InterludeLayer::create 1005"}},
+        {0, 0, 0, {"InterludeLayer::create 1005", "InterludeLayer::MakeSureShowMe true, false"}},
         {0, 3, 0, {"UIMgr::ReplaceScene 17, 0, 0, true"}},
         {1, 0, 0, {"UIMgr::ReplaceScene 17, 0, 0, true"}},
         {1, 0, 1, {"UIMgr::PopScene"}},
     };
+    kelvo::InterludeLayer interlude;
     for (const Case& c : cases) {
         mgr->SetGateFootPrint(1005);
         mgr->SetFightResultType(c.result);
         mgr->SetPassTime(c.passTime);
         mgr->SetActMode(c.act);
         freshJournal();
+        stubs::setAnswer("InterludeLayer::create", static_cast<void*>(&interlude));
         mgr->Quit();
         Lines calls = linesOf("InterludeLayer");
         for (const std::string& l : linesOf("UIMgr")) calls.push_back(l);
