@@ -46,6 +46,8 @@ extern float dropDurationAfterDisapp;  // from the last group's vanishing to the
 // Base x factor, never compounding: 0.6 in fight mode 3 (player against
 // player), 0.8 otherwise.
 void ChangeIntervalForMode(int fightMode);
+// The same for the fight manager's current fight mode (each new board).
+void ChangeInterval();
 
 // 0 <= x <= 640 and 0 <= y <= 540, bounds included.
 bool IsPointInBoard(const engine::Point& point);
@@ -63,6 +65,7 @@ double GetFirstScrBonus(int firstScreenCount, int cells = 42);
 
 // ---- the board's objects ----------------------------------------------------
 
+#include <utility>
 #include <vector>
 
 #include "engine/base/Object.h"
@@ -111,7 +114,7 @@ public:
     KindOfChess GetTransingKind() const { return m_transingKind; }
     static std::string GetActRewardNodConfig(int value);
     // A new piece (one reference, the caller's) with this piece's kind, row,
-    // column and status values, its picture a new sprite of the kind's
+    // column, statuses and their values, its picture a new sprite of the kind's
     // configured picture where this piece's picture stands; for the cursor.
     Chess* copyChess(const class ChessFactory& factory) const;
 
@@ -123,6 +126,9 @@ public:
     KindOfChess getKind() const { return m_kind; }
 
 private:
+    // Builds, keeps and shows the slot's node; fresh plays the freeze.
+    engine::Node* attachStatus(int slot, int value, bool fresh);
+
     qk::qkShaderSprite* m_picture = nullptr;
     engine::Node* m_statusNodes[6] = {};
     int m_statusValues[6] = {};
@@ -164,6 +170,23 @@ public:
     ChessBoard* m_chessBoard = nullptr;
 };
 
+// Sees the fall and the refill as they happen (the replay tool, tests).
+// Cells are row x columns + column.
+class ChessBoardWatcher {
+public:
+    virtual ~ChessBoardWatcher() = default;
+    // One fall: each moved piece's cell before and after, in the order moved.
+    virtual void OnChessFall(const std::vector<std::pair<int, int>>& moves) { (void)moves; }
+    // One refill in refill order; fromList: the kind came from the random
+    // list (a forecast recorded it) rather than a fresh draw.
+    virtual void OnChessRefill(const std::vector<int>& cells, const std::vector<int>& kinds,
+                               const std::vector<bool>& fromList) {
+        (void)cells;
+        (void)kinds;
+        (void)fromList;
+    }
+};
+
 // The held piece and the copy that follows the finger.
 class ChessCursor : public engine::Object {
 public:
@@ -184,6 +207,70 @@ enum GameState { kGamePlaying = 0, kGameSettling = 1, kGameSkillEffect = 2 };
 
 class ChessBoard : public engine::Object {
 public:
+    class ChessGroupLinks;
+
+    // One run of three or more equal pieces, first to last along its line.
+    class ChessGroup : public engine::Object {
+    public:
+        ChessGroupLinks* links = nullptr;  // the set it belongs to now (not retained)
+        int first = 0;
+        int last = 0;
+        int line = 0;
+        KindOfChess kind = 0;
+        // Along a row: first and last are columns, line is the row.
+        virtual bool isAlongRow() const = 0;
+        // Cell index (row x columns + column) of position i of the run.
+        int cellAt(int i, int columns) const { return isAlongRow() ? line * columns + i : i * columns + line; }
+        // Shares a cell with the other run.
+        bool crosses(const ChessGroup& other) const {
+            return isAlongRow() != other.isAlongRow() && other.line >= first && other.line <= last &&
+                   line >= other.first && line <= other.last;
+        }
+    };
+    // A run along a row (its index walks over columns).
+    class ChessColumnGroup : public ChessGroup {
+    public:
+        bool isAlongRow() const override { return true; }
+    };
+    // A run down a column (its index walks over rows).
+    class ChessRowGroup : public ChessGroup {
+    public:
+        bool isAlongRow() const override { return false; }
+    };
+    // Runs that belong together, in the order they joined (the set's list and
+    // its insertion-ordered dictionary are one vector).
+    class ChessGroupLinks : public engine::Object {
+    public:
+        ~ChessGroupLinks() override;
+        // Retains the run and points it to this set.
+        void add(ChessGroup* run);
+        // Every run of the other set, appended in its order and pointed to
+        // this set; the other set is left empty.
+        void moveFrom(ChessGroupLinks* other);
+        const std::vector<ChessGroup*>& getGroups() const { return m_groups; }
+
+    private:
+        std::vector<ChessGroup*> m_groups;
+    };
+    // One run search on row-major kinds (vanished pieces, -1, never match):
+    // every run, row runs then column runs, in the order found, and the sets
+    // left after crossing runs of a kind joined, in list order (a set taken
+    // over leaves the list).
+    class ChessGroupSearch {
+    public:
+        ChessGroupSearch(const std::vector<int>& kinds, int rows, int columns);
+        ~ChessGroupSearch();
+        ChessGroupSearch(const ChessGroupSearch&) = delete;
+        ChessGroupSearch& operator=(const ChessGroupSearch&) = delete;
+        const std::vector<ChessGroup*>& getRuns() const { return m_runs; }
+        const std::vector<ChessGroupLinks*>& getLinks() const { return m_links; }
+
+    private:
+        void findRuns(const std::vector<int>& kinds, int rows, int columns, bool alongRow);
+        std::vector<ChessGroup*> m_runs;        // one reference each
+        std::vector<ChessGroupLinks*> m_links;  // one reference each
+    };
+
     ChessBoard(int rows, int columns, float cellWidth, float cellHeight);
     ~ChessBoard() override;
 
@@ -203,9 +290,18 @@ public:
 
     qk::TEncryptType<int> getMovingSteps() const { return m_movingSteps; }
     void SetMovingSteps(int steps) { m_movingSteps = steps; }
+    // The steps of a new round from the player's maximum action points
+    // (status 12 of the side): endless trials and the world boss add them
+    // once, in the side's first round; other fights refill to them.
+    void recoveryMovingSteps();
+    // Playing again, with the round's steps.
+    void startNewRoundGame();
     void setChessDelegate(ChessDelegate* delegate);
     ChessDelegate* getChessDelegate() const { return m_delegate; }
+    void setWatcher(ChessBoardWatcher* watcher) { m_watcher = watcher; }
     int getChain() const { return m_chain; }
+    // From a settlement's start until its first refill.
+    bool isFirstScreen() const { return m_firstScreen; }
     int GetFirstScrEliminateCount() const { return m_firstScreenCount; }
     double getFirstScrBonus() const { return GetFirstScrBonus(m_firstScreenCount, m_rows * m_columns); }
     void setState(GameState state);
@@ -289,6 +385,7 @@ private:
     std::vector<uint64_t> m_previousMasks;
     std::vector<uint64_t> m_currentMasks;
     ChessDelegate* m_delegate = nullptr;
+    ChessBoardWatcher* m_watcher = nullptr;
     std::vector<std::vector<Chess*>> m_groups;               // distinct pieces in group order
     std::vector<std::pair<int, Chess*>> m_vanishingColumns;  // column, first piece, in the order met
 };

@@ -1,6 +1,7 @@
 // The board's objects: pieces, factory, and the board with its settlement
 // loop, fall and refill. Every step after the first runs as a delayed
 // call-back on the board picture, so the loop moves only with the scheduler.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,6 +24,8 @@
 namespace kelvo {
 
 using engine::Point;
+
+void ChangeInterval() { ChangeIntervalForMode(CFightMgr::GetInstance()->GetFightMode()); }
 
 // ---- ChessConfigInfo --------------------------------------------------------
 
@@ -69,6 +72,10 @@ void Chess::changeKindOf(const char* picture, KindOfChess kind) {
 engine::Node* Chess::AddStatus(int slot, int value) {
     if (slot < 0 || slot >= 6) return nullptr;
     if (m_statusNodes[slot]) return m_statusNodes[slot];
+    return attachStatus(slot, value, true);
+}
+
+engine::Node* Chess::attachStatus(int slot, int value, bool fresh) {
     const std::string key = GetChessStatusKey(slot, m_kind, value);
     if (key.empty()) {
         ENGINE_ASSERT(false, "AddStatus on a vanished piece");
@@ -78,7 +85,8 @@ engine::Node* Chess::AddStatus(int slot, int value) {
     if (!node) return nullptr;
     m_statusNodes[slot] = node;
     m_statusValues[slot] = value;
-    if (slot == kChessFreeze) {
+    // The freeze plays once, when the piece freezes; a copy is frozen already.
+    if (slot == kChessFreeze && fresh) {
         node->runAction(engine::Sequence::create(
             CBlurActionFromTo::create(0.12f, node->getContentSize(), 2, 10.0f, 0.0f),
             engine::ScaleTo::create(0.04f, 1.03f), engine::ScaleTo::create(0.04f, 1.0f), nullptr));
@@ -110,7 +118,10 @@ Chess* Chess::copyChess(const ChessFactory& factory) const {
     copy->m_row = m_row;
     copy->m_column = m_column;
     copy->m_transingKind = m_transingKind;
-    for (int slot = 0; slot < 6; ++slot) copy->m_statusValues[slot] = m_statusValues[slot];
+    for (int slot = 0; slot < 6; ++slot) {
+        copy->m_statusValues[slot] = m_statusValues[slot];
+        if (m_statusNodes[slot]) copy->attachStatus(slot, m_statusValues[slot], false);
+    }
     copy->m_picture->setPosition(m_picture->getPosition());
     copy->m_picture->setVisible(true);
     return copy;
@@ -180,6 +191,81 @@ void ChessFactory::change(Chess* piece, KindOfChess kind) {
     if (piece && info) piece->changeKindOf(info->picture.c_str(), info->kind);
 }
 
+// ---- the run search -----------------------------------------------------------
+
+ChessBoard::ChessGroupLinks::~ChessGroupLinks() {
+    for (ChessGroup* run : m_groups) run->release();
+}
+
+void ChessBoard::ChessGroupLinks::add(ChessGroup* run) {
+    run->retain();
+    run->links = this;
+    m_groups.push_back(run);
+}
+
+void ChessBoard::ChessGroupLinks::moveFrom(ChessGroupLinks* other) {
+    if (!other || other == this) return;
+    for (ChessGroup* run : other->m_groups) {
+        run->links = this;
+        m_groups.push_back(run);  // the other set's reference comes along
+    }
+    other->m_groups.clear();
+}
+
+ChessBoard::ChessGroupSearch::ChessGroupSearch(const std::vector<int>& kinds, int rows, int columns) {
+    if (rows <= 0 || columns <= 0 || kinds.size() < static_cast<size_t>(rows * columns)) return;
+    findRuns(kinds, rows, columns, true);
+    const size_t rowRuns = m_runs.size();
+    findRuns(kinds, rows, columns, false);
+    for (size_t a = 0; a < rowRuns; ++a) {
+        ChessGroup* row = m_runs[a];
+        for (size_t b = rowRuns; b < m_runs.size(); ++b) {
+            ChessGroup* column = m_runs[b];
+            if (!row->crosses(*column) || row->kind != column->kind || row->links == column->links) continue;
+            ChessGroupLinks* taken = column->links;
+            row->links->moveFrom(taken);
+            for (size_t i = 0; i < m_links.size(); ++i)
+                if (m_links[i] == taken) {
+                    m_links.erase(m_links.begin() + static_cast<long>(i));
+                    break;
+                }
+            taken->release();
+        }
+    }
+}
+
+ChessBoard::ChessGroupSearch::~ChessGroupSearch() {
+    for (ChessGroupLinks* links : m_links) links->release();
+    for (ChessGroup* run : m_runs) run->release();
+}
+
+void ChessBoard::ChessGroupSearch::findRuns(const std::vector<int>& kinds, int rows, int columns, bool alongRow) {
+    const int lines = alongRow ? rows : columns;
+    const int length = alongRow ? columns : rows;
+    auto at = [&](int line, int i) { return kinds[static_cast<size_t>(alongRow ? line * columns + i : i * columns + line)]; };
+    for (int line = 0; line < lines; ++line) {
+        int s = 0;
+        while (s < length) {
+            const int k = at(line, s);
+            int e = s + 1;
+            while (e < length && ChessKindsMatch(k, at(line, e))) ++e;
+            if (e - s >= 3) {
+                ChessGroup* run = alongRow ? static_cast<ChessGroup*>(new ChessColumnGroup())
+                                           : static_cast<ChessGroup*>(new ChessRowGroup());
+                run->first = s;
+                run->last = e - 1;
+                run->line = line;
+                run->kind = k;
+                ChessGroupLinks* links = new ChessGroupLinks();
+                links->add(run);
+                m_runs.push_back(run);
+                m_links.push_back(links);
+            }
+            s = e;
+        }
+    }
+}
+
 // ---- ChessBoard ------------------------------------------------------------
 
 ChessBoard::ChessBoard(int rows, int columns, float cellWidth, float cellHeight)
@@ -225,7 +311,7 @@ void ChessBoard::initChessBoard(bool reload) {
     m_firstScreen = true;
     m_firstScreenCount = 0;
     m_keySet.clear();
-    ChangeIntervalForMode(CFightMgr::GetInstance()->GetFightMode());
+    ChangeInterval();
     if (reload) {
         CFightMgr::GetInstance()->LoadChessBoard();
         MarkCanEliminateChesses();
@@ -446,6 +532,21 @@ std::vector<int> ChessBoard::GetBoardKinds() const {
     return kinds;
 }
 
+void ChessBoard::recoveryMovingSteps() {
+    CFightMgr* mgr = CFightMgr::GetInstance();
+    const int actionPoints = static_cast<int>(mgr->GetStatusValue(0, 12, 0));
+    if (!mgr->IsRecoverActMode()) {
+        if (mgr->GetFightInfo(0).round == 0) m_movingSteps = static_cast<int>(m_movingSteps) + actionPoints;
+        return;
+    }
+    m_movingSteps = actionPoints;
+}
+
+void ChessBoard::startNewRoundGame() {
+    setState(kGamePlaying);
+    recoveryMovingSteps();
+}
+
 void ChessBoard::setChessDelegate(ChessDelegate* delegate) {
     m_delegate = delegate;
     if (delegate) delegate->m_chessBoard = this;
@@ -460,14 +561,21 @@ void ChessBoard::setState(GameState state) {
 
 void ChessBoard::findCanEliminateChesses(bool markOnly) {
     m_groups.clear();
-    const ChessRunSearch search = FindChessRuns(GetBoardKinds(), m_rows, m_columns);
+    const ChessGroupSearch search(GetBoardKinds(), m_rows, m_columns);
     m_currentMasks.clear();
-    for (const ChessRunGroup& group : search.groups) {
+    for (const ChessGroupLinks* links : search.getLinks()) {
         std::vector<Chess*> pieces;
-        for (int cell : group.cells) pieces.push_back(m_pieces[static_cast<size_t>(cell)]);
+        uint64_t mask = 0;
+        for (const ChessGroup* run : links->getGroups())
+            for (int i = run->first; i <= run->last; ++i) {
+                const int cell = run->cellAt(i, m_columns);
+                Chess* piece = m_pieces[static_cast<size_t>(cell)];
+                if (std::find(pieces.begin(), pieces.end(), piece) == pieces.end()) pieces.push_back(piece);
+                m_runCells.push_back(cell);
+                if (cell < 64) mask |= 1ULL << cell;
+            }
         m_groups.push_back(pieces);
-        m_runCells.insert(m_runCells.end(), group.runCells.begin(), group.runCells.end());
-        m_currentMasks.push_back(group.mask);
+        m_currentMasks.push_back(mask);
         if (markOnly) continue;
         ++m_chain;
         if (m_firstScreen) m_firstScreenCount += static_cast<int>(pieces.size());
@@ -743,6 +851,7 @@ void ChessBoard::dropExchangeChess(Chess* hole, Chess* piece) {
 
 void ChessBoard::dropResidueChesses() {
     float landingWait = 0.0f;
+    std::vector<std::pair<int, int>> moves;
     for (const auto& entry : m_vanishingColumns) {
         const int column = entry.first;
         int dest = -1;
@@ -754,6 +863,7 @@ void ChessBoard::dropResidueChesses() {
                 continue;
             }
             if (dest < 0) continue;
+            if (m_watcher) moves.push_back({row * m_columns + column, dest * m_columns + column});
             dropExchangeChess(getChess(column, dest), piece);
             if (firstMoved) {
                 firstMoved = false;
@@ -766,6 +876,7 @@ void ChessBoard::dropResidueChesses() {
         }
     }
     m_vanishingColumns.clear();
+    if (m_watcher) m_watcher->OnChessFall(moves);
     if (isSettling())
         after(landingWait + dropDuration + 0.1f, &ChessBoard::canEliminateChessesHandleAgain);
     else
@@ -783,6 +894,9 @@ void ChessBoard::additionalDropChesses() {
     }
     const int record = isSettling() ? 2 : 0;
     float landingWait = 0.0f;
+    std::vector<int> cells, kinds;
+    std::vector<bool> fromList;
+    const FightRandom& random = CFightMgr::GetInstance()->GetFightRandom();
     for (int column = 0; column < m_columns; ++column) {
         const int n = holes[static_cast<size_t>(column)];
         if (n == 0) continue;
@@ -790,7 +904,15 @@ void ChessBoard::additionalDropChesses() {
         const float delay = longest - t;
         for (int row = 0; row < n; ++row) {
             Chess* piece = getChess(column, row);
-            m_factory->change(piece, CFightMgr::GetInstance()->ChessRandom(0, 4, record));
+            const bool listed = random.GetCursor() >= 0 &&
+                                random.GetCursor() < static_cast<int>(random.GetRandomList().size());
+            const int kind = CFightMgr::GetInstance()->ChessRandom(0, 4, record);
+            m_factory->change(piece, kind);
+            if (m_watcher) {
+                cells.push_back(row * m_columns + column);
+                kinds.push_back(kind);
+                fromList.push_back(listed);
+            }
             qk::qkShaderSprite* picture = piece->getPicture();
             const Point target = GetChessStdPos(piece);
             picture->stopAllActions();
@@ -807,6 +929,7 @@ void ChessBoard::additionalDropChesses() {
             landingWait = ElasticDuration;
         }
     }
+    if (m_watcher) m_watcher->OnChessRefill(cells, kinds, fromList);
     after(landingWait + dropDuration + 0.1f, &ChessBoard::canEliminateChessesHandle);
     GameSound::PlayGameSound("SOUND_GEM_DROP");
 }
