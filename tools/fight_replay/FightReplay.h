@@ -1,0 +1,40 @@
+// A whole fight replayed from a fixture on the real board and the real
+// manager, on the engine's manual clock, as JSON lines: one per event with
+// the virtual time in milliseconds, floats as "%.9g", no pointers. The same
+// fixture gives the same bytes.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "FightFixture.h"
+
+namespace kelvo {
+
+struct FightReplayOptions {
+    // The length of one frame of the manual clock in microseconds (1 ms by
+    // default; the bench runs 1/60 s frames).
+    int frameMicros = 1000;
+    // Called between the touches of a drag and before every other input
+    // (tests: visual nodes, masked values, a stray draw).
+    std::function<void()> betweenInputs;
+    // Called after each exchange of pieces with its 1-based count.
+    std::function<void(int)> afterSwap;
+    // Writes nothing but the final lines (the bench).
+    bool quiet = false;
+};
+
+struct FightReplayCounts {
+    int settlements = 0;
+    int rounds = 0;
+    int swaps = 0;
+    int frames = 0;
+};
+
+// False (with the reason) when an input does not fit the board or the
+// fight never comes to rest. Runs in the director's scene (its own when none
+// runs) and puts the engine clock and the manager back afterwards.
+bool RunFightReplay(const FightFixture& fixture, const FightReplayOptions& options, std::string& out,
+                    std::string& error, FightReplayCounts* counts = nullptr);
+
+}  // namespace kelvo
