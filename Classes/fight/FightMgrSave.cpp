@@ -98,8 +98,8 @@ constexpr int kMaxPassId = 10004;
 // ---- private helpers ----
 
 std::array<int, kEffectWords> EffectWords(const SKILL_EFFECT_ARG& e) {
-    return {e.index,    e.count,    e.skillId,  e.level,      e.casterSide, e.casterUnit,
-            e.targetUnit, e.targetSide, e.effectKind, e.buffKind, e.duration, e.fifth,
+    return {e.index,      e.count,      e.skillId,    e.level,     e.casterSide, e.casterUnit,
+            e.targetUnit, e.targetSide, e.effectKind, e.buffKind,  e.duration,   e.fifth,
             e.formulaId,  e.skillGroup, e.attribute,  e.valueType, e.timing};
 }
 
