@@ -18,8 +18,13 @@ namespace Json {
 class Value;
 }
 
+namespace engine {
+class Touch;
+}
+
 namespace kelvo {
 
+class Chess;
 class ChessBoard;
 struct GatePointConfig;
 class skillConfig;
@@ -76,12 +81,49 @@ public:
     static std::string GetSkillInfo(int skillId);
 
     // ---- life cycle, modes and turn flow ----
+    bool IsLoading();
+    float CalcValueBySkill(const SKILL_EFFECT_ARG& effect, float base, int unit);
+    void CloseSkillConfirm();
+    void OnActionEnd();
+    bool IsRevertingChessLayout();
 
     // ---- loading the two sides and the gate ----
+    int GetBombDamageFormulaId();
 
     // ---- casting and value skills, buffs ----
+    bool TryCastSkill(const SKILL_EFFECT_ARG& effect);
+    void OnCastSkillEnd(const SKILL_EFFECT_ARG& effect);
+    // Forgets the skill of the action record sent with the next PvP action.
+    void ForgetPVPActionSkill();
 
     // ---- board skills and targeting ----
+    // Casts a board record: around one random anchor (target mode 2), or
+    // once the player has confirmed an anchor cell (target mode 1).
+    void ExcuteBoardSkill(const SKILL_EFFECT_ARG& effect);
+    // Appends the prepared shape's cells around an anchor cell to the target
+    // set (anchors accumulate), then cuts the set to the effect's limit.
+    void AddBoardSkillTargetSetByAnchorPoint(int index);
+    void AddBoardSkillTargetSetByAnchorPoint(int row, int column);
+    void AddBoardSkillTargetSetByAnchorPoints(const std::vector<int>& indexes);
+    // The same on an emptied target set.
+    void SetBoardSkillTargetSetByAnchorPoint(int row, int column);
+    const SKILL_EFFECT_ARG& GetBoardSkillEffectInfo() const { return m_boardSkillEffect; }
+    // The piece status the effect puts or takes (1 freeze, 2 bonus, 5 bomb), -1 for none.
+    int GetBoardSkillTransStatus();
+    // 1 for a bomb effect, else 0.
+    int GetBoardSkillLimitType();
+    int GetBoardSkillTargetAnchorPoint() const { return m_boardSkillAnchor; }
+    void AddDeutericEffect(int bits) { m_deutericEffect |= bits; }
+    void ResetBoardSkillClearEffectCommands() { m_boardSkillClearCommands.clear(); }
+    void AddBoardSkillClearEffectCommand(int command) { m_boardSkillClearCommands.push_back(command); }
+    // Whether the player is to pick the anchor cell of the prepared effect.
+    bool IsBoardSkillTargeting() const { return m_boardSkillTargeting; }
+    // Targeting off, no picked cell, no targets (a cancelled cast, the reset).
+    void ResetBoardSkillTarget();
+    // The fight layer's touch hooks: true when the manager takes the touch
+    // (loading, layout revert, the board editor, picking a board skill's anchor).
+    bool HandleTouchDown(engine::Touch* touch);
+    bool HandleTouchFinish(engine::Touch* touch);
 
     // ---- the fight save ----
 
@@ -152,6 +194,17 @@ private:
     // casting and buffs
 
     // board skills and targeting
+    Chess* boardSkillPieceAt(int index) const;
+    void addBoardSkillShapeCells(int index);
+    bool m_boardSkillTargeting = false;
+    SKILL_EFFECT_ARG m_boardSkillEffect;
+    int m_pickedRow = -1;  // the piece touched last while targeting
+    int m_pickedColumn = -1;
+    int m_boardSkillAnchor = -1;
+    std::vector<int> m_boardSkillEffectPoints;  // where the line and cross animations show
+    int m_deutericEffect = 0;                   // 1 whole rows taken, 2 whole columns taken
+    std::vector<int> m_boardSkillTargets;
+    std::vector<int> m_boardSkillClearCommands;  // taken from the back
 
     // the fight save
 
