@@ -1,7 +1,11 @@
 // A five-record skill cast through ExcuteSkill: two heals, a plain attack on
 // the four heroes, an attack percentage and an armour bonus of the rival,
-// each value through the script's skill formula; no cut-in, no board.
+// each value through the script's skill formula; no cut-in, no board. The
+// fight's trace goes to the standard output: run with --benchmark_out=file
+// and the standard output sent elsewhere.
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
 
 #include "engine/script/ScriptHost.h"
 #include "fight/FightMgr.h"
@@ -14,9 +18,19 @@ namespace {
 constexpr const char* kScript =
     "var skill_formula = { get_result: function(id, x) { return id == 1 ? x + 1 : (id == 2 ? 0.5 : x - 1); } };";
 
+bool startScript() {
+    static bool started = [] {
+        engine::ScriptHost& host = engine::ScriptHost::shared();
+        if (!host.start()) return false;
+        // Down in order before the runtime's own statics go.
+        std::atexit([] { engine::ScriptHost::shared().shutdown(); });
+        return host.runScriptText(kScript, "bench.js");
+    }();
+    return started;
+}
+
 bool prepare(kelvo::skillTree*& tree) {
-    engine::ScriptHost& host = engine::ScriptHost::shared();
-    if (!host.start() || !host.runScriptText(kScript, "bench.js")) return false;
+    if (!startScript()) return false;
     tree = new kelvo::skillTree();
     kelvo::skillConfig row;
     row.skill_id = 901;
@@ -48,7 +62,6 @@ void BM_FiveRecordSkill(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
     tree->release();
-    engine::ScriptHost::shared().shutdown();
 }
 BENCHMARK(BM_FiveRecordSkill);
 

@@ -333,6 +333,43 @@ TEST_F(CastTest, ClearCommandsTakenFromTheEnd) {
     EXPECT_EQ(3, steps());
 }
 
+TEST_F(CastTest, ThreeClearsMakeOneBatch) {
+    // Three random single-cell clears: the first opens the batch, the others
+    // add to it, so the board holds three groups for one settlement.
+    addSkill(516, "1:0:0=0:1204:5|1:0:0=0:1204:5|1:0:0=0:1204:5");
+    mgr->ExcuteSkillImm(0, 1, 516, 1);
+    EXPECT_EQ(3u, board->getGroups().size());
+    EXPECT_EQ(0, mgr->GetBoardSkillClearEffectCommand());
+    EXPECT_EQ(3, events.count("event 13 516"));
+}
+
+TEST_F(CastTest, ClearRefusedWhileSettlingStillPays) {
+    addSkill(517, "1:0:0=0:1204:5", 2);
+    board->setState(kelvo::kGameSettling);
+    testing::internal::CaptureStdout();
+    mgr->ExcuteSkillImm(0, 1, 517, 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, out.find("错误：结算中不能执行盘面技能 1\n")) << out;
+    EXPECT_EQ(1, steps());
+    EXPECT_EQ(1, events.count("event 15 10"));
+    EXPECT_EQ(1, events.count("event 13 517"));
+    EXPECT_TRUE(board->isSettling());
+    board->setState(kelvo::kGamePlaying);
+}
+
+TEST_F(CastTest, PickedTargetWaitsForThePlayer) {
+    addSkill(518, "1:0:0=0:3104:5", 2);
+    testing::internal::CaptureStdout();
+    mgr->ExcuteSkillImm(0, 1, 518, 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, out.find("  需选点的盘面技能，等待后续操作\n")) << out;
+    EXPECT_TRUE(mgr->IsBoardSkillTargeting());
+    EXPECT_EQ(3, steps());
+    EXPECT_EQ(0, events.count("event 13"));
+    mgr->CancelCastSkill();
+    EXPECT_FALSE(mgr->IsBoardSkillTargeting());
+}
+
 TEST_F(CastTest, RivalRecordsInPvp) {
     mgr->SetFightMode(3);
     mgr->GetFightInfo(1).roleId = 4242;
