@@ -84,10 +84,11 @@ protected:
     void SetUp() override { kelvo::SetFightTraceSink(collectTrace, &traces); }
     void TearDown() override {
         kelvo::SetFightTraceSink(nullptr, nullptr);
+        CFightMgr::GetInstance()->SetFightMode(1);
         CFightMgr::GetInstance()->OnReceivePVPParameter(Json::Value());
     }
     void load(const std::string& document, int mode) {
-        stubs::setAnswer("CFightMgr::GetFightMode", static_cast<long long>(mode));
+        CFightMgr::GetInstance()->SetFightMode(mode);
         CFightMgr::GetInstance()->OnReceivePVPParameter(parse(document));
         traces.clear();
         LoadFightCoefficients();

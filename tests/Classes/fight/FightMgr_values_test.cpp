@@ -32,10 +32,11 @@ protected:
     }
     void TearDown() override {
         kelvo::SetFightTraceSink(nullptr, nullptr);
+        setMode(1);
         fighttest::clearFightValues();
         mgr->StatisticsClear();
     }
-    static void setMode(int mode) { stubs::setAnswer("CFightMgr::GetFightMode", static_cast<long long>(mode)); }
+    static void setMode(int mode) { kelvo::CFightMgr::GetInstance()->SetFightMode(mode); }
 
     CFightMgr* mgr = CFightMgr::GetInstance();
     stubs::ScopedJournal journal;

@@ -10,6 +10,7 @@
 #include "draw/qkShaderSprite.h"
 #include "fight/FightMgr.h"
 #include "fight/ZDNChess.h"
+#include "net/MonsterLib.h"
 #include "stubs/StubJournal.h"
 #include "support/EngineTest.h"
 
@@ -75,6 +76,12 @@ protected:
         mgr->AddBoardSkillTargetSetByAnchorPoints(std::vector<int>(anchors.begin() + 1, anchors.end()));
         board->skillEffect();
     }
+    // The current group's bomb damage formula.
+    void bombFormula(int id) {
+        kelvo::MonsterGroupDB group;
+        group.bomb_damage_formula = id;
+        mgr->OnUpdateMonsterGroup(&group);
+    }
     // The target set is the given cells (shape 4: each anchor alone).
     void cast(int type, int value, const std::vector<int>& targets, int command = 0) {
         castShape(4, type, value, targets, command);
@@ -107,7 +114,7 @@ TEST_F(SkillTest, StatusRows) {
         {"shine", 9, 1, 0, kelvo::kChessShine, 1},
     };
     for (const auto& c : cases) {
-        stubs::setAnswer("CFightMgr::GetBombDamageFormulaId", static_cast<long long>(c.formula));
+        bombFormula(c.formula);
         cast(c.type, c.value, {3, 10, 99});  // 99 has no piece
         EXPECT_TRUE(cell(3)->TestStatus(c.slot)) << c.name;
         EXPECT_EQ(c.stored, cell(10)->GetStatusValue(c.slot)) << c.name;
@@ -115,7 +122,7 @@ TEST_F(SkillTest, StatusRows) {
         EXPECT_EQ(kelvo::kGamePlaying, board->getState()) << c.name;
         // The same again keeps the node and the value; value 0 removes it, and
         // does nothing where the status is absent.
-        stubs::setAnswer("CFightMgr::GetBombDamageFormulaId", 7LL);
+        bombFormula(7);
         cast(c.type, c.value, {3});
         EXPECT_EQ(c.stored, cell(3)->GetStatusValue(c.slot)) << c.name;
         cast(c.type, 0, {3, 4});
