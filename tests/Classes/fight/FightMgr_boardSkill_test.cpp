@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,12 @@ std::vector<int> column(int c) {
     return cells;
 }
 
+struct Traces {
+    std::vector<std::string> lines;
+    static void sink(const char* text, void* context) { static_cast<Traces*>(context)->lines.push_back(text); }
+    bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+};
+
 struct Heard : Observer {
     std::vector<int> ids;
     void OnNotify(int id, long) override { ids.push_back(id); }
@@ -75,8 +83,11 @@ protected:
         mgr->GetFightRandom().AttachWithSeed(6, 7, kSeed);
         board->SetMovingSteps(5);
         mgr->AddObserver(&heard);
+        kelvo::SetFightTraceSink(&Traces::sink, &traces);
+        stubs::resetJournal();
     }
     void TearDown() override {
+        kelvo::SetFightTraceSink(nullptr, nullptr);
         mgr->DelObserver(&heard);
         mgr->ResetBoardSkillTarget();
         mgr->OnInitChessBoard(6, 7, nullptr);
@@ -150,8 +161,22 @@ protected:
     stubs::ScopedJournal journal;
     kelvo::CFightMgr* mgr = nullptr;
     ChessBoard* board = nullptr;
+    // The neighbour calls of a cast, in order.
+    static std::vector<std::string> castCalls() {
+        std::vector<std::string> calls;
+        for (const std::string& line : stubs::journal())
+            if (line.rfind("CDbgMgr::", 0) != 0) calls.push_back(line);
+        return calls;
+    }
+    std::vector<int> frozen() {
+        std::vector<int> cells;
+        for (int i = 0; i < 42; ++i)
+            if (cell(i)->TestStatus(kelvo::kChessFreeze)) cells.push_back(i);
+        return cells;
+    }
     engine::Touch touch;
     Heard heard;
+    Traces traces;
 };
 
 TEST_F(BoardSkillTest, ShapeTable) {
@@ -385,6 +410,175 @@ TEST_F(BoardSkillTest, PreparedEffectAsTheBoardReadsIt) {
     mgr->AddBoardSkillClearEffectCommand(3);
     mgr->ResetBoardSkillClearEffectCommands();
     EXPECT_EQ(0, mgr->GetBoardSkillClearEffectCommand());
+}
+
+TEST_F(BoardSkillTest, ARandomAnchorIsTheFirstOfTheReshuffledCells) {
+    std::vector<int> cells;
+    fighttest::Lrand48 rng = oracle(&cells);
+    mgr->ExcuteBoardSkill(record(3204, 10));  // freeze, one cell, random anchor
+    cells = oracleShuffle(rng, cells);        // all 42 again: 41 draws
+    EXPECT_EQ(std::vector<int>{cells[0]}, mgr->GetBoardSkillTargetSet());
+    EXPECT_EQ(std::vector<int>{cells[0]}, frozen());
+    EXPECT_FALSE(mgr->IsBoardSkillTargeting());
+    EXPECT_EQ((std::vector<std::string>{"CFightMgr::TryCastSkill 7001, 1", "CFightMgr::OnActionEnd",
+                                        "CFightMgr::OnCastSkillEnd 7001, 1"}),
+              castCalls());
+    // The next cast reshuffles again; anchors do not accumulate across casts.
+    mgr->ExcuteBoardSkill(record(3204, 10));
+    cells = oracleShuffle(rng, cells);
+    EXPECT_EQ(std::vector<int>{cells[0]}, mgr->GetBoardSkillTargetSet());
+    EXPECT_EQ(rng.next(), lrand48());
+}
+
+TEST_F(BoardSkillTest, CastsByTargetModeAndSide) {
+    // Not paid: nothing of the record takes effect and the cast does not end.
+    stubs::setAnswer("CFightMgr::TryCastSkill fails", 1LL);
+    mgr->ExcuteBoardSkill(record(3204, 10));
+    EXPECT_TRUE(frozen().empty());
+    EXPECT_EQ((std::vector<std::string>{"CFightMgr::TryCastSkill 7001, 1", "CFightMgr::OnActionEnd"}), castCalls());
+    stubs::resetJournal();
+
+    // Target modes other than 1 and 2 neither pay nor act; the record is still prepared.
+    for (int mode : {0, 3, 9}) {
+        mgr->ExcuteBoardSkill(record(3004 + mode * 100, 10));
+        EXPECT_TRUE(castCalls().empty()) << mode;
+        EXPECT_FALSE(mgr->IsBoardSkillTargeting()) << mode;
+        EXPECT_EQ(3004 + mode * 100, mgr->GetBoardSkillEffectInfo().fifth) << mode;
+    }
+    EXPECT_TRUE(frozen().empty());
+    EXPECT_TRUE(heard.ids.empty());
+
+    // Target mode 1 waits for the player's anchor.
+    mgr->ExcuteBoardSkill(record(3104, 10));
+    EXPECT_TRUE(mgr->IsBoardSkillTargeting());
+    EXPECT_TRUE(castCalls().empty());
+    EXPECT_TRUE(traces.has("  需选点的盘面技能，等待后续操作\n"));
+
+    // Aimed at the rival's board: paid and ended here, applied there.
+    stubs::resetJournal();
+    SKILL_EFFECT_ARG rival = record(3204, 10);
+    rival.skillId = 8001;
+    rival.targetSide = 1;
+    stubs::setAnswer("CFightMgr::TryCastSkill fails", 0LL);
+    mgr->ExcuteBoardSkill(rival);
+    EXPECT_EQ((std::vector<std::string>{"CFightMgr::TryCastSkill 8001, 1", "CFightMgr::OnActionEnd",
+                                        "CFightMgr::OnCastSkillEnd 8001, 1"}),
+              castCalls());
+    EXPECT_EQ(7001, mgr->GetBoardSkillEffectInfo().skillId) << "the own prepared effect stays";
+    EXPECT_TRUE(frozen().empty());
+    stubs::resetJournal();
+    stubs::setAnswer("CFightMgr::TryCastSkill fails", 1LL);
+    mgr->ExcuteBoardSkill(rival);
+    EXPECT_EQ((std::vector<std::string>{"CFightMgr::TryCastSkill 8001, 1", "CFightMgr::ForgetPVPActionSkill"}),
+              castCalls());
+}
+
+TEST_F(BoardSkillTest, AClearRefusedWhileTheBoardSettlesIsStillPaidAndEnded) {
+    board->setState(kelvo::kGameSettling);
+    stubs::resetJournal();
+    mgr->ResetBoardSkillClearEffectCommands();
+    mgr->AddBoardSkillClearEffectCommand(0);
+    mgr->ExcuteBoardSkill(record(1201, 10));  // clear a random row
+    EXPECT_EQ((std::vector<std::string>{"CFightMgr::TryCastSkill 7001, 1", "CFightMgr::OnActionEnd",
+                                        "CFightMgr::OnCastSkillEnd 7001, 1"}),
+              castCalls());
+    EXPECT_TRUE(traces.has("错误：结算中不能执行盘面技能 1\n"));
+    for (int i = 0; i < 42; ++i) EXPECT_FALSE(cell(i)->IsEmpty()) << i;
+    EXPECT_EQ(kelvo::kGameSettling, board->getState());
+}
+
+TEST_F(BoardSkillTest, ThePlayerPicksAndConfirmsTheAnchor) {
+    // Without targeting the board's drag has every touch.
+    EXPECT_FALSE(mgr->HandleTouchDown(touchOn(2, 4)));
+    EXPECT_FALSE(mgr->HandleTouchFinish(touchOn(2, 4)));
+
+    mgr->ExcuteBoardSkill(record(3156, 10));  // freeze a plus of arms 1
+    EXPECT_TRUE(mgr->HandleTouchDown(touchOn(2, 4)));
+    EXPECT_EQ((std::vector<int>{18, 17, 19, 11, 25}), mgr->GetBoardSkillTargetSet());
+    EXPECT_EQ((std::vector<int>{11, 17, 18, 19, 25}), shining());
+    EXPECT_TRUE(mgr->HandleTouchDown(touchOn(2, 4)));  // the same piece: nothing new
+    EXPECT_EQ((std::vector<int>{11, 17, 18, 19, 25}), shining());
+
+    // Moving to another piece moves the marks.
+    EXPECT_TRUE(mgr->HandleTouchDown(touchOn(3, 3)));
+    EXPECT_EQ((std::vector<int>{17, 23, 24, 25, 31}), shining());
+    EXPECT_EQ(24, mgr->GetBoardSkillTargetAnchorPoint());
+
+    // Off the board: marks and set go, the touch is the board's.
+    EXPECT_FALSE(mgr->HandleTouchDown(touchAt(800, 100)));
+    EXPECT_TRUE(shining().empty());
+    EXPECT_TRUE(mgr->GetBoardSkillTargetSet().empty());
+
+    // Released elsewhere: only the set goes; still targeting, nothing paid.
+    EXPECT_TRUE(mgr->HandleTouchDown(touchOn(3, 3)));
+    EXPECT_TRUE(mgr->HandleTouchFinish(touchOn(0, 0)));
+    EXPECT_TRUE(shining().empty());
+    EXPECT_TRUE(mgr->GetBoardSkillTargetSet().empty());
+    EXPECT_TRUE(mgr->IsBoardSkillTargeting());
+    EXPECT_TRUE(castCalls().empty());
+
+    // Touching the picked piece again marks nothing; releasing on it builds
+    // the set anew, pays and applies.
+    EXPECT_TRUE(mgr->HandleTouchDown(touchOn(3, 3)));
+    EXPECT_TRUE(shining().empty());
+    EXPECT_TRUE(mgr->HandleTouchFinish(touchOn(3, 3)));
+    EXPECT_EQ((std::vector<std::string>{"CFightMgr::CloseSkillConfirm", "CFightMgr::TryCastSkill 7001, 1",
+                                        "CFightMgr::OnActionEnd", "CFightMgr::OnCastSkillEnd 7001, 1"}),
+              castCalls());
+    EXPECT_EQ((std::vector<int>{17, 23, 24, 25, 31}), frozen());
+    EXPECT_TRUE(shining().empty());
+    EXPECT_TRUE(mgr->GetBoardSkillTargetSet().empty());
+    EXPECT_FALSE(mgr->IsBoardSkillTargeting());
+    EXPECT_FALSE(mgr->HandleTouchDown(touchOn(3, 3)));
+    EXPECT_FALSE(mgr->HandleTouchFinish(touchOn(3, 3)));
+}
+
+TEST_F(BoardSkillTest, AConfirmedAnchorThatCannotBePaidKeepsTargeting) {
+    mgr->ExcuteBoardSkill(record(3156, 10));
+    stubs::setAnswer("CFightMgr::TryCastSkill fails", 1LL);
+    EXPECT_TRUE(mgr->HandleTouchDown(touchOn(1, 1)));
+    EXPECT_TRUE(mgr->HandleTouchFinish(touchOn(1, 1)));
+    EXPECT_EQ((std::vector<std::string>{"CFightMgr::CloseSkillConfirm", "CFightMgr::TryCastSkill 7001, 1",
+                                        "CFightMgr::OnActionEnd"}),
+              castCalls());
+    EXPECT_TRUE(frozen().empty());
+    EXPECT_TRUE(shining().empty());
+    EXPECT_TRUE(mgr->IsBoardSkillTargeting());
+    // A cancelled cast ends the targeting: touches go back to the board.
+    mgr->ResetBoardSkillTarget();
+    EXPECT_FALSE(mgr->HandleTouchDown(touchOn(1, 1)));
+    EXPECT_FALSE(mgr->HandleTouchFinish(touchOn(1, 1)));
+}
+
+TEST_F(BoardSkillTest, LoadingAndTheLayoutRevertSwallowTouches) {
+    for (const char* flag : {"CFightMgr::IsLoading", "CFightMgr::IsRevertingChessLayout"}) {
+        stubs::resetJournal();
+        stubs::setAnswer(flag, 1LL);
+        stubs::setAnswer("CDbgMgr::TestEditorMode", 2LL);
+        const int kind = cell(0)->getKind();
+        EXPECT_TRUE(mgr->HandleTouchDown(touchOn(0, 0))) << flag;
+        EXPECT_TRUE(mgr->HandleTouchFinish(touchOn(0, 0))) << flag;
+        EXPECT_EQ(kind, cell(0)->getKind()) << flag;
+        EXPECT_TRUE(castCalls().empty()) << flag;
+    }
+}
+
+TEST_F(BoardSkillTest, TheBoardEditorStepsAPiecesKind) {
+    stubs::setAnswer("CDbgMgr::TestEditorMode", 2LL);
+    setKinds(fighttest::withCells(fighttest::quietBoard(), {{1, 2}}, '6'));  // kind 5
+    mgr->ExcuteBoardSkill(record(3156, 10));  // the editor comes before targeting
+    EXPECT_TRUE(mgr->HandleTouchDown(touchOn(1, 2)));
+    EXPECT_EQ(0, cell(9)->getKind());
+    char text[64];
+    snprintf(text, sizeof text, "Chess %x (1,2), Kind 5 -> 0",
+             static_cast<unsigned>(reinterpret_cast<uintptr_t>(cell(9))));
+    EXPECT_TRUE(traces.has(text));
+    const int kind = cell(10)->getKind();
+    EXPECT_TRUE(mgr->HandleTouchDown(touchOn(1, 3)));
+    EXPECT_EQ(kind + 1, cell(10)->getKind());
+    EXPECT_TRUE(mgr->HandleTouchDown(touchAt(800, 100)));  // no piece: still taken
+    EXPECT_TRUE(shining().empty());
+    EXPECT_TRUE(stubs::journalHas("CDbgMgr::TestEditorMode 2"));
 }
 
 }  // namespace
