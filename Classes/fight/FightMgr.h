@@ -18,6 +18,10 @@ namespace engine {
 class Touch;
 }
 
+namespace Json {
+class Value;
+}
+
 namespace kelvo {
 
 class Chess;
@@ -125,6 +129,12 @@ public:
 
     // ---- result and revival ----
 
+    // ---- fight coefficients ----
+    // Keeps a copy of the server's fight parameters, replacing the last.
+    void OnReceivePVPParameter(const Json::Value& document);
+    // The kept parameters (null before the first).
+    const Json::Value& GetPVPParameter();
+
     // ---- random source and forecast ----
     // The next piece kind: the random list first, then a fresh draw
     // (recorded when record is non-zero).
@@ -204,6 +214,10 @@ private:
     std::map<int, int> m_statistics;
     SCENE_INFO m_sceneInfo;
     FIGHT_RESULT m_fightResultRecord;
+    // What a bad side or index answers: fresh at every such call, so writes
+    // through it reach no live value.
+    FIGHT_INFO m_scratchInfo;
+    qk::TEncryptType<float> m_scratchValue;
     FightRandom m_random;
     ChessBoard* m_chessBoard = nullptr;
     int m_chessRows = 0;

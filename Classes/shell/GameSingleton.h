@@ -10,6 +10,7 @@ class HeroLib;
 class HeroStorageLib;
 class inGameData;
 class NetInGame;
+class skillTree;
 class SupportBag;
 
 class GameSingleton {
@@ -36,6 +37,8 @@ public:
     HeroStorageLib* getHeroStorageLib();
     SupportBag* getSupportBag();
     CardMaterial* getCardMaterial();
+    // The skill table; null before it is loaded.
+    skillTree* getSkillTree();
     // The world map shows that support heroes arrived.
     void setIsWorldReceiveSupportBag(bool received);
     // The hero-information screen's mode (4 after a synthesis).

@@ -70,6 +70,11 @@ CardMaterial* GameSingleton::getCardMaterial() {
     return static_cast<CardMaterial*>(stubs::pointerAnswer("GameSingleton::getCardMaterial"));
 }
 
+skillTree* GameSingleton::getSkillTree() {
+    stubs::record("GameSingleton::getSkillTree");
+    return static_cast<skillTree*>(stubs::pointerAnswer("GameSingleton::getSkillTree"));
+}
+
 void GameSingleton::setIsWorldReceiveSupportBag(bool received) {
     stubs::record("GameSingleton::setIsWorldReceiveSupportBag", received);
 }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "Classes/fight/FightValueSupport.h"
 #include "Classes/formulas/FormulaTestSupport.h"
 #include "formulas/Formula.h"
-#include "stubs/FightValues.h"
 
 FORMULA_TEST_ENVIRONMENT()
 
@@ -153,15 +153,15 @@ TEST_F(FormulaCrossCheck, HeroFormulas) {
 // Two fight fixtures without bonuses: every value plain, the enemy's armour
 // below every threshold in one and above every threshold in the other.
 void setSkillFixture(bool highArmour) {
-    stubs::clearFightValues();
+    fighttest::clearFightValues();
     for (int side = 0; side < 2; ++side)
         for (int attribute = 1; attribute <= 8; ++attribute)
             for (int unit = 0; unit <= 4; ++unit)
-                stubs::setFightValue(side, attribute, 1, unit, float(100 * attribute + 10 * unit + side) + 0.5f);
-    stubs::setFightValue(1, 3, 1, 0, highArmour ? 20000.0f : 250.0f);
-    stubs::setFightValue(0, 3, 1, 0, highArmour ? 15000.0f : 120.0f);
-    stubs::setFightValue(0, 7, 1, 2, highArmour ? 80.0f : 100.0f);
-    stubs::setFightValue(1, 7, 1, 2, highArmour ? 7000.0f : 60.0f);
+                fighttest::setFightValue(side, attribute, 1, unit, float(100 * attribute + 10 * unit + side) + 0.5f);
+    fighttest::setFightValue(1, 3, 1, 0, highArmour ? 20000.0f : 250.0f);
+    fighttest::setFightValue(0, 3, 1, 0, highArmour ? 15000.0f : 120.0f);
+    fighttest::setFightValue(0, 7, 1, 2, highArmour ? 80.0f : 100.0f);
+    fighttest::setFightValue(1, 7, 1, 2, highArmour ? 7000.0f : 60.0f);
 }
 
 TEST_F(FormulaCrossCheck, SkillFormulas) {
@@ -188,7 +188,7 @@ TEST_F(FormulaCrossCheck, SkillFormulas) {
                                     GetSkillFormulaResult_C(side, unit, second, id, base));
                         }
     }
-    stubs::clearFightValues();
+    fighttest::clearFightValues();
 }
 
 }  // namespace

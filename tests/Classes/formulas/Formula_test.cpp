@@ -8,9 +8,9 @@
 #include <functional>
 #include <limits>
 
-#include "fight/FightMgr.h"
+#include "Classes/fight/FightValueSupport.h"
 #include "Classes/formulas/FormulaTestSupport.h"
-#include "stubs/FightValues.h"
+#include "fight/FightMgr.h"
 #include "stubs/StubJournal.h"
 
 FORMULA_TEST_ENVIRONMENT()
@@ -30,7 +30,7 @@ protected:
     }
     void TearDown() override {
         ScriptHost::shared().setEvalHook(nullptr);
-        stubs::clearFightValues();
+        fighttest::clearFightValues();
     }
     // The text evaluated by one call.
     static std::string textOf(const std::function<void()>& call) {
@@ -93,14 +93,14 @@ void setDistinctFightValues() {
     for (int side = 0; side < 2; ++side)
         for (int attribute = 1; attribute <= 8; ++attribute)
             for (int unit = 0; unit <= 4; ++unit)
-                stubs::setFightValue(side, attribute, 1, unit, float(1000 * (side + 1) + 10 * attribute + unit));
+                fighttest::setFightValue(side, attribute, 1, unit, float(1000 * (side + 1) + 10 * attribute + unit));
     // A bonus on the other side's hp: a status query of it would show + 0.5.
-    stubs::setFightValue(0, 1, 3, 0, 0.5f);
-    stubs::setFightValue(1, 1, 3, 0, 0.5f);
+    fighttest::setFightValue(0, 1, 3, 0, 0.5f);
+    fighttest::setFightValue(1, 1, 3, 0, 0.5f);
     // Bonuses on attack (side-wide) and maximum energy (per unit).
-    stubs::setFightValue(0, 7, 3, 0, 0.25f);
-    stubs::setFightValue(1, 7, 3, 0, 0.75f);
-    stubs::setFightValue(0, 8, 3, 3, 0.125f);
+    fighttest::setFightValue(0, 7, 3, 0, 0.25f);
+    fighttest::setFightValue(1, 7, 3, 0, 0.75f);
+    fighttest::setFightValue(0, 8, 3, 3, 0.125f);
 }
 
 TEST_F(FormulaTest, SkillTextReadsFourteenValuesFromTheRightQueries) {

@@ -2,18 +2,18 @@
 // shapes, and the count of ids that have a formula.
 #include <gtest/gtest.h>
 
+#include "Classes/fight/FightValueSupport.h"
 #include "fight/FightMgr.h"
 #include "formulas/Formula.h"
-#include "stubs/FightValues.h"
 
 namespace {
 
 class SkillFormula : public ::testing::Test {
 protected:
-    void TearDown() override { stubs::clearFightValues(); }
+    void TearDown() override { fighttest::clearFightValues(); }
     // The enemy's armour, the player's unit 2 attack and so on (plain values).
     static void set(int side, int attribute, int unit, float value) {
-        stubs::setFightValue(side, attribute, 1, unit, value);
+        fighttest::setFightValue(side, attribute, 1, unit, value);
     }
 };
 
