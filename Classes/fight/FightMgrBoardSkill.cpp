@@ -89,7 +89,7 @@ void CFightMgr::ExcuteBoardSkill(const SKILL_EFFECT_ARG& effect) {
     case 1:
         // Paid when the player confirms the anchor (HandleTouchFinish).
         m_boardSkillTargeting = true;
-        kelvo::FightTrace("  需选点的盘面技能，等待后续操作\n");
+        FightTrace("  需选点的盘面技能，等待后续操作\n");
         break;
     case 2:
         if (!TryCastSkill(effect)) {
@@ -246,7 +246,7 @@ bool CFightMgr::HandleTouchDown(engine::Touch* touch) {
         if (piece) {
             const int kind = piece->getKind();
             const int next = kind + 1 > 5 ? 0 : kind + 1;
-            kelvo::FightTrace("Chess %x (%d,%d), Kind %d -> %d", static_cast<unsigned>(reinterpret_cast<uintptr_t>(piece)),
+            FightTrace("Chess %x (%d,%d), Kind %d -> %d", static_cast<unsigned>(reinterpret_cast<uintptr_t>(piece)),
                        piece->getRow(), piece->getColumn(), kind, next);
             m_chessBoard->replaceChessKind(piece, next);
         }
