@@ -24,6 +24,10 @@ void CFightMgr::OnInitChessBoard(int rows, int columns, ChessBoard* board) {
     m_random.Attach(rows, columns);
 }
 
+void CFightMgr::DetachChessBoard(const ChessBoard* board) {
+    if (board && board == m_chessBoard) m_chessBoard = nullptr;
+}
+
 void CFightMgr::Predict() {
     if (!m_chessBoard) return;
     m_random.Predict(m_chessBoard->GetBoardKinds());
