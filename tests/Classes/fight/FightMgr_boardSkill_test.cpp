@@ -90,7 +90,7 @@ protected:
         kelvo::SetFightTraceSink(nullptr, nullptr);
         mgr->DelObserver(&heard);
         mgr->ResetBoardSkillTarget();
-        mgr->OnInitChessBoard(6, 7, nullptr);
+        mgr->DetachChessBoard(board);
         board->release();
         mgr->GetFightRandom().Reset();
         RunningSceneFixture::TearDown();

@@ -56,7 +56,7 @@ protected:
     void TearDown() override {
         mgr->DelObserver(&recorder);
         mgr->ResetBoardSkillTarget();
-        mgr->OnInitChessBoard(6, 7, nullptr);
+        mgr->DetachChessBoard(board);
         board->release();
         mgr->GetFightRandom().Reset();
         RunningSceneFixture::TearDown();
