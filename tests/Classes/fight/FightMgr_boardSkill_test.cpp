@@ -243,12 +243,26 @@ TEST_F(BoardSkillTest, ShapeTable) {
 TEST_F(BoardSkillTest, AnchorsAccumulateAndLinesAreNotClipped) {
     prepare(4, 3, 0);
     mgr->SetBoardSkillTargetSetByAnchorPoint(0, 3);
-    mgr->AddBoardSkillTargetSetByAnchorPoints({10, 99});
-    EXPECT_EQ((std::vector<int>{3, 10, 99}), mgr->GetBoardSkillTargetSet());
-    EXPECT_EQ(99, mgr->GetBoardSkillTargetAnchorPoint());
-    // A whole row computed from an anchor below the board.
-    prepare(1, 1, 0);
-    EXPECT_EQ(range(49, 55), targetsAround(7, 0));
+    mgr->AddBoardSkillTargetSetByAnchorPoints({10, 99, -1});
+    EXPECT_EQ((std::vector<int>{3, 10}), mgr->GetBoardSkillTargetSet());
+    EXPECT_EQ(-1, mgr->GetBoardSkillTargetAnchorPoint());
+    // An anchor outside the board: whole lines are computed from it, other
+    // shapes keep to the board.
+    const struct {
+        int shape, row, column;
+        std::vector<int> cells;
+    } outside[] = {
+        {1, 7, 0, range(49, 55)},
+        {2, 7, 2, column(2)},
+        {4, 7, 0, {}},
+        {56, 6, 2, {37}},
+        {51, 6, 2, {37}},
+        {61, 7, 0, concat(range(49, 55), range(42, 48))},
+    };
+    for (const auto& c : outside) {
+        prepare(c.shape, 1, 0);
+        EXPECT_EQ(c.cells, targetsAround(c.row, c.column)) << c.shape;
+    }
     // The line bits are those of the last anchor.
     prepare(1, 1, 0);
     mgr->SetBoardSkillTargetSetByAnchorPoint(0, 0);
@@ -375,11 +389,12 @@ TEST_F(BoardSkillTest, StatusEffectsTakeOnlyPiecesTheyChange) {
             if (i == 7 || i == 8 || i == 10) expected.push_back(i);
         EXPECT_EQ(expected, targetsAround(1, 0));
     }
-    // Cells without a piece are never taken by a status effect.
-    prepare(4, 3, 1);
-    mgr->SetBoardSkillTargetSetByAnchorPoint(0, 0);
-    mgr->AddBoardSkillTargetSetByAnchorPoints({99, -3});
-    EXPECT_EQ(std::vector<int>{0}, mgr->GetBoardSkillTargetSet());
+    // Cells without a piece are never taken by a status effect; the other
+    // effects keep them.
+    prepare(1, 3, 1);
+    EXPECT_TRUE(targetsAround(7, 0).empty());
+    prepare(1, 1, 1);
+    EXPECT_EQ(1u, targetsAround(7, 0).size());
 }
 
 TEST_F(BoardSkillTest, PreparedEffectAsTheBoardReadsIt) {

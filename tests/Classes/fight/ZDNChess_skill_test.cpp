@@ -108,7 +108,8 @@ TEST_F(SkillTest, StatusRows) {
     };
     for (const auto& c : cases) {
         stubs::setAnswer("CFightMgr::GetBombDamageFormulaId", static_cast<long long>(c.formula));
-        cast(c.type, c.value, {3, 10, 99});  // 99 has no piece
+        castShape(1, c.type, c.value, {49});  // cells 49 to 55 have no piece
+        cast(c.type, c.value, {3, 10});
         EXPECT_TRUE(cell(3)->TestStatus(c.slot)) << c.name;
         EXPECT_EQ(c.stored, cell(10)->GetStatusValue(c.slot)) << c.name;
         EXPECT_FALSE(cell(4)->TestStatus(c.slot)) << c.name;
