@@ -11,15 +11,20 @@
 #include <string>
 #include <vector>
 
+#include <json/value.h>
+
 #include "engine/script/ScriptHost.h"
 #include "fight/FightMgr.h"
 #include "formulas/Formula.h"
 
-// The bench's fight: every value 100.
+// The bench's fight: every value 100 (the real manager needs the whole game
+// shell, so the bench defines its life and value queries itself).
 namespace kelvo {
+CFightMgr::CFightMgr() = default;
+CFightMgr::~CFightMgr() = default;
 CFightMgr* CFightMgr::GetInstance() {
-    static CFightMgr instance;
-    return &instance;
+    static CFightMgr* instance = new CFightMgr();
+    return instance;
 }
 float CFightMgr::GetValue(int, int, int, int) { return 100; }
 float CFightMgr::GetLogicValue(int, int, int, int) { return 100; }

@@ -29,9 +29,11 @@ GameSingleton* GameSingleton::shareGameSingleton() {
     return &instance;
 }
 HeroLib* GameSingleton::getHeroLib() { return s_heroLib; }
+CFightMgr::CFightMgr() = default;
+CFightMgr::~CFightMgr() = default;
 CFightMgr* CFightMgr::GetInstance() {
-    static CFightMgr instance;
-    return &instance;
+    static CFightMgr* instance = new CFightMgr();
+    return instance;
 }
 void CFightMgr::AddPassInfo(const GatePointConfig*) {}
 }  // namespace kelvo

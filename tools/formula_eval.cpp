@@ -17,6 +17,8 @@
 #include <tuple>
 #include <vector>
 
+#include <json/value.h>
+
 #include "engine/script/ScriptHost.h"
 #include "fight/FightMgr.h"
 #include "formulas/Formula.h"
@@ -29,9 +31,14 @@ std::map<std::tuple<int, int, int>, float> s_values;  // (side, attribute, unit)
 
 namespace kelvo {
 
+// The real manager needs the whole game shell; this program keeps only a
+// value table, so it defines the manager's life and value queries itself.
+CFightMgr::CFightMgr() = default;
+CFightMgr::~CFightMgr() = default;
+
 CFightMgr* CFightMgr::GetInstance() {
-    static CFightMgr instance;
-    return &instance;
+    static CFightMgr* instance = new CFightMgr();
+    return instance;
 }
 
 float CFightMgr::GetValue(int side, int attribute, int valueType, int unit) {

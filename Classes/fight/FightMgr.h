@@ -7,9 +7,11 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/base/Object.h"
 #include "fight/FightInfo.h"
 #include "fight/FightRandom.h"
 #include "shell/Subject.h"
@@ -24,15 +26,41 @@ class Value;
 
 namespace kelvo {
 
+class BagDB;
 class Chess;
 class ChessBoard;
+class ChessConfigInfo;
 struct GatePointConfig;
+class MonsterDB;
+class MonsterGroupDB;
+class NetFightPVEResultSave;
+class NetFightPVPAction;
+class NetFightPVPFighterInfo;
+class NetFightPVPRoundOver;
+class NetFightPVPSurrender;
+class NetFightRebirth;
+class NetOnFightInfo;
+class NetOnFightPVPAction;
+class NetOnFightPVPPause;
+class NetOnFightPVPResult;
+class NetOnFightPVPRoundOver;
+class NetOnFightPVPStart;
+class NetOnGetFightInfo;
+class NetRewardCasualPvp;
 class skillConfig;
 
-// Events of the board: 17 first screen over, 18 a group vanished, 19 steps
-// used up (argument 0 each).
-class CFightMgr : public Subject {
+// Events (argument 0 unless said): 0 values changed, 1 the player may
+// operate, 3 a monster group starts, 7 / 8 a buff added / removed (the
+// buff), 9 a side's buffs cleared (the side), 10 revived, 11 hand setting,
+// 12 scene-effect setting (the setting), 13 a cast ended (the effect),
+// 14 the rival acted, 15 an own skill takes effect, 16 PvP pause, 17 first
+// screen over, 18 a group vanished, 19 steps used up or forced move changed,
+// 20 highlight a skill (the slot), 21 close it, 22 / 23 own / enemy
+// full-screen skill (the unit), 24 group index changed, 25 PvE win
+// confirmed, 26 PvP ended, 27 casual PvP reward. 2, 4, 5 and 6 are unused.
+class CFightMgr : public engine::Object, public Subject {
 public:
+    // Created on first use, never destroyed.
     static CFightMgr* GetInstance();
 
     // ---- records and values ----
@@ -81,14 +109,119 @@ public:
     static std::string GetSkillInfo(int skillId);
 
     // ---- life cycle, modes and turn flow ----
-    bool IsLoading();
+    // The singleton stays; nothing to release.
+    void Release() {}
+    // Back to the state before any fight, unless the fight scene runs.
+    void Reset();
+    // 1 PvE, 3 player against player.
+    void SetFightMode(int mode);
+    // 0 normal gate, 1 endless trial, 2 world boss.
+    void SetActMode(int mode);
+    // False for the modes whose steps are not refilled every round (1, 2).
+    bool IsRecoverActMode();
+    // Extra action points of the trial line or the world boss stage.
+    int GetActPlus();
+    bool IsFighting();
+    bool IsLoading() const { return m_loading; }
+    void SetSettingStatus(bool open) { m_settingOpen = open; }
+    bool IsSettingOpen() const { return m_settingOpen; }
+    int GetPassId() const { return m_passId; }
+    int GetMonsterGroupIndex() const { return m_monsterGroupIndex; }
+    int GetMonsterGroupSize() const { return m_monsterGroupSize; }
+    int GetFightRound(int side);
+    int GetOrgUserLevel() const { return m_orgUserLevel; }
+    int GetOrgUserEnergy() const { return m_orgUserEnergy; }
+    double GetOrgUserExp() const { return m_orgUserExp; }
+    void SetPassTime(int time) { m_passTime = time; }
+    int GetPassTime() const { return m_passTime; }
+    const std::vector<BagDB*>& GetMyTeamHeroes() const { return m_myTeamHeroes; }
+    // Raises the event for other modules.
+    void TransEvent(int id, long arg);
+    // The board's moving steps left, 0 without a board.
+    int getCurAct();
+    int GetChessBoardPointIndex(int row, int column);
+    ChessConfigInfo* GetKindConfig(int kind);
+    // Swaps two entries when both indexes are inside the vector.
+    static void SwapVectorElement(std::vector<int>& values, int i, int j);
+    void FightStart();
+    void OperStart();
+    void OnRoundBegin();
+    void ProcessMyRound();
+    // Advances the side's round counter to target (0: one round), one
+    // round-buff step per round.
+    void ProcessNewRound(int side, int target);
+    void OnMyRoundEnd();
+    void FightNext();
+    // The one-second timer.
+    void Process(float dt);
+    // True while the settlement-time passive skills run.
+    bool IsProcessSettleSkill() const { return m_settleSkillsRunning; }
+    // The settings' quit button.
+    static void OnOperQuit();
+    void Quit();
+    void ReturnToWorld();
+
+    // What the turn flow calls of the skills and buffs.
+    void ExcuteSkill(int casterSide, int casterUnit, int skillId, int level);
+    void ExcuteSkill(const SKILL_EFFECT_ARG& effect);
+    bool CheckPVPCastSkill(const SKILL_EFFECT_ARG& effect);
     float CalcValueBySkill(const SKILL_EFFECT_ARG& effect, float base, int unit);
+    void ProcessRoundBuffSkill(int side);
+    void ProcessTimeBuffSkill(int side);
     void CloseSkillConfirm();
+    // Drops the open skill confirmation without closing it.
+    void ForgetSkillConfirm();
+    // Of the fight save.
+    void LoadKeyValue();
+    void ClearGateFootPrint();
+    // Footprint and pass id both become the gate.
+    void SetGateFootPrint(int gate);
+    int GetGateFootPrint();
+    // Of the player-against-player exchange.
+    void OnActionBegin();
     void OnActionEnd();
+    // The rival's pending action.
+    Json::Value& GetEnemyLaterAction() { return *m_enemyLaterAction; }
+    // Of the guide fights.
+    void LoadGuideData();
+    int GetFocusSkillSlot();
+    int GetFocusSkillTriggerRound();
+    // The extra skill cast when the fight or the next group starts (0 none).
+    int GetGuideExtraSkill();
+    void ForgetGuideExtraSkill();
+    // The moving steps the player must have left after the forced move.
+    void SetGuideExpectedSteps(int steps);
     bool IsRevertingChessLayout();
+    void SetRevertingChessLayout(bool on);
+    // Every guide field to its default.
+    void ClearGuideData();
 
     // ---- loading the two sides and the gate ----
-    int GetBombDamageFormulaId();
+    // The gate-entry reply: group count, then the monster library.
+    void OnReceivePassInfo(const Json::Value& reply);
+    // The reply's "pass_reward": drops per group and the first-clear reward.
+    void SetMonsterDrop(const Json::Value& drops);
+    // A copy, or an empty drop outside the list.
+    MONSTER_DROP GetMonsterDrop(int group);
+    const Json::Value& GetFirstPassReward() const { return *m_firstPassReward; }
+    void LoadMyTeamHeroes();
+    void LoadFightInfoWithHeroes(int side, bool fillEnergy);
+    // The monster rows of the group's entries in unit order (null: no row).
+    void LoadFightInfoWithMonsterGroup(int side, const MonsterGroupDB* group, const std::vector<const MonsterDB*>& monsters);
+    void OnUpdateMonsterGroup(const MonsterGroupDB* group);
+    void UpdateSceneInfo();
+    void ClearFightResult();
+    void SetMonsterGroupIndex(int group);
+    int GetGroupSkillId() const { return m_groupSkillId; }
+    int GetBombDamageFormulaId() const { return m_bombDamageFormulaId; }
+    int GetGroupSkillStartRound() const { return m_groupSkillStartRound; }
+    int GetGroupSkillInterval() const { return m_groupSkillInterval; }
+    // Every member of the object is one gate.
+    void OnGetPassGiftInfo(const Json::Value& gates);
+    const PASS_INFO* GetPassInfo();
+    std::string GetPassName();
+    std::string GetSceneBG();
+    std::string GetPassProgressTitle();
 
     // ---- casting and value skills, buffs ----
     bool TryCastSkill(const SKILL_EFFECT_ARG& effect);
@@ -128,6 +261,12 @@ public:
     // ---- the fight save ----
 
     // ---- result and revival ----
+    // Raises the own hp to its effective maximum; true when it changed.
+    bool FillUpHp();
+    void ReportFightResult(int type);
+    // -1 while a PvE fight runs, then the reported result type.
+    int GetFightResultType() const { return m_fightResult; }
+    void SetFightResultType(int type) { m_fightResult = type; }
 
     // ---- fight coefficients ----
     // Keeps a copy of the server's fight parameters, replacing the last.
@@ -160,9 +299,11 @@ public:
     void DumpChessBoard(const char* title = nullptr);
 
     // ---- what the board calls from the life cycle and the guide ----
-    int GetFightMode();
-    int GetActMode();
+    int GetFightMode() const { return m_fightMode; }
+    int GetActMode() const { return m_actMode; }
+    // Resumes a deferred round once the board plays again.
     void OnChessBoardStateChanged();
+    // Casts the passive skills of settlement time.
     void OnSettleBegin();
     void SaveData();
     void LoadChessBoard();
@@ -189,9 +330,53 @@ public:
     void AddPassInfo(const GatePointConfig* config);
 
 private:
+    CFightMgr();
+    ~CFightMgr() override;
+    // Runs the own passive skill's items of one timing; the number run.
+    int CastPassiveSkill(int timing);
+
     // life cycle, modes and turn flow
+    int m_passId = 0;
+    int m_gateFootPrint = -1;
+    int m_monsterGroupIndex = 0;
+    int m_monsterGroupSize = 0;
+    int m_fightResult = 0;
+    int m_orgUserLevel = 0;
+    int m_orgUserEnergy = 0;
+    double m_orgUserExp = 0;
+    int m_passTime = 0;
+    int m_fightMode = 1;
+    int m_actMode = 0;
+    bool m_loading = false;
+    bool m_settingOpen = false;
+    bool m_roundDeferred = false;
+    bool m_settleSkillsRunning = false;
+    bool m_pvpActionOpen = false;
+    std::unique_ptr<Json::Value> m_enemyLaterAction;
+    NetFightRebirth* m_fightRebirth = nullptr;
+    NetFightPVEResultSave* m_fightPVEResultSave = nullptr;
+    NetFightPVPFighterInfo* m_fightPVPFighterInfo = nullptr;
+    NetOnGetFightInfo* m_onGetFightInfo = nullptr;
+    NetOnFightInfo* m_onFightInfo = nullptr;
+    NetOnFightPVPStart* m_onFightPVPStart = nullptr;
+    NetFightPVPAction* m_fightPVPAction = nullptr;
+    NetOnFightPVPAction* m_onFightPVPAction = nullptr;
+    NetFightPVPRoundOver* m_fightPVPRoundOver = nullptr;
+    NetOnFightPVPRoundOver* m_onFightPVPRoundOver = nullptr;
+    NetOnFightPVPPause* m_onFightPVPPause = nullptr;
+    NetFightPVPSurrender* m_fightPVPSurrender = nullptr;
+    NetOnFightPVPResult* m_onFightPVPResult = nullptr;
+    NetRewardCasualPvp* m_rewardCasualPvp = nullptr;
 
     // loading the two sides and the gate
+    std::map<int, PASS_INFO> m_passInfo;
+    std::vector<MONSTER_DROP> m_monsterDrops;
+    std::unique_ptr<Json::Value> m_firstPassReward;
+    std::vector<BagDB*> m_myTeamHeroes;  // retained
+    int m_groupSkillId = 0;
+    int m_bombDamageFormulaId = 0;
+    int m_groupSkillStartRound = 0;
+    int m_groupSkillInterval = 0;
 
     // casting and buffs
 

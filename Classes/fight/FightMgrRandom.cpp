@@ -1,7 +1,10 @@
 // The fight manager's random source: its members hand over to FightRandom.
 #include "fight/FightMgr.h"
 
+#include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "fight/ZDNChess.h"
+#include "shell/GameSingleton.h"
 
 namespace kelvo {
 
@@ -18,10 +21,16 @@ void CFightMgr::SetRandomList(const std::vector<int>& kinds, int cursor) { m_ran
 void CFightMgr::SetHighestChessKind(int kind) { m_random.SetHighestKind(kind); }
 
 void CFightMgr::OnInitChessBoard(int rows, int columns, ChessBoard* board) {
+    GameSingleton* game = GameSingleton::shareGameSingleton();
+    m_orgUserLevel = game->getUserLevel();
+    m_orgUserExp = game->getUserExp();
     m_chessRows = rows;
     m_chessColumns = columns;
     m_chessBoard = board;
+    m_loading = true;
     m_random.Attach(rows, columns);
+    if (engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler())
+        scheduler->scheduleSelector(ENGINE_SCHEDULE_SELECTOR(CFightMgr::Process), this, 1.0f, false);
 }
 
 void CFightMgr::DetachChessBoard(const ChessBoard* board) {

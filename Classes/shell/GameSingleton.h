@@ -9,6 +9,7 @@ class CardMaterial;
 class HeroLib;
 class HeroStorageLib;
 class inGameData;
+class MonsterLib;
 class NetInGame;
 class skillTree;
 class SupportBag;
@@ -43,6 +44,22 @@ public:
     void setIsWorldReceiveSupportBag(bool received);
     // The hero-information screen's mode (4 after a synthesis).
     void setHeroInfoState(int state);
+
+    // What the fight reads and sets of the player and the map.
+    double getUserExp();
+    MonsterLib* getMonsterLib();
+    // Whether the fight screen may show the assessment.
+    void setShowAssess(bool show);
+    int getCurPassId();
+    void setCurPassId(int id);
+    // The newcomer-map flag becomes id > 9999.
+    void setMapType(int id);
+    bool getIsInNewMap();
+    int getDifferentGate();
+    int getRecordPassId();
+    void setRunCloudNum(int n);
+    void setGameBackToArea(bool back);
+    void backMainMap(int id);
 };
 
 }  // namespace kelvo

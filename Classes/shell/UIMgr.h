@@ -52,6 +52,8 @@ public:
     void ReplaceScene(int type, int transition, int initData, bool push);
     // The number of the running scene.
     int GetCurrentSceneType();
+    // Back to the previous scene of the back stack.
+    void PopScene();
 
     // ---- layout: building by name ----
     // Never null: an empty name, an unknown type or a creator that fails

@@ -1,5 +1,5 @@
-// The guide's layout check and tips until their bodies land: layout valid,
-// no tip, or what a test set.
+// The guide's layout check, tips and fields until their bodies land: layout
+// valid, no tip, no extra skill, no focus slot, or what a test set.
 #include "fight/FightMgr.h"
 #include "stubs/StubJournal.h"
 
@@ -23,5 +23,31 @@ const char* CFightMgr::GetEvnetTipCfg(int kind, int round) {
     const char* tip = stubs::textAnswer("CFightMgr::GetEvnetTipCfg");
     return tip[0] ? tip : nullptr;
 }
+
+void CFightMgr::LoadGuideData() { stubs::record("CFightMgr::LoadGuideData"); }
+
+int CFightMgr::GetFocusSkillSlot() { return static_cast<int>(stubs::intAnswer("CFightMgr::GetFocusSkillSlot")); }
+
+int CFightMgr::GetFocusSkillTriggerRound() {
+    return static_cast<int>(stubs::intAnswer("CFightMgr::GetFocusSkillTriggerRound"));
+}
+
+int CFightMgr::GetGuideExtraSkill() { return static_cast<int>(stubs::intAnswer("CFightMgr::GetGuideExtraSkill")); }
+
+void CFightMgr::ForgetGuideExtraSkill() {
+    stubs::record("CFightMgr::ForgetGuideExtraSkill");
+    stubs::setAnswer("CFightMgr::GetGuideExtraSkill", 0LL);
+}
+
+void CFightMgr::SetGuideExpectedSteps(int steps) { stubs::record("CFightMgr::SetGuideExpectedSteps", steps); }
+
+bool CFightMgr::IsRevertingChessLayout() { return stubs::intAnswer("CFightMgr::IsRevertingChessLayout") != 0; }
+
+void CFightMgr::SetRevertingChessLayout(bool on) {
+    stubs::record("CFightMgr::SetRevertingChessLayout", on);
+    stubs::setAnswer("CFightMgr::IsRevertingChessLayout", on ? 1LL : 0LL);
+}
+
+void CFightMgr::ClearGuideData() { stubs::record("CFightMgr::ClearGuideData"); }
 
 }  // namespace kelvo

@@ -81,4 +81,46 @@ void GameSingleton::setIsWorldReceiveSupportBag(bool received) {
 
 void GameSingleton::setHeroInfoState(int state) { stubs::record("GameSingleton::setHeroInfoState", state); }
 
+double GameSingleton::getUserExp() {
+    stubs::record("GameSingleton::getUserExp");
+    return stubs::floatAnswer("GameSingleton::getUserExp");
+}
+
+MonsterLib* GameSingleton::getMonsterLib() {
+    stubs::record("GameSingleton::getMonsterLib");
+    return static_cast<MonsterLib*>(stubs::pointerAnswer("GameSingleton::getMonsterLib"));
+}
+
+void GameSingleton::setShowAssess(bool show) { stubs::record("GameSingleton::setShowAssess", show); }
+
+int GameSingleton::getCurPassId() {
+    stubs::record("GameSingleton::getCurPassId");
+    return static_cast<int>(stubs::intAnswer("GameSingleton::getCurPassId"));
+}
+
+void GameSingleton::setCurPassId(int id) { stubs::record("GameSingleton::setCurPassId", id); }
+
+void GameSingleton::setMapType(int id) { stubs::record("GameSingleton::setMapType", id); }
+
+bool GameSingleton::getIsInNewMap() {
+    stubs::record("GameSingleton::getIsInNewMap");
+    return stubs::intAnswer("GameSingleton::getIsInNewMap") != 0;
+}
+
+int GameSingleton::getDifferentGate() {
+    stubs::record("GameSingleton::getDifferentGate");
+    return static_cast<int>(stubs::intAnswer("GameSingleton::getDifferentGate"));
+}
+
+int GameSingleton::getRecordPassId() {
+    stubs::record("GameSingleton::getRecordPassId");
+    return static_cast<int>(stubs::intAnswer("GameSingleton::getRecordPassId"));
+}
+
+void GameSingleton::setRunCloudNum(int n) { stubs::record("GameSingleton::setRunCloudNum", n); }
+
+void GameSingleton::setGameBackToArea(bool back) { stubs::record("GameSingleton::setGameBackToArea", back); }
+
+void GameSingleton::backMainMap(int id) { stubs::record("GameSingleton::backMainMap", id); }
+
 }  // namespace kelvo

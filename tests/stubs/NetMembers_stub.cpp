@@ -40,6 +40,12 @@
 #include "net/NetGuideHandle.h"
 #include "net/NetExchange.h"
 #include "net/NetFindPwd.h"
+#include "net/NetFightRebirth.h"
+#include "net/NetFightPVEResultSave.h"
+#include "net/NetFightPVPFighterInfo.h"
+#include "net/NetFightPVPAction.h"
+#include "net/NetFightPVPRoundOver.h"
+#include "net/NetFightPVPSurrender.h"
 #include "stubs/StubJournal.h"
 
 namespace kelvo {
@@ -145,5 +151,19 @@ void NetGuideHandle::request(int guide) { stubs::record("NetGuideHandle::request
 void NetExchange::request(const char* code) { stubs::record("NetExchange::request", code); }
 
 void NetFindPwd::request(const char* user, const char* mail) { stubs::record("NetFindPwd::request", user, mail); }
+
+void NetFightRebirth::request() { stubs::record("NetFightRebirth::request"); }
+
+void NetFightPVEResultSave::request(const Json::Value& body) { stubs::record("NetFightPVEResultSave::request", compact(body)); }
+
+void NetFightPVPFighterInfo::request(int type, const Json::Value& body) {
+    stubs::record("NetFightPVPFighterInfo::request", type, compact(body));
+}
+
+void NetFightPVPAction::request(const Json::Value& body) { stubs::record("NetFightPVPAction::request", compact(body)); }
+
+void NetFightPVPRoundOver::request() { stubs::record("NetFightPVPRoundOver::request"); }
+
+void NetFightPVPSurrender::request() { stubs::record("NetFightPVPSurrender::request"); }
 
 }  // namespace kelvo

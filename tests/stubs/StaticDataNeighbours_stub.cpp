@@ -1,10 +1,8 @@
 // Recording bodies of the neighbours the static data and holdings call.
-#include "fight/FightMgr.h"
 #include "net/NetHelpList.h"
 #include "net/NetHeroSynthetic.h"
 #include "shop/GalleryMgr.h"
 #include "stubs/StubJournal.h"
-#include "world/GatePointConfig.h"
 #include "world/PvpRankMgr.h"
 
 namespace kelvo {
@@ -17,12 +15,6 @@ CGalleryMgr* CGalleryMgr::GetInstance() {
 void CGalleryMgr::OnGetCard(int heroId) { stubs::record("CGalleryMgr::OnGetCard", heroId); }
 
 void CGalleryMgr::OnSelectHero(int heroId) { stubs::record("CGalleryMgr::OnSelectHero", heroId); }
-
-void CFightMgr::AddPassInfo(const GatePointConfig* config) {
-    if (!config) return stubs::record("CFightMgr::AddPassInfo", "null");
-    stubs::record("CFightMgr::AddPassInfo", config->pass_id, config->energy_cost, config->background_pic,
-                  config->pass_name);
-}
 
 void PvpRankMgr::clearScoreSection() { stubs::record("PvpRankMgr::clearScoreSection"); }
 

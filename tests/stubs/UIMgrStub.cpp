@@ -9,6 +9,8 @@ void UIMgr::ReplaceScene(int type, int transition, int initData, bool push) {
     stubs::record("UIMgr::ReplaceScene", type, transition, initData, push);
 }
 
+void UIMgr::PopScene() { stubs::record("UIMgr::PopScene"); }
+
 int UIMgr::GetCurrentSceneType() { return static_cast<int>(stubs::intAnswer("UIMgr::GetCurrentSceneType")); }
 
 }  // namespace kelvo

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -228,8 +229,10 @@ TEST_F(BoardTest, SettlementLoopOnTheClock) {
     EXPECT_EQ(1, board->getChain());
     EXPECT_EQ(3, board->GetFirstScrEliminateCount());
     EXPECT_DOUBLE_EQ(3.0 / 42, board->getFirstScrBonus());
-    EXPECT_TRUE(stubs::journalHas("CFightMgr::OnSettleBegin"));
-    EXPECT_TRUE(stubs::journalHas("CFightMgr::GetEvnetTipCfg 5, -1"));
+    // The manager's settlement start and the board's pause both ask for the tip.
+    const std::vector<std::string> lines = stubs::journal();
+    EXPECT_EQ(2, std::count(lines.begin(), lines.end(), "CFightMgr::GetEvnetTipCfg 5, -1"));
+    EXPECT_FALSE(mgr->IsProcessSettleSkill());
 }
 
 TEST_F(BoardTest, ARefillWhileSettlingRecordsItsKinds) {

@@ -23,6 +23,8 @@ using engine::ScriptHost;
 class FormulaTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Built before any journal is read: building it records its reset.
+        kelvo::CFightMgr::GetInstance();
         ASSERT_TRUE(ScriptHost::shared().resetGlobal());
         ScriptHost::shared().setEvalBudgetMillis(200);
         ScriptHost::shared().setEvalHook(

@@ -8,6 +8,7 @@
 #include "Classes/net/StaticDataTestSupport.h"
 #include "base/qkAvlTree.h"
 #include "engine/base/Array.h"
+#include "fight/FightMgr.h"
 #include "net/IntegerObject.h"
 #include "net/SceneData.h"
 #include "stubs/StubJournal.h"
@@ -42,12 +43,22 @@ std::string sceneAnswer(int version, bool dropGate) {
 
 class SceneDataTest : public datatest::DataFolders {
 protected:
-    // The gates handed to the fight manager, in call order.
-    static std::vector<std::string> passInfo() {
+    void SetUp() override {
+        datatest::DataFolders::SetUp();
+        kelvo::CFightMgr::GetInstance()->Reset();
+    }
+    // The fight manager's gate entries of the ids, as "id, cost, picture,
+    // name" ("id none" without an entry).
+    static std::vector<std::string> passInfo(const std::vector<int>& ids) {
+        kelvo::CFightMgr* fight = kelvo::CFightMgr::GetInstance();
         std::vector<std::string> gates;
-        const std::string call = "CFightMgr::AddPassInfo ";
-        for (const std::string& line : stubs::journal())
-            if (line.rfind(call, 0) == 0) gates.push_back(line.substr(call.size()));
+        for (int id : ids) {
+            fight->SetGateFootPrint(id);
+            const kelvo::PASS_INFO* entry = fight->GetPassInfo();
+            gates.push_back(entry ? std::to_string(id) + ", " + std::to_string(entry->energyCost) + ", " +
+                                        entry->background + ", " + entry->name
+                                  : std::to_string(id) + " none");
+        }
         return gates;
     }
     const kelvo::passIdConfig* record(int id) {
@@ -62,8 +73,8 @@ TEST_F(SceneDataTest, AnswerBuildsRecordsInNameOrderAndWritesTheCache) {
     kelvo::NetScene(&m_scene).netReceiveHandle(answer);
     EXPECT_EQ((std::vector<std::string>{"101, 3, bg101.png, g101", "1001, 0, bg1001.png, g1001",
                                         "202, 6, bg202.png, g202", "201, 5, bg201.png, g201"}),
-              passInfo())
-        << "areas 1, 10, 2; gates a before b";
+              passInfo({101, 1001, 202, 201}))
+        << "every gate of the map reaches the gate table";
     const kelvo::passIdConfig* r = record(202);
     ASSERT_NE(nullptr, r);
     EXPECT_EQ(21, r->point_id);

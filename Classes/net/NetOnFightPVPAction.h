@@ -1,0 +1,19 @@
+// "onFightPVP_Action": push: an action of a PvP fight.
+#pragma once
+
+#include "engine/base/Object.h"
+#include "net/qkNetManager.h"
+
+namespace kelvo {
+
+class NetOnFightPVPAction : public engine::Object, public qk::qkNetRequestDelegate {
+public:
+    static constexpr const char* kRoute = "onFightPVP_Action";
+
+    // Registers the route.
+    NetOnFightPVPAction();
+    // The base handler; the push handling lands with the message itself.
+    void netReceiveHandle(Json::Value& message) override;
+};
+
+}  // namespace kelvo

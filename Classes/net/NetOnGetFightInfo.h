@@ -1,0 +1,19 @@
+// "onGetFightInfo": push: the server asks for the own fighter.
+#pragma once
+
+#include "engine/base/Object.h"
+#include "net/qkNetManager.h"
+
+namespace kelvo {
+
+class NetOnGetFightInfo : public engine::Object, public qk::qkNetRequestDelegate {
+public:
+    static constexpr const char* kRoute = "onGetFightInfo";
+
+    // Registers the route.
+    NetOnGetFightInfo();
+    // The base handler; the push handling lands with the message itself.
+    void netReceiveHandle(Json::Value& message) override;
+};
+
+}  // namespace kelvo

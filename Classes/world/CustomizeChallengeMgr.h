@@ -1,0 +1,14 @@
+// The trial with player-chosen lines. Only what its callers so far use is
+// declared here.
+#pragma once
+
+namespace kelvo {
+
+class CustomizeChallengeMgr {
+public:
+    static CustomizeChallengeMgr* GetInstance();
+    // 60 plus the selected line's action value; 60 without a selection.
+    int getSelectAction();
+};
+
+}  // namespace kelvo

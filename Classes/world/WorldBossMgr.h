@@ -1,0 +1,22 @@
+// The world boss. Only what its callers so far use is declared here.
+#pragma once
+
+#include <cstdint>
+
+namespace kelvo {
+
+// The current stage of the world boss.
+struct WorldBossStageInfo {
+    int64_t max_blood = 0;
+    int act = 0;  // extra action points of the stage
+};
+
+class WorldBossMgr {
+public:
+    static WorldBossMgr* GetInstance();
+    const WorldBossStageInfo& GetStageInfo();
+    // Remembers the boss's blood when the fight begins.
+    void OnBossFightBegin(int64_t hp);
+};
+
+}  // namespace kelvo

@@ -1,0 +1,11 @@
+// The player-against-player action bracket until it lands: recorded.
+#include "fight/FightMgr.h"
+#include "stubs/StubJournal.h"
+
+namespace kelvo {
+
+void CFightMgr::OnActionBegin() { stubs::record("CFightMgr::OnActionBegin"); }
+
+void CFightMgr::OnActionEnd() { stubs::record("CFightMgr::OnActionEnd"); }
+
+}  // namespace kelvo
