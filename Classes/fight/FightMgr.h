@@ -329,6 +329,8 @@ public:
     // Attaches the board: seeds the random source from the engine clock and
     // rebuilds the shuffled cells.
     void OnInitChessBoard(int rows, int columns, ChessBoard* board);
+    // Forgets the attached board (its layer is going); the random source stays.
+    void DetachChessBoard(const ChessBoard* board);
     // The forecast of the attached board's settlement.
     void Predict();
     // The attached board's kinds, logged under the title ("Dump ChessBoard"

@@ -89,7 +89,7 @@ void CFightMgr::ExcuteBoardSkill(const SKILL_EFFECT_ARG& effect) {
     case 1:
         // Paid when the player confirms the anchor (HandleTouchFinish).
         m_boardSkillTargeting = true;
-        kelvo::FightTrace("  需选点的盘面技能，等待后续操作\n");
+        FightTrace("  需选点的盘面技能，等待后续操作\n");
         break;
     case 2:
         if (!TryCastSkill(effect)) {
@@ -132,6 +132,8 @@ void CFightMgr::addBoardSkillShapeCells(int index) {
     const int r = index / columns;
     const int c = index % columns;
     std::vector<int>& out = m_boardSkillTargets;
+    // Only the whole-line shapes reach past the board with an anchor outside it.
+    auto inside = [cells](int cell) { return cell >= 0 && cell < cells; };
     auto addRow = [&](int row) {
         for (int j = 0; j < columns; ++j) out.push_back(row * columns + j);
     };
@@ -156,7 +158,7 @@ void CFightMgr::addBoardSkillShapeCells(int index) {
         addColumn(c);
         AddDeutericEffect(3);
     } else if (shape == 4) {
-        out.push_back(index);
+        if (inside(index)) out.push_back(index);
     } else if (shape == 5) {
         if (const Chess* anchor = boardSkillPieceAt(index)) addKind(anchor->getKind());
     } else if (shape == 6) {
@@ -173,10 +175,10 @@ void CFightMgr::addBoardSkillShapeCells(int index) {
     } else if (shape >= 56 && shape <= 60) {
         // Left and right arms are index offsets: past a row's end they go on
         // at the other end of the next row.
-        out.push_back(index);
+        if (inside(index)) out.push_back(index);
         for (int m = 1; m <= shape - 55; ++m)
             for (int cell : {index - m, index + m, index - m * columns, index + m * columns})
-                if (cell >= 0 && cell < cells) out.push_back(cell);
+                if (inside(cell)) out.push_back(cell);
     } else if (shape == 61) {
         const int other = r == 0 ? index + columns : index - columns;
         addRow(r);
@@ -246,7 +248,7 @@ bool CFightMgr::HandleTouchDown(engine::Touch* touch) {
         if (piece) {
             const int kind = piece->getKind();
             const int next = kind + 1 > 5 ? 0 : kind + 1;
-            kelvo::FightTrace("Chess %x (%d,%d), Kind %d -> %d", static_cast<unsigned>(reinterpret_cast<uintptr_t>(piece)),
+            FightTrace("Chess %x (%d,%d), Kind %d -> %d", static_cast<unsigned>(reinterpret_cast<uintptr_t>(piece)),
                        piece->getRow(), piece->getColumn(), kind, next);
             m_chessBoard->replaceChessKind(piece, next);
         }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "engine/input/Touch.h"
 #include "fight/FightMgr.h"
 #include "fight/ZDNChess.h"
+#include "net/SkillTree.h"
 #include "stubs/StubJournal.h"
 #include "support/EngineTest.h"
 
@@ -51,9 +54,20 @@ std::vector<int> column(int c) {
     return cells;
 }
 
+struct Traces {
+    std::vector<std::string> lines;
+    static void sink(const char* text, void* context) { static_cast<Traces*>(context)->lines.push_back(text); }
+    bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+};
+
+// Payments (event 15) and cast ends (event 13) also go to the journal, in
+// order with the neighbour calls.
 struct Heard : Observer {
     std::vector<int> ids;
-    void OnNotify(int id, long) override { ids.push_back(id); }
+    void OnNotify(int id, long) override {
+        ids.push_back(id);
+        if (id == 13 || id == 15) stubs::record("event", id);
+    }
 };
 
 class BoardSkillTest : public enginetest::RunningSceneFixture {
@@ -69,21 +83,42 @@ protected:
         board->getBoardPicture()->setContentSize(engine::Size(640, 545));  // no border offset
         scene->addChild(board->getBoardPicture());
         mgr->OnInitChessBoard(6, 7, board);
+        mgr->OperStart();
         mgr->SetRandomList(fighttest::kindsOf(fighttest::quietBoard()), 0);
         board->initChessBoard(false);
         mgr->SetRandomList({}, 0);
         mgr->GetFightRandom().AttachWithSeed(6, 7, kSeed);
         board->SetMovingSteps(5);
         mgr->AddObserver(&heard);
+        kelvo::SetFightTraceSink(&Traces::sink, &traces);
+        // The two skills of the records, one step each.
+        skills = new kelvo::skillTree();
+        for (int id : {7001, 8001}) {
+            kelvo::skillConfig row;
+            row.skill_id = id;
+            row.act_cost = 1;
+            skills->addSkillTable(kelvo::skillTree::skillKey(id).c_str(), &row);
+        }
+        resetCalls();
     }
     void TearDown() override {
+        kelvo::SetFightTraceSink(nullptr, nullptr);
         mgr->DelObserver(&heard);
         mgr->ResetBoardSkillTarget();
-        mgr->OnInitChessBoard(6, 7, nullptr);
+        mgr->DetachChessBoard(board);
         board->release();
         mgr->GetFightRandom().Reset();
+        stubs::resetJournal();
+        skills->release();
         RunningSceneFixture::TearDown();
     }
+    // An empty journal; the skill table stays.
+    void resetCalls() {
+        stubs::resetJournal();
+        stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(skills));
+    }
+    // The payment fails: fewer steps than its cost.
+    void unpaid(bool on) { board->SetMovingSteps(on ? 0 : 5); }
     // The oracle after the board's attach: its 41 draws are taken.
     fighttest::Lrand48 oracle(std::vector<int>* cells = nullptr) {
         fighttest::Lrand48 rng(kSeed);
@@ -150,8 +185,23 @@ protected:
     stubs::ScopedJournal journal;
     kelvo::CFightMgr* mgr = nullptr;
     ChessBoard* board = nullptr;
+    kelvo::skillTree* skills = nullptr;
+    // The payment, the cast's end and the neighbour calls of a cast, in order.
+    static std::vector<std::string> castCalls() {
+        std::vector<std::string> calls;
+        for (const std::string& line : stubs::journal())
+            if (line.rfind("CDbgMgr::", 0) != 0 && line.rfind("GameSingleton::", 0) != 0) calls.push_back(line);
+        return calls;
+    }
+    std::vector<int> frozen() {
+        std::vector<int> cells;
+        for (int i = 0; i < 42; ++i)
+            if (cell(i)->TestStatus(kelvo::kChessFreeze)) cells.push_back(i);
+        return cells;
+    }
     engine::Touch touch;
     Heard heard;
+    Traces traces;
 };
 
 TEST_F(BoardSkillTest, ShapeTable) {
@@ -218,12 +268,26 @@ TEST_F(BoardSkillTest, ShapeTable) {
 TEST_F(BoardSkillTest, AnchorsAccumulateAndLinesAreNotClipped) {
     prepare(4, 3, 0);
     mgr->SetBoardSkillTargetSetByAnchorPoint(0, 3);
-    mgr->AddBoardSkillTargetSetByAnchorPoints({10, 99});
-    EXPECT_EQ((std::vector<int>{3, 10, 99}), mgr->GetBoardSkillTargetSet());
-    EXPECT_EQ(99, mgr->GetBoardSkillTargetAnchorPoint());
-    // A whole row computed from an anchor below the board.
-    prepare(1, 1, 0);
-    EXPECT_EQ(range(49, 55), targetsAround(7, 0));
+    mgr->AddBoardSkillTargetSetByAnchorPoints({10, 99, -1});
+    EXPECT_EQ((std::vector<int>{3, 10}), mgr->GetBoardSkillTargetSet());
+    EXPECT_EQ(-1, mgr->GetBoardSkillTargetAnchorPoint());
+    // An anchor outside the board: whole lines are computed from it, other
+    // shapes keep to the board.
+    const struct {
+        int shape, row, column;
+        std::vector<int> cells;
+    } outside[] = {
+        {1, 7, 0, range(49, 55)},
+        {2, 7, 2, column(2)},
+        {4, 7, 0, {}},
+        {56, 6, 2, {37}},
+        {51, 6, 2, {37}},
+        {61, 7, 0, concat(range(49, 55), range(42, 48))},
+    };
+    for (const auto& c : outside) {
+        prepare(c.shape, 1, 0);
+        EXPECT_EQ(c.cells, targetsAround(c.row, c.column)) << c.shape;
+    }
     // The line bits are those of the last anchor.
     prepare(1, 1, 0);
     mgr->SetBoardSkillTargetSetByAnchorPoint(0, 0);
@@ -350,11 +414,12 @@ TEST_F(BoardSkillTest, StatusEffectsTakeOnlyPiecesTheyChange) {
             if (i == 7 || i == 8 || i == 10) expected.push_back(i);
         EXPECT_EQ(expected, targetsAround(1, 0));
     }
-    // Cells without a piece are never taken by a status effect.
-    prepare(4, 3, 1);
-    mgr->SetBoardSkillTargetSetByAnchorPoint(0, 0);
-    mgr->AddBoardSkillTargetSetByAnchorPoints({99, -3});
-    EXPECT_EQ(std::vector<int>{0}, mgr->GetBoardSkillTargetSet());
+    // Cells without a piece are never taken by a status effect; the other
+    // effects keep them.
+    prepare(1, 3, 1);
+    EXPECT_TRUE(targetsAround(7, 0).empty());
+    prepare(1, 1, 1);
+    EXPECT_EQ(1u, targetsAround(7, 0).size());
 }
 
 TEST_F(BoardSkillTest, PreparedEffectAsTheBoardReadsIt) {
@@ -385,6 +450,177 @@ TEST_F(BoardSkillTest, PreparedEffectAsTheBoardReadsIt) {
     mgr->AddBoardSkillClearEffectCommand(3);
     mgr->ResetBoardSkillClearEffectCommands();
     EXPECT_EQ(0, mgr->GetBoardSkillClearEffectCommand());
+}
+
+TEST_F(BoardSkillTest, ARandomAnchorIsTheFirstOfTheReshuffledCells) {
+    std::vector<int> cells;
+    fighttest::Lrand48 rng = oracle(&cells);
+    mgr->ExcuteBoardSkill(record(3204, 10));  // freeze, one cell, random anchor
+    cells = oracleShuffle(rng, cells);        // all 42 again: 41 draws
+    EXPECT_EQ(std::vector<int>{cells[0]}, mgr->GetBoardSkillTargetSet());
+    EXPECT_EQ(std::vector<int>{cells[0]}, frozen());
+    EXPECT_FALSE(mgr->IsBoardSkillTargeting());
+    EXPECT_EQ((std::vector<std::string>{"event 15", "CFightMgr::OnActionEnd", "event 13"}),
+              castCalls());
+    // The next cast reshuffles again; anchors do not accumulate across casts.
+    mgr->ExcuteBoardSkill(record(3204, 10));
+    cells = oracleShuffle(rng, cells);
+    EXPECT_EQ(std::vector<int>{cells[0]}, mgr->GetBoardSkillTargetSet());
+    EXPECT_EQ(rng.next(), lrand48());
+}
+
+TEST_F(BoardSkillTest, CastsByTargetModeAndSide) {
+    // Not paid: nothing of the record takes effect and the cast does not end.
+    unpaid(true);
+    mgr->ExcuteBoardSkill(record(3204, 10));
+    EXPECT_TRUE(frozen().empty());
+    EXPECT_EQ((std::vector<std::string>{"TipBox , false", "CFightMgr::OnActionEnd"}), castCalls());
+    unpaid(false);
+    resetCalls();
+    heard.ids.clear();
+
+    // Target modes other than 1 and 2 neither pay nor act; the record is still prepared.
+    for (int mode : {0, 3, 9}) {
+        mgr->ExcuteBoardSkill(record(3004 + mode * 100, 10));
+        EXPECT_TRUE(castCalls().empty()) << mode;
+        EXPECT_FALSE(mgr->IsBoardSkillTargeting()) << mode;
+        EXPECT_EQ(3004 + mode * 100, mgr->GetBoardSkillEffectInfo().fifth) << mode;
+    }
+    EXPECT_TRUE(frozen().empty());
+    EXPECT_TRUE(heard.ids.empty());
+
+    // Target mode 1 waits for the player's anchor.
+    mgr->ExcuteBoardSkill(record(3104, 10));
+    EXPECT_TRUE(mgr->IsBoardSkillTargeting());
+    EXPECT_TRUE(castCalls().empty());
+    EXPECT_TRUE(traces.has("  需选点的盘面技能，等待后续操作\n"));
+
+    // Aimed at the rival's board: paid and ended here, applied there.
+    resetCalls();
+    SKILL_EFFECT_ARG rival = record(3204, 10);
+    rival.skillId = 8001;
+    rival.targetSide = 1;
+    unpaid(false);
+    mgr->ExcuteBoardSkill(rival);
+    EXPECT_EQ((std::vector<std::string>{"event 15", "CFightMgr::OnActionEnd", "event 13"}),
+              castCalls());
+    EXPECT_EQ(7001, mgr->GetBoardSkillEffectInfo().skillId) << "the own prepared effect stays";
+    EXPECT_TRUE(frozen().empty());
+    resetCalls();
+    unpaid(true);
+    mgr->GetPVPActionRecord().skillId = 8001;
+    mgr->ExcuteBoardSkill(rival);
+    EXPECT_EQ((std::vector<std::string>{"TipBox , false"}), castCalls());
+    EXPECT_EQ(0, mgr->GetPVPActionRecord().skillId) << "the action record forgets the skill";
+}
+
+TEST_F(BoardSkillTest, AClearRefusedWhileTheBoardSettlesIsStillPaidAndEnded) {
+    board->setState(kelvo::kGameSettling);
+    resetCalls();
+    mgr->ResetBoardSkillClearEffectCommands();
+    mgr->AddBoardSkillClearEffectCommand(0);
+    mgr->ExcuteBoardSkill(record(1201, 10));  // clear a random row
+    EXPECT_EQ((std::vector<std::string>{"event 15", "CFightMgr::OnActionEnd", "event 13"}),
+              castCalls());
+    EXPECT_TRUE(traces.has("错误：结算中不能执行盘面技能 1\n"));
+    for (int i = 0; i < 42; ++i) EXPECT_FALSE(cell(i)->IsEmpty()) << i;
+    EXPECT_EQ(kelvo::kGameSettling, board->getState());
+}
+
+TEST_F(BoardSkillTest, ThePlayerPicksAndConfirmsTheAnchor) {
+    // Without targeting the board's drag has every touch.
+    EXPECT_FALSE(mgr->HandleTouchDown(touchOn(2, 4)));
+    EXPECT_FALSE(mgr->HandleTouchFinish(touchOn(2, 4)));
+
+    mgr->ExcuteBoardSkill(record(3156, 10));  // freeze a plus of arms 1
+    EXPECT_TRUE(mgr->HandleTouchDown(touchOn(2, 4)));
+    EXPECT_EQ((std::vector<int>{18, 17, 19, 11, 25}), mgr->GetBoardSkillTargetSet());
+    EXPECT_EQ((std::vector<int>{11, 17, 18, 19, 25}), shining());
+    EXPECT_TRUE(mgr->HandleTouchDown(touchOn(2, 4)));  // the same piece: nothing new
+    EXPECT_EQ((std::vector<int>{11, 17, 18, 19, 25}), shining());
+
+    // Moving to another piece moves the marks.
+    EXPECT_TRUE(mgr->HandleTouchDown(touchOn(3, 3)));
+    EXPECT_EQ((std::vector<int>{17, 23, 24, 25, 31}), shining());
+    EXPECT_EQ(24, mgr->GetBoardSkillTargetAnchorPoint());
+
+    // Off the board: marks and set go, the touch is the board's.
+    EXPECT_FALSE(mgr->HandleTouchDown(touchAt(800, 100)));
+    EXPECT_TRUE(shining().empty());
+    EXPECT_TRUE(mgr->GetBoardSkillTargetSet().empty());
+
+    // Released elsewhere: only the set goes; still targeting, nothing paid.
+    EXPECT_TRUE(mgr->HandleTouchDown(touchOn(3, 3)));
+    EXPECT_TRUE(mgr->HandleTouchFinish(touchOn(0, 0)));
+    EXPECT_TRUE(shining().empty());
+    EXPECT_TRUE(mgr->GetBoardSkillTargetSet().empty());
+    EXPECT_TRUE(mgr->IsBoardSkillTargeting());
+    EXPECT_TRUE(castCalls().empty());
+
+    // Touching the picked piece again marks nothing; releasing on it builds
+    // the set anew, pays and applies.
+    EXPECT_TRUE(mgr->HandleTouchDown(touchOn(3, 3)));
+    EXPECT_TRUE(shining().empty());
+    EXPECT_TRUE(mgr->HandleTouchFinish(touchOn(3, 3)));
+    EXPECT_EQ((std::vector<std::string>{"event 15", "CFightMgr::OnActionEnd", "event 13"}),
+              castCalls());
+    EXPECT_EQ((std::vector<int>{17, 23, 24, 25, 31}), frozen());
+    EXPECT_TRUE(shining().empty());
+    EXPECT_TRUE(mgr->GetBoardSkillTargetSet().empty());
+    EXPECT_FALSE(mgr->IsBoardSkillTargeting());
+    EXPECT_FALSE(mgr->HandleTouchDown(touchOn(3, 3)));
+    EXPECT_FALSE(mgr->HandleTouchFinish(touchOn(3, 3)));
+}
+
+TEST_F(BoardSkillTest, AConfirmedAnchorThatCannotBePaidKeepsTargeting) {
+    mgr->ExcuteBoardSkill(record(3156, 10));
+    unpaid(true);
+    EXPECT_TRUE(mgr->HandleTouchDown(touchOn(1, 1)));
+    EXPECT_TRUE(mgr->HandleTouchFinish(touchOn(1, 1)));
+    EXPECT_EQ((std::vector<std::string>{"TipBox , false", "CFightMgr::OnActionEnd"}),
+              castCalls());
+    EXPECT_TRUE(frozen().empty());
+    EXPECT_TRUE(shining().empty());
+    EXPECT_TRUE(mgr->IsBoardSkillTargeting());
+    // A cancelled cast ends the targeting: touches go back to the board.
+    mgr->ResetBoardSkillTarget();
+    EXPECT_FALSE(mgr->HandleTouchDown(touchOn(1, 1)));
+    EXPECT_FALSE(mgr->HandleTouchFinish(touchOn(1, 1)));
+}
+
+TEST_F(BoardSkillTest, LoadingAndTheLayoutRevertSwallowTouches) {
+    for (const char* flag : {"loading", "CFightMgr::IsRevertingChessLayout"}) {
+        resetCalls();
+        if (std::string(flag) == "loading")
+            mgr->OnInitChessBoard(6, 7, board);  // loading until the player may operate
+        else
+            stubs::setAnswer(flag, 1LL);
+        stubs::setAnswer("CDbgMgr::TestEditorMode", 2LL);
+        const int kind = cell(0)->getKind();
+        EXPECT_TRUE(mgr->HandleTouchDown(touchOn(0, 0))) << flag;
+        EXPECT_TRUE(mgr->HandleTouchFinish(touchOn(0, 0))) << flag;
+        EXPECT_EQ(kind, cell(0)->getKind()) << flag;
+        EXPECT_TRUE(castCalls().empty()) << flag;
+        mgr->OperStart();
+    }
+}
+
+TEST_F(BoardSkillTest, TheBoardEditorStepsAPiecesKind) {
+    stubs::setAnswer("CDbgMgr::TestEditorMode", 2LL);
+    setKinds(fighttest::withCells(fighttest::quietBoard(), {{1, 2}}, '6'));  // kind 5
+    mgr->ExcuteBoardSkill(record(3156, 10));  // the editor comes before targeting
+    EXPECT_TRUE(mgr->HandleTouchDown(touchOn(1, 2)));
+    EXPECT_EQ(0, cell(9)->getKind());
+    char text[64];
+    snprintf(text, sizeof text, "Chess %x (1,2), Kind 5 -> 0",
+             static_cast<unsigned>(reinterpret_cast<uintptr_t>(cell(9))));
+    EXPECT_TRUE(traces.has(text));
+    const int kind = cell(10)->getKind();
+    EXPECT_TRUE(mgr->HandleTouchDown(touchOn(1, 3)));
+    EXPECT_EQ(kind + 1, cell(10)->getKind());
+    EXPECT_TRUE(mgr->HandleTouchDown(touchAt(800, 100)));  // no piece: still taken
+    EXPECT_TRUE(shining().empty());
+    EXPECT_TRUE(stubs::journalHas("CDbgMgr::TestEditorMode 2"));
 }
 
 }  // namespace

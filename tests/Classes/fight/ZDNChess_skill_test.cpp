@@ -57,7 +57,7 @@ protected:
     void TearDown() override {
         mgr->DelObserver(&recorder);
         mgr->ResetBoardSkillTarget();
-        mgr->OnInitChessBoard(6, 7, nullptr);
+        mgr->DetachChessBoard(board);
         board->release();
         mgr->GetFightRandom().Reset();
         RunningSceneFixture::TearDown();
@@ -115,7 +115,8 @@ TEST_F(SkillTest, StatusRows) {
     };
     for (const auto& c : cases) {
         bombFormula(c.formula);
-        cast(c.type, c.value, {3, 10, 99});  // 99 has no piece
+        castShape(1, c.type, c.value, {49});  // cells 49 to 55 have no piece
+        cast(c.type, c.value, {3, 10});
         EXPECT_TRUE(cell(3)->TestStatus(c.slot)) << c.name;
         EXPECT_EQ(c.stored, cell(10)->GetStatusValue(c.slot)) << c.name;
         EXPECT_FALSE(cell(4)->TestStatus(c.slot)) << c.name;
