@@ -86,6 +86,7 @@ protected:
         kelvo::SetFightTraceSink(nullptr, nullptr);
         CFightMgr::GetInstance()->SetFightMode(1);
         CFightMgr::GetInstance()->OnReceivePVPParameter(Json::Value());
+        CFightMgr::GetInstance()->SetFightMode(1);
     }
     void load(const std::string& document, int mode) {
         CFightMgr::GetInstance()->SetFightMode(mode);
