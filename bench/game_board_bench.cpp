@@ -1,13 +1,22 @@
-// The board's rules: a whole settlement on kinds, the forecast alone, a deal.
-// The fight traces of the forecast are part of its cost (they go to standard
-// output and the engine log as in the game).
+// The board's rules: a whole settlement on kinds, the forecast alone, a deal;
+// then the real board: a whole settlement from settlementStage to
+// settlementHandle on the manual clock (1 ms frames, each a director step),
+// and a real deal. The fight traces of the forecast are part of its cost
+// (they go to standard output and the engine log as in the game).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <vector>
 
+#include "engine/base/Clock.h"
+#include "engine/gl/GLView.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
 #include "fight/ChessRules.h"
+#include "fight/FightMgr.h"
 #include "fight/FightRandom.h"
+#include "fight/ZDNChess.h"
+#include "draw/qkShaderSprite.h"
 
 namespace {
 
@@ -64,5 +73,87 @@ void BM_Deal(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Deal);
+
+}  // namespace
+
+// ---- the real board on the manual clock ----------------------------------
+
+namespace {
+
+class SettleWatch : public kelvo::ChessDelegate {
+public:
+    void settlementHandle() override { done = m_chessBoard && m_chessBoard->isSettling(); }
+    bool done = false;
+};
+
+// A 640 x 960 window with a running scene, and the manual clock installed.
+engine::Scene* stage(engine::ManualClock& clock) {
+    engine::setClock(&clock);
+    engine::Director* director = engine::Director::getInstance();
+    director->getOpenGLView()->setFrameSize(640, 960);
+    director->getOpenGLView()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ShowAll);
+    if (engine::Scene* running = director->getRunningScene()) return running;
+    engine::Scene* scene = engine::Scene::create();
+    director->startAnimation();
+    director->runWithScene(scene);
+    director->step(0);
+    return scene;
+}
+
+// The chain's board from settlementStage to settlementHandle in 1 ms frames.
+void BM_BoardSettlement(benchmark::State& state) {
+    static const Chain chain = findChain();
+    engine::ManualClock clock;
+    engine::Scene* scene = stage(clock);
+    kelvo::CFightMgr* mgr = kelvo::CFightMgr::GetInstance();
+    kelvo::ChessBoard* board = new kelvo::ChessBoard(6, 7, 90, 90);
+    scene->addChild(board->getBoardPicture());
+    mgr->OnInitChessBoard(6, 7, board);
+    mgr->GetFightRandom().AttachWithSeed(6, 7, chain.seed);
+    board->initChessBoard(false);
+    SettleWatch watch;
+    board->setChessDelegate(&watch);
+    int frames = 0;
+    for (auto _ : state) {
+        for (int cell = 0; cell < 42; ++cell) {
+            kelvo::Chess* piece = board->getChess(cell % 7, cell / 7);
+            kelvo::ChessConfigInfo* info = board->getChessConfigInfo(chain.board[static_cast<size_t>(cell)]);
+            piece->changeKindOf(info->picture.c_str(), info->kind);
+        }
+        mgr->SetRandomList(chain.list, 0);
+        board->setState(kelvo::kGamePlaying);
+        board->SetMovingSteps(0);
+        watch.done = false;
+        board->settlementStage();
+        for (frames = 0; !watch.done && frames < 60000; ++frames) {
+            clock.advanceMicros(1000);
+            engine::Director::getInstance()->step(0.001f);
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["frames"] = frames;
+    board->setChessDelegate(nullptr);
+    mgr->DetachChessBoard(board);
+    board->release();
+    engine::setClock(nullptr);
+}
+BENCHMARK(BM_BoardSettlement)->Unit(benchmark::kMillisecond);
+
+// A real board dealt: 42 pieces drawn, added and filtered.
+void BM_BoardDeal(benchmark::State& state) {
+    engine::ManualClock clock;
+    engine::Scene* scene = stage(clock);
+    kelvo::CFightMgr* mgr = kelvo::CFightMgr::GetInstance();
+    mgr->GetFightRandom().AttachWithSeed(6, 7, 1);
+    for (auto _ : state) {
+        kelvo::ChessBoard* board = new kelvo::ChessBoard(6, 7, 90, 90);
+        scene->addChild(board->getBoardPicture());
+        board->initChessBoard(false);
+        board->release();
+    }
+    state.SetItemsProcessed(state.iterations());
+    engine::setClock(nullptr);
+}
+BENCHMARK(BM_BoardDeal);
 
 }  // namespace

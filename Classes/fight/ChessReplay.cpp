@@ -1,14 +1,20 @@
 #include "fight/ChessReplay.h"
 
-#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
-#include "fight/ChessRules.h"
-#include "fight/FightRandom.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Clock.h"
+#include "engine/gl/GLView.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "fight/FightMgr.h"
 #include "fight/ZDNChess.h"
+#include "draw/qkShaderSprite.h"
+#include "shell/Subject.h"
 
 namespace kelvo {
 
@@ -16,9 +22,12 @@ namespace {
 
 constexpr int kRows = 6;
 constexpr int kColumns = 7;
-constexpr double kTouchInterval = 0.1;  // between the touches of a drag
-constexpr double kExchangeMove = 0.05;
-constexpr double kSettleMargin = 0.1;
+constexpr float kWindowWidth = 640.0f;
+constexpr float kWindowHeight = 960.0f;
+constexpr int kTouchIntervalMs = 100;       // between the touches of a drag
+constexpr int kStillGuardMs = 10 * 1000;    // a board that never comes to rest
+constexpr int kSettleGuardMs = 600 * 1000;  // a settlement that never ends
+constexpr int kTouchId = 1;
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* fmt, ...) {
@@ -52,60 +61,249 @@ uint64_t generatorState() {
            (static_cast<uint64_t>(state[2]) << 32);
 }
 
-class Replay {
+// The fight layer's touch routing: down picks up, moved drags, up lets go.
+class ReplayTouchLayer : public engine::Layer {
+public:
+    static ReplayTouchLayer* create(ChessBoard* board) {
+        ReplayTouchLayer* layer = new ReplayTouchLayer();
+        layer->init();
+        layer->m_board = board;
+        layer->setTouchMode(engine::TouchMode::OneByOne);
+        layer->setTouchEnabled(true);
+        layer->autorelease();
+        return layer;
+    }
+    bool ccTouchBegan(engine::Touch* touch, engine::Event*) override { return m_board->pickUpChess(touch); }
+    void ccTouchMoved(engine::Touch* touch, engine::Event*) override { m_board->moveChess(touch); }
+    void ccTouchEnded(engine::Touch*, engine::Event*) override { m_board->throwChess(); }
+    void ccTouchCancelled(engine::Touch*, engine::Event*) override { m_board->throwChess(); }
+
+private:
+    ChessBoard* m_board = nullptr;
+};
+
+class Replay : public ChessDelegate, public ChessBoardWatcher, public Observer {
 public:
     Replay(const ChessReplayOptions& options, std::string& out) : m_options(options), m_out(out) {}
 
     bool run(const std::vector<ChessReplayDrag>& drags, std::string& error) {
-        ChangeIntervalForMode(m_options.pvp ? 3 : 1);
-        m_random.AttachWithSeed(kRows, kColumns, m_options.seed);
-        if (m_options.maxKind >= 0) m_random.SetHighestKind(m_options.maxKind);
-        if (!m_options.kinds.empty()) {
-            std::vector<int> forced;
-            for (char ch : m_options.kinds) {
-                if (ch < '1' || ch > '6') {
-                    error = "forced kinds are digits 1 to 6";
-                    return false;
-                }
-                forced.push_back(ch - '1');
-            }
-            if (forced.size() < static_cast<size_t>(kRows * kColumns)) {
-                error = "forced kinds need the whole board (42 digits)";
-                return false;
-            }
-            m_random.SetRandomList(forced, 0);
-        }
-        emit(format("\"event\":\"seed\",\"seed\":%u", m_options.seed));
-        std::vector<int> dealt;
-        m_kinds = DealChessKinds(m_random, kRows, kColumns, &dealt);
-        emit("\"event\":\"deal\",\"dealt\":\"" + digits(dealt) + "\",\"board\":\"" + digits(m_kinds) + "\"");
+        std::vector<int> forced;
+        if (!readKinds(forced, error)) return false;
+        const engine::Clock* previousClock = &engine::clock();
+        engine::ManualClock clock;
+        m_clock = &clock;
+        engine::setClock(&clock);
+        engine::Scene* scene = stage();
+        CFightMgr* mgr = CFightMgr::GetInstance();
+        mgr->GetFightRandom().Reset();
+        mgr->SetHighestChessKind(m_options.maxKind >= 0 ? m_options.maxKind : 4);
+        mgr->AddObserver(this);
 
-        for (size_t round = 0; round < drags.size(); ++round) {
-            if (!drag(static_cast<int>(round), drags[round], error)) return false;
-            settle();
+        m_board = new ChessBoard(kRows, kColumns, 90, 90);
+        m_board->getBoardPicture()->setContentSize(engine::Size(640, 545));  // no picture headless
+        m_board->setChessDelegate(this);
+        m_board->setWatcher(this);
+        ReplayTouchLayer* layer = ReplayTouchLayer::create(m_board);
+        layer->addChild(m_board->getBoardPicture());
+        scene->addChild(layer);
+        mgr->OnInitChessBoard(kRows, kColumns, m_board);
+        mgr->GetFightRandom().AttachWithSeed(kRows, kColumns, m_options.seed);
+        emit(format("\"event\":\"seed\",\"seed\":%u", m_options.seed));
+        if (!forced.empty()) mgr->SetRandomList(forced, 0);
+        m_board->initChessBoard(false);
+        // The timings of the mode replayed, whatever mode the manager is in.
+        ChangeIntervalForMode(m_options.pvp ? 3 : 1);
+        emit("\"event\":\"deal\",\"board\":\"" + digits(m_board->GetBoardKinds()) + "\"");
+        if (m_options.prepare) m_options.prepare(*m_board);
+
+        bool ran = true;
+        for (size_t round = 0; ran && round < drags.size(); ++round)
+            ran = playRound(static_cast<int>(round) + 1, drags[round], error);
+        if (ran) {
+            const FightRandom& random = mgr->GetFightRandom();
+            emit("\"event\":\"final\",\"board\":\"" + digits(m_board->GetBoardKinds()) +
+                 format("\",\"cursor\":%d,\"list\":%d,\"rand48\":\"%012llx\"", random.GetCursor(),
+                        static_cast<int>(random.GetRandomList().size()),
+                        static_cast<unsigned long long>(generatorState())));
         }
-        emit("\"event\":\"final\",\"board\":\"" + digits(m_kinds) +
-             format("\",\"cursor\":%d,\"list\":%d,\"rand48\":\"%012llx\"", m_random.GetCursor(),
-                    static_cast<int>(m_random.GetRandomList().size()),
-                    static_cast<unsigned long long>(generatorState())));
-        return true;
+
+        mgr->DelObserver(this);
+        mgr->DetachChessBoard(m_board);
+        mgr->GetFightRandom().Reset();
+        layer->removeFromParentAndCleanup(true);
+        m_board->setChessDelegate(nullptr);
+        m_board->setWatcher(nullptr);
+        m_board->release();
+        engine::AutoreleasePool::current().drain();
+        engine::setClock(previousClock);
+        return ran;
+    }
+
+    // ---- what the board tells ----
+
+    void effectHandle(ELIMINATE_CHESS_INFO* info) override {
+        if (!info || !info->pieces || info->pieces->empty()) return;
+        std::vector<int> cells;
+        int bonus = 0;
+        for (const Chess* piece : *info->pieces) {
+            cells.push_back(piece->getRow() * kColumns + piece->getColumn());
+            bonus += piece->TestStatus(kChessBonus) ? 1 : 0;
+        }
+        emit(format("\"event\":\"group\",\"type\":%u,\"chain\":%d,\"kind\":%d,\"cells\":", info->type,
+                    m_board->getChain(), info->pieces->front()->getKind()) +
+             intList(cells) +
+             format(",\"bonus\":%d,\"first_screen\":%s", bonus, m_board->isFirstScreen() ? "true" : "false"));
+    }
+
+    void settlementHandle() override {
+        if (!m_board->isSettling()) return;
+        emit(format("\"event\":\"settle_end\",\"chain\":%d,\"first_screen_count\":%d,\"bonus\":%.17g",
+                    m_board->getChain(), m_board->GetFirstScrEliminateCount(), m_board->getFirstScrBonus()));
+        m_settled = true;
+    }
+
+    void OnExchangeChess() override {
+        const Chess* held = m_board->getCursor()->getHeld();
+        if (!held) return;
+        emit(format("\"event\":\"swap\",\"from\":[%d,%d],\"to\":[%d,%d],\"steps_left\":%d", m_heldRow, m_heldColumn,
+                    held->getRow(), held->getColumn(), static_cast<int>(m_board->getMovingSteps())));
+        m_heldRow = held->getRow();
+        m_heldColumn = held->getColumn();
+    }
+
+    // As the fight screen does: the forecast before the first search.
+    void OnSettleBegin() override {
+        emit("\"event\":\"settle_begin\"");
+        CFightMgr* mgr = CFightMgr::GetInstance();
+        mgr->Predict();
+        const PREDICTION& p = mgr->GetPredictInfo();
+        std::string groups = "[";
+        for (size_t i = 0; i < p.steps.size(); ++i) {
+            std::vector<int> cells;
+            for (const CHESS_INFO& ci : p.steps[i].cells) cells.push_back(ci.row * kColumns + ci.column);
+            groups += (i ? "," : "") + format("{\"kind\":%d,\"cells\":", p.steps[i].kind) + intList(cells) + "}";
+        }
+        groups += "]";
+        const FightRandom& random = mgr->GetFightRandom();
+        const std::vector<int>& list = random.GetRandomList();
+        const size_t from = static_cast<size_t>(random.GetCursor());
+        const size_t count = static_cast<size_t>(random.GetPredictDrawCount());
+        std::vector<int> drawn;
+        for (size_t i = from; i < from + count && i < list.size(); ++i) drawn.push_back(list[i]);
+        emit("\"event\":\"forecast\",\"groups\":" + groups +
+             format(",\"fg\":%d,\"share\":%.17g,\"drawn\":\"", p.firstScreenGroups, p.firstScreenShare) +
+             digits(drawn) + "\"");
+    }
+
+    void OnChessFall(const std::vector<std::pair<int, int>>& moves) override {
+        std::string list = "[";
+        for (size_t i = 0; i < moves.size(); ++i)
+            list += (i ? "," : "") + format("[%d,%d]", moves[i].first, moves[i].second);
+        emit("\"event\":\"fall\",\"moves\":" + list + "]");
+    }
+
+    void OnChessRefill(const std::vector<int>& cells, const std::vector<int>& kinds,
+                       const std::vector<bool>& fromList) override {
+        std::string recorded;
+        for (size_t i = 0; i < fromList.size(); ++i) recorded += (i ? "," : "") + std::string(fromList[i] ? "true" : "false");
+        emit("\"event\":\"refill\",\"cells\":" + intList(cells) + ",\"kinds\":\"" + digits(kinds) +
+             "\",\"recorded\":[" + recorded + "]");
+    }
+
+    void OnNotify(int id, long arg) override {
+        if (id == 17 || id == 18 || id == 19) emit(format("\"event\":%d", id) + (arg ? format(",\"arg\":%ld", arg) : ""));
     }
 
 private:
-    void emit(const std::string& body) {
-        m_out += format("{\"t\":%lld,", static_cast<long long>(std::llround(m_time * 1000.0))) + body + "}\n";
+    bool readKinds(std::vector<int>& forced, std::string& error) const {
+        if (m_options.kinds.empty()) return true;
+        for (char ch : m_options.kinds) {
+            if (ch < '1' || ch > '6') {
+                error = "forced kinds are digits 1 to 6";
+                return false;
+            }
+            forced.push_back(ch - '1');
+        }
+        if (forced.size() < static_cast<size_t>(kRows * kColumns)) {
+            error = "forced kinds need the whole board (42 digits)";
+            return false;
+        }
+        return true;
     }
 
-    bool drag(int round, const ChessReplayDrag& d, std::string& error) {
+    // The running scene, or a new one on a 640 x 960 window.
+    static engine::Scene* stage() {
+        engine::Director* director = engine::Director::getInstance();
+        director->getOpenGLView()->setFrameSize(kWindowWidth, kWindowHeight);
+        director->getOpenGLView()->setDesignResolutionSize(kWindowWidth, kWindowHeight,
+                                                           engine::ResolutionPolicy::ShowAll);
+        if (engine::Scene* running = director->getRunningScene()) return running;
+        engine::Scene* scene = engine::Scene::create();
+        director->startAnimation();
+        director->runWithScene(scene);
+        director->step(0);
+        return scene;
+    }
+
+    void emit(const std::string& body) { m_out += format("{\"t\":%d,", m_ms) + body + "}\n"; }
+
+    void frame() {
+        m_clock->advanceMicros(1000);
+        ++m_ms;
+        engine::Director::getInstance()->step(0.001f);
+    }
+
+    void frames(int ms) {
+        for (int i = 0; i < ms; ++i) frame();
+    }
+
+    bool still() const {
+        if (!m_board->isPlaying() || m_board->isRunning()) return false;
+        for (int row = 0; row < kRows; ++row)
+            for (int column = 0; column < kColumns; ++column)
+                if (m_board->getChess(column, row)->getPicture()->numberOfRunningActions() > 0) return false;
+        return true;
+    }
+
+    void touch(const engine::Point& at, engine::TouchPhase phase) {
+        engine::Director::getInstance()->getOpenGLView()->injectTouch(kTouchId, at.x, kWindowHeight - at.y, phase);
+    }
+
+    engine::Point centre(int row, int column) const {
+        const engine::Point offset =
+            m_board->getBoardPicture()->getPosition() - m_board->getBoardPicture()->getAnchorPointInPoints();
+        return m_board->GetChessStdPos(row, column) + offset;
+    }
+
+    bool playRound(int round, const ChessReplayDrag& d, std::string& error) {
         int r = d.row;
         int c = d.column;
         if (r < 0 || r >= kRows || c < 0 || c >= kColumns) {
-            error = format("round %d starts off the board", round + 1);
+            error = format("round %d starts off the board", round);
             return false;
         }
-        int steps = static_cast<int>(d.moves.size());
-        emit(format("\"event\":\"pick\",\"round\":%d,\"cell\":[%d,%d],\"steps\":%d", round + 1, r, c, steps));
+        // The player waits until nothing moves on the board.
+        for (int waited = 0; !still(); ++waited) {
+            if (waited >= kStillGuardMs) {
+                error = format("round %d: the board never comes to rest", round);
+                return false;
+            }
+            frame();
+        }
+        m_board->SetMovingSteps(static_cast<int>(d.moves.size()));
+        emit(format("\"event\":\"pick\",\"round\":%d,\"cell\":[%d,%d],\"steps\":%d", round, r, c,
+                    static_cast<int>(d.moves.size())));
+        touch(centre(r, c), engine::TouchPhase::Began);
+        if (!m_board->getCursor()->isActive()) {
+            touch(centre(r, c), engine::TouchPhase::Ended);
+            error = format("round %d: the piece at %d %d cannot be picked up", round, r, c);
+            return false;
+        }
+        m_heldRow = r;
+        m_heldColumn = c;
+        m_settled = false;
         for (char move : d.moves) {
+            frames(kTouchIntervalMs);
             if (m_options.betweenMoves) m_options.betweenMoves();
             int nr = r, nc = c;
             if (move == 'U')
@@ -117,139 +315,41 @@ private:
             else if (move == 'R')
                 ++nc;
             if (nr < 0 || nr >= kRows || nc < 0 || nc >= kColumns) {
-                error = format("round %d moves off the board", round + 1);
+                touch(centre(r, c), engine::TouchPhase::Ended);
+                error = format("round %d moves off the board", round);
                 return false;
             }
-            m_time += kTouchInterval;
-            std::swap(m_kinds[r * kColumns + c], m_kinds[nr * kColumns + nc]);
-            --steps;
-            emit(format("\"event\":\"swap\",\"from\":[%d,%d],\"to\":[%d,%d],\"steps_left\":%d", r, c, nr, nc, steps));
+            touch(centre(nr, nc), engine::TouchPhase::Moved);
             r = nr;
             c = nc;
         }
-        // The last exchange movement ends; letting go with no step left.
-        m_time += kExchangeMove;
-        emit("\"event\":19");
+        frames(kTouchIntervalMs);
+        touch(centre(r, c), engine::TouchPhase::Ended);
+        // Steps left (a refused exchange): the round-over button.
+        if (m_board->isPlaying() && !m_board->isRunning()) {
+            emit("\"event\":\"round_over\"");
+            m_board->settlementStage();
+        }
+        for (int waited = 0; !m_settled; ++waited) {
+            if (waited >= kSettleGuardMs) {
+                error = format("round %d: the settlement never ends", round);
+                return false;
+            }
+            frame();
+        }
+        // The fight screen starts the next round.
+        m_board->setState(kGamePlaying);
         return true;
-    }
-
-    void forecast() {
-        m_random.Predict(m_kinds);
-        const PREDICTION& p = m_random.GetPredictInfo();
-        std::string groups = "[";
-        for (size_t i = 0; i < p.steps.size(); ++i) {
-            std::vector<int> cells;
-            for (const CHESS_INFO& ci : p.steps[i].cells) cells.push_back(ci.row * kColumns + ci.column);
-            groups += (i ? "," : "") + format("{\"kind\":%d,\"cells\":", p.steps[i].kind) + intList(cells) + "}";
-        }
-        groups += "]";
-        const std::vector<int>& list = m_random.GetRandomList();
-        const auto from = list.begin() + m_random.GetCursor();
-        const std::vector<int> drawn(from, from + m_random.GetPredictDrawCount());
-        emit("\"event\":\"forecast\",\"groups\":" + groups +
-             format(",\"fg\":%d,\"share\":%.17g,\"drawn\":\"", p.firstScreenGroups, p.firstScreenShare) +
-             digits(drawn) + "\"");
-    }
-
-    // Vanishes the groups found at the current time; answers the fall's time.
-    void vanish(const ChessRunSearch& search, bool& firstScreen) {
-        const double start = m_time;
-        std::vector<int> columnOrder;
-        std::vector<bool> seen(kColumns, false);
-        // Every group reaches the delegate during the search; they vanish one
-        // after another, each with its event a little later.
-        for (const ChessRunGroup& group : search.groups) {
-            ++m_chain;
-            if (firstScreen) m_firstScreenCount += static_cast<int>(group.cells.size());
-            emit(format("\"event\":\"group\",\"chain\":%d,\"kind\":%d,\"cells\":", m_chain, group.kind) +
-                 intList(group.cells) + format(",\"bonus\":0,\"first_screen\":%s", firstScreen ? "true" : "false"));
-            for (int cell : group.cells) {
-                m_kinds[cell] = -1;
-                if (!seen[cell % kColumns]) {
-                    seen[cell % kColumns] = true;
-                    columnOrder.push_back(cell % kColumns);
-                }
-            }
-        }
-        double d = 0.0;
-        for (size_t i = 0; i < search.groups.size(); ++i) {
-            m_time = start + d + comboAppDealy;
-            emit("\"event\":18");
-            d += disAppDuration;
-        }
-        m_time = start + (d - disAppDuration) + dropDurationAfterDisapp;
-        // The fall: a landing dip when the column's first moved piece lands on one.
-        double wait = 0.0;
-        for (int c : columnOrder) {
-            int firstHole = -1;
-            for (int r = kRows - 1; r >= 0 && firstHole < 0; --r)
-                if (m_kinds[r * kColumns + c] == -1) firstHole = r;
-            bool moves = false;
-            for (int r = firstHole - 1; r >= 0; --r) moves = moves || m_kinds[r * kColumns + c] != -1;
-            if (moves && firstHole < kRows - 1) wait = ElasticDuration;
-        }
-        const std::vector<ChessFallMove> moves = FallChessKinds(m_kinds, kRows, kColumns, columnOrder);
-        std::string list = "[";
-        for (size_t i = 0; i < moves.size(); ++i)
-            list += (i ? "," : "") + format("[%d,%d]", moves[i].from, moves[i].to);
-        emit("\"event\":\"fall\",\"moves\":" + list + "]");
-        m_time += wait + dropDuration + kSettleMargin;
-    }
-
-    // Answers the delay until the next search.
-    double refill() {
-        const std::vector<int> cells = ChessRefillCells(m_kinds, kRows, kColumns);
-        double wait = 0.0;
-        for (int c = 0; c < kColumns; ++c) {
-            int n = 0;
-            while (n < kRows && m_kinds[n * kColumns + c] == -1) ++n;
-            if (n > 0 && n < kRows) wait = ElasticDuration;
-        }
-        std::string recorded;
-        for (size_t i = 0; i < cells.size(); ++i) {
-            const bool fromList = m_random.GetCursor() < static_cast<int>(m_random.GetRandomList().size());
-            m_kinds[cells[i]] = m_random.ChessRandom(0, 4, 2);
-            recorded += (i ? "," : "") + std::string(fromList ? "true" : "false");
-        }
-        std::vector<int> kinds;
-        for (int cell : cells) kinds.push_back(m_kinds[cell]);
-        emit("\"event\":\"refill\",\"cells\":" + intList(cells) + ",\"kinds\":\"" + digits(kinds) +
-             "\",\"recorded\":[" + recorded + "]");
-        return wait + dropDuration + kSettleMargin;
-    }
-
-    void settle() {
-        m_chain = 0;
-        m_firstScreenCount = 0;
-        bool firstScreen = true;
-        emit("\"event\":\"settle_begin\"");
-        forecast();
-        bool afterFall = false;
-        for (int guard = 0; guard < 1000; ++guard) {
-            const ChessRunSearch search = FindChessRuns(m_kinds, kRows, kColumns);
-            if (!search.groups.empty()) {
-                vanish(search, firstScreen);
-                afterFall = true;
-                continue;
-            }
-            if (!afterFall) break;
-            const double delay = refill();
-            if (firstScreen) emit("\"event\":17");
-            firstScreen = false;
-            m_time += delay;
-            afterFall = false;
-        }
-        emit(format("\"event\":\"settle_end\",\"chain\":%d,\"first_screen_count\":%d,\"bonus\":%.17g", m_chain,
-                    m_firstScreenCount, GetFirstScrBonus(m_firstScreenCount, kRows * kColumns)));
     }
 
     const ChessReplayOptions& m_options;
     std::string& m_out;
-    FightRandom m_random;
-    std::vector<int> m_kinds;
-    double m_time = 0.0;
-    int m_chain = 0;
-    int m_firstScreenCount = 0;
+    engine::ManualClock* m_clock = nullptr;
+    ChessBoard* m_board = nullptr;
+    int m_ms = 0;
+    int m_heldRow = 0;
+    int m_heldColumn = 0;
+    bool m_settled = false;
 };
 
 }  // namespace

@@ -33,6 +33,10 @@ void CFightMgr::OnInitChessBoard(int rows, int columns, ChessBoard* board) {
         scheduler->scheduleSelector(ENGINE_SCHEDULE_SELECTOR(CFightMgr::Process), this, 1.0f, false);
 }
 
+void CFightMgr::DetachChessBoard(const ChessBoard* board) {
+    if (board && board == m_chessBoard) m_chessBoard = nullptr;
+}
+
 void CFightMgr::Predict() {
     if (!m_chessBoard) return;
     m_random.Predict(m_chessBoard->GetBoardKinds());

@@ -237,7 +237,8 @@ void CFightMgr::ClearGateFootPrint() {
 // ---- writing ----
 
 void CFightMgr::SaveData() {
-    if (GetFightMode() != 1) return;
+    // No save without a user (user id 0 names no file).
+    if (GetFightMode() != 1 || m_saveFileName.empty()) return;
     if ((m_gateFootPrint == -1 || m_gateFootPrint == 0) && IsValidPassId(m_passId)) m_gateFootPrint = m_passId;
     if (!IsValidPassId(m_gateFootPrint)) {
         TipBox("Save Board Error", false);

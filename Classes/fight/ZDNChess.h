@@ -63,6 +63,7 @@ double GetFirstScrBonus(int firstScreenCount, int cells = 42);
 
 // ---- the board's objects ----------------------------------------------------
 
+#include <utility>
 #include <vector>
 
 #include "engine/base/Object.h"
@@ -111,7 +112,7 @@ public:
     KindOfChess GetTransingKind() const { return m_transingKind; }
     static std::string GetActRewardNodConfig(int value);
     // A new piece (one reference, the caller's) with this piece's kind, row,
-    // column and status values, its picture a new sprite of the kind's
+    // column, statuses and their values, its picture a new sprite of the kind's
     // configured picture where this piece's picture stands; for the cursor.
     Chess* copyChess(const class ChessFactory& factory) const;
 
@@ -123,6 +124,9 @@ public:
     KindOfChess getKind() const { return m_kind; }
 
 private:
+    // Builds, keeps and shows the slot's node; fresh plays the freeze.
+    engine::Node* attachStatus(int slot, int value, bool fresh);
+
     qk::qkShaderSprite* m_picture = nullptr;
     engine::Node* m_statusNodes[6] = {};
     int m_statusValues[6] = {};
@@ -164,6 +168,23 @@ public:
     ChessBoard* m_chessBoard = nullptr;
 };
 
+// Sees the fall and the refill as they happen (the replay tool, tests).
+// Cells are row x columns + column.
+class ChessBoardWatcher {
+public:
+    virtual ~ChessBoardWatcher() = default;
+    // One fall: each moved piece's cell before and after, in the order moved.
+    virtual void OnChessFall(const std::vector<std::pair<int, int>>& moves) { (void)moves; }
+    // One refill in refill order; fromList: the kind came from the random
+    // list (a forecast recorded it) rather than a fresh draw.
+    virtual void OnChessRefill(const std::vector<int>& cells, const std::vector<int>& kinds,
+                               const std::vector<bool>& fromList) {
+        (void)cells;
+        (void)kinds;
+        (void)fromList;
+    }
+};
+
 // The held piece and the copy that follows the finger.
 class ChessCursor : public engine::Object {
 public:
@@ -203,9 +224,18 @@ public:
 
     qk::TEncryptType<int> getMovingSteps() const { return m_movingSteps; }
     void SetMovingSteps(int steps) { m_movingSteps = steps; }
+    // The steps of a new round from the player's maximum action points
+    // (status 12 of the side): endless trials and the world boss add them
+    // once, in the side's first round; other fights refill to them.
+    void recoveryMovingSteps();
+    // Playing again, with the round's steps.
+    void startNewRoundGame();
     void setChessDelegate(ChessDelegate* delegate);
     ChessDelegate* getChessDelegate() const { return m_delegate; }
+    void setWatcher(ChessBoardWatcher* watcher) { m_watcher = watcher; }
     int getChain() const { return m_chain; }
+    // From a settlement's start until its first refill.
+    bool isFirstScreen() const { return m_firstScreen; }
     int GetFirstScrEliminateCount() const { return m_firstScreenCount; }
     double getFirstScrBonus() const { return GetFirstScrBonus(m_firstScreenCount, m_rows * m_columns); }
     void setState(GameState state);
@@ -289,6 +319,7 @@ private:
     std::vector<uint64_t> m_previousMasks;
     std::vector<uint64_t> m_currentMasks;
     ChessDelegate* m_delegate = nullptr;
+    ChessBoardWatcher* m_watcher = nullptr;
     std::vector<std::vector<Chess*>> m_groups;               // distinct pieces in group order
     std::vector<std::pair<int, Chess*>> m_vanishingColumns;  // column, first piece, in the order met
 };

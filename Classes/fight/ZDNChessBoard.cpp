@@ -69,6 +69,10 @@ void Chess::changeKindOf(const char* picture, KindOfChess kind) {
 engine::Node* Chess::AddStatus(int slot, int value) {
     if (slot < 0 || slot >= 6) return nullptr;
     if (m_statusNodes[slot]) return m_statusNodes[slot];
+    return attachStatus(slot, value, true);
+}
+
+engine::Node* Chess::attachStatus(int slot, int value, bool fresh) {
     const std::string key = GetChessStatusKey(slot, m_kind, value);
     if (key.empty()) {
         ENGINE_ASSERT(false, "AddStatus on a vanished piece");
@@ -78,7 +82,8 @@ engine::Node* Chess::AddStatus(int slot, int value) {
     if (!node) return nullptr;
     m_statusNodes[slot] = node;
     m_statusValues[slot] = value;
-    if (slot == kChessFreeze) {
+    // The freeze plays once, when the piece freezes; a copy is frozen already.
+    if (slot == kChessFreeze && fresh) {
         node->runAction(engine::Sequence::create(
             CBlurActionFromTo::create(0.12f, node->getContentSize(), 2, 10.0f, 0.0f),
             engine::ScaleTo::create(0.04f, 1.03f), engine::ScaleTo::create(0.04f, 1.0f), nullptr));
@@ -110,7 +115,10 @@ Chess* Chess::copyChess(const ChessFactory& factory) const {
     copy->m_row = m_row;
     copy->m_column = m_column;
     copy->m_transingKind = m_transingKind;
-    for (int slot = 0; slot < 6; ++slot) copy->m_statusValues[slot] = m_statusValues[slot];
+    for (int slot = 0; slot < 6; ++slot) {
+        copy->m_statusValues[slot] = m_statusValues[slot];
+        if (m_statusNodes[slot]) copy->attachStatus(slot, m_statusValues[slot], false);
+    }
     copy->m_picture->setPosition(m_picture->getPosition());
     copy->m_picture->setVisible(true);
     return copy;
@@ -446,6 +454,22 @@ std::vector<int> ChessBoard::GetBoardKinds() const {
     return kinds;
 }
 
+void ChessBoard::recoveryMovingSteps() {
+    CFightMgr* mgr = CFightMgr::GetInstance();
+    const int actionPoints = static_cast<int>(mgr->GetStatusValue(0, 12, 0));
+    const int actMode = mgr->GetActMode();
+    if (actMode == 1 || actMode == 2) {
+        if (mgr->GetFightInfo(0).round == 0) m_movingSteps = static_cast<int>(m_movingSteps) + actionPoints;
+        return;
+    }
+    m_movingSteps = actionPoints;
+}
+
+void ChessBoard::startNewRoundGame() {
+    setState(kGamePlaying);
+    recoveryMovingSteps();
+}
+
 void ChessBoard::setChessDelegate(ChessDelegate* delegate) {
     m_delegate = delegate;
     if (delegate) delegate->m_chessBoard = this;
@@ -743,6 +767,7 @@ void ChessBoard::dropExchangeChess(Chess* hole, Chess* piece) {
 
 void ChessBoard::dropResidueChesses() {
     float landingWait = 0.0f;
+    std::vector<std::pair<int, int>> moves;
     for (const auto& entry : m_vanishingColumns) {
         const int column = entry.first;
         int dest = -1;
@@ -754,6 +779,7 @@ void ChessBoard::dropResidueChesses() {
                 continue;
             }
             if (dest < 0) continue;
+            if (m_watcher) moves.push_back({row * m_columns + column, dest * m_columns + column});
             dropExchangeChess(getChess(column, dest), piece);
             if (firstMoved) {
                 firstMoved = false;
@@ -766,6 +792,7 @@ void ChessBoard::dropResidueChesses() {
         }
     }
     m_vanishingColumns.clear();
+    if (m_watcher) m_watcher->OnChessFall(moves);
     if (isSettling())
         after(landingWait + dropDuration + 0.1f, &ChessBoard::canEliminateChessesHandleAgain);
     else
@@ -783,6 +810,9 @@ void ChessBoard::additionalDropChesses() {
     }
     const int record = isSettling() ? 2 : 0;
     float landingWait = 0.0f;
+    std::vector<int> cells, kinds;
+    std::vector<bool> fromList;
+    const FightRandom& random = CFightMgr::GetInstance()->GetFightRandom();
     for (int column = 0; column < m_columns; ++column) {
         const int n = holes[static_cast<size_t>(column)];
         if (n == 0) continue;
@@ -790,7 +820,15 @@ void ChessBoard::additionalDropChesses() {
         const float delay = longest - t;
         for (int row = 0; row < n; ++row) {
             Chess* piece = getChess(column, row);
-            m_factory->change(piece, CFightMgr::GetInstance()->ChessRandom(0, 4, record));
+            const bool listed = random.GetCursor() >= 0 &&
+                                random.GetCursor() < static_cast<int>(random.GetRandomList().size());
+            const int kind = CFightMgr::GetInstance()->ChessRandom(0, 4, record);
+            m_factory->change(piece, kind);
+            if (m_watcher) {
+                cells.push_back(row * m_columns + column);
+                kinds.push_back(kind);
+                fromList.push_back(listed);
+            }
             qk::qkShaderSprite* picture = piece->getPicture();
             const Point target = GetChessStdPos(piece);
             picture->stopAllActions();
@@ -807,6 +845,7 @@ void ChessBoard::additionalDropChesses() {
             landingWait = ElasticDuration;
         }
     }
+    if (m_watcher) m_watcher->OnChessRefill(cells, kinds, fromList);
     after(landingWait + dropDuration + 0.1f, &ChessBoard::canEliminateChessesHandle);
     GameSound::PlayGameSound("SOUND_GEM_DROP");
 }

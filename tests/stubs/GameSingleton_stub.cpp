@@ -92,8 +92,8 @@ CardMaterial* GameSingleton::getCardMaterial() {
     return static_cast<CardMaterial*>(stubs::pointerAnswer("GameSingleton::getCardMaterial"));
 }
 
+// A holder the fight asks at every skill lookup: answered, not journalled.
 skillTree* GameSingleton::getSkillTree() {
-    stubs::record("GameSingleton::getSkillTree");
     return static_cast<skillTree*>(stubs::pointerAnswer("GameSingleton::getSkillTree"));
 }
 

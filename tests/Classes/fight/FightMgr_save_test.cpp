@@ -621,6 +621,11 @@ TEST_F(FightSaveTest, OnlyAPlayersPvEFightIsSaved) {
     mgr->SaveData();
     EXPECT_TRUE(saved().empty()) << "user id 0";
     EXPECT_TRUE(testsupport::readFile(folders.writable() + "Fight_0.data").empty());
+    // Skipped whole: not even a bad gate is told.
+    mgr->SetGateFootPrint(0);
+    mgr->SaveData();
+    EXPECT_FALSE(stubs::journalHas("TipBox Save Board Error, false"));
+    EXPECT_EQ(0, mgr->GetGateFootPrint());
 }
 
 TEST_F(FightSaveTest, ABoardHoleOrAFailedWriteKeepsTheOldSave) {

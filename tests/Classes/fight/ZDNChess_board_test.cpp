@@ -7,6 +7,7 @@
 
 #include "Classes/fight/ConfiguredNodes.h"
 #include "Classes/fight/FightBoardOracle.h"
+#include "Classes/fight/FightValueSupport.h"
 #include "draw/qkShaderSprite.h"
 #include "fight/ChessRules.h"
 #include "fight/FightMgr.h"
@@ -87,6 +88,38 @@ protected:
     ChessBoard* board = nullptr;
     std::unique_ptr<Recorder> recorder;
 };
+
+// A new round's steps from the side's maximum action points (status 12:
+// plain x (1 + percentage) + bonus, truncated).
+TEST_F(BoardTest, ANewRoundsSteps) {
+    const struct {
+        const char* name;
+        int actMode;
+        int round;
+        int stepsBefore;
+        int stepsAfter;
+    } cases[] = {
+        {"a gate refills", 0, 3, 2, 7},           {"a gate's first round", 0, 0, 0, 7},
+        {"endless, first round adds", 1, 0, 2, 9}, {"endless, later rounds keep", 1, 1, 2, 2},
+        {"world boss, first round adds", 2, 0, 0, 7}, {"world boss, later rounds keep", 2, 4, 3, 3},
+    };
+    fighttest::clearFightValues();
+    fighttest::setFightValue(0, 12, 1, 0, 5.0f);
+    fighttest::setFightValue(0, 12, 2, 0, 0.5f);  // 7.5
+    fighttest::setFightValue(1, 12, 1, 0, 20.0f);  // the enemy's do not count
+    for (const auto& c : cases) {
+        mgr->SetActMode(c.actMode);
+        mgr->GetFightInfo(0).round = c.round;
+        board->setState(kelvo::kGameSettling);
+        board->SetMovingSteps(c.stepsBefore);
+        board->startNewRoundGame();
+        EXPECT_EQ(c.stepsAfter, static_cast<int>(board->getMovingSteps())) << c.name;
+        EXPECT_TRUE(board->isPlaying()) << c.name;
+    }
+    mgr->SetActMode(0);
+    mgr->GetFightInfo(0).round = 0;
+    fighttest::clearFightValues();
+}
 
 TEST_F(BoardTest, DealingDrawsFortyTwoKindsThenBreaksRuns) {
     board->initChessBoard(false);

@@ -245,4 +245,37 @@ TEST_F(DragTest, AnInvalidGuideLayoutIsPutBack) {
     stubs::setAnswer("CFightMgr::IsChessLayoutInvalid", 0LL);
 }
 
+TEST_F(DragTest, TheCursorCopyCarriesTheStatuses) {
+    fighttest::ConfiguredNodes nodes(fighttest::boardNodeNames());
+    fresh(fighttest::quietBoard(), 3);
+    Chess* piece = board->getChess(2, 2);
+    piece->AddStatus(kelvo::kChessBonus, 1);
+    piece->AddStatus(kelvo::kChessActReward, 7);
+    piece->AddStatus(kelvo::kChessBomb, 31);
+    nodes.mark();
+    ASSERT_TRUE(play({at('d', 2, 2)}));
+    const Chess* copy = board->getCursor()->getCopy();
+    ASSERT_NE(nullptr, copy);
+    const struct {
+        int slot;
+        int value;
+        std::string key;
+    } slots[] = {{kelvo::kChessBonus, 1, std::string("Fight_ChessBonus_") + kelvo::GetChessColorName(piece->getKind())},
+                 {kelvo::kChessActReward, 7, "Fight_ChessActReward_7"},
+                 {kelvo::kChessBomb, 31, "Fight_ChessBomb"}};
+    for (const auto& s : slots) {
+        EXPECT_TRUE(copy->TestStatus(s.slot)) << s.key;
+        EXPECT_EQ(s.value, copy->GetStatusValue(s.slot)) << s.key;
+        EXPECT_EQ(1, nodes.built(s.key)) << s.key;
+    }
+    EXPECT_FALSE(copy->TestStatus(kelvo::kChessFreeze));
+    EXPECT_FALSE(copy->TestStatus(kelvo::kChessShine));
+    // The copy's nodes are its own: the piece keeps its three.
+    EXPECT_EQ(3u, copy->getPicture()->getChildrenCount());
+    EXPECT_EQ(3u, piece->getPicture()->getChildrenCount());
+    EXPECT_EQ(piece->getKind(), copy->getKind());
+    play({at('u', 0, 0, 60)});
+    EXPECT_TRUE(piece->TestStatus(kelvo::kChessBonus));
+}
+
 }  // namespace
