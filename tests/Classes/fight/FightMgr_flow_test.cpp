@@ -106,7 +106,8 @@ TEST_F(FightFlow, ModesAndTheirQueries) {
     mgr->GetSceneInfo().type = 2;
     freshJournal();
     mgr->SetFightMode(3);
-    EXPECT_EQ((Lines{"CFightMgr::SetGateFootPrint -1"}), stubs::journal());
+    EXPECT_TRUE(linesOf("CFightMgr::").empty());
+    EXPECT_EQ(-1, mgr->GetGateFootPrint());
     EXPECT_EQ(nullptr, mgr->GetSkillConfirm());
     EXPECT_EQ(-1, mgr->GetPassId());
     EXPECT_EQ(0, mgr->GetSceneInfo().type);
@@ -145,7 +146,8 @@ TEST_F(FightFlow, ResetInsideTheFightSceneChangesNothing) {
     EXPECT_EQ(0, mgr->GetPassTime());
     EXPECT_EQ(0, mgr->GetFightResultType()) << "the result stays";
     EXPECT_EQ((Lines{"CFightMgr::ClearGuideData",
-                     "CFightMgr::SetRevertingChessLayout false", "CFightMgr::LoadGuideData", "CFightMgr::LoadKeyValue"}),
+                     "CFightMgr::SetRevertingChessLayout false", "CFightMgr::LoadGuideData",
+                     "GameSingleton::GetUserId"}),
               stubs::journal());
 }
 
@@ -391,7 +393,7 @@ TEST_F(FightFlow, QuitShowsTheInterludeOnlyAfterAFirstWin) {
         Lines calls = linesOf("InterludeLayer");
         for (const std::string& l : linesOf("UIMgr")) calls.push_back(l);
         EXPECT_EQ(c.calls, calls) << c.result << " " << c.passTime << " " << c.act;
-        EXPECT_TRUE(stubs::journalHas("CFightMgr::ClearGateFootPrint"));
+        EXPECT_EQ(-1, mgr->GetGateFootPrint());
         EXPECT_TRUE(stubs::journalHas("GameSingleton::setShowAssess false"));
     }
     CIniMgr::GetInstance()->Reload("ini/interlude.ini");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,11 @@
 #include "draw/qkShaderSprite.h"
 #include "fight/FightMgr.h"
 #include "fight/ZDNChess.h"
+#include "io/qkDocument.h"
 #include "net/MonsterLib.h"
 #include "stubs/StubJournal.h"
 #include "support/EngineTest.h"
+#include "support/TestSupport.h"
 
 FORMULA_TEST_ENVIRONMENT()
 
@@ -140,8 +143,16 @@ TEST_F(SkillTest, ColourChanges) {
         bool changes;
         bool bonusKept;
     } cases[] = {{"to 5", 5, true, false}, {"to 2", 2, true, true}, {"to 6", 6, false, true}};
+    // The end of a colour change saves the fight.
+    testsupport::ScopedFileFolders folders;
+    stubs::setAnswer("GameSingleton::GetUserId", 77LL);
+    mgr->LoadKeyValue();
+    mgr->SetGateFootPrint(204);
+    mgr->OnInitChessBoard(6, 7, board);
+    const std::string save = folders.writable() + "Fight_77.data";
     for (const auto& c : cases) {
         stubs::resetJournal();
+        std::remove(save.c_str());
         cell(8)->AddStatus(kelvo::kChessBonus, 1);
         const int before = cell(8)->getKind();
         cast(2, c.kind, {8, 9});
@@ -158,9 +169,15 @@ TEST_F(SkillTest, ColourChanges) {
         EXPECT_EQ(c.changes, board->getState() == kelvo::kGameSkillEffect) << c.name;
         runMs(220);
         EXPECT_EQ(kelvo::kGamePlaying, board->getState()) << c.name;
-        EXPECT_EQ(c.changes, stubs::journalHas("CFightMgr::SaveData")) << c.name;
+        qk::qkDocument saved("Fight");
+        ASSERT_EQ(c.changes, saved.loadFullPathFile(save.c_str())) << c.name;
+        if (c.changes) {
+            EXPECT_EQ(c.kind, saved.getRoot()->getTrunk(0, 0)->getInt(4, 8, -9)) << c.name << ": the new kind is saved";
+        }
         cell(8)->DelStatus(kelvo::kChessBonus);
     }
+    mgr->OnInitChessBoard(6, 7, nullptr);
+    mgr->SetGateFootPrint(-1);
 }
 
 TEST_F(SkillTest, ABatchOfClearsVanishesTogetherInOrder) {
