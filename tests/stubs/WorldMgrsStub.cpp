@@ -60,4 +60,9 @@ InterludeLayer* InterludeLayer::create(int n) {
     return static_cast<InterludeLayer*>(stubs::pointerAnswer("InterludeLayer::create"));
 }
 
+bool InterludeLayer::MakeSureShowMe(bool modal, bool force) {
+    stubs::record("InterludeLayer::MakeSureShowMe", modal, force);
+    return true;
+}
+
 }  // namespace kelvo

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "fight/ZDNChess.h"
 #include "io/qkDocument.h"
 #include "net/MonsterLib.h"
+#include "net/qkNetManager.h"
+#include "world/InterludeLayer.h"
 #include "shell/IniMgr.h"
 #include "shell/StringMgr.h"
 #include "stubs/StubJournal.h"
@@ -387,17 +390,19 @@ TEST_F(FightFlow, QuitShowsTheInterludeOnlyAfterAFirstWin) {
         Lines calls;
     };
     const Case cases[] = {
-        {0, 0, 0, {"InterludeLayer::create 1005"}},
+        {0, 0, 0, {"InterludeLayer::create 1005", "InterludeLayer::MakeSureShowMe true, false"}},
         {0, 3, 0, {"UIMgr::ReplaceScene 17, 0, 0, true"}},
         {1, 0, 0, {"UIMgr::ReplaceScene 17, 0, 0, true"}},
         {1, 0, 1, {"UIMgr::PopScene"}},
     };
+    kelvo::InterludeLayer interlude;
     for (const Case& c : cases) {
         mgr->SetGateFootPrint(1005);
         mgr->SetFightResultType(c.result);
         mgr->SetPassTime(c.passTime);
         mgr->SetActMode(c.act);
         freshJournal();
+        stubs::setAnswer("InterludeLayer::create", static_cast<void*>(&interlude));
         mgr->Quit();
         Lines calls = linesOf("InterludeLayer");
         for (const std::string& l : linesOf("UIMgr")) calls.push_back(l);
@@ -448,10 +453,18 @@ TEST_F(FightFlow, ReturnToWorldPerCase) {
 }
 
 TEST_F(FightFlow, MessagesAreBuiltOnceWithTheirRoutes) {
-    // Construction happened at the first GetInstance; a second one is the same.
+    // The first GetInstance built the fourteen messages; each registered once.
     EXPECT_EQ(mgr, kelvo::CFightMgr::GetInstance());
     mgr->Release();
     EXPECT_EQ(mgr, kelvo::CFightMgr::GetInstance());
+    std::map<std::string, int> routes;
+    for (auto* delegate : qk::qkNetManager::shareNetManager()->receiveDelegates()) ++routes[delegate->m_route];
+    for (const char* route :
+         {"gamelogic.fight.rebirth", "gamelogic.fight.pve_result_save", "gamelogic.fight.pvp_fighter_info",
+          "onGetFightInfo", "onFightInfo", "onFightPVPStart", "gamelogic.fight.pvp_action", "onFightPVP_Action",
+          "gamelogic.fight.pvp_round_over", "onFightPVP_RoundOver", "onFightPVP_Pause", "gamelogic.fight.pvp_surrender",
+          "onFightPVP_Result", "onRaceRewards"})
+        EXPECT_EQ(1, routes[route]) << route;
 }
 
 // The board link and the deferred round need a board on a running scene.
