@@ -311,11 +311,15 @@ void CFightMgr::LoadChessBoard() {
                     m_chessBoard->getRows(), m_chessBoard->getColumns());
         return;
     }
+    if (m_chessBoard->getChess(0, 0)) {
+        engine::log("Fight save: the board is dealt already");
+        return;
+    }
     m_chessBoard->SetMovingSteps(cells->getInt(kStepsTag, 0, 0));
     int n = 0;
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns; ++column, ++n) {
-            if (!HasInt(cells, kKindTag, n) || m_chessBoard->getChess(column, row)) return;
+            if (!HasInt(cells, kKindTag, n)) return;
             Chess* piece = m_chessBoard->addChess(column, row, cells->getInt(kKindTag, n, 0));
             if (!piece) return;
             if (cells->getInt(kBonusTag, n, 0) != 0) piece->AddStatus(kChessBonus, 1);

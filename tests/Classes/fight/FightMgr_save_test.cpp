@@ -727,6 +727,14 @@ TEST_F(FightSaveTest, ReadersStopAtTheFirstMissingPiece) {
     EXPECT_EQ(nullptr, other->getChess(0, 0));
     EXPECT_EQ(0, static_cast<int>(other->getMovingSteps()));
 
+    // A board already dealt is not dealt again.
+    saveBoardOnly(kRows, kCells);
+    ChessBoard* dealt = dealBoard(savedFight());
+    mgr->LoadChessBoard();
+    EXPECT_EQ(savedFight().kinds, capture(mgr, dealt).kinds);
+    EXPECT_EQ(kCells, static_cast<int>(dealt->GetChessKeySet().size()));
+    EXPECT_EQ(savedFight().steps, static_cast<int>(dealt->getMovingSteps()));
+
     // A side without its unit trunks keeps its rounds and buffs; the enemy
     // side is not reached.
     {
