@@ -352,6 +352,10 @@ TEST_F(CastTest, ThreeClearsMakeOneBatch) {
     EXPECT_EQ(3u, board->getGroups().size());
     EXPECT_EQ(0, mgr->GetBoardSkillClearEffectCommand());
     EXPECT_EQ(3, events.count("event 13 516"));
+    // The three groups vanish in the one settlement.
+    runMs(3000);
+    EXPECT_EQ(3, events.count("event 18"));
+    EXPECT_TRUE(board->isPlaying());
 }
 
 TEST_F(CastTest, ClearRefusedWhileSettlingStillPays) {
