@@ -185,6 +185,13 @@ TEST_F(FightFlow, FightStartInANormalGateKeepsTheBudget) {
     mgr->FightStart();
     EXPECT_FLOAT_EQ(2, plain(0, 12, 0));
     EXPECT_EQ(0, casts(0, 0, 0) + casts(0, 7001, 0)) << "no guide skill";
+    // PvP keeps the rival side and the assessment as they are.
+    events.lines.clear();
+    mgr->SetFightMode(3);
+    freshJournal();
+    mgr->FightStart();
+    EXPECT_EQ((Lines{"9 0", "3 0", "1 0"}), events.lines);
+    EXPECT_TRUE(linesOf("GameSingleton::setShowAssess").empty());
 }
 
 TEST_F(FightFlow, FightNextClearsTheEnemyAndKeepsTheGuideSkill) {

@@ -151,6 +151,13 @@ TEST_F(FightLoad, EnemySideFromTheGroup) {
     EXPECT_FLOAT_EQ(400000, plain(1, 1, 0));
     mgr->OnUpdateMonsterGroup(&group);
     EXPECT_TRUE(stubs::journalHas("WorldBossMgr::OnBossFightBegin 400000"));
+    // Loading the gate's monsters forgets the enemy and the won flag.
+    mgr->GetFightResult().won = 1;
+    events.lines.clear();
+    mgr->ClearFightResult();
+    EXPECT_EQ(0, mgr->GetFightResult().won);
+    EXPECT_FLOAT_EQ(0, plain(1, 1, 0));
+    EXPECT_EQ((Lines{"9 1"}), events.lines);
 }
 
 TEST_F(FightLoad, DropsOfAThreeGroupGate) {
