@@ -299,9 +299,10 @@ public:
 
     // ---- the fight save ----
     // The save file holds the whole PvE fight. Declared with the board's
-    // calls and the turn flow's: SaveData writes it (fight mode 1 only; a gate
-    // id outside 1..10004 shows the tip "Save Board Error"; a board hole or a
-    // failed write, one log line, leaves the old file as it was);
+    // calls and the turn flow's: SaveData writes it (fight mode 1 with a user
+    // only; a gate id outside 1..10004 shows the tip "Save Board Error"; a
+    // board hole or a failed write, one log line, leaves the old file as it
+    // was);
     // LoadChessBoard deals the attached empty board from it, stopping at the
     // first missing piece; LoadKeyValue names it after the user id and reads
     // the key values (a missing file, another version or no key trunk changes

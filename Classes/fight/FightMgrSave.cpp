@@ -98,8 +98,8 @@ constexpr int kMaxPassId = 10004;
 // ---- private helpers ----
 
 std::array<int, kEffectWords> EffectWords(const SKILL_EFFECT_ARG& e) {
-    return {e.index,    e.count,    e.skillId,  e.level,      e.casterSide, e.casterUnit,
-            e.targetUnit, e.targetSide, e.effectKind, e.buffKind, e.duration, e.fifth,
+    return {e.index,      e.count,      e.skillId,    e.level,     e.casterSide, e.casterUnit,
+            e.targetUnit, e.targetSide, e.effectKind, e.buffKind,  e.duration,   e.fifth,
             e.formulaId,  e.skillGroup, e.attribute,  e.valueType, e.timing};
 }
 
@@ -237,7 +237,8 @@ void CFightMgr::ClearGateFootPrint() {
 // ---- writing ----
 
 void CFightMgr::SaveData() {
-    if (GetFightMode() != 1) return;
+    // No save without a user (user id 0 names no file).
+    if (GetFightMode() != 1 || m_saveFileName.empty()) return;
     if ((m_gateFootPrint == -1 || m_gateFootPrint == 0) && IsValidPassId(m_passId)) m_gateFootPrint = m_passId;
     if (!IsValidPassId(m_gateFootPrint)) {
         TipBox("Save Board Error", false);

@@ -9,6 +9,7 @@
 #include "draw/qkShaderSprite.h"
 #include "fight/FightMgr.h"
 #include "fight/ZDNChess.h"
+#include "io/qkDocument.h"
 #include "net/MonsterLib.h"
 #include "net/qkNetManager.h"
 #include "world/InterludeLayer.h"
@@ -107,11 +108,10 @@ TEST_F(FightFlow, ModesAndTheirQueries) {
     stubs::setAnswer("UIMgr::GetCurrentSceneType", 0LL);
     // PvP forgets the gate and the scene rule.
     mgr->GetSceneInfo().type = 2;
-    freshJournal();
+    mgr->SetGateFootPrint(204);
     mgr->SetFightMode(3);
-    EXPECT_TRUE(linesOf("CFightMgr::").empty());
-    EXPECT_EQ(-1, mgr->GetGateFootPrint());
     EXPECT_EQ(nullptr, mgr->GetSkillConfirm());
+    EXPECT_EQ(-1, mgr->GetGateFootPrint());
     EXPECT_EQ(-1, mgr->GetPassId());
     EXPECT_EQ(0, mgr->GetSceneInfo().type);
 }
@@ -140,7 +140,15 @@ TEST_F(FightFlow, ResetInsideTheFightSceneChangesNothing) {
     EXPECT_TRUE(linesOf("CFightMgr::").empty());
     // Outside the scene everything goes back and the guide gates and the
     // save's keys are read again.
+    testsupport::ScopedFileFolders folders;
+    {
+        qk::qkDocument save("Fight");
+        save.setVersion("3");
+        save.getRoot()->addTrunk(10)->addInt(13, 305);
+        ASSERT_TRUE(save.saveFile("Fight_77.data"));
+    }
     freshJournal();
+    stubs::setAnswer("GameSingleton::GetUserId", 77LL);
     stubs::setAnswer("UIMgr::GetCurrentSceneType", 17LL);
     mgr->SetFightResultType(0);
     mgr->Reset();
@@ -148,10 +156,11 @@ TEST_F(FightFlow, ResetInsideTheFightSceneChangesNothing) {
     EXPECT_EQ(0, mgr->GetActMode());
     EXPECT_EQ(0, mgr->GetPassTime());
     EXPECT_EQ(0, mgr->GetFightResultType()) << "the result stays";
-    EXPECT_EQ((Lines{"CFightMgr::ClearGuideData",
-                     "CFightMgr::SetRevertingChessLayout false", "CFightMgr::LoadGuideData",
-                     "GameSingleton::GetUserId"}),
-              stubs::journal());
+    EXPECT_EQ((Lines{"CFightMgr::ClearGuideData", "CFightMgr::SetRevertingChessLayout false", "CFightMgr::LoadGuideData"}),
+              linesOf("CFightMgr::"));
+    EXPECT_EQ(305, mgr->GetGateFootPrint()) << "the saved fight's gate";
+    EXPECT_EQ(305, mgr->GetPassId());
+    mgr->SetGateFootPrint(-1);
 }
 
 TEST_F(FightFlow, FightStartInEndlessTrialGrantsTheBudgetThenDropsIt) {
@@ -405,7 +414,7 @@ TEST_F(FightFlow, QuitShowsTheInterludeOnlyAfterAFirstWin) {
         Lines calls = linesOf("InterludeLayer");
         for (const std::string& l : linesOf("UIMgr")) calls.push_back(l);
         EXPECT_EQ(c.calls, calls) << c.result << " " << c.passTime << " " << c.act;
-        EXPECT_EQ(-1, mgr->GetGateFootPrint());
+        EXPECT_EQ(-1, mgr->GetGateFootPrint()) << "the save is cleared";
         EXPECT_TRUE(stubs::journalHas("GameSingleton::setShowAssess false"));
     }
     CIniMgr::GetInstance()->Reload("ini/interlude.ini");

@@ -58,7 +58,7 @@ struct Fight {
     int countPoints = 0, select = 0;
     int steps = 0;
     std::vector<int> kinds, bonus, frozen, reward, bomb;  // per cell
-    std::array<int, 9> statistics{};                       // ids 4 to 12
+    std::array<int, 9> statistics{};                      // ids 4 to 12
     std::array<Side, 2> sides;
 };
 
@@ -170,7 +170,8 @@ std::string assemble(const Fight& f, const std::string& version = "3") {
     d.intValue(2, kColumns);
     d.intValue(3, f.steps);
     for (const std::vector<int>* tag : {&f.kinds, &f.bonus, &f.frozen, &f.reward, &f.bomb})
-        for (int n = 0; n < kCells; ++n) d.intValue(4 + static_cast<int>(tag - &f.kinds), (*tag)[static_cast<size_t>(n)]);
+        for (int n = 0; n < kCells; ++n)
+            d.intValue(4 + static_cast<int>(tag - &f.kinds), (*tag)[static_cast<size_t>(n)]);
 
     d.trunk(9, 9);
     for (int i = 0; i < 9; ++i) d.intValue(4 + i, f.statistics[static_cast<size_t>(i)]);
@@ -186,8 +187,8 @@ std::string assemble(const Fight& f, const std::string& version = "3") {
     d.intValue(18, f.select);
     // Effect words per tag, tags in the written order: words 4, 5, 6 under
     // 29, 31, 30, written 31, 29, 30.
-    const std::vector<std::pair<int, int>> wordTags = {{25, 0}, {26, 1}, {27, 2}, {28, 3}, {31, 5}, {29, 4},
-                                                       {30, 6}, {32, 7}, {33, 8}, {34, 9}, {35, 10}, {36, 11},
+    const std::vector<std::pair<int, int>> wordTags = {{25, 0},  {26, 1},  {27, 2},  {28, 3},  {31, 5},  {29, 4},
+                                                       {30, 6},  {32, 7},  {33, 8},  {34, 9},  {35, 10}, {36, 11},
                                                        {37, 12}, {38, 13}, {39, 14}, {40, 15}, {41, 16}};
     for (const Side& side : f.sides) {
         const int nBuffs = static_cast<int>(side.buffs.size());
@@ -221,8 +222,10 @@ std::string assemble(const Fight& f, const std::string& version = "3") {
 }
 
 // The save that ClearGateFootPrint leaves: trunk 10 with tag 13 = -1.
-const std::string kClearedSave = std::string("Fight") + '\0' + "\x01" "3" + std::string("\x01\0\0\0", 4) +
-                                 std::string("\x01\x0a\0\0\0\x01\0\0\0", 9) +
+const std::string kClearedSave = std::string("Fight") + '\0' +
+                                 "\x01"
+                                 "3" +
+                                 std::string("\x01\0\0\0", 4) + std::string("\x01\x0a\0\0\0\x01\0\0\0", 9) +
                                  std::string("\x02\x0d\0\0\0\xff\xff\xff\xff", 9);
 
 // ---- the manager and the board as the test reads them ----
@@ -241,7 +244,8 @@ Fight capture(CFightMgr* mgr, ChessBoard* board) {
     for (int n = 0; n < kCells; ++n) {
         const Chess* piece = board->getChess(n % kColumns, n / kColumns);
         f.kinds.push_back(piece ? piece->getKind() : -9);
-        f.bonus.push_back(piece && piece->TestStatus(kelvo::kChessBonus) ? piece->GetStatusValue(kelvo::kChessBonus) : 0);
+        f.bonus.push_back(piece && piece->TestStatus(kelvo::kChessBonus) ? piece->GetStatusValue(kelvo::kChessBonus)
+                                                                         : 0);
         f.frozen.push_back(piece && piece->TestStatus(kelvo::kChessFreeze) ? piece->GetStatusValue(kelvo::kChessFreeze)
                                                                            : 0);
         f.reward.push_back(piece ? piece->GetStatusValue(kelvo::kChessActReward) : 0);
@@ -257,9 +261,9 @@ Fight capture(CFightMgr* mgr, ChessBoard* board) {
         for (const kelvo::FIGHT_BUFF& fb : info.buffs) {
             Buff b;
             const kelvo::SKILL_EFFECT_ARG& e = fb.effect;
-            b.words = {e.index,      e.count,    e.skillId,  e.level,    e.casterSide, e.casterUnit,
-                       e.targetUnit, e.targetSide, e.effectKind, e.buffKind, e.duration, e.fifth,
-                       e.formulaId,  e.skillGroup, e.attribute, e.valueType, e.timing};
+            b.words = {e.index,      e.count,      e.skillId,    e.level,     e.casterSide, e.casterUnit,
+                       e.targetUnit, e.targetSide, e.effectKind, e.buffKind,  e.duration,   e.fifth,
+                       e.formulaId,  e.skillGroup, e.attribute,  e.valueType, e.timing};
             b.expiry = e.buffKind == 2 ? fb.endTimeMs : fb.expiry;
             b.applied = fb.applied != 0;
             for (int u = 0; u < 5; ++u) b.saved[static_cast<size_t>(u)] = fb.saved[u];
@@ -351,7 +355,8 @@ protected:
             Chess* piece = board->addChess(n % kColumns, n / kColumns, f.kinds[static_cast<size_t>(n)]);
             if (f.bonus[static_cast<size_t>(n)]) piece->AddStatus(kelvo::kChessBonus, 1);
             if (f.frozen[static_cast<size_t>(n)]) piece->AddStatus(kelvo::kChessFreeze, 1);
-            if (f.reward[static_cast<size_t>(n)]) piece->AddStatus(kelvo::kChessActReward, f.reward[static_cast<size_t>(n)]);
+            if (f.reward[static_cast<size_t>(n)])
+                piece->AddStatus(kelvo::kChessActReward, f.reward[static_cast<size_t>(n)]);
             if (f.bomb[static_cast<size_t>(n)]) piece->AddStatus(kelvo::kChessBomb, f.bomb[static_cast<size_t>(n)]);
         }
         board->SetMovingSteps(f.steps);
@@ -420,7 +425,7 @@ TEST_F(FightSaveTest, RoundTripIntoAFreshManagerAndBoard) {
         for (const Buff& b : side.buffs) {
             kelvo::FIGHT_BUFF fb;
             const auto& w = b.words;
-            fb.effect = {w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8],
+            fb.effect = {w[0], w[1],  w[2],  w[3],  w[4],  w[5],  w[6],  w[7], w[8],
                          w[9], w[10], w[11], w[12], w[13], w[14], w[15], w[16]};
             if (fb.effect.buffKind == 2)
                 fb.SetEndTimeMs(b.expiry);
@@ -616,6 +621,11 @@ TEST_F(FightSaveTest, OnlyAPlayersPvEFightIsSaved) {
     mgr->SaveData();
     EXPECT_TRUE(saved().empty()) << "user id 0";
     EXPECT_TRUE(testsupport::readFile(folders.writable() + "Fight_0.data").empty());
+    // Skipped whole: not even a bad gate is told.
+    mgr->SetGateFootPrint(0);
+    mgr->SaveData();
+    EXPECT_FALSE(stubs::journalHas("TipBox Save Board Error, false"));
+    EXPECT_EQ(0, mgr->GetGateFootPrint());
 }
 
 TEST_F(FightSaveTest, ABoardHoleOrAFailedWriteKeepsTheOldSave) {
@@ -688,18 +698,22 @@ TEST_F(FightSaveTest, ASecondResumeHoldsTheBuffsOnce) {
     EXPECT_TRUE(mgr->GetFightInfo(1).buffs.empty()) << "the enemy's list is emptied too";
 }
 
+// A save holding only a board trunk: rows x 7 cells, steps 4, kinds for the
+// first cells.
+void saveBoardOnly(int rows, int kinds) {
+    qk::qkDocument doc("Fight");
+    doc.setVersion("3");
+    qk::qkDocTrunk* cells = doc.getRoot()->addTrunk(0);
+    cells->addInt(1, rows);
+    cells->addInt(2, kColumns);
+    cells->addInt(3, 4);
+    for (int n = 0; n < kinds; ++n) cells->addInt(4, n % 5);
+    ASSERT_TRUE(doc.saveFile(kFileName));
+}
+
 TEST_F(FightSaveTest, ReadersStopAtTheFirstMissingPiece) {
     // A board trunk of ten cells deals ten pieces.
-    {
-        qk::qkDocument doc("Fight");
-        doc.setVersion("3");
-        qk::qkDocTrunk* cells = doc.getRoot()->addTrunk(0);
-        cells->addInt(1, kRows);
-        cells->addInt(2, kColumns);
-        cells->addInt(3, 4);
-        for (int n = 0; n < 10; ++n) cells->addInt(4, n % 5);
-        ASSERT_TRUE(doc.saveFile(kFileName));
-    }
+    saveBoardOnly(kRows, 10);
     ChessBoard* board = attachBoard();
     board->initChessBoard(true);
     EXPECT_EQ(4, static_cast<int>(board->getMovingSteps()));
@@ -707,19 +721,11 @@ TEST_F(FightSaveTest, ReadersStopAtTheFirstMissingPiece) {
     EXPECT_EQ(nullptr, board->getChess(3, 1));
 
     // A board of another size is not laid out.
-    {
-        qk::qkDocument doc("Fight");
-        doc.setVersion("3");
-        qk::qkDocTrunk* cells = doc.getRoot()->addTrunk(0);
-        cells->addInt(1, 5);
-        cells->addInt(2, kColumns);
-        cells->addInt(3, 4);
-        for (int n = 0; n < 35; ++n) cells->addInt(4, n % 5);
-        ASSERT_TRUE(doc.saveFile(kFileName));
-    }
+    saveBoardOnly(5, 35);
     ChessBoard* other = attachBoard();
     other->initChessBoard(true);
     EXPECT_EQ(nullptr, other->getChess(0, 0));
+    EXPECT_EQ(0, static_cast<int>(other->getMovingSteps()));
 
     // A side without its unit trunks keeps its rounds and buffs; the enemy
     // side is not reached.

@@ -148,7 +148,6 @@ TEST_F(SkillTest, ColourChanges) {
     stubs::setAnswer("GameSingleton::GetUserId", 77LL);
     mgr->LoadKeyValue();
     mgr->SetGateFootPrint(204);
-    mgr->OnInitChessBoard(6, 7, board);
     const std::string save = folders.writable() + "Fight_77.data";
     for (const auto& c : cases) {
         stubs::resetJournal();
@@ -176,7 +175,6 @@ TEST_F(SkillTest, ColourChanges) {
         }
         cell(8)->DelStatus(kelvo::kChessBonus);
     }
-    mgr->OnInitChessBoard(6, 7, nullptr);
     mgr->SetGateFootPrint(-1);
 }
 
