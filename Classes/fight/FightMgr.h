@@ -30,6 +30,7 @@ class BagDB;
 class Chess;
 class ChessBoard;
 class ChessConfigInfo;
+class ConfirmLayer;
 struct GatePointConfig;
 class MonsterDB;
 class MonsterGroupDB;
@@ -195,6 +196,7 @@ public:
     void SetRevertingChessLayout(bool on);
     // Every guide field to its default.
     void ClearGuideData();
+    void SetFocusSkillSlot(int slot);
 
     // ---- loading the two sides and the gate ----
     // The gate-entry reply: group count, then the monster library.
@@ -224,10 +226,47 @@ public:
     std::string GetPassProgressTitle();
 
     // ---- casting and value skills, buffs ----
+    // The cost check; only the skill's last record pays.
     bool TryCastSkill(const SKILL_EFFECT_ARG& effect);
     void OnCastSkillEnd(const SKILL_EFFECT_ARG& effect);
     // Forgets the skill of the action record sent with the next PvP action.
     void ForgetPVPActionSkill();
+    // Events: 0 values changed, 7 / 8 a buff added / ended (argument the
+    // FIGHT_BUFF*), 13 a cast finished (the SKILL_EFFECT_ARG*), 15 an own
+    // skill takes effect (unit x 10 + skill type), 22 / 23 an own / enemy
+    // full-screen skill (the unit).
+    // The player's tap on a hero whose energy is full.
+    void PrepairCastSkill(BagDB* card);
+    // Confirmed (keepDialog while a target must still be picked).
+    void ConfirmCastSkill(bool keepDialog);
+    void CancelCastSkill();
+    ConfirmLayer* GetSkillConfirm() const { return m_skillConfirm; }
+    // The prepared cast: unit, skill id and level.
+    int GetPrepairCastUnit() const { return m_castUnit; }
+    int GetPrepairCastSkillId() const { return m_castSkillId; }
+    int GetPrepairCastSkillLevel() const { return m_castSkillLevel; }
+    // A whole skill, after the 1.6 s cut-in where one is shown.
+    void ExcuteSkillImm(int casterSide, int casterUnit, int skillId, int level);
+    void ExcuteValueSkill(const SKILL_EFFECT_ARG& effect);
+    // The stored value becomes the formula's result on it.
+    void UpdateValueBySkill(const SKILL_EFFECT_ARG& effect, int unit);
+    // Buffs: started by ExcuteSkill, applied at their start or every round of
+    // their side, ended by rounds or by the server clock.
+    void ExcuteBuffSkill(const SKILL_EFFECT_ARG& effect);
+    void OnBuffAdded(FIGHT_BUFF& buff);
+    void OnBuffRound(const FIGHT_BUFF& buff);
+    void OnBuffDisapper(const FIGHT_BUFF& buff);
+    // The icon picture of a buff ("" for none).
+    std::string GetBuffResTitle(const FIGHT_BUFF* buff);
+    // The server clock in whole milliseconds.
+    static int64_t GetServerTimeMs();
+    // An own skill aimed at the rival, sent with the next PvP action.
+    struct PVP_ACTION_RECORD {
+        int skillId = 0;
+        int skillLevel = 0;
+        int actor = 0;  // the rival's role id
+    };
+    PVP_ACTION_RECORD& GetPVPActionRecord() { return m_pvpActionRecord; }
 
     // ---- board skills and targeting ----
     // Casts a board record: around one random anchor (target mode 2), or
@@ -379,6 +418,13 @@ private:
     int m_groupSkillInterval = 0;
 
     // casting and buffs
+    // The units a value effect changes: 1 to 4 when held per unit, else 0.
+    static std::vector<int> EffectUnits(const SKILL_EFFECT_ARG& effect);
+    int m_castUnit = 0;
+    int m_castSkillId = 0;
+    int m_castSkillLevel = 0;
+    ConfirmLayer* m_skillConfirm = nullptr;  // not retained: it closes itself
+    PVP_ACTION_RECORD m_pvpActionRecord;
 
     // board skills and targeting
     Chess* boardSkillPieceAt(int index) const;

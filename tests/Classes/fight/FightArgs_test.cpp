@@ -85,9 +85,10 @@ protected:
     void TearDown() override {
         kelvo::SetFightTraceSink(nullptr, nullptr);
         CFightMgr::GetInstance()->OnReceivePVPParameter(Json::Value());
+        CFightMgr::GetInstance()->SetFightMode(1);
     }
     void load(const std::string& document, int mode) {
-        stubs::setAnswer("CFightMgr::GetFightMode", static_cast<long long>(mode));
+        CFightMgr::GetInstance()->SetFightMode(mode);
         CFightMgr::GetInstance()->OnReceivePVPParameter(parse(document));
         traces.clear();
         LoadFightCoefficients();

@@ -34,8 +34,9 @@ protected:
         kelvo::SetFightTraceSink(nullptr, nullptr);
         fighttest::clearFightValues();
         mgr->StatisticsClear();
+        mgr->SetFightMode(1);
     }
-    static void setMode(int mode) { stubs::setAnswer("CFightMgr::GetFightMode", static_cast<long long>(mode)); }
+    static void setMode(int mode) { CFightMgr::GetInstance()->SetFightMode(mode); }
 
     CFightMgr* mgr = CFightMgr::GetInstance();
     stubs::ScopedJournal journal;

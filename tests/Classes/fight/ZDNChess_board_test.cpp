@@ -108,7 +108,7 @@ TEST_F(BoardTest, ANewRoundsSteps) {
     fighttest::setFightValue(0, 12, 2, 0, 0.5f);  // 7.5
     fighttest::setFightValue(1, 12, 1, 0, 20.0f);  // the enemy's do not count
     for (const auto& c : cases) {
-        stubs::setAnswer("CFightMgr::GetActMode", static_cast<long long>(c.actMode));
+        mgr->SetActMode(c.actMode);
         mgr->GetFightInfo(0).round = c.round;
         board->setState(kelvo::kGameSettling);
         board->SetMovingSteps(c.stepsBefore);
@@ -116,7 +116,7 @@ TEST_F(BoardTest, ANewRoundsSteps) {
         EXPECT_EQ(c.stepsAfter, static_cast<int>(board->getMovingSteps())) << c.name;
         EXPECT_TRUE(board->isPlaying()) << c.name;
     }
-    stubs::setAnswer("CFightMgr::GetActMode", 0LL);
+    mgr->SetActMode(0);
     mgr->GetFightInfo(0).round = 0;
     fighttest::clearFightValues();
 }

@@ -10,6 +10,7 @@
 #include "draw/qkShaderSprite.h"
 #include "fight/FightMgr.h"
 #include "fight/ZDNChess.h"
+#include "net/MonsterLib.h"
 #include "stubs/StubJournal.h"
 #include "support/EngineTest.h"
 
@@ -106,8 +107,10 @@ TEST_F(SkillTest, StatusRows) {
         {"bomb", 5, 1, 5001, kelvo::kChessBomb, 5001},
         {"shine", 9, 1, 0, kelvo::kChessShine, 1},
     };
+    kelvo::MonsterGroupDB group;  // its bomb formula is the bomb's status value
     for (const auto& c : cases) {
-        stubs::setAnswer("CFightMgr::GetBombDamageFormulaId", static_cast<long long>(c.formula));
+        group.bomb_damage_formula = c.formula;
+        mgr->OnUpdateMonsterGroup(&group);
         castShape(1, c.type, c.value, {49});  // cells 49 to 55 have no piece
         cast(c.type, c.value, {3, 10});
         EXPECT_TRUE(cell(3)->TestStatus(c.slot)) << c.name;
@@ -116,7 +119,8 @@ TEST_F(SkillTest, StatusRows) {
         EXPECT_EQ(kelvo::kGamePlaying, board->getState()) << c.name;
         // The same again keeps the node and the value; value 0 removes it, and
         // does nothing where the status is absent.
-        stubs::setAnswer("CFightMgr::GetBombDamageFormulaId", 7LL);
+        group.bomb_damage_formula = 7;
+        mgr->OnUpdateMonsterGroup(&group);
         cast(c.type, c.value, {3});
         EXPECT_EQ(c.stored, cell(3)->GetStatusValue(c.slot)) << c.name;
         cast(c.type, 0, {3, 4});
