@@ -594,6 +594,19 @@ TEST_F(BoardSkillTest, AConfirmedAnchorThatCannotBePaidKeepsTargeting) {
     EXPECT_FALSE(mgr->HandleTouchFinish(touchOn(1, 1)));
 }
 
+TEST_F(BoardSkillTest, TheManagersResetEndsTargeting) {
+    mgr->ExcuteBoardSkill(record(3156, 10));
+    EXPECT_TRUE(mgr->HandleTouchDown(touchOn(2, 4)));
+    mgr->Reset();
+    EXPECT_FALSE(mgr->IsBoardSkillTargeting());
+    EXPECT_TRUE(mgr->GetBoardSkillTargetSet().empty());
+    mgr->OnInitChessBoard(6, 7, board);
+    mgr->OperStart();
+    EXPECT_FALSE(mgr->HandleTouchDown(touchOn(2, 4)));
+    EXPECT_FALSE(mgr->HandleTouchFinish(touchOn(2, 4)));
+    EXPECT_EQ(5, steps());
+}
+
 TEST_F(BoardSkillTest, LoadingAndTheLayoutRevertSwallowTouches) {
     stubs::setAnswer("CDbgMgr::TestEditorMode", 2LL);
     mgr->ExcuteBoardSkill(record(3156, 10));
