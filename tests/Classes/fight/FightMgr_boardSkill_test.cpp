@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -436,6 +437,14 @@ TEST_F(BoardSkillTest, PreparedEffectAsTheBoardReadsIt) {
         EXPECT_EQ(c.type == 5 ? 1 : 0, mgr->GetBoardSkillLimitType()) << c.type;
         EXPECT_EQ(7001, mgr->GetBoardSkillEffectInfo().skillId);
     }
+    // A result past the int range stops at its ends instead of wrapping.
+    ASSERT_TRUE(engine::ScriptHost::shared().runScriptText(
+        "skill_formula.get_result = function (id, x) { return id * 1e20; };", "huge.js"));
+    prepare(4, 2, 0, 1);
+    EXPECT_EQ(INT_MAX, mgr->GetBoardSkillEffectValue());
+    prepare(4, 2, 0, -1);
+    EXPECT_EQ(INT_MIN, mgr->GetBoardSkillEffectValue());
+
     // Commands are taken from the end; an empty list gives 0.
     mgr->ResetBoardSkillClearEffectCommands();
     EXPECT_EQ(0, mgr->GetBoardSkillClearEffectCommand());
