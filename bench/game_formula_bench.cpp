@@ -11,27 +11,19 @@
 #include <string>
 #include <vector>
 
-#include <json/value.h>
-
 #include "engine/script/ScriptHost.h"
 #include "fight/FightMgr.h"
 #include "formulas/Formula.h"
 
-// The bench's fight: every value 100 (the real manager needs the whole game
-// shell, so the bench defines its life and value queries itself).
-namespace kelvo {
-CFightMgr::CFightMgr() = default;
-CFightMgr::~CFightMgr() = default;
-CFightMgr* CFightMgr::GetInstance() {
-    static CFightMgr* instance = new CFightMgr();
-    return instance;
-}
-float CFightMgr::GetValue(int, int, int, int) { return 100; }
-float CFightMgr::GetLogicValue(int, int, int, int) { return 100; }
-float CFightMgr::GetStatusValue(int, int, int) { return 100; }
-}  // namespace kelvo
-
 namespace {
+
+// The bench's fight: every plain value 100, no bonuses.
+const bool g_fightValues = [] {
+    for (int side = 0; side < kelvo::kFightSides; ++side)
+        for (auto& unit : kelvo::CFightMgr::GetInstance()->GetFightInfo(side).units)
+            for (auto& v : unit.value[1]) v = 100.0f;
+    return true;
+}();
 
 bool startScript() {
     static bool started = [] {

@@ -16,12 +16,12 @@
 #include "fight/FightRandom.h"
 #include "shell/Subject.h"
 
-namespace engine {
-class Touch;
-}
-
 namespace Json {
 class Value;
+}
+
+namespace engine {
+class Touch;
 }
 
 namespace kelvo {
@@ -187,6 +187,7 @@ public:
     void LoadGuideData();
     int GetFocusSkillSlot();
     int GetFocusSkillTriggerRound();
+    void SetFocusSkillSlot(int slot);
     // The extra skill cast when the fight or the next group starts (0 none).
     int GetGuideExtraSkill();
     void ForgetGuideExtraSkill();
@@ -196,7 +197,6 @@ public:
     void SetRevertingChessLayout(bool on);
     // Every guide field to its default.
     void ClearGuideData();
-    void SetFocusSkillSlot(int slot);
 
     // ---- loading the two sides and the gate ----
     // The gate-entry reply: group count, then the monster library.
@@ -298,6 +298,25 @@ public:
     bool HandleTouchFinish(engine::Touch* touch);
 
     // ---- the fight save ----
+    // The save file holds the whole PvE fight. Declared with the board's
+    // calls and the turn flow's: SaveData writes it (fight mode 1 only; a gate
+    // id outside 1..10004 shows the tip "Save Board Error"; a board hole or a
+    // failed write, one log line, leaves the old file as it was);
+    // LoadChessBoard deals the attached empty board from it, stopping at the
+    // first missing piece; LoadKeyValue names it after the user id and reads
+    // the key values (a missing file, another version or no key trunk changes
+    // nothing); ClearGateFootPrint sets the footprint to -1 and leaves a save
+    // holding only that.
+    // Restores statistics, rounds, passive skills, buffs (replacing each
+    // side's list) and unit values; stops at the first missing piece.
+    void LoadFightValue();
+    // 1 <= id <= 10004.
+    static bool IsValidPassId(int id);
+    // Replaces the unfinished gates with the integers of the array.
+    void OnReceiveUnFinPassIds(const Json::Value& ids);
+    // 0 without unfinished gates; the footprint when it is one of them; else
+    // the first.
+    int GetReloadPassId();
 
     // ---- result and revival ----
     // Raises the own hp to its effective maximum; true when it changed.
@@ -440,6 +459,8 @@ private:
     std::vector<int> m_boardSkillClearCommands;  // taken from the back
 
     // the fight save
+    std::string m_saveFileName;  // empty: no user, nothing is saved
+    std::vector<int> m_unFinPassIds;
 
     // records and values
     FIGHT_INFO m_fightInfo[kFightSides];

@@ -117,7 +117,8 @@ void CFightMgr::CloseSkillConfirm() {
 }
 
 void CFightMgr::ExcuteSkill(int casterSide, int casterUnit, int skillId, int level) {
-    const bool shown = CUserSetting::GetInstance()->GetInt(kSettingSkillCutIn) != 0 && casterUnit >= 1 && casterUnit <= 4;
+    const bool shown =
+        casterUnit >= 1 && casterUnit <= 4 && CUserSetting::GetInstance()->GetInt(kSettingSkillCutIn) != 0;
     skillConfig* row = GetSkillConfig(skillId);
     if (shown && !row) return;
     bool cutIn = shown && row->cg_type != 0;

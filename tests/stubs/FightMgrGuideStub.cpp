@@ -32,11 +32,6 @@ int CFightMgr::GetFocusSkillTriggerRound() {
     return static_cast<int>(stubs::intAnswer("CFightMgr::GetFocusSkillTriggerRound"));
 }
 
-void CFightMgr::SetFocusSkillSlot(int slot) {
-    stubs::record("CFightMgr::SetFocusSkillSlot", slot);
-    stubs::setAnswer("CFightMgr::GetFocusSkillSlot", static_cast<long long>(slot));
-}
-
 int CFightMgr::GetGuideExtraSkill() { return static_cast<int>(stubs::intAnswer("CFightMgr::GetGuideExtraSkill")); }
 
 void CFightMgr::ForgetGuideExtraSkill() {

@@ -22,6 +22,14 @@ protected:
         mgr->ProcessRoundBuffSkill(0);
     }
     std::vector<FIGHT_BUFF>& buffs(int side = 0) { return mgr->GetFightInfo(side).buffs; }
+    int frozen() const {
+        int n = 0;
+        for (int cell = 0; cell < 42; ++cell) {
+            kelvo::Chess* piece = board->getChess(cell % 7, cell / 7);
+            n += piece && piece->TestStatus(kelvo::kChessFreeze) ? 1 : 0;
+        }
+        return n;
+    }
 };
 
 TEST_F(BuffTest, PercentageOverRounds) {
@@ -105,6 +113,9 @@ TEST_F(BuffTest, SameFifthInAGroupReplacesInPlace) {
     other.skill_group = 4;
     kelvo::skillConfig& second = addSkill(608, "1:1:1=3:2007:9");
     second.skill_group = 9;  // another group, the same fifth number
+    addSkill(619, "1:1:1=9:2007:9");  // group 0: never replaced
+    set(0, 7, 2, 0, 0.1f);
+    mgr->ExcuteSkillImm(0, 1, 619, 1);
     set(0, 7, 2, 0, 0.1f);
     mgr->ExcuteSkillImm(0, 1, 606, 1);
     mgr->ExcuteSkillImm(0, 1, 607, 1);
@@ -113,14 +124,16 @@ TEST_F(BuffTest, SameFifthInAGroupReplacesInPlace) {
     mgr->ExcuteSkillImm(0, 1, 608, 1);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(std::string::npos, out.find("des608 覆盖了 des606的效果\n")) << out;
-    ASSERT_EQ(2u, buffs().size());
-    EXPECT_EQ(608, buffs()[0].effect.skillId);  // in the first one's place
-    EXPECT_EQ(607, buffs()[1].effect.skillId);
+    ASSERT_EQ(3u, buffs().size());
+    EXPECT_EQ(619, buffs()[0].effect.skillId);
+    EXPECT_EQ(608, buffs()[1].effect.skillId);  // in the first grouped one's place
+    EXPECT_EQ(607, buffs()[2].effect.skillId);
     EXPECT_EQ(0, events.count("event 7"));
-    EXPECT_FLOAT_EQ(0.1f, buffs()[0].saved[0]);
+    EXPECT_FLOAT_EQ(0.1f, buffs()[1].saved[0]);
     EXPECT_EQ(0.25f, value(0, 7, 2, 0));
-    // Its end goes back to the value from before the first buff.
-    round(5);
+    // Its end goes back to the value from before the first grouped buff.
+    const FIGHT_BUFF ending = buffs()[1];
+    mgr->OnBuffDisapper(ending);
     EXPECT_FLOAT_EQ(0.1f, value(0, 7, 2, 0));
     EXPECT_EQ(1, events.count("event 8 6081"));
 }
@@ -153,18 +166,25 @@ TEST_F(BuffTest, SixthGroupedBuffEndsTheOldest) {
 }
 
 TEST_F(BuffTest, BoardBuffRunsEveryRound) {
-    // A colour change of target mode 3 does nothing on the board but runs its
-    // trace each round.
-    addSkill(620, "1:0:1=2:2304:5");
+    // Freeze one random cell for two rounds: nothing at the cast, then the
+    // board skill runs as a fresh cast at each round, paying its step.
+    addSkill(620, "1:0:1=2:3204:5", 1);
     mgr->ExcuteSkillImm(0, 1, 620, 1);
     ASSERT_EQ(1u, buffs().size());
+    EXPECT_EQ(2, buffs()[0].expiry);
+    EXPECT_EQ(2, steps());
+    EXPECT_EQ(0, frozen());
     for (int counter = 1; counter <= 3; ++counter) {
+        events.lines.clear();
         testing::internal::CaptureStdout();
         round(counter);
         const std::string out = testing::internal::GetCapturedStdout();
-        const bool ran = out.find("受到盘面技能des620的buff效果\n") != std::string::npos;
-        EXPECT_EQ(counter <= 2, ran) << counter << out;
+        const bool ran = counter <= 2;
+        EXPECT_EQ(ran, out.find("受到盘面技能des620的buff效果\n") != std::string::npos) << counter << out;
+        EXPECT_EQ(ran ? 1 : 0, events.count("event 13 620")) << counter;
+        EXPECT_EQ(counter == 1 ? 1 : 0, steps()) << counter;
     }
+    EXPECT_LE(1, frozen());
     EXPECT_TRUE(buffs().empty());
 }
 

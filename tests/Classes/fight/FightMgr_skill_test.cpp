@@ -260,8 +260,7 @@ TEST_F(CastTest, PaymentAtExactSteps) {
     markJournal();
     mgr->ExcuteSkillImm(0, 1, 508, 1);
     EXPECT_EQ(100.0f, value(0, 1, 1, 0));
-    const std::vector<std::string> expected = {"TipBox 步数不足, false"};
-    EXPECT_EQ(expected, journalFrom("TipBox"));
+    EXPECT_EQ(1u, journalFrom("TipBox 步数不足, false").size());
     EXPECT_EQ(1u, journalFrom("CFightMgr::OnActionEnd").size());
 
     // The enemy never pays.

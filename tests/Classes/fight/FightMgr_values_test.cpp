@@ -36,7 +36,7 @@ protected:
         mgr->StatisticsClear();
         mgr->SetFightMode(1);
     }
-    static void setMode(int mode) { CFightMgr::GetInstance()->SetFightMode(mode); }
+    void setMode(int mode) { mgr->SetFightMode(mode); }
 
     CFightMgr* mgr = CFightMgr::GetInstance();
     stubs::ScopedJournal journal;
@@ -148,6 +148,8 @@ TEST_F(FightValues, ChangesValueReturnsTheEffectiveChangeAndKeepsStatistics) {
         {1, 1, 2, 3, 10, -100, 0, -10, 0, 0},
         {1, 0, 7, 1, 10, 5, 15, 5, 0, 0},           // no upper limit
         {1, 0, 9, 0, 1, -3, -2, -3, 0, 0},          // statuses are never limited
+        {1, 0, 1, 0, 0, 1e30f, 100, 100, 0, 2147483647},  // a statistic beyond int stays the largest int
+        {3, 1, 1, 0, 0, -1e30f, -1e30f, -1e30f, 2147483647, 0},
     };
     for (const Case& c : cases) {
         fighttest::clearFightValues();

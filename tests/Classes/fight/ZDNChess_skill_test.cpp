@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,11 @@
 #include "draw/qkShaderSprite.h"
 #include "fight/FightMgr.h"
 #include "fight/ZDNChess.h"
+#include "io/qkDocument.h"
 #include "net/MonsterLib.h"
 #include "stubs/StubJournal.h"
 #include "support/EngineTest.h"
+#include "support/TestSupport.h"
 
 FORMULA_TEST_ENVIRONMENT()
 
@@ -76,6 +79,12 @@ protected:
         mgr->AddBoardSkillTargetSetByAnchorPoints(std::vector<int>(anchors.begin() + 1, anchors.end()));
         board->skillEffect();
     }
+    // The current group's bomb damage formula.
+    void bombFormula(int id) {
+        kelvo::MonsterGroupDB group;
+        group.bomb_damage_formula = id;
+        mgr->OnUpdateMonsterGroup(&group);
+    }
     // The target set is the given cells (shape 4: each anchor alone).
     void cast(int type, int value, const std::vector<int>& targets, int command = 0) {
         castShape(4, type, value, targets, command);
@@ -107,10 +116,8 @@ TEST_F(SkillTest, StatusRows) {
         {"bomb", 5, 1, 5001, kelvo::kChessBomb, 5001},
         {"shine", 9, 1, 0, kelvo::kChessShine, 1},
     };
-    kelvo::MonsterGroupDB group;  // its bomb formula is the bomb's status value
     for (const auto& c : cases) {
-        group.bomb_damage_formula = c.formula;
-        mgr->OnUpdateMonsterGroup(&group);
+        bombFormula(c.formula);
         castShape(1, c.type, c.value, {49});  // cells 49 to 55 have no piece
         cast(c.type, c.value, {3, 10});
         EXPECT_TRUE(cell(3)->TestStatus(c.slot)) << c.name;
@@ -119,8 +126,7 @@ TEST_F(SkillTest, StatusRows) {
         EXPECT_EQ(kelvo::kGamePlaying, board->getState()) << c.name;
         // The same again keeps the node and the value; value 0 removes it, and
         // does nothing where the status is absent.
-        group.bomb_damage_formula = 7;
-        mgr->OnUpdateMonsterGroup(&group);
+        bombFormula(7);
         cast(c.type, c.value, {3});
         EXPECT_EQ(c.stored, cell(3)->GetStatusValue(c.slot)) << c.name;
         cast(c.type, 0, {3, 4});
@@ -137,8 +143,16 @@ TEST_F(SkillTest, ColourChanges) {
         bool changes;
         bool bonusKept;
     } cases[] = {{"to 5", 5, true, false}, {"to 2", 2, true, true}, {"to 6", 6, false, true}};
+    // The end of a colour change saves the fight.
+    testsupport::ScopedFileFolders folders;
+    stubs::setAnswer("GameSingleton::GetUserId", 77LL);
+    mgr->LoadKeyValue();
+    mgr->SetGateFootPrint(204);
+    mgr->OnInitChessBoard(6, 7, board);
+    const std::string save = folders.writable() + "Fight_77.data";
     for (const auto& c : cases) {
         stubs::resetJournal();
+        std::remove(save.c_str());
         cell(8)->AddStatus(kelvo::kChessBonus, 1);
         const int before = cell(8)->getKind();
         cast(2, c.kind, {8, 9});
@@ -155,9 +169,15 @@ TEST_F(SkillTest, ColourChanges) {
         EXPECT_EQ(c.changes, board->getState() == kelvo::kGameSkillEffect) << c.name;
         runMs(220);
         EXPECT_EQ(kelvo::kGamePlaying, board->getState()) << c.name;
-        EXPECT_EQ(c.changes, stubs::journalHas("CFightMgr::SaveData")) << c.name;
+        qk::qkDocument saved("Fight");
+        ASSERT_EQ(c.changes, saved.loadFullPathFile(save.c_str())) << c.name;
+        if (c.changes) {
+            EXPECT_EQ(c.kind, saved.getRoot()->getTrunk(0, 0)->getInt(4, 8, -9)) << c.name << ": the new kind is saved";
+        }
         cell(8)->DelStatus(kelvo::kChessBonus);
     }
+    mgr->OnInitChessBoard(6, 7, nullptr);
+    mgr->SetGateFootPrint(-1);
 }
 
 TEST_F(SkillTest, ABatchOfClearsVanishesTogetherInOrder) {
