@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "fight/FightMgr.h"
 #include "fight/ZDNChess.h"
 #include "net/MonsterLib.h"
+#include "net/qkNetManager.h"
 #include "shell/IniMgr.h"
 #include "shell/StringMgr.h"
 #include "stubs/StubJournal.h"
@@ -439,10 +441,18 @@ TEST_F(FightFlow, ReturnToWorldPerCase) {
 }
 
 TEST_F(FightFlow, MessagesAreBuiltOnceWithTheirRoutes) {
-    // Construction happened at the first GetInstance; a second one is the same.
+    // The first GetInstance built the fourteen messages; each registered once.
     EXPECT_EQ(mgr, kelvo::CFightMgr::GetInstance());
     mgr->Release();
     EXPECT_EQ(mgr, kelvo::CFightMgr::GetInstance());
+    std::map<std::string, int> routes;
+    for (auto* delegate : qk::qkNetManager::shareNetManager()->receiveDelegates()) ++routes[delegate->m_route];
+    for (const char* route :
+         {"gamelogic.fight.rebirth", "gamelogic.fight.pve_result_save", "gamelogic.fight.pvp_fighter_info",
+          "onGetFightInfo", "onFightInfo", "onFightPVPStart", "gamelogic.fight.pvp_action", "onFightPVP_Action",
+          "gamelogic.fight.pvp_round_over", "onFightPVP_RoundOver", "onFightPVP_Pause", "gamelogic.fight.pvp_surrender",
+          "onFightPVP_Result", "onRaceRewards"})
+        EXPECT_EQ(1, routes[route]) << route;
 }
 
 // The board link and the deferred round need a board on a running scene.

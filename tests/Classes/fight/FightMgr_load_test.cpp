@@ -10,6 +10,7 @@
 #include "Classes/net/NetJson.h"
 #include "Classes/shell/ShellTestSupport.h"
 #include "fight/FightMgr.h"
+#include "formulas/Formula.h"
 #include "net/MonsterLib.h"
 #include "shell/StringMgr.h"
 #include "stubs/StubJournal.h"
@@ -97,6 +98,30 @@ TEST_F(FightLoad, OwnSideFromTheLineUp) {
     mgr->LoadMyTeamHeroes();
     ASSERT_EQ(2u, mgr->GetMyTeamHeroes().size());
     EXPECT_EQ(2, mgr->GetMyTeamHeroes()[0]->slot_id);
+}
+
+TEST_F(FightLoad, MaximumEnergyFromTheActiveSkillsCost) {
+    ASSERT_TRUE(formulatest::loadGameScript());
+    kelvo::skillConfig row;
+    row.skill_id = 5001;
+    row.skill_cost = 640205;
+    skills.addSkillTable(kelvo::skillTree::skillKey(5001).c_str(), &row);
+    kelvo::BagDB* withRow = addCard(1, 1, 100, 0, 1);
+    withRow->heroDB.active_skill_id = 5001;
+    withRow->active_skill_level = 3;
+    kelvo::BagDB* without = addCard(2, 2, 100, 0, 1);
+    without->heroDB.active_skill_id = 5999;
+    mgr->LoadMyTeamHeroes();
+    const float cost = kelvo::get_hero_formula_result_JS(640205, 3);
+    ASSERT_GT(cost, 0);
+    for (bool fill : {false, true}) {
+        fighttest::setFightValue(0, 8, 1, 2, 9);
+        mgr->LoadFightInfoWithHeroes(0, fill);
+        EXPECT_FLOAT_EQ(cost, plain(0, 8, 1)) << fill;
+        EXPECT_FLOAT_EQ(fill ? cost : 0, plain(0, 2, 1)) << fill;
+        EXPECT_FLOAT_EQ(9, plain(0, 8, 2)) << "no skill row: the maximum stays";
+        EXPECT_FLOAT_EQ(0, plain(0, 2, 2));
+    }
 }
 
 TEST_F(FightLoad, EnemySideFromTheGroup) {
