@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/base/Clock.h"
-#include "engine/gl/GLView.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
+#include "fight/ChessReplay.h"
 #include "fight/ChessRules.h"
 #include "fight/FightMgr.h"
 #include "fight/FightRandom.h"
@@ -86,18 +86,10 @@ public:
     bool done = false;
 };
 
-// A 640 x 960 window with a running scene, and the manual clock installed.
+// The manual clock installed, and a running scene.
 engine::Scene* stage(engine::ManualClock& clock) {
     engine::setClock(&clock);
-    engine::Director* director = engine::Director::getInstance();
-    director->getOpenGLView()->setFrameSize(640, 960);
-    director->getOpenGLView()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ShowAll);
-    if (engine::Scene* running = director->getRunningScene()) return running;
-    engine::Scene* scene = engine::Scene::create();
-    director->startAnimation();
-    director->runWithScene(scene);
-    director->step(0);
-    return scene;
+    return kelvo::ChessReplayStage();
 }
 
 // The chain's board from settlementStage to settlementHandle in 1 ms frames.

@@ -93,10 +93,12 @@ public:
         engine::ManualClock clock;
         m_clock = &clock;
         engine::setClock(&clock);
-        engine::Scene* scene = stage();
+        engine::Scene* scene = ChessReplayStage();
         CFightMgr* mgr = CFightMgr::GetInstance();
         mgr->GetFightRandom().Reset();
         mgr->SetHighestChessKind(m_options.maxKind >= 0 ? m_options.maxKind : 4);
+        const int previousMode = mgr->GetFightMode();
+        mgr->SetFightMode(m_options.pvp ? 3 : 1);
         mgr->AddObserver(this);
 
         m_board = new ChessBoard(kRows, kColumns, 90, 90);
@@ -111,8 +113,6 @@ public:
         emit(format("\"event\":\"seed\",\"seed\":%u", m_options.seed));
         if (!forced.empty()) mgr->SetRandomList(forced, 0);
         m_board->initChessBoard(false);
-        // The timings of the mode replayed, whatever mode the manager is in.
-        ChangeIntervalForMode(m_options.pvp ? 3 : 1);
         emit("\"event\":\"deal\",\"board\":\"" + digits(m_board->GetBoardKinds()) + "\"");
         if (m_options.prepare) m_options.prepare(*m_board);
 
@@ -129,6 +129,7 @@ public:
 
         mgr->DelObserver(this);
         mgr->DetachChessBoard(m_board);
+        mgr->SetFightMode(previousMode);
         mgr->GetFightRandom().Reset();
         layer->removeFromParentAndCleanup(true);
         m_board->setChessDelegate(nullptr);
@@ -195,11 +196,15 @@ public:
              digits(drawn) + "\"");
     }
 
+    // The pieces have landed in the model: each move's kind is at its new cell.
     void OnChessFall(const std::vector<std::pair<int, int>>& moves) override {
         std::string list = "[";
-        for (size_t i = 0; i < moves.size(); ++i)
+        std::vector<int> kinds;
+        for (size_t i = 0; i < moves.size(); ++i) {
             list += (i ? "," : "") + format("[%d,%d]", moves[i].first, moves[i].second);
-        emit("\"event\":\"fall\",\"moves\":" + list + "]");
+            kinds.push_back(m_board->getChess(moves[i].second % kColumns, moves[i].second / kColumns)->getKind());
+        }
+        emit("\"event\":\"fall\",\"moves\":" + list + "],\"kinds\":\"" + digits(kinds) + "\"");
     }
 
     void OnChessRefill(const std::vector<int>& cells, const std::vector<int>& kinds,
@@ -229,20 +234,6 @@ private:
             return false;
         }
         return true;
-    }
-
-    // The running scene, or a new one on a 640 x 960 window.
-    static engine::Scene* stage() {
-        engine::Director* director = engine::Director::getInstance();
-        director->getOpenGLView()->setFrameSize(kWindowWidth, kWindowHeight);
-        director->getOpenGLView()->setDesignResolutionSize(kWindowWidth, kWindowHeight,
-                                                           engine::ResolutionPolicy::ShowAll);
-        if (engine::Scene* running = director->getRunningScene()) return running;
-        engine::Scene* scene = engine::Scene::create();
-        director->startAnimation();
-        director->runWithScene(scene);
-        director->step(0);
-        return scene;
     }
 
     void emit(const std::string& body) { m_out += format("{\"t\":%d,", m_ms) + body + "}\n"; }
@@ -353,6 +344,18 @@ private:
 };
 
 }  // namespace
+
+engine::Scene* ChessReplayStage() {
+    engine::Director* director = engine::Director::getInstance();
+    director->getOpenGLView()->setFrameSize(kWindowWidth, kWindowHeight);
+    director->getOpenGLView()->setDesignResolutionSize(kWindowWidth, kWindowHeight, engine::ResolutionPolicy::ShowAll);
+    if (engine::Scene* running = director->getRunningScene()) return running;
+    engine::Scene* scene = engine::Scene::create();
+    director->startAnimation();
+    director->runWithScene(scene);
+    director->step(0);
+    return scene;
+}
 
 bool ParseChessReplayDrags(const std::string& text, std::vector<ChessReplayDrag>& drags, std::string& error) {
     drags.clear();

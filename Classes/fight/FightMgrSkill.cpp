@@ -1,7 +1,6 @@
 // Casting: the player's confirmation, the cut-in delay, the payment, the
 // dispatch of each effect record and the value effects through the skill
 // formula.
-#include <cstdio>
 #include <string>
 
 #include "engine/actions/ActionInstant.h"
@@ -16,6 +15,7 @@
 #include "net/HeroStorageLib.h"
 #include "net/SkillTree.h"
 #include "shell/ConfirmLayer.h"
+#include "shell/DataText.h"
 #include "shell/GameSound.h"
 #include "shell/GameSingleton.h"
 #include "shell/HeroFaceSprite.h"
@@ -32,17 +32,7 @@ constexpr int kSettingSkillConfirm = 8;
 constexpr int kSettingSkillCutIn = 9;
 constexpr float kCutInSeconds = 1.6f;
 
-// A text of the table formatted with a text and a number (the table's own
-// format strings).
-std::string formatText(const char* key, const std::string& text, int number) {
-    const char* format = CStringMgr::Instance()->GetStr(key);
-    char buffer[1024];
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    std::snprintf(buffer, sizeof(buffer), format, text.c_str(), number);
-#pragma GCC diagnostic pop
-    return buffer;
-}
+const char* text(const char* key) { return CStringMgr::Instance()->GetStr(key); }
 
 bool hasPickedBoardRecord(const std::vector<SKILL_EFFECT_ARG>& effects) {
     for (const SKILL_EFFECT_ARG& effect : effects)
@@ -70,20 +60,21 @@ void CFightMgr::PrepairCastSkill(BagDB* card) {
     if (!row) return;
 
     engine::Node* face = CreateHeroFaceSprite("ConfirmSkillFace", &card->heroDB, 0, false);
-    const std::string title = formatText("STR_HERO_SKILL_NAME", row->skill_name, 0);
+    // The texts may come with a downloaded pack: their conversions are checked.
+    const std::string title = FormatDataText(text("STR_HERO_SKILL_NAME"), row->skill_name);
     const int steps = m_chessBoard ? static_cast<int>(m_chessBoard->getMovingSteps()) : 0;
     const int cost = row->act_cost;
-    auto open = [&](const char* templateName, int action, const std::string& text) {
-        m_skillConfirm = MsgBox(templateName, action, title.c_str(), text.c_str(), 0, nullptr);
+    auto open = [&](const char* templateName, int action, const std::string& body) {
+        m_skillConfirm = MsgBox(templateName, action, title.c_str(), body.c_str(), 0, nullptr);
         if (m_skillConfirm && face) m_skillConfirm->addChild(face);
     };
     if (steps < cost) {
-        open("CastSkill_NoAct", 21, formatText("STR_HERO_SKILL_INFO_NO_ACT", row->skill_des, cost));
+        open("CastSkill_NoAct", 21, FormatDataText(text("STR_HERO_SKILL_INFO_NO_ACT"), row->skill_des, cost));
         return;
     }
-    const std::string text = formatText("STR_HERO_SKILL_INFO", row->skill_des, cost);
+    const std::string info = FormatDataText(text("STR_HERO_SKILL_INFO"), row->skill_des, cost);
     if (hasPickedBoardRecord(FormatSkillEffectStrToArgs(0, m_castUnit, m_castSkillId, m_castSkillLevel))) {
-        open("CastSkill_NeedSelect", 11, text);
+        open("CastSkill_NeedSelect", 11, info);
         ConfirmCastSkill(true);
         return;
     }
@@ -92,7 +83,7 @@ void CFightMgr::PrepairCastSkill(BagDB* card) {
         return;
     }
     const bool guided = GetFocusSkillSlot() != 0 && GetFightInfo(0).round >= GetFocusSkillTriggerRound();
-    open(guided ? "CastSkill_Guide" : "CastSkill", 10, text);
+    open(guided ? "CastSkill_Guide" : "CastSkill", 10, info);
 }
 
 void CFightMgr::ConfirmCastSkill(bool keepDialog) {
@@ -179,7 +170,7 @@ bool CFightMgr::TryCastSkill(const SKILL_EFFECT_ARG& effect) {
     const int steps = m_chessBoard ? static_cast<int>(m_chessBoard->getMovingSteps()) : 0;
     const int cost = row->act_cost;
     if (steps < cost) {
-        TipBox(CStringMgr::Instance()->GetStr("STR_SKILL_CAST_FAILED_NO_ACT"), false);
+        TipBox(text("STR_SKILL_CAST_FAILED_NO_ACT"), false);
         return false;
     }
     if (effect.index != effect.count) return true;

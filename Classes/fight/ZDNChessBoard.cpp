@@ -1,6 +1,7 @@
 // The board's objects: pieces, factory, and the board with its settlement
 // loop, fall and refill. Every step after the first runs as a delayed
 // call-back on the board picture, so the loop moves only with the scheduler.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,6 +24,8 @@
 namespace kelvo {
 
 using engine::Point;
+
+void ChangeInterval() { ChangeIntervalForMode(CFightMgr::GetInstance()->GetFightMode()); }
 
 // ---- ChessConfigInfo --------------------------------------------------------
 
@@ -188,6 +191,81 @@ void ChessFactory::change(Chess* piece, KindOfChess kind) {
     if (piece && info) piece->changeKindOf(info->picture.c_str(), info->kind);
 }
 
+// ---- the run search -----------------------------------------------------------
+
+ChessBoard::ChessGroupLinks::~ChessGroupLinks() {
+    for (ChessGroup* run : m_groups) run->release();
+}
+
+void ChessBoard::ChessGroupLinks::add(ChessGroup* run) {
+    run->retain();
+    run->links = this;
+    m_groups.push_back(run);
+}
+
+void ChessBoard::ChessGroupLinks::moveFrom(ChessGroupLinks* other) {
+    if (!other || other == this) return;
+    for (ChessGroup* run : other->m_groups) {
+        run->links = this;
+        m_groups.push_back(run);  // the other set's reference comes along
+    }
+    other->m_groups.clear();
+}
+
+ChessBoard::ChessGroupSearch::ChessGroupSearch(const std::vector<int>& kinds, int rows, int columns) {
+    if (rows <= 0 || columns <= 0 || kinds.size() < static_cast<size_t>(rows * columns)) return;
+    findRuns(kinds, rows, columns, true);
+    const size_t rowRuns = m_runs.size();
+    findRuns(kinds, rows, columns, false);
+    for (size_t a = 0; a < rowRuns; ++a) {
+        ChessGroup* row = m_runs[a];
+        for (size_t b = rowRuns; b < m_runs.size(); ++b) {
+            ChessGroup* column = m_runs[b];
+            if (!row->crosses(*column) || row->kind != column->kind || row->links == column->links) continue;
+            ChessGroupLinks* taken = column->links;
+            row->links->moveFrom(taken);
+            for (size_t i = 0; i < m_links.size(); ++i)
+                if (m_links[i] == taken) {
+                    m_links.erase(m_links.begin() + static_cast<long>(i));
+                    break;
+                }
+            taken->release();
+        }
+    }
+}
+
+ChessBoard::ChessGroupSearch::~ChessGroupSearch() {
+    for (ChessGroupLinks* links : m_links) links->release();
+    for (ChessGroup* run : m_runs) run->release();
+}
+
+void ChessBoard::ChessGroupSearch::findRuns(const std::vector<int>& kinds, int rows, int columns, bool alongRow) {
+    const int lines = alongRow ? rows : columns;
+    const int length = alongRow ? columns : rows;
+    auto at = [&](int line, int i) { return kinds[static_cast<size_t>(alongRow ? line * columns + i : i * columns + line)]; };
+    for (int line = 0; line < lines; ++line) {
+        int s = 0;
+        while (s < length) {
+            const int k = at(line, s);
+            int e = s + 1;
+            while (e < length && ChessKindsMatch(k, at(line, e))) ++e;
+            if (e - s >= 3) {
+                ChessGroup* run = alongRow ? static_cast<ChessGroup*>(new ChessColumnGroup())
+                                           : static_cast<ChessGroup*>(new ChessRowGroup());
+                run->first = s;
+                run->last = e - 1;
+                run->line = line;
+                run->kind = k;
+                ChessGroupLinks* links = new ChessGroupLinks();
+                links->add(run);
+                m_runs.push_back(run);
+                m_links.push_back(links);
+            }
+            s = e;
+        }
+    }
+}
+
 // ---- ChessBoard ------------------------------------------------------------
 
 ChessBoard::ChessBoard(int rows, int columns, float cellWidth, float cellHeight)
@@ -233,7 +311,7 @@ void ChessBoard::initChessBoard(bool reload) {
     m_firstScreen = true;
     m_firstScreenCount = 0;
     m_keySet.clear();
-    ChangeIntervalForMode(CFightMgr::GetInstance()->GetFightMode());
+    ChangeInterval();
     if (reload) {
         CFightMgr::GetInstance()->LoadChessBoard();
         MarkCanEliminateChesses();
@@ -457,8 +535,7 @@ std::vector<int> ChessBoard::GetBoardKinds() const {
 void ChessBoard::recoveryMovingSteps() {
     CFightMgr* mgr = CFightMgr::GetInstance();
     const int actionPoints = static_cast<int>(mgr->GetStatusValue(0, 12, 0));
-    const int actMode = mgr->GetActMode();
-    if (actMode == 1 || actMode == 2) {
+    if (!mgr->IsRecoverActMode()) {
         if (mgr->GetFightInfo(0).round == 0) m_movingSteps = static_cast<int>(m_movingSteps) + actionPoints;
         return;
     }
@@ -484,14 +561,21 @@ void ChessBoard::setState(GameState state) {
 
 void ChessBoard::findCanEliminateChesses(bool markOnly) {
     m_groups.clear();
-    const ChessRunSearch search = FindChessRuns(GetBoardKinds(), m_rows, m_columns);
+    const ChessGroupSearch search(GetBoardKinds(), m_rows, m_columns);
     m_currentMasks.clear();
-    for (const ChessRunGroup& group : search.groups) {
+    for (const ChessGroupLinks* links : search.getLinks()) {
         std::vector<Chess*> pieces;
-        for (int cell : group.cells) pieces.push_back(m_pieces[static_cast<size_t>(cell)]);
+        uint64_t mask = 0;
+        for (const ChessGroup* run : links->getGroups())
+            for (int i = run->first; i <= run->last; ++i) {
+                const int cell = run->cellAt(i, m_columns);
+                Chess* piece = m_pieces[static_cast<size_t>(cell)];
+                if (std::find(pieces.begin(), pieces.end(), piece) == pieces.end()) pieces.push_back(piece);
+                m_runCells.push_back(cell);
+                if (cell < 64) mask |= 1ULL << cell;
+            }
         m_groups.push_back(pieces);
-        m_runCells.insert(m_runCells.end(), group.runCells.begin(), group.runCells.end());
-        m_currentMasks.push_back(group.mask);
+        m_currentMasks.push_back(mask);
         if (markOnly) continue;
         ++m_chain;
         if (m_firstScreen) m_firstScreenCount += static_cast<int>(pieces.size());

@@ -97,7 +97,7 @@ TEST(ChessReplay, AForcedRunWholeAndAtFactorPointSix) {
                   "{\"t\":153,\"event\":\"group\",\"type\":1,\"chain\":1,\"kind\":5,\"cells\":[0,1,2],\"bonus\":0,"
                   "\"first_screen\":true}\n"
                   "{\"t\":235,\"event\":18}\n"
-                  "{\"t\":314,\"event\":\"fall\",\"moves\":[]}\n"
+                  "{\"t\":314,\"event\":\"fall\",\"moves\":[],\"kinds\":\"\"}\n"
                   "{\"t\":535,\"event\":\"refill\",\"cells\":[0,1,2],\"kinds\":\"123\",\"recorded\":[true,true,true]}\n"
                   "{\"t\":535,\"event\":17}\n"
                   "{\"t\":917,\"event\":\"settle_end\",\"chain\":1,\"first_screen_count\":3,"
@@ -126,9 +126,9 @@ TEST(ChessReplay, GroupsCountTheirBonusPieces) {
     EXPECT_NE(std::string::npos, out.find("\"cells\":[0,1,2],\"bonus\":2,")) << out;
 }
 
-TEST(ChessReplay, FreshDrawsAfterTheListAndALowHighestKind) {
-    // Forced kinds end with the board: the refill draws fresh (not recorded
-    // in advance, but the forecast records them first, so they are listed).
+TEST(ChessReplay, TheForecastRecordsWhatFallsInAndALowHighestKind) {
+    // Forced kinds end with the board: the forecast draws the kinds that fall
+    // in fresh and records them, so the refill takes them from the list.
     kelvo::ChessReplayOptions options;
     options.kinds = runBoard();
     std::string drawn, refilled;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -60,15 +61,17 @@ struct Traces {
     bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
 };
 
-// Payments (event 15) and cast ends (event 13) also go to the journal, in
-// order with the neighbour calls.
+// Events as "<id> <argument>"; a finished cast (13) names its skill.
 struct Heard : Observer {
-    std::vector<int> ids;
-    void OnNotify(int id, long) override {
-        ids.push_back(id);
-        if (id == 13 || id == 15) stubs::record("event", id);
+    std::vector<std::string> lines;
+    void OnNotify(int id, long arg) override {
+        if (id == 13) arg = reinterpret_cast<const SKILL_EFFECT_ARG*>(arg)->skillId;
+        lines.push_back(std::to_string(id) + " " + std::to_string(arg));
     }
 };
+
+// The payment and the end of one cast of skill 7001 by hero 2 (cost 2).
+const std::vector<std::string> kPaidAndEnded = {"0 0", "15 20", "13 7001"};
 
 class BoardSkillTest : public enginetest::RunningSceneFixture {
 protected:
@@ -76,30 +79,32 @@ protected:
         RunningSceneFixture::SetUp();
         ASSERT_TRUE(engine::ScriptHost::shared().resetGlobal());
         ASSERT_TRUE(engine::ScriptHost::shared().runScriptText(kTestFormulas, "formulas.js"));
+        // Skill 7001 costs 2 steps, 8001 one.
+        tree = new kelvo::skillTree();
+        for (int id : {7001, 8001}) {
+            kelvo::skillConfig row;
+            row.skill_id = id;
+            row.act_cost = id == 7001 ? 2 : 1;
+            tree->addSkillTable(kelvo::skillTree::skillKey(id).c_str(), &row);
+        }
         mgr = kelvo::CFightMgr::GetInstance();
+        mgr->SetFightMode(1);
         mgr->GetFightRandom().Reset();
         mgr->ResetBoardSkillTarget();
         board = new ChessBoard(6, 7, 90, 90);
         board->getBoardPicture()->setContentSize(engine::Size(640, 545));  // no border offset
         scene->addChild(board->getBoardPicture());
         mgr->OnInitChessBoard(6, 7, board);
-        mgr->OperStart();
         mgr->SetRandomList(fighttest::kindsOf(fighttest::quietBoard()), 0);
         board->initChessBoard(false);
         mgr->SetRandomList({}, 0);
         mgr->GetFightRandom().AttachWithSeed(6, 7, kSeed);
+        mgr->OperStart();
         board->SetMovingSteps(5);
         mgr->AddObserver(&heard);
         kelvo::SetFightTraceSink(&Traces::sink, &traces);
-        // The two skills of the records, one step each.
-        skills = new kelvo::skillTree();
-        for (int id : {7001, 8001}) {
-            kelvo::skillConfig row;
-            row.skill_id = id;
-            row.act_cost = 1;
-            skills->addSkillTable(kelvo::skillTree::skillKey(id).c_str(), &row);
-        }
-        resetCalls();
+        stubs::resetJournal();
+        stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(tree));
     }
     void TearDown() override {
         kelvo::SetFightTraceSink(nullptr, nullptr);
@@ -109,16 +114,9 @@ protected:
         board->release();
         mgr->GetFightRandom().Reset();
         stubs::resetJournal();
-        skills->release();
+        tree->release();
         RunningSceneFixture::TearDown();
     }
-    // An empty journal; the skill table stays.
-    void resetCalls() {
-        stubs::resetJournal();
-        stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(skills));
-    }
-    // The payment fails: fewer steps than its cost.
-    void unpaid(bool on) { board->SetMovingSteps(on ? 0 : 5); }
     // The oracle after the board's attach: its 41 draws are taken.
     fighttest::Lrand48 oracle(std::vector<int>* cells = nullptr) {
         fighttest::Lrand48 rng(kSeed);
@@ -184,15 +182,15 @@ protected:
     }
     stubs::ScopedJournal journal;
     kelvo::CFightMgr* mgr = nullptr;
+    kelvo::skillTree* tree = nullptr;
     ChessBoard* board = nullptr;
-    kelvo::skillTree* skills = nullptr;
-    // The payment, the cast's end and the neighbour calls of a cast, in order.
-    static std::vector<std::string> castCalls() {
-        std::vector<std::string> calls;
-        for (const std::string& line : stubs::journal())
-            if (line.rfind("CDbgMgr::", 0) != 0 && line.rfind("GameSingleton::", 0) != 0) calls.push_back(line);
-        return calls;
+    // Times the PvP action bracket was closed.
+    static int actionEnds() {
+        int n = 0;
+        for (const std::string& line : stubs::journal()) n += line == "CFightMgr::OnActionEnd";
+        return n;
     }
+    int steps() const { return board->getMovingSteps(); }
     std::vector<int> frozen() {
         std::vector<int> cells;
         for (int i = 0; i < 42; ++i)
@@ -439,6 +437,14 @@ TEST_F(BoardSkillTest, PreparedEffectAsTheBoardReadsIt) {
         EXPECT_EQ(c.type == 5 ? 1 : 0, mgr->GetBoardSkillLimitType()) << c.type;
         EXPECT_EQ(7001, mgr->GetBoardSkillEffectInfo().skillId);
     }
+    // A result past the int range stops at its ends instead of wrapping.
+    ASSERT_TRUE(engine::ScriptHost::shared().runScriptText(
+        "skill_formula.get_result = function (id, x) { return id * 1e20; };", "huge.js"));
+    prepare(4, 2, 0, 1);
+    EXPECT_EQ(INT_MAX, mgr->GetBoardSkillEffectValue());
+    prepare(4, 2, 0, -1);
+    EXPECT_EQ(INT_MIN, mgr->GetBoardSkillEffectValue());
+
     // Commands are taken from the end; an empty list gives 0.
     mgr->ResetBoardSkillClearEffectCommands();
     EXPECT_EQ(0, mgr->GetBoardSkillClearEffectCommand());
@@ -460,8 +466,9 @@ TEST_F(BoardSkillTest, ARandomAnchorIsTheFirstOfTheReshuffledCells) {
     EXPECT_EQ(std::vector<int>{cells[0]}, mgr->GetBoardSkillTargetSet());
     EXPECT_EQ(std::vector<int>{cells[0]}, frozen());
     EXPECT_FALSE(mgr->IsBoardSkillTargeting());
-    EXPECT_EQ((std::vector<std::string>{"event 15", "CFightMgr::OnActionEnd", "event 13"}),
-              castCalls());
+    EXPECT_EQ(3, steps());
+    EXPECT_EQ(kPaidAndEnded, heard.lines);
+    EXPECT_EQ(1, actionEnds());
     // The next cast reshuffles again; anchors do not accumulate across casts.
     mgr->ExcuteBoardSkill(record(3204, 10));
     cells = oracleShuffle(rng, cells);
@@ -470,58 +477,63 @@ TEST_F(BoardSkillTest, ARandomAnchorIsTheFirstOfTheReshuffledCells) {
 }
 
 TEST_F(BoardSkillTest, CastsByTargetModeAndSide) {
-    // Not paid: nothing of the record takes effect and the cast does not end.
-    unpaid(true);
+    // Not paid (one step for a cost of 2): nothing takes effect, the cast does not end.
+    board->SetMovingSteps(1);
     mgr->ExcuteBoardSkill(record(3204, 10));
     EXPECT_TRUE(frozen().empty());
-    EXPECT_EQ((std::vector<std::string>{"TipBox , false", "CFightMgr::OnActionEnd"}), castCalls());
-    unpaid(false);
-    resetCalls();
-    heard.ids.clear();
+    EXPECT_EQ(1, steps());
+    EXPECT_TRUE(heard.lines.empty());
+    EXPECT_EQ(1, actionEnds());
+    const std::vector<std::string> lines = stubs::journal();
+    EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("TipBox ", 0) == 0; }));
+    board->SetMovingSteps(5);
+    stubs::resetJournal();
+    stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(tree));
 
     // Target modes other than 1 and 2 neither pay nor act; the record is still prepared.
     for (int mode : {0, 3, 9}) {
         mgr->ExcuteBoardSkill(record(3004 + mode * 100, 10));
-        EXPECT_TRUE(castCalls().empty()) << mode;
         EXPECT_FALSE(mgr->IsBoardSkillTargeting()) << mode;
         EXPECT_EQ(3004 + mode * 100, mgr->GetBoardSkillEffectInfo().fifth) << mode;
     }
+    EXPECT_EQ(5, steps());
     EXPECT_TRUE(frozen().empty());
-    EXPECT_TRUE(heard.ids.empty());
+    EXPECT_TRUE(heard.lines.empty());
+    EXPECT_EQ(0, actionEnds());
 
-    // Target mode 1 waits for the player's anchor.
+    // Target mode 1 waits for the player's anchor: nothing paid yet.
     mgr->ExcuteBoardSkill(record(3104, 10));
     EXPECT_TRUE(mgr->IsBoardSkillTargeting());
-    EXPECT_TRUE(castCalls().empty());
+    EXPECT_EQ(5, steps());
+    EXPECT_TRUE(heard.lines.empty());
     EXPECT_TRUE(traces.has("  需选点的盘面技能，等待后续操作\n"));
 
     // Aimed at the rival's board: paid and ended here, applied there.
-    resetCalls();
     SKILL_EFFECT_ARG rival = record(3204, 10);
     rival.skillId = 8001;
     rival.targetSide = 1;
-    unpaid(false);
     mgr->ExcuteBoardSkill(rival);
-    EXPECT_EQ((std::vector<std::string>{"event 15", "CFightMgr::OnActionEnd", "event 13"}),
-              castCalls());
-    EXPECT_EQ(7001, mgr->GetBoardSkillEffectInfo().skillId) << "the own prepared effect stays";
+    EXPECT_EQ(4, steps());
+    EXPECT_EQ((std::vector<std::string>{"0 0", "15 20", "13 8001"}), heard.lines);
+    EXPECT_EQ(1, actionEnds());
+    EXPECT_EQ(3104, mgr->GetBoardSkillEffectInfo().fifth) << "the own prepared effect stays";
+    EXPECT_TRUE(mgr->IsBoardSkillTargeting());
     EXPECT_TRUE(frozen().empty());
-    resetCalls();
-    unpaid(true);
+    // Not paid: the PvP action forgets the skill, and the bracket stays open.
+    board->SetMovingSteps(0);
     mgr->GetPVPActionRecord().skillId = 8001;
     mgr->ExcuteBoardSkill(rival);
-    EXPECT_EQ((std::vector<std::string>{"TipBox , false"}), castCalls());
-    EXPECT_EQ(0, mgr->GetPVPActionRecord().skillId) << "the action record forgets the skill";
+    EXPECT_EQ(0, mgr->GetPVPActionRecord().skillId);
+    EXPECT_EQ(1, actionEnds());
 }
 
 TEST_F(BoardSkillTest, AClearRefusedWhileTheBoardSettlesIsStillPaidAndEnded) {
     board->setState(kelvo::kGameSettling);
-    resetCalls();
     mgr->ResetBoardSkillClearEffectCommands();
     mgr->AddBoardSkillClearEffectCommand(0);
     mgr->ExcuteBoardSkill(record(1201, 10));  // clear a random row
-    EXPECT_EQ((std::vector<std::string>{"event 15", "CFightMgr::OnActionEnd", "event 13"}),
-              castCalls());
+    EXPECT_EQ(kPaidAndEnded, heard.lines);
+    EXPECT_EQ(3, steps());
     EXPECT_TRUE(traces.has("错误：结算中不能执行盘面技能 1\n"));
     for (int i = 0; i < 42; ++i) EXPECT_FALSE(cell(i)->IsEmpty()) << i;
     EXPECT_EQ(kelvo::kGameSettling, board->getState());
@@ -555,15 +567,17 @@ TEST_F(BoardSkillTest, ThePlayerPicksAndConfirmsTheAnchor) {
     EXPECT_TRUE(shining().empty());
     EXPECT_TRUE(mgr->GetBoardSkillTargetSet().empty());
     EXPECT_TRUE(mgr->IsBoardSkillTargeting());
-    EXPECT_TRUE(castCalls().empty());
+    EXPECT_EQ(5, steps());
+    EXPECT_TRUE(heard.lines.empty());
 
     // Touching the picked piece again marks nothing; releasing on it builds
     // the set anew, pays and applies.
     EXPECT_TRUE(mgr->HandleTouchDown(touchOn(3, 3)));
     EXPECT_TRUE(shining().empty());
     EXPECT_TRUE(mgr->HandleTouchFinish(touchOn(3, 3)));
-    EXPECT_EQ((std::vector<std::string>{"event 15", "CFightMgr::OnActionEnd", "event 13"}),
-              castCalls());
+    EXPECT_EQ(kPaidAndEnded, heard.lines);
+    EXPECT_EQ(3, steps());
+    EXPECT_EQ(1, actionEnds());
     EXPECT_EQ((std::vector<int>{17, 23, 24, 25, 31}), frozen());
     EXPECT_TRUE(shining().empty());
     EXPECT_TRUE(mgr->GetBoardSkillTargetSet().empty());
@@ -573,36 +587,53 @@ TEST_F(BoardSkillTest, ThePlayerPicksAndConfirmsTheAnchor) {
 }
 
 TEST_F(BoardSkillTest, AConfirmedAnchorThatCannotBePaidKeepsTargeting) {
+    board->SetMovingSteps(1);
     mgr->ExcuteBoardSkill(record(3156, 10));
-    unpaid(true);
     EXPECT_TRUE(mgr->HandleTouchDown(touchOn(1, 1)));
     EXPECT_TRUE(mgr->HandleTouchFinish(touchOn(1, 1)));
-    EXPECT_EQ((std::vector<std::string>{"TipBox , false", "CFightMgr::OnActionEnd"}),
-              castCalls());
+    EXPECT_EQ(1, actionEnds());
+    EXPECT_TRUE(heard.lines.empty());
+    EXPECT_EQ(1, steps());
     EXPECT_TRUE(frozen().empty());
     EXPECT_TRUE(shining().empty());
     EXPECT_TRUE(mgr->IsBoardSkillTargeting());
     // A cancelled cast ends the targeting: touches go back to the board.
-    mgr->ResetBoardSkillTarget();
+    mgr->CancelCastSkill();
     EXPECT_FALSE(mgr->HandleTouchDown(touchOn(1, 1)));
     EXPECT_FALSE(mgr->HandleTouchFinish(touchOn(1, 1)));
 }
 
+TEST_F(BoardSkillTest, TheManagersResetEndsTargeting) {
+    mgr->ExcuteBoardSkill(record(3156, 10));
+    EXPECT_TRUE(mgr->HandleTouchDown(touchOn(2, 4)));
+    mgr->Reset();
+    EXPECT_FALSE(mgr->IsBoardSkillTargeting());
+    EXPECT_TRUE(mgr->GetBoardSkillTargetSet().empty());
+    mgr->OnInitChessBoard(6, 7, board);
+    mgr->OperStart();
+    EXPECT_FALSE(mgr->HandleTouchDown(touchOn(2, 4)));
+    EXPECT_FALSE(mgr->HandleTouchFinish(touchOn(2, 4)));
+    EXPECT_EQ(5, steps());
+}
+
 TEST_F(BoardSkillTest, LoadingAndTheLayoutRevertSwallowTouches) {
-    for (const char* flag : {"loading", "CFightMgr::IsRevertingChessLayout"}) {
-        resetCalls();
-        if (std::string(flag) == "loading")
-            mgr->OnInitChessBoard(6, 7, board);  // loading until the player may operate
+    stubs::setAnswer("CDbgMgr::TestEditorMode", 2LL);
+    mgr->ExcuteBoardSkill(record(3156, 10));
+    const int kind = cell(0)->getKind();
+    for (const char* why : {"loading", "reverting"}) {
+        if (why[0] == 'l')
+            mgr->OnInitChessBoard(6, 7, board);  // a board being attached is loading
         else
-            stubs::setAnswer(flag, 1LL);
-        stubs::setAnswer("CDbgMgr::TestEditorMode", 2LL);
-        const int kind = cell(0)->getKind();
-        EXPECT_TRUE(mgr->HandleTouchDown(touchOn(0, 0))) << flag;
-        EXPECT_TRUE(mgr->HandleTouchFinish(touchOn(0, 0))) << flag;
-        EXPECT_EQ(kind, cell(0)->getKind()) << flag;
-        EXPECT_TRUE(castCalls().empty()) << flag;
+            mgr->SetRevertingChessLayout(true);
+        EXPECT_TRUE(mgr->HandleTouchDown(touchOn(0, 0))) << why;
+        EXPECT_TRUE(mgr->HandleTouchFinish(touchOn(0, 0))) << why;
+        EXPECT_EQ(kind, cell(0)->getKind()) << why;
+        EXPECT_TRUE(shining().empty()) << why;
+        EXPECT_TRUE(mgr->IsBoardSkillTargeting()) << why;
         mgr->OperStart();
+        mgr->SetRevertingChessLayout(false);
     }
+    EXPECT_EQ(5, steps());
 }
 
 TEST_F(BoardSkillTest, TheBoardEditorStepsAPiecesKind) {

@@ -107,6 +107,18 @@ TEST_F(CastTest, PrepairBranches) {
     }
 }
 
+TEST_F(CastTest, TextsWhoseConversionsDoNotFitStandAsTheyAre) {
+    // A replaced text table may ask for other arguments than the cast gives.
+    shelltest::putFile(folders->resources(), kelvo::CStringMgr::kFileName,
+                       "first line skipped\nSTR_HERO_SKILL_NAME=%d %n\nSTR_HERO_SKILL_INFO=%s %s %s\n");
+    kelvo::CStringMgr::Release();
+    addSkill(519, kHeal, 3);
+    setting(8, 1);
+    kelvo::BagDB hero = card(519);
+    mgr->PrepairCastSkill(&hero);
+    EXPECT_EQ((std::vector<std::string>{"MsgBox CastSkill, 10, %d %n, %s %s %s, 0, null"}), journalFrom("MsgBox"));
+}
+
 TEST_F(CastTest, MissingRowStoresThePreparedCastOnly) {
     kelvo::BagDB hero = card(999);
     mgr->PrepairCastSkill(&hero);
@@ -340,6 +352,10 @@ TEST_F(CastTest, ThreeClearsMakeOneBatch) {
     EXPECT_EQ(3u, board->getGroups().size());
     EXPECT_EQ(0, mgr->GetBoardSkillClearEffectCommand());
     EXPECT_EQ(3, events.count("event 13 516"));
+    // The three groups vanish in the one settlement.
+    runMs(3000);
+    EXPECT_EQ(3, events.count("event 18"));
+    EXPECT_TRUE(board->isPlaying());
 }
 
 TEST_F(CastTest, ClearRefusedWhileSettlingStillPays) {

@@ -121,6 +121,21 @@ TEST_F(BoardTest, ANewRoundsSteps) {
     fighttest::clearFightValues();
 }
 
+// Each new board takes the timings of the manager's fight mode.
+TEST_F(BoardTest, EachDealTakesTheFightModesTimings) {
+    for (int mode : {3, 1, 3}) {
+        mgr->SetFightMode(mode);
+        ChessBoard* another = new ChessBoard(6, 7, 90, 90);
+        another->initChessBoard(false);
+        EXPECT_FLOAT_EQ(mode == 3 ? 0.09f : 0.12f, kelvo::dropDuration) << mode;
+        EXPECT_FLOAT_EQ(mode == 3 ? 0.24f : 0.32f, kelvo::disAppDuration) << mode;
+        another->release();
+    }
+    mgr->SetFightMode(1);
+    kelvo::ChangeInterval();
+    EXPECT_FLOAT_EQ(0.12f, kelvo::dropDuration);
+}
+
 TEST_F(BoardTest, DealingDrawsFortyTwoKindsThenBreaksRuns) {
     board->initChessBoard(false);
     fighttest::Lrand48 oracle(1234);
