@@ -10,6 +10,7 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
+#include "engine/services/FileUtils.h"
 #include "fight/ChessReplay.h"
 #include "fight/FightMgr.h"
 #include "fight/ZDNChess.h"
@@ -127,6 +128,9 @@ public:
         m_mgr->SetHighestChessKind(m_fixture.maxKind >= 0 ? m_fixture.maxKind : 4);
         m_mgr->SetFightMode(1);
         m_mgr->AddObserver(this);
+        // The save of this fight, named after the user.
+        if (!m_options.resume) std::remove(savePath().c_str());
+        m_mgr->LoadKeyValue();
         m_journalSeen = stubs::journal().size();
         m_values = readValues(m_mgr);
 
@@ -147,12 +151,22 @@ public:
             for (char ch : m_fixture.kinds) forced.push_back(ch - '1');
             m_mgr->SetRandomList(forced, 0);
         }
-        m_board->initChessBoard(false);
-        emit("\"event\":\"deal\",\"board\":\"" + digits(m_board->GetBoardKinds()) + "\"");
-        m_mgr->FightStart();
-        flush();
-
         bool ran = true;
+        if (m_options.resume) {
+            // As the fight screen resumes: the board from the save, then the
+            // values; the state is what the first process had.
+            m_board->initChessBoard(true);
+            m_mgr->LoadFightValue();
+            emit("\"event\":\"resumed\"," + stateLine());
+            if (m_options.state) *m_options.state = stateLine();
+            m_over = true;
+        } else {
+            m_board->initChessBoard(false);
+            emit("\"event\":\"deal\",\"board\":\"" + digits(m_board->GetBoardKinds()) + "\"");
+            m_mgr->FightStart();
+            flush();
+        }
+
         for (size_t i = 0; ran && i < m_fixture.inputs.size() && !m_over; ++i) {
             if (m_options.betweenInputs) m_options.betweenInputs();
             ran = play(static_cast<int>(i) + 1, m_fixture.inputs[i], error);
@@ -209,6 +223,12 @@ public:
         ++counts.swaps;
         emit(format("\"event\":\"swap\",\"n\":%d,\"to\":[%d,%d],\"steps_left\":%d", counts.swaps, held->getRow(),
                     held->getColumn(), static_cast<int>(m_board->getMovingSteps())));
+        // The fight is saved after every exchange.
+        m_mgr->SaveData();
+        if (counts.swaps == m_options.stateAtSwap) {
+            if (m_options.state) *m_options.state = stateLine();
+            if (!m_options.saveCopyPath.empty()) copySave(m_options.saveCopyPath);
+        }
         if (m_options.afterSwap) m_options.afterSwap(counts.swaps);
     }
 
@@ -279,6 +299,7 @@ private:
 
     void beginRound() {
         ++counts.rounds;
+        m_mgr->SaveData();
         if (m_mgr->IsRecoverActMode() || counts.rounds == 1)
             m_board->SetMovingSteps(static_cast<int>(m_mgr->GetStatusValue(0, 12, 0)));
         emit(format("\"event\":\"round\",\"n\":%d,\"own\":%d,\"enemy\":%d,\"steps\":%d", counts.rounds,
@@ -305,8 +326,6 @@ private:
             const std::string& line = lines[i];
             if (line.rfind("Net", 0) == 0 && line.find("::request") != std::string::npos)
                 emit("\"event\":\"request\",\"line\":" + quoted(line));
-            else if (line.rfind("CFightMgr::SaveData", 0) == 0)
-                ++m_saves;
         }
         m_journalSeen = lines.size();
     }
@@ -325,10 +344,85 @@ private:
              format(",\"buffs\":[%d,%d],\"statistics\":[", static_cast<int>(m_mgr->GetFightInfo(0).buffs.size()),
                     static_cast<int>(m_mgr->GetFightInfo(1).buffs.size())) +
              statistics + "]");
-        emit(format("\"event\":\"save\",\"saves\":%d,\"footprint\":%d", m_saves, m_mgr->GetGateFootPrint()));
+        const std::string save = readFile(savePath());
+        std::string hex;
+        for (unsigned char ch : save) hex += format("%02x", ch);
+        emit(format("\"event\":\"save\",\"footprint\":%d,\"size\":%d,\"bytes\":\"", m_mgr->GetGateFootPrint(),
+                    static_cast<int>(save.size())) +
+             hex + "\"");
         emit(format("\"event\":\"random\",\"cursor\":%d,\"list\":%d,\"rand48\":\"%012llx\"", random.GetCursor(),
                     static_cast<int>(random.GetRandomList().size()),
                     static_cast<unsigned long long>(generatorState())));
+    }
+
+    static std::string savePath() {
+        return engine::FileUtils::shared().getWritablePath() +
+               format("Fight_%d.data", static_cast<int>(stubs::intAnswer("GameSingleton::GetUserId")));
+    }
+
+    static void copySave(const std::string& path) {
+        const std::string bytes = readFile(savePath());
+        if (FILE* file = std::fopen(path.c_str(), "wb")) {
+            std::fwrite(bytes.data(), 1, bytes.size(), file);
+            std::fclose(file);
+        }
+    }
+
+    static std::string readFile(const std::string& path) {
+        std::string bytes;
+        if (FILE* file = std::fopen(path.c_str(), "rb")) {
+            char buffer[4096];
+            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+            std::fclose(file);
+        }
+        return bytes;
+    }
+
+    // What a resume must bring back: the board with its statuses, the steps,
+    // the saved statistics, both sides' rounds, passive skills, buffs and
+    // every value.
+    std::string stateLine() const {
+        std::string board;
+        for (int row = 0; row < kRows; ++row)
+            for (int column = 0; column < kColumns; ++column) {
+                const Chess* piece = m_board->getChess(column, row);
+                board += board.empty() ? "" : ",";
+                if (!piece) {
+                    board += "null";
+                    continue;
+                }
+                board += format("[%d", piece->getKind());
+                for (int slot = 0; slot < 6; ++slot)
+                    board += piece->TestStatus(slot) ? format(",%d", piece->GetStatusValue(slot) ? piece->GetStatusValue(slot) : 1)
+                                                     : std::string(",0");
+                board += "]";
+            }
+        std::string statistics;
+        for (int id = 4; id <= 12; ++id) statistics += (id > 4 ? "," : "") + std::to_string(m_mgr->StatisticsGet(id));
+        std::string sides;
+        for (int side = 0; side < kFightSides; ++side) {
+            const FIGHT_INFO& info = m_mgr->GetFightInfo(side);
+            std::string buffs;
+            for (const FIGHT_BUFF& buff : info.buffs) {
+                buffs += (buffs.empty() ? "" : ",") +
+                         format("{\"key\":%d,\"expiry\":%d,\"applied\":%d,\"saved\":[", buff.GetKey(), buff.expiry,
+                                buff.applied);
+                for (int u = 0; u < kFightUnits; ++u) buffs += (u ? "," : "") + number(buff.saved[u]);
+                buffs += "]}";
+            }
+            std::string values;
+            for (int unit = 0; unit < kFightUnits; ++unit)
+                for (int type = 0; type < kFightValueTypes; ++type)
+                    for (int attribute = 0; attribute < kFightAttributes; ++attribute)
+                        values += (values.empty() ? "" : ",") + number(m_mgr->GetValue(side, attribute, type, unit));
+            sides += (side ? "," : "") +
+                     format("{\"round\":%d,\"passive\":[%d,%d],\"buffs\":[", info.round, info.passiveSkillId,
+                            info.passiveSkillLevel) +
+                     buffs + "],\"values\":[" + values + "]}";
+        }
+        return format("\"steps\":%d,\"group\":%d,\"board\":[", static_cast<int>(m_board->getMovingSteps()),
+                      m_mgr->GetMonsterGroupIndex()) +
+               board + "],\"statistics\":[" + statistics + "],\"sides\":[" + sides + "]";
     }
 
     void emit(const std::string& body) {
@@ -465,7 +559,6 @@ private:
     ChessBoard* m_board = nullptr;
     long long m_micros = 0;
     size_t m_journalSeen = 0;
-    int m_saves = 0;
     ValueTable m_values;
     bool m_settled = false;
     bool m_over = false;

@@ -20,8 +20,18 @@ struct FightReplayOptions {
     std::function<void()> betweenInputs;
     // Called after each exchange of pieces with its 1-based count.
     std::function<void(int)> afterSwap;
-    // Writes nothing but the final lines (the bench).
+    // Writes nothing (the bench).
     bool quiet = false;
+    // The save goes to the engine's writable folder: a fresh fight removes
+    // the old save first; resume reads it instead of dealing and stops
+    // after the resumed state line.
+    bool resume = false;
+    // After the exchange of that count the state line goes to *state too.
+    int stateAtSwap = 0;
+    std::string* state = nullptr;
+    // At that exchange the save is copied here too (a second process
+    // resumes from it).
+    std::string saveCopyPath;
 };
 
 struct FightReplayCounts {

@@ -1,8 +1,15 @@
 // fight_replay: prints a whole fight from one fixture (seed, data, inputs)
 // as JSON lines; the same fixture gives the same bytes.
 //
-//   fight_replay [--script GAME.JS] [--out FILE] FIXTURE.json
+//   fight_replay [--script GAME.JS] [--save-dir DIR] [--resume] [--state-at-swap K]
+//                [--state-out FILE] [--save-copy FILE] [--out FILE] FIXTURE.json
+//
+// The fight save goes to DIR (a temporary folder, removed afterwards, when
+// none is given). --resume reads the save there instead of dealing and
+// prints the resumed state; --state-out writes the state line at swap K (or
+// the resumed one) to FILE, --save-copy the save at swap K.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,13 +19,27 @@
 
 #include "FightReplay.h"
 #include "engine/script/ScriptHost.h"
+#include "engine/services/FileUtils.h"
 
 namespace {
 
 int usage(const std::string& reason) {
     fprintf(stderr, "fight_replay: %s\n", reason.c_str());
-    fprintf(stderr, "usage: fight_replay [--script GAME.JS] [--out FILE] FIXTURE.json\n");
+    fprintf(stderr, "usage: fight_replay [--script GAME.JS] [--save-dir DIR] [--resume] [--state-at-swap K] [--state-out FILE] [--save-copy FILE] [--out FILE] FIXTURE.json\n");
     return 2;
+}
+
+// Written whole or not at all.
+bool writeWhole(const std::string& path, const std::string& bytes) {
+    const std::string partial = path + ".part";
+    FILE* file = fopen(partial.c_str(), "wb");
+    if (!file) return false;
+    const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (fclose(file) != 0 || !written || rename(partial.c_str(), path.c_str()) != 0) {
+        remove(partial.c_str());
+        return false;
+    }
+    return true;
 }
 
 // The formulas run in the game's script.
@@ -37,10 +58,29 @@ int main(int argc, char** argv) {
     const char* outPath = nullptr;
     const char* fixturePath = nullptr;
     std::string scriptPath = KELVO_SOURCE_DIR "/res/script/game.js";
+    std::string saveDir;
+    const char* statePath = nullptr;
+    kelvo::FightReplayOptions options;
+    std::string state;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--script" && i + 1 < argc) {
             scriptPath = argv[++i];
+        } else if (arg == "--save-dir" && i + 1 < argc) {
+            saveDir = argv[++i];
+            if (saveDir.empty()) return usage("--save-dir needs a folder");
+            if (saveDir.back() != '/') saveDir += '/';
+        } else if (arg == "--resume") {
+            options.resume = true;
+        } else if (arg == "--state-at-swap" && i + 1 < argc) {
+            char* end = nullptr;
+            const long k = strtol(argv[++i], &end, 10);
+            if (!end || *end != '\0' || k < 1 || k > 100000) return usage("--state-at-swap takes 1 to 100000");
+            options.stateAtSwap = static_cast<int>(k);
+        } else if (arg == "--save-copy" && i + 1 < argc) {
+            options.saveCopyPath = argv[++i];
+        } else if (arg == "--state-out" && i + 1 < argc) {
+            statePath = argv[++i];
         } else if (arg == "--out" && i + 1 < argc) {
             outPath = argv[++i];
         } else if (!arg.empty() && arg[0] == '-') {
@@ -56,31 +96,38 @@ int main(int argc, char** argv) {
     std::string error;
     if (!kelvo::ReadFightFixtureFile(fixturePath, fixture, error)) return usage(error);
     if (!loadScript(scriptPath)) return usage("cannot run the script " + scriptPath);
+    std::string tempDir;
+    if (saveDir.empty()) {
+        char pattern[] = "/tmp/fight_replay.XXXXXX";
+        if (!mkdtemp(pattern)) return usage("cannot make a folder for the save");
+        tempDir = pattern;
+        saveDir = tempDir + "/";
+    }
+    engine::FileUtils::shared().setWritablePath(saveDir);
+    if (statePath) options.state = &state;
     // The fight traces go to standard output: keep them off the JSON lines.
     fflush(stdout);
     const int savedOut = dup(STDOUT_FILENO);
     const int devNull = open("/dev/null", O_WRONLY);
     if (savedOut >= 0 && devNull >= 0) dup2(devNull, STDOUT_FILENO);
     std::string out;
-    const bool ran = kelvo::RunFightReplay(fixture, kelvo::FightReplayOptions(), out, error);
+    const bool ran = kelvo::RunFightReplay(fixture, options, out, error);
     fflush(stdout);
     if (savedOut >= 0 && devNull >= 0) dup2(savedOut, STDOUT_FILENO);
     if (devNull >= 0) close(devNull);
     if (savedOut >= 0) close(savedOut);
     engine::ScriptHost::shared().shutdown();
+    if (!tempDir.empty()) {
+        remove((saveDir + "Fight_1.data").c_str());
+        rmdir(tempDir.c_str());
+    }
     if (!ran) return usage(error);
-    // Written whole or not at all.
+    if (statePath && (state.empty() || !writeWhole(statePath, state + "\n")))
+        return usage(state.empty() ? "no state at that swap" : "cannot write the state file");
     if (!outPath) {
         fwrite(out.data(), 1, out.size(), stdout);
         return 0;
     }
-    const std::string partial = std::string(outPath) + ".part";
-    FILE* file = fopen(partial.c_str(), "wb");
-    if (!file) return usage("cannot write the output file");
-    const bool written = fwrite(out.data(), 1, out.size(), file) == out.size();
-    if (fclose(file) != 0 || !written || rename(partial.c_str(), outPath) != 0) {
-        remove(partial.c_str());
-        return usage("cannot write the output file");
-    }
+    if (!writeWhole(outPath, out)) return usage("cannot write the output file");
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "draw/qkShaderSprite.h"
 #include "draw/qkShatteredSprite.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
 #include "engine/sprites/ParticleSystem.h"
 #include "math/qkEncryptType.h"
 #include "qkCore/draw/DrawTestSupport.h"
@@ -22,7 +23,7 @@ FORMULA_TEST_ENVIRONMENT()
 
 namespace {
 
-std::string fixturePath() { return std::string(KELVO_SOURCE_DIR) + "/tests/fixtures/fight/three_groups.json"; }
+std::string fixturePath() { return testsupport::sourcePath("tests/fixtures/fight/three_groups.json"); }
 
 kelvo::FightFixture threeGroups() {
     kelvo::FightFixture fixture;
@@ -53,6 +54,8 @@ std::vector<std::string> eventsOf(const std::string& text, const std::string& ev
     return found;
 }
 
+// The game script loaded, an empty journal and a writable folder of the
+// test's own for the save.
 class FightReplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -60,6 +63,7 @@ protected:
         stubs::resetJournal();
     }
     void TearDown() override { stubs::resetJournal(); }
+    testsupport::ScopedFileFolders folders;
     stubs::ScopedJournal journal;
 };
 
@@ -68,9 +72,256 @@ TEST_F(FightReplayTest, TheSameFixtureGivesTheSameBytesTwiceInOneProcess) {
     kelvo::FightReplayCounts counts;
     const std::string first = replay(fixture, {}, &counts);
     EXPECT_EQ(first, replay(fixture));
-    EXPECT_FALSE(first.empty());
+    EXPECT_GE(counts.rounds, 10);
     EXPECT_GE(counts.settlements, 10);
     EXPECT_EQ(std::string::npos, first.find("0x")) << "no pointers";
+    // One JSON object a line, each with its virtual time first.
+    for (const std::string& line : linesOf(first)) {
+        EXPECT_EQ(0u, line.rfind("{\"t\":", 0)) << line;
+        EXPECT_EQ('}', line.back()) << line;
+    }
+}
+
+// The trace's fixed parts, byte for byte: the head, the deal of the seed,
+// the first group's values per slot, the own side's load, floats as %.9g.
+TEST_F(FightReplayTest, TheHeadOfTheTrace) {
+    const std::vector<std::string> lines = linesOf(replay(threeGroups()));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ("{\"t\":0,\"event\":\"fixture\",\"seed\":20261227,\"pass\":1101,\"groups\":3,\"act_mode\":0}", lines[0]);
+    EXPECT_EQ(0u, lines[1].rfind("{\"t\":0,\"event\":\"deal\",\"board\":\"", 0)) << lines[1];
+    const std::string trace = replay(threeGroups());
+    const std::vector<std::string> groups = eventsOf(trace, "group_start");
+    ASSERT_FALSE(groups.empty());
+    // Group 0: two slimes of attack 30, hp 400 and armour 5 on the side.
+    EXPECT_EQ("{\"t\":0,\"event\":\"group_start\",\"index\":0,\"scene\":0,\"slots\":["
+              "{\"unit\":0,\"1\":400,\"3\":5,\"6\":400,\"7\":0,\"13\":0,\"14\":0},"
+              "{\"unit\":1,\"1\":0,\"3\":0,\"6\":0,\"7\":30,\"13\":0,\"14\":0},"
+              "{\"unit\":2,\"1\":0,\"3\":0,\"6\":0,\"7\":30,\"13\":0,\"14\":0},"
+              "{\"unit\":3,\"1\":0,\"3\":0,\"6\":0,\"7\":0,\"13\":0,\"14\":0},"
+              "{\"unit\":4,\"1\":0,\"3\":0,\"6\":0,\"7\":0,\"13\":0,\"14\":0}]}",
+              groups[0]);
+    // The team: hp 300 + 260 + 280, armour 6 + 4 + 5, 4 + 4 + 4 steps, each
+    // hero's attack and recoveries, maximum energy 10 from the skill cost.
+    bool loaded = false;
+    for (const std::string& line : eventsOf(trace, "values"))
+        if (line.find("[0,0,1,1,840],[0,0,1,3,15],[0,0,1,6,840],[0,0,1,12,12],[0,0,1,15,840],[0,1,1,4,12],"
+                      "[0,1,1,5,2],[0,1,1,7,40],[0,1,1,8,10]") != std::string::npos)
+            loaded = true;
+    EXPECT_TRUE(loaded) << trace;
+    // A first-screen share of 3 of 42 pieces.
+    EXPECT_NE(std::string::npos, trace.find("\"bonus\":0.0714285714}")) << trace;
+}
+
+// The trace ends with the final state, the save's bytes and the generator.
+TEST_F(FightReplayTest, TheTraceEndsWithTheFinalStateTheSaveAndTheGenerator) {
+    const std::vector<std::string> lines = linesOf(replay(threeGroups()));
+    ASSERT_GE(lines.size(), 3u);
+    const std::string& final = lines[lines.size() - 3];
+    const std::string& save = lines[lines.size() - 2];
+    const std::string& random = lines.back();
+    EXPECT_NE(std::string::npos, final.find("\"event\":\"final\",\"board\":\"")) << final;
+    EXPECT_NE(std::string::npos, save.find("\"event\":\"save\",\"footprint\":1101,\"size\":")) << save;
+    // The save document's header "Fight".
+    EXPECT_NE(std::string::npos, save.find("\"bytes\":\"4669676874")) << save;
+    EXPECT_FALSE(testsupport::readFile(folders.writable() + "Fight_1.data").empty());
+    EXPECT_NE(std::string::npos, random.find("\"event\":\"random\",\"cursor\":")) << random;
+    EXPECT_NE(std::string::npos, random.find("\"rand48\":\"")) << random;
+}
+
+// Visual randomness runs beside the fight: particles, a shattering and a
+// lightning bolt stepped by the replay's frames, and masked values made
+// between the turns, leave the trace alone; one draw of the fight's
+// generator shows.
+class FightReplayVisualTest : public drawtest::DrawTest {
+protected:
+    void SetUp() override {
+        drawtest::DrawTest::SetUp();
+        ASSERT_TRUE(formulatest::loadGameScript());
+        stubs::resetJournal();
+    }
+    void TearDown() override {
+        stubs::resetJournal();
+        drawtest::DrawTest::TearDown();
+    }
+    testsupport::ScopedFileFolders folders;
+    stubs::ScopedJournal journal;
+};
+
+TEST_F(FightReplayVisualTest, VisualNodesLeaveTheTraceAlone) {
+    if (!m_context) GTEST_SKIP() << "no GL context";
+    const kelvo::FightFixture fixture = threeGroups();
+    const std::string plain = replay(fixture);
+
+    std::vector<engine::Node*> shown;
+    unsigned particles = 0;
+    int segments = 0;
+    int shatters = 0;
+    int calls = 0;
+    kelvo::FightReplayOptions options;
+    options.betweenInputs = [&]() {
+        ++calls;
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        ASSERT_NE(nullptr, scene);
+        for (engine::Node* node : shown) {
+            if (auto* p = dynamic_cast<engine::ParticleSystemQuad*>(node)) particles += p->getParticleCount();
+            if (auto* l = dynamic_cast<qk::qkLightningShaderNode*>(node)) segments += l->getSegmentCount();
+            node->removeFromParentAndCleanup(true);
+        }
+        shown.clear();
+        engine::ParticleSystemQuad* system = engine::ParticleSystemQuad::createWithTotalParticles(20);
+        system->setTexture(drawtest::flatTexture(4, 4, 255, 255, 255, 255));
+        system->emissionRate = 200;
+        system->life = 0.5f;
+        system->speed = 20;
+        system->speedVar = 10;
+        system->angleVar = 180;
+        system->setPosition(320, 480);
+        qk::qkShaderSprite* picture = qk::qkShaderSprite::createWithTexture(drawtest::flatTexture(30, 30, 0, 0, 255, 255));
+        qk::qkShatteredSprite* shatter = qk::qkShatteredSprite::create(picture, 3, 1, true);
+        qk::qkLightningShaderNode* bolt = qk::qkLightningShaderNode::create();
+        bolt->addPosition(engine::Point(10, 10), engine::Point(300, 400));
+        for (engine::Node* node : {static_cast<engine::Node*>(system), static_cast<engine::Node*>(shatter),
+                                   static_cast<engine::Node*>(bolt)}) {
+            if (!node) continue;
+            scene->addChild(node);
+            shown.push_back(node);
+        }
+        shatters += shatter ? 1 : 0;
+    };
+    EXPECT_EQ(plain, replay(fixture, options));
+    for (engine::Node* node : shown) node->removeFromParentAndCleanup(true);
+    shown.clear();
+    EXPECT_GT(calls, 20);
+    EXPECT_GT(particles, 0u);
+    EXPECT_GT(segments, 0);
+    EXPECT_GT(shatters, 0);
+}
+
+TEST_F(FightReplayTest, MaskedValuesBetweenTurnsLeaveTheTraceAlone) {
+    const kelvo::FightFixture fixture = threeGroups();
+    const std::string plain = replay(fixture);
+    std::vector<qk::TEncryptType<float>> masked;
+    kelvo::FightReplayOptions options;
+    options.betweenInputs = [&masked]() {
+        if (masked.size() >= 100000) return;
+        for (int i = 0; i < 100000; ++i) masked.emplace_back(static_cast<float>(i) * 0.5f);
+    };
+    EXPECT_EQ(plain, replay(fixture, options));
+    ASSERT_EQ(100000u, masked.size());
+    EXPECT_FLOAT_EQ(49999.5f, masked.back());
+}
+
+TEST_F(FightReplayTest, OneDrawOfTheFightsGeneratorChangesTheTrace) {
+    const kelvo::FightFixture fixture = threeGroups();
+    const std::string plain = replay(fixture);
+    kelvo::FightReplayOptions options;
+    bool drawn = false;
+    options.betweenInputs = [&drawn]() {
+        if (drawn) return;
+        drawn = true;
+        lrand48();
+    };
+    EXPECT_NE(plain, replay(fixture, options));
+}
+
+// In one process as well: the state at swap k comes back from the save the
+// fight wrote after that swap, for a swap of the first round, one in the
+// middle and the last.
+TEST_F(FightReplayTest, ResumeAfterSwapKHoldsTheStateOfSwapK) {
+    const kelvo::FightFixture fixture = threeGroups();
+    kelvo::FightReplayCounts counts;
+    replay(fixture, {}, &counts);
+    ASSERT_GE(counts.swaps, 3);
+    for (int k : {1, counts.swaps / 2, counts.swaps}) {
+        std::string atSwap;
+        kelvo::FightReplayOptions first;
+        first.stateAtSwap = k;
+        first.state = &atSwap;
+        first.saveCopyPath = folders.writable() + "copy.data";
+        replay(fixture, first);
+        ASSERT_FALSE(atSwap.empty()) << k;
+        testsupport::writeFile(folders.writable() + "Fight_1.data",
+                               testsupport::readFile(folders.writable() + "copy.data"));
+        std::string resumed;
+        kelvo::FightReplayOptions second;
+        second.resume = true;
+        second.state = &resumed;
+        const std::string trace = replay(fixture, second);
+        EXPECT_EQ(atSwap, resumed) << "swap " << k;
+        EXPECT_NE(std::string::npos, trace.find("\"event\":\"resumed\"")) << trace;
+    }
+}
+
+TEST(FightFixture, RefusedFixturesNameTheirFault) {
+    const std::string gate = "\"gate\":{\"monster_list\":[{\"monster_ids\":[1],\"monster_hp\":10}]}";
+    struct Case {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"[1]", "a fixture is a JSON object"},
+        {"{", "not JSON"},
+        {"{\"seed\":-1}", "\"seed\" takes a whole number from 0 to 4294967295"},
+        {"{\"seed\":1.5}", "\"seed\" takes a whole number"},
+        {"{\"gate\":{}}", "the gate needs a \"monster_list\" of at least one group"},
+        {"{\"kinds\":\"123\",\"gate\":{}}", "forced kinds need the whole board (42 digits)"},
+        {"{\"kinds\":\"7\",\"gate\":{}}", "forced kinds are digits 1 to 6"},
+    };
+    for (const Case& c : cases) {
+        kelvo::FightFixture fixture;
+        std::string error;
+        EXPECT_FALSE(kelvo::ParseFightFixture(c.text, fixture, error)) << c.text;
+        EXPECT_EQ(0u, error.rfind(c.reason, 0)) << c.text << ": " << error;
+    }
+    struct Input {
+        const char* json;
+        const char* reason;
+    } inputs[] = {
+        {"{\"drag\":[1,2]}", "input 1: \"drag\" is [row, column, \"moves\"]"},
+        {"{\"drag\":[1,2,\"UX\"]}", "input 1: moves are U, D, L and R"},
+        {"{\"drag\":[1,2,\"\"]}", "input 1: a drag needs at least one move"},
+        {"{\"tap\":5}", "input 1: \"tap\" is a slot 1 to 4"},
+        {"{\"wait\":-1}", "input 1: \"wait\" is 0 to 600000 ms"},
+        {"{\"jump\":1}", "input 1 is none of \"drag\", \"tap\", \"round_over\", \"wait\""},
+        {"3", "input 1 is no object"},
+    };
+    for (const Input& c : inputs) {
+        kelvo::FightFixture fixture;
+        std::string error;
+        const std::string text = "{" + gate + ",\"inputs\":[" + c.json + "]}";
+        EXPECT_FALSE(kelvo::ParseFightFixture(text, fixture, error)) << text;
+        EXPECT_EQ(c.reason, error) << text;
+    }
+    kelvo::FightFixture fixture;
+    std::string error;
+    EXPECT_TRUE(kelvo::ParseFightFixture("{" + gate +
+                                             ",\"seed\":7,\"settings\":{\"8\":1,\"10\":0},\"inputs\":["
+                                             "{\"drag\":[3,3,\"U R\"]},{\"tap\":2},{\"round_over\":true},"
+                                             "{\"wait\":250}]}",
+                                         fixture, error))
+        << error;
+    EXPECT_EQ(7u, fixture.seed);
+    EXPECT_EQ(1, fixture.settings[0]);
+    EXPECT_EQ(1, fixture.settings[1]) << "setting 9 keeps its default";
+    EXPECT_EQ(0, fixture.settings[2]);
+    ASSERT_EQ(4u, fixture.inputs.size());
+    EXPECT_EQ("UR", fixture.inputs[0].moves);
+    EXPECT_EQ(kelvo::FightInput::Tap, fixture.inputs[1].kind);
+    EXPECT_EQ(2, fixture.inputs[1].slot);
+    EXPECT_EQ(kelvo::FightInput::RoundOver, fixture.inputs[2].kind);
+    EXPECT_EQ(250, fixture.inputs[3].ms);
+}
+
+TEST_F(FightReplayTest, AnInputThatDoesNotFitTheBoardStopsTheReplay) {
+    kelvo::FightFixture fixture = threeGroups();
+    kelvo::FightInput off;
+    off.row = 0;
+    off.column = 0;
+    off.moves = "U";
+    fixture.inputs.insert(fixture.inputs.begin(), off);
+    std::string out;
+    std::string error;
+    EXPECT_FALSE(kelvo::RunFightReplay(fixture, {}, out, error));
+    EXPECT_EQ("input 1 moves off the board", error);
 }
 
 }  // namespace
