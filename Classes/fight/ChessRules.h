@@ -37,8 +37,9 @@ struct ChessRunSearch {
     std::vector<uint64_t> masks;
 };
 
-// Kinds match when equal and not vanished.
-inline bool ChessKindsMatch(int a, int b) { return a != -1 && a == b; }
+// Kinds match when equal and pieces' kinds: neither vanished (-1) nor a cell
+// without a piece (kNoPieceKind).
+inline bool ChessKindsMatch(int a, int b) { return a >= 0 && a == b; }
 
 // The board's run search (ChessBoard::ChessGroupSearch) as plain records.
 ChessRunSearch FindChessRuns(const std::vector<int>& kinds, int rows, int columns);

@@ -60,9 +60,28 @@ struct FIGHT_BUFF {
     unsigned char applied = 0;
     float saved[kFightUnits] = {0, 0, 0, 0, 0};  // values before the buff, per unit
     SKILL_EFFECT_ARG effect;
+    // Timed buffs: server milliseconds outgrow 32 bits, so the end is held
+    // whole here; expiry keeps its low 32 bits (the saved form).
+    int64_t endTimeMs = 0;
 
     // Skill id x 10 + effect index.
     int GetKey() const { return effect.skillId * 10 + effect.index; }
+    // Sets the end time and its low 32 bits in expiry.
+    void SetEndTimeMs(int64_t end) {
+        endTimeMs = end;
+        expiry = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(end) & 0xFFFFFFFFu));
+    }
+    // The end time nearest to now whose low 32 bits are low (a loaded save).
+    static int64_t NearestEndTimeMs(int32_t low, int64_t now) {
+        const int64_t span = int64_t(1) << 32;
+        const int64_t base = now - static_cast<int64_t>(static_cast<uint64_t>(now) & 0xFFFFFFFFu);
+        int64_t best = base + static_cast<int64_t>(static_cast<uint32_t>(low));
+        if (best - now > span / 2)
+            best -= span;
+        else if (now - best > span / 2)
+            best += span;
+        return best;
+    }
 };
 
 // One side.

@@ -110,6 +110,7 @@ void CFightMgr::Reset() {
     m_chessBoard = nullptr;
     m_loading = false;
     ForgetSkillConfirm();
+    ResetBoardSkillTarget();
     m_monsterDrops.clear();
     m_pvpActionOpen = false;
     (*m_enemyLaterAction)["hp"] = 0;

@@ -20,11 +20,17 @@ namespace Json {
 class Value;
 }
 
+namespace engine {
+class Touch;
+}
+
 namespace kelvo {
 
 class BagDB;
+class Chess;
 class ChessBoard;
 class ChessConfigInfo;
+class ConfirmLayer;
 struct GatePointConfig;
 class MonsterDB;
 class MonsterGroupDB;
@@ -181,6 +187,7 @@ public:
     void LoadGuideData();
     int GetFocusSkillSlot();
     int GetFocusSkillTriggerRound();
+    void SetFocusSkillSlot(int slot);
     // The extra skill cast when the fight or the next group starts (0 none).
     int GetGuideExtraSkill();
     void ForgetGuideExtraSkill();
@@ -219,10 +226,98 @@ public:
     std::string GetPassProgressTitle();
 
     // ---- casting and value skills, buffs ----
+    // The cost check; only the skill's last record pays.
+    bool TryCastSkill(const SKILL_EFFECT_ARG& effect);
+    void OnCastSkillEnd(const SKILL_EFFECT_ARG& effect);
+    // Forgets the skill of the action record sent with the next PvP action.
+    void ForgetPVPActionSkill();
+    // Events: 0 values changed, 7 / 8 a buff added / ended (argument the
+    // FIGHT_BUFF*), 13 a cast finished (the SKILL_EFFECT_ARG*), 15 an own
+    // skill takes effect (unit x 10 + skill type), 22 / 23 an own / enemy
+    // full-screen skill (the unit).
+    // The player's tap on a hero whose energy is full.
+    void PrepairCastSkill(BagDB* card);
+    // Confirmed (keepDialog while a target must still be picked).
+    void ConfirmCastSkill(bool keepDialog);
+    void CancelCastSkill();
+    ConfirmLayer* GetSkillConfirm() const { return m_skillConfirm; }
+    // The prepared cast: unit, skill id and level.
+    int GetPrepairCastUnit() const { return m_castUnit; }
+    int GetPrepairCastSkillId() const { return m_castSkillId; }
+    int GetPrepairCastSkillLevel() const { return m_castSkillLevel; }
+    // A whole skill, after the 1.6 s cut-in where one is shown.
+    void ExcuteSkillImm(int casterSide, int casterUnit, int skillId, int level);
+    void ExcuteValueSkill(const SKILL_EFFECT_ARG& effect);
+    // The stored value becomes the formula's result on it.
+    void UpdateValueBySkill(const SKILL_EFFECT_ARG& effect, int unit);
+    // Buffs: started by ExcuteSkill, applied at their start or every round of
+    // their side, ended by rounds or by the server clock.
+    void ExcuteBuffSkill(const SKILL_EFFECT_ARG& effect);
+    void OnBuffAdded(FIGHT_BUFF& buff);
+    void OnBuffRound(const FIGHT_BUFF& buff);
+    void OnBuffDisapper(const FIGHT_BUFF& buff);
+    // The icon picture of a buff ("" for none).
+    std::string GetBuffResTitle(const FIGHT_BUFF* buff);
+    // The server clock in whole milliseconds.
+    static int64_t GetServerTimeMs();
+    // An own skill aimed at the rival, sent with the next PvP action.
+    struct PVP_ACTION_RECORD {
+        int skillId = 0;
+        int skillLevel = 0;
+        int actor = 0;  // the rival's role id
+    };
+    PVP_ACTION_RECORD& GetPVPActionRecord() { return m_pvpActionRecord; }
 
     // ---- board skills and targeting ----
+    // Casts a board record: around one random anchor (target mode 2), or
+    // once the player has confirmed an anchor cell (target mode 1).
+    void ExcuteBoardSkill(const SKILL_EFFECT_ARG& effect);
+    // Appends the prepared shape's cells around an anchor cell to the target
+    // set (anchors accumulate), then cuts the set to the effect's limit.
+    void AddBoardSkillTargetSetByAnchorPoint(int index);
+    void AddBoardSkillTargetSetByAnchorPoint(int row, int column);
+    void AddBoardSkillTargetSetByAnchorPoints(const std::vector<int>& indexes);
+    // The same on an emptied target set.
+    void SetBoardSkillTargetSetByAnchorPoint(int row, int column);
+    const SKILL_EFFECT_ARG& GetBoardSkillEffectInfo() const { return m_boardSkillEffect; }
+    // The piece status the effect puts or takes (1 freeze, 2 bonus, 5 bomb), -1 for none.
+    int GetBoardSkillTransStatus();
+    // 1 for a bomb effect, else 0.
+    int GetBoardSkillLimitType();
+    int GetBoardSkillTargetAnchorPoint() const { return m_boardSkillAnchor; }
+    void AddDeutericEffect(int bits) { m_deutericEffect |= bits; }
+    void ResetBoardSkillClearEffectCommands() { m_boardSkillClearCommands.clear(); }
+    void AddBoardSkillClearEffectCommand(int command) { m_boardSkillClearCommands.push_back(command); }
+    // Whether the player is to pick the anchor cell of the prepared effect.
+    bool IsBoardSkillTargeting() const { return m_boardSkillTargeting; }
+    // Targeting off, no picked cell, no targets (a cancelled cast, the reset).
+    void ResetBoardSkillTarget();
+    // The fight layer's touch hooks: true when the manager takes the touch
+    // (loading, layout revert, the board editor, picking a board skill's anchor).
+    bool HandleTouchDown(engine::Touch* touch);
+    bool HandleTouchFinish(engine::Touch* touch);
 
     // ---- the fight save ----
+    // The save file holds the whole PvE fight. Declared with the board's
+    // calls and the turn flow's: SaveData writes it (fight mode 1 with a user
+    // only; a gate id outside 1..10004 shows the tip "Save Board Error"; a
+    // board hole or a failed write, one log line, leaves the old file as it
+    // was);
+    // LoadChessBoard deals the attached empty board from it, stopping at the
+    // first missing piece; LoadKeyValue names it after the user id and reads
+    // the key values (a missing file, another version or no key trunk changes
+    // nothing); ClearGateFootPrint sets the footprint to -1 and leaves a save
+    // holding only that.
+    // Restores statistics, rounds, passive skills, buffs (replacing each
+    // side's list) and unit values; stops at the first missing piece.
+    void LoadFightValue();
+    // 1 <= id <= 10004.
+    static bool IsValidPassId(int id);
+    // Replaces the unfinished gates with the integers of the array.
+    void OnReceiveUnFinPassIds(const Json::Value& ids);
+    // 0 without unfinished gates; the footprint when it is one of them; else
+    // the first.
+    int GetReloadPassId();
 
     // ---- result and revival ----
     // Raises the own hp to its effective maximum; true when it changed.
@@ -343,10 +438,30 @@ private:
     int m_groupSkillInterval = 0;
 
     // casting and buffs
+    // The units a value effect changes: 1 to 4 when held per unit, else 0.
+    static std::vector<int> EffectUnits(const SKILL_EFFECT_ARG& effect);
+    int m_castUnit = 0;
+    int m_castSkillId = 0;
+    int m_castSkillLevel = 0;
+    ConfirmLayer* m_skillConfirm = nullptr;  // not retained: it closes itself
+    PVP_ACTION_RECORD m_pvpActionRecord;
 
     // board skills and targeting
+    Chess* boardSkillPieceAt(int index) const;
+    void addBoardSkillShapeCells(int index);
+    bool m_boardSkillTargeting = false;
+    SKILL_EFFECT_ARG m_boardSkillEffect;
+    int m_pickedRow = -1;  // the piece touched last while targeting
+    int m_pickedColumn = -1;
+    int m_boardSkillAnchor = -1;
+    std::vector<int> m_boardSkillEffectPoints;  // where the line and cross animations show
+    int m_deutericEffect = 0;                   // 1 whole rows taken, 2 whole columns taken
+    std::vector<int> m_boardSkillTargets;
+    std::vector<int> m_boardSkillClearCommands;  // taken from the back
 
     // the fight save
+    std::string m_saveFileName;  // empty: no user, nothing is saved
+    std::vector<int> m_unFinPassIds;
 
     // records and values
     FIGHT_INFO m_fightInfo[kFightSides];

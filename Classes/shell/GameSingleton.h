@@ -32,6 +32,11 @@ public:
     NetInGame* getNetInGame();
     // The server's clock in milliseconds.
     double GetCurrentServerTimeMs();
+    // The world and area scene the player is in.
+    int getWorldSceneId();
+    void setWorldSceneId(int id);
+    int getAreaSceneId();
+    void setAreaSceneId(int id);
 
     // The libraries the singleton owns, created with it.
     HeroLib* getHeroLib();

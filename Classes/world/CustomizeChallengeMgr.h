@@ -9,6 +9,14 @@ public:
     static CustomizeChallengeMgr* GetInstance();
     // 60 plus the selected line's action value; 60 without a selection.
     int getSelectAction();
+    // The selected line, -1 none.
+    int getSelect();
+    void setSelect(int line);
+    // The run's points.
+    int getCountPoints();
+    void setCountPoints(int points);
+    // Appends v to the run's reward moves.
+    void addActMove(int v);
 };
 
 }  // namespace kelvo

@@ -50,6 +50,28 @@ double GameSingleton::GetCurrentServerTimeMs() {
     return stubs::floatAnswer("GameSingleton::GetCurrentServerTimeMs");
 }
 
+// The scene ids are values of the singleton: the stub keeps each as its
+// getter's answer.
+int GameSingleton::getWorldSceneId() {
+    stubs::record("GameSingleton::getWorldSceneId");
+    return static_cast<int>(stubs::intAnswer("GameSingleton::getWorldSceneId"));
+}
+
+void GameSingleton::setWorldSceneId(int id) {
+    stubs::record("GameSingleton::setWorldSceneId", id);
+    stubs::setAnswer("GameSingleton::getWorldSceneId", static_cast<long long>(id));
+}
+
+int GameSingleton::getAreaSceneId() {
+    stubs::record("GameSingleton::getAreaSceneId");
+    return static_cast<int>(stubs::intAnswer("GameSingleton::getAreaSceneId"));
+}
+
+void GameSingleton::setAreaSceneId(int id) {
+    stubs::record("GameSingleton::setAreaSceneId", id);
+    stubs::setAnswer("GameSingleton::getAreaSceneId", static_cast<long long>(id));
+}
+
 HeroLib* GameSingleton::getHeroLib() {
     stubs::record("GameSingleton::getHeroLib");
     return static_cast<HeroLib*>(stubs::pointerAnswer("GameSingleton::getHeroLib"));

@@ -18,6 +18,29 @@ int CustomizeChallengeMgr::getSelectAction() {
     return action ? static_cast<int>(action) : 60;
 }
 
+// The trial's line and points are its values: kept as the getters' answers.
+int CustomizeChallengeMgr::getSelect() {
+    stubs::record("CustomizeChallengeMgr::getSelect");
+    return static_cast<int>(stubs::intAnswer("CustomizeChallengeMgr::getSelect"));
+}
+
+void CustomizeChallengeMgr::setSelect(int line) {
+    stubs::record("CustomizeChallengeMgr::setSelect", line);
+    stubs::setAnswer("CustomizeChallengeMgr::getSelect", static_cast<long long>(line));
+}
+
+int CustomizeChallengeMgr::getCountPoints() {
+    stubs::record("CustomizeChallengeMgr::getCountPoints");
+    return static_cast<int>(stubs::intAnswer("CustomizeChallengeMgr::getCountPoints"));
+}
+
+void CustomizeChallengeMgr::setCountPoints(int points) {
+    stubs::record("CustomizeChallengeMgr::setCountPoints", points);
+    stubs::setAnswer("CustomizeChallengeMgr::getCountPoints", static_cast<long long>(points));
+}
+
+void CustomizeChallengeMgr::addActMove(int v) { stubs::record("CustomizeChallengeMgr::addActMove", v); }
+
 WorldBossMgr* WorldBossMgr::GetInstance() {
     static WorldBossMgr instance;
     return &instance;

@@ -126,6 +126,14 @@ TEST(ChessRules, RunSearchShapes) {
     }
 }
 
+// A board whose deal found no save has no pieces: nothing to match there.
+TEST(ChessRules, CellsWithoutAPieceNeverMatch) {
+    std::vector<int> kinds(42, kelvo::kNoPieceKind);
+    EXPECT_TRUE(kelvo::FindChessRuns(kinds, 6, 7).runs.empty());
+    for (int c = 0; c < 7; ++c) kinds[c] = 2;
+    EXPECT_EQ(1u, kelvo::FindChessRuns(kinds, 6, 7).groups.size());
+}
+
 TEST(ChessRules, RunSearchGroupOrder) {
     // A joined group stands where the row run that took it over last stood:
     // the row run of row 2 (another kind) comes first.

@@ -84,6 +84,7 @@ protected:
     void SetUp() override { kelvo::SetFightTraceSink(collectTrace, &traces); }
     void TearDown() override {
         kelvo::SetFightTraceSink(nullptr, nullptr);
+        CFightMgr::GetInstance()->SetFightMode(1);
         CFightMgr::GetInstance()->OnReceivePVPParameter(Json::Value());
         CFightMgr::GetInstance()->SetFightMode(1);
     }

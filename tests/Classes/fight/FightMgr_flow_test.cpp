@@ -9,6 +9,7 @@
 #include "draw/qkShaderSprite.h"
 #include "fight/FightMgr.h"
 #include "fight/ZDNChess.h"
+#include "io/qkDocument.h"
 #include "net/MonsterLib.h"
 #include "net/qkNetManager.h"
 #include "world/InterludeLayer.h"
@@ -32,6 +33,48 @@ protected:
         group.moster_group_skill_start_round = start;
         group.moster_group_skill_interval = interval;
         mgr->OnUpdateMonsterGroup(&group);
+    }
+    // A timed buff of a side that ended at 500 ms on the server clock.
+    static kelvo::FIGHT_BUFF timedBuff(int side) {
+        kelvo::FIGHT_BUFF buff;
+        buff.effect.buffKind = 2;
+        buff.effect.effectKind = 1;
+        buff.effect.targetSide = side;
+        buff.SetEndTimeMs(500);
+        return buff;
+    }
+    // Casts of a whole skill, by their trace.
+    int casts(int side, int skill, int level) const {
+        const std::string line = std::string(kelvo::CFightMgr::GetSideDes(side)) + " 释放技能 " + std::to_string(skill) +
+                                 " 等级 " + std::to_string(level) + "\n";
+        int n = 0;
+        for (const std::string& trace : traces) n += trace == line;
+        return n;
+    }
+    // A round buff of the own side whose board item does nothing: its round
+    // step only traces.
+    static kelvo::FIGHT_BUFF roundBuff() {
+        kelvo::FIGHT_BUFF buff;
+        buff.effect.buffKind = 1;
+        buff.effect.fifth = 5001;  // target mode 0
+        buff.expiry = 100;
+        return buff;
+    }
+    static std::string roundStep() {
+        return std::string(kelvo::CFightMgr::GetSideDes(0)) + "受到盘面技能的buff效果\n";
+    }
+    // The manager's journal lines but the save's.
+    static Lines calls() {
+        Lines lines;
+        for (const std::string& line : linesOf("CFightMgr::"))
+            if (line != "CFightMgr::SaveData") lines.push_back(line);
+        return lines;
+    }
+    // Events of one id.
+    int eventsOf(int id) const {
+        int n = 0;
+        for (const std::string& line : events.lines) n += line.rfind(std::to_string(id) + " ", 0) == 0;
+        return n;
     }
 };
 
@@ -65,9 +108,10 @@ TEST_F(FightFlow, ModesAndTheirQueries) {
     stubs::setAnswer("UIMgr::GetCurrentSceneType", 0LL);
     // PvP forgets the gate and the scene rule.
     mgr->GetSceneInfo().type = 2;
-    freshJournal();
+    mgr->SetGateFootPrint(204);
     mgr->SetFightMode(3);
-    EXPECT_EQ((Lines{"CFightMgr::ForgetSkillConfirm", "CFightMgr::SetGateFootPrint -1"}), stubs::journal());
+    EXPECT_EQ(nullptr, mgr->GetSkillConfirm());
+    EXPECT_EQ(-1, mgr->GetGateFootPrint());
     EXPECT_EQ(-1, mgr->GetPassId());
     EXPECT_EQ(0, mgr->GetSceneInfo().type);
 }
@@ -96,7 +140,15 @@ TEST_F(FightFlow, ResetInsideTheFightSceneChangesNothing) {
     EXPECT_TRUE(linesOf("CFightMgr::").empty());
     // Outside the scene everything goes back and the guide gates and the
     // save's keys are read again.
+    testsupport::ScopedFileFolders folders;
+    {
+        qk::qkDocument save("Fight");
+        save.setVersion("3");
+        save.getRoot()->addTrunk(10)->addInt(13, 305);
+        ASSERT_TRUE(save.saveFile("Fight_77.data"));
+    }
     freshJournal();
+    stubs::setAnswer("GameSingleton::GetUserId", 77LL);
     stubs::setAnswer("UIMgr::GetCurrentSceneType", 17LL);
     mgr->SetFightResultType(0);
     mgr->Reset();
@@ -104,9 +156,11 @@ TEST_F(FightFlow, ResetInsideTheFightSceneChangesNothing) {
     EXPECT_EQ(0, mgr->GetActMode());
     EXPECT_EQ(0, mgr->GetPassTime());
     EXPECT_EQ(0, mgr->GetFightResultType()) << "the result stays";
-    EXPECT_EQ((Lines{"CFightMgr::ForgetSkillConfirm", "CFightMgr::ClearGuideData",
-                     "CFightMgr::SetRevertingChessLayout false", "CFightMgr::LoadGuideData", "CFightMgr::LoadKeyValue"}),
-              stubs::journal());
+    EXPECT_EQ((Lines{"CFightMgr::ClearGuideData", "CFightMgr::SetRevertingChessLayout false", "CFightMgr::LoadGuideData"}),
+              linesOf("CFightMgr::"));
+    EXPECT_EQ(305, mgr->GetGateFootPrint()) << "the saved fight's gate";
+    EXPECT_EQ(305, mgr->GetPassId());
+    mgr->SetGateFootPrint(-1);
 }
 
 TEST_F(FightFlow, FightStartInEndlessTrialGrantsTheBudgetThenDropsIt) {
@@ -126,7 +180,7 @@ TEST_F(FightFlow, FightStartInEndlessTrialGrantsTheBudgetThenDropsIt) {
     EXPECT_EQ((Lines{"9 0", "9 1", "9 0", "3 0", "1 0"}), events.lines);
     EXPECT_FLOAT_EQ(71, budgetAtGroupStart) << "6 + 65 when the first round begins";
     EXPECT_FLOAT_EQ(0, plain(0, 12, 0));
-    EXPECT_EQ((Lines{"CFightMgr::ExcuteSkill 0, 0, 7001, 0"}), linesOf("CFightMgr::ExcuteSkill"));
+    EXPECT_EQ(1, casts(0, 7001, 0));
     EXPECT_EQ((Lines{"CFightMgr::ForgetGuideExtraSkill"}), linesOf("CFightMgr::ForgetGuideExtraSkill"));
     EXPECT_TRUE(stubs::journalHas("GameSingleton::setShowAssess true"));
     EXPECT_TRUE(stubs::journalHas("CFightMgr::TagChessLayout"));
@@ -139,7 +193,7 @@ TEST_F(FightFlow, FightStartInANormalGateKeepsTheBudget) {
     mgr->LoadMyTeamHeroes();
     mgr->FightStart();
     EXPECT_FLOAT_EQ(2, plain(0, 12, 0));
-    EXPECT_TRUE(linesOf("CFightMgr::ExcuteSkill").empty()) << "no guide skill";
+    EXPECT_EQ(0, casts(0, 0, 0) + casts(0, 7001, 0)) << "no guide skill";
     // PvP keeps the rival side and the assessment as they are.
     events.lines.clear();
     mgr->SetFightMode(3);
@@ -155,9 +209,10 @@ TEST_F(FightFlow, FightNextClearsTheEnemyAndKeepsTheGuideSkill) {
     mgr->FightNext();
     EXPECT_EQ((Lines{"9 1", "3 0"}), events.lines);
     EXPECT_EQ(0, mgr->GetEnemyLaterAction()["hp"].asInt());
-    EXPECT_EQ((Lines{"CFightMgr::ExcuteSkill 0, 0, 7001, 0"}), linesOf("CFightMgr::ExcuteSkill"));
     EXPECT_TRUE(linesOf("CFightMgr::ForgetGuideExtraSkill").empty());
-    EXPECT_EQ((Lines{"\n-----------------\n准备进行下一组战斗\n"}), traces);
+    EXPECT_EQ((Lines{"\n-----------------\n准备进行下一组战斗\n",
+                     std::string(kelvo::CFightMgr::GetSideDes(0)) + " 释放技能 7001 等级 0\n"}),
+              traces);
     // In PvP the rival side stays.
     events.lines.clear();
     mgr->SetFightMode(3);
@@ -177,8 +232,10 @@ TEST_F(FightFlow, GroupSkillCadence) {
         for (int round = 1; round <= 9; ++round) {
             mgr->GetFightInfo(1).round = round - 1;
             freshJournal();
+            events.lines.clear();
             mgr->OnRoundBegin();
-            if (!linesOf("CFightMgr::ExcuteSkill effect 4001").empty()) fired.push_back(round);
+            // Its board item aims at the monsters' own side: paid and ended at once.
+            if (eventsOf(13) == 1) fired.push_back(round);
         }
         EXPECT_EQ(c.firing, fired) << c.start << " every " << c.interval;
     }
@@ -186,29 +243,38 @@ TEST_F(FightFlow, GroupSkillCadence) {
     mgr->SetFightMode(3);
     mgr->GetFightInfo(1).round = 1;
     freshJournal();
+    events.lines.clear();
     mgr->OnRoundBegin();
-    EXPECT_TRUE(linesOf("CFightMgr::ExcuteSkill").empty());
+    EXPECT_EQ(0, eventsOf(13));
 }
 
 TEST_F(FightFlow, RoundTracesAndCounters) {
+    // A round buff on the own side shows each round step of that side.
+    mgr->GetFightInfo(0).buffs.push_back(roundBuff());
     mgr->GetFightInfo(0).round = 2;
     mgr->GetFightInfo(1).round = 4;
     mgr->OnRoundBegin();
-    EXPECT_EQ((Lines{"\n-----------------\n场景回合5开始\n", "玩家回合3开始\n", "怪物回合5开始\n"}), traces);
+    EXPECT_EQ((Lines{"\n-----------------\n场景回合5开始\n", "玩家回合3开始\n", roundStep(), "怪物回合5开始\n"}),
+              traces);
     EXPECT_EQ(3, mgr->GetFightRound(0));
     EXPECT_EQ(5, mgr->GetFightRound(1));
-    EXPECT_EQ((Lines{"CFightMgr::ProcessRoundBuffSkill 0", "CFightMgr::ProcessRoundBuffSkill 1"}),
-              linesOf("CFightMgr::ProcessRoundBuffSkill"));
+    // One bracketed round step per side.
+    EXPECT_EQ((Lines{"CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd", "CFightMgr::OnActionBegin",
+                     "CFightMgr::OnActionEnd", "CFightMgr::GetEvnetTipCfg 2, -1", "CFightMgr::GetEvnetTipCfg 3, -1"}),
+              calls());
     // To a target: one buff step per round.
     freshJournal();
+    traces.clear();
     mgr->GetFightInfo(0).round = 2;
     mgr->ProcessNewRound(0, 5);
     EXPECT_EQ(5, mgr->GetFightRound(0));
-    EXPECT_EQ(3u, linesOf("CFightMgr::ProcessRoundBuffSkill 0").size());
+    EXPECT_EQ((Lines{roundStep(), roundStep(), roundStep()}), traces);
     freshJournal();
+    traces.clear();
     mgr->ProcessNewRound(0, 4);
     EXPECT_EQ(5, mgr->GetFightRound(0));
     EXPECT_TRUE(stubs::journal().empty());
+    EXPECT_TRUE(traces.empty());
 }
 
 TEST_F(FightFlow, PassiveSkillTimings) {
@@ -217,47 +283,57 @@ TEST_F(FightFlow, PassiveSkillTimings) {
     mgr->GetFightInfo(0).passiveSkillId = 3001;
     mgr->GetFightInfo(0).passiveSkillLevel = 2;
     mgr->ProcessMyRound();
-    EXPECT_EQ((Lines{"CFightMgr::OnActionBegin", "CFightMgr::CheckPVPCastSkill 3001, 1",
-                     "CFightMgr::ExcuteSkill effect 3001, 1, 1", "CFightMgr::FillUpHp", "CFightMgr::OnActionEnd",
-                     "CFightMgr::ProcessRoundBuffSkill 0", "CFightMgr::ProcessRoundBuffSkill 1",
-                     "CFightMgr::GetEvnetTipCfg 2, -1", "CFightMgr::GetEvnetTipCfg 3, -1"}),
-              linesOf("CFightMgr::"));
+    // The timing-1 item runs (its value effect closes an action of its own
+    // and ends its cast), then the hp fill, then one round step per side.
+    EXPECT_EQ((Lines{"CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd", "CFightMgr::FillUpHp",
+                     "CFightMgr::OnActionEnd", "CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd",
+                     "CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd", "CFightMgr::GetEvnetTipCfg 2, -1",
+                     "CFightMgr::GetEvnetTipCfg 3, -1"}),
+              calls());
+    EXPECT_EQ(1, eventsOf(13));
+    EXPECT_EQ(0, eventsOf(15)) << "the first of two items does not pay";
     // Later rounds tag the layout for the guide instead of filling hp.
     freshJournal();
     stubs::setAnswer("CFightMgr::GetFocusSkillSlot", 2LL);
     stubs::setAnswer("CFightMgr::GetFocusSkillTriggerRound", 2LL);
     events.lines.clear();
     mgr->ProcessMyRound();
-    const Lines later = linesOf("CFightMgr::");
-    EXPECT_EQ((Lines{"CFightMgr::OnActionBegin", "CFightMgr::CheckPVPCastSkill 3001, 1",
-                     "CFightMgr::ExcuteSkill effect 3001, 1, 1", "CFightMgr::SetGuideExpectedSteps 0",
+    EXPECT_EQ((Lines{"CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd", "CFightMgr::SetGuideExpectedSteps 0",
                      "CFightMgr::TagChessLayout", "CFightMgr::PrepairNextForceMove", "CFightMgr::OnActionEnd",
-                     "CFightMgr::ProcessRoundBuffSkill 0", "CFightMgr::ProcessRoundBuffSkill 1",
-                     "CFightMgr::GetEvnetTipCfg 2, -1", "CFightMgr::GetEvnetTipCfg 3, -1"}),
-              later);
-    EXPECT_EQ((Lines{"20 2"}), events.lines) << "own round 2 reached the trigger round";
+                     "CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd", "CFightMgr::OnActionBegin",
+                     "CFightMgr::OnActionEnd", "CFightMgr::GetEvnetTipCfg 2, -1", "CFightMgr::GetEvnetTipCfg 3, -1"}),
+              calls());
+    EXPECT_EQ(1, eventsOf(13));
+    EXPECT_EQ(1, eventsOf(20));
+    EXPECT_EQ("20 2", events.lines.back()) << "own round 2 reached the trigger round";
     // Settlement time runs the timing-2 item only, flagged while it runs.
     freshJournal();
+    events.lines.clear();
     mgr->OnSettleBegin();
-    EXPECT_EQ((Lines{"CFightMgr::GetEvnetTipCfg 5, -1", "CFightMgr::OnActionBegin",
-                     "CFightMgr::CheckPVPCastSkill 3001, 2", "CFightMgr::ExcuteSkill effect 3001, 2, 2",
+    EXPECT_EQ((Lines{"CFightMgr::GetEvnetTipCfg 5, -1", "CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd",
                      "CFightMgr::OnActionEnd"}),
-              linesOf("CFightMgr::"));
+              calls());
+    EXPECT_EQ(1, eventsOf(13));
+    EXPECT_EQ(1, eventsOf(15)) << "the last item pays";
     EXPECT_FALSE(mgr->IsProcessSettleSkill());
-    // A refused item does not run.
+    // A percentage item is refused in PvP after the first settlement.
+    addSkill(3002, "1:1:2=0:2002:102", 1);
+    mgr->GetFightInfo(0).passiveSkillId = 3002;
+    mgr->SetFightMode(3);
     freshJournal();
-    stubs::setAnswer("CFightMgr::CheckPVPCastSkill.refuse", 1LL);
+    events.lines.clear();
     mgr->OnSettleBegin();
-    EXPECT_TRUE(linesOf("CFightMgr::ExcuteSkill").empty());
+    EXPECT_EQ(0, eventsOf(13));
 }
 
 TEST_F(FightFlow, WithoutAPassiveSkillTheFirstRoundDoesNotFillHp) {
     mgr->ProcessMyRound();
     mgr->OnSettleBegin();
-    EXPECT_EQ((Lines{"CFightMgr::ProcessRoundBuffSkill 0", "CFightMgr::ProcessRoundBuffSkill 1",
-                     "CFightMgr::GetEvnetTipCfg 2, -1", "CFightMgr::GetEvnetTipCfg 3, -1",
+    EXPECT_EQ((Lines{"CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd", "CFightMgr::OnActionBegin",
+                     "CFightMgr::OnActionEnd", "CFightMgr::GetEvnetTipCfg 2, -1", "CFightMgr::GetEvnetTipCfg 3, -1",
                      "CFightMgr::GetEvnetTipCfg 5, -1"}),
-              linesOf("CFightMgr::"));
+              calls());
+    EXPECT_EQ(0, eventsOf(13));
 }
 
 TEST_F(FightFlow, GuideTipsAtRoundStart) {
@@ -272,8 +348,12 @@ TEST_F(FightFlow, RoundEndAndTimer) {
     mgr->SetFightMode(3);
     mgr->OnMyRoundEnd();
     EXPECT_EQ((Lines{"NetFightPVPRoundOver::request"}), linesOf("NetFightPVPRoundOver"));
+    // The timer ends the own side's expired timed buffs only.
+    for (int side = 0; side < kelvo::kFightSides; ++side) mgr->GetFightInfo(side).buffs.push_back(timedBuff(side));
+    stubs::setAnswer("GameSingleton::GetCurrentServerTimeMs", 500.0);
     mgr->Process(1.0f);
-    EXPECT_EQ((Lines{"CFightMgr::ProcessTimeBuffSkill 0"}), linesOf("CFightMgr::ProcessTimeBuffSkill"));
+    EXPECT_TRUE(mgr->GetFightInfo(0).buffs.empty());
+    EXPECT_EQ(1u, mgr->GetFightInfo(1).buffs.size());
 }
 
 TEST_F(FightFlow, TransEventRaisesTheEvent) {
@@ -334,7 +414,7 @@ TEST_F(FightFlow, QuitShowsTheInterludeOnlyAfterAFirstWin) {
         Lines calls = linesOf("InterludeLayer");
         for (const std::string& l : linesOf("UIMgr")) calls.push_back(l);
         EXPECT_EQ(c.calls, calls) << c.result << " " << c.passTime << " " << c.act;
-        EXPECT_TRUE(stubs::journalHas("CFightMgr::ClearGateFootPrint"));
+        EXPECT_EQ(-1, mgr->GetGateFootPrint()) << "the save is cleared";
         EXPECT_TRUE(stubs::journalHas("GameSingleton::setShowAssess false"));
     }
     CIniMgr::GetInstance()->Reload("ini/interlude.ini");
@@ -432,9 +512,18 @@ TEST_F(FightFlowBoard, AttachingStoresTheStartAndRunsTheTimer) {
     EXPECT_EQ(20, mgr->GetChessBoardPointIndex(2, 6));
     board->SetMovingSteps(4);
     EXPECT_EQ(4, mgr->getCurAct());
-    stubs::resetJournal();
-    run(2.05f);
-    EXPECT_EQ(2u, Inner::linesOf("CFightMgr::ProcessTimeBuffSkill 0").size());
+    // The timer ticks every second: an expired timed buff ends at the tick.
+    std::vector<kelvo::FIGHT_BUFF>& buffs = mgr->GetFightInfo(0).buffs;
+    kelvo::FIGHT_BUFF buff;
+    buff.effect.buffKind = 2;
+    buffs.push_back(buff);
+    run(1.05f);
+    EXPECT_TRUE(buffs.empty()) << "the first tick";
+    buffs.push_back(buff);
+    run(0.9f);
+    EXPECT_EQ(1u, buffs.size()) << "between ticks";
+    run(0.1f);
+    EXPECT_TRUE(buffs.empty()) << "the second tick";
     mgr->OperStart();
     EXPECT_FALSE(mgr->IsLoading());
 }

@@ -237,27 +237,31 @@ protected:
 
 TEST_F(FightLoadTexts, SceneRules) {
     addSkill(4001, "1:0:0=0:5001:0", 0);  // a bomb
-    addSkill(4002, "1:1:0=0:1002:101|1:0:0=0:2001:0", 0);  // a value effect, then a colour change
+    // A value effect, then a colour change to kind 5 or 2 (the script's
+    // formula gives its id).
+    ASSERT_TRUE(engine::ScriptHost::shared().resetGlobal());
+    ASSERT_TRUE(engine::ScriptHost::shared().runScriptText(
+        "var skill_formula = { get_result: function(id, x) { return id; } };", "formulas.js"));
+    addSkill(4002, "1:1:0=0:1002:101|1:0:0=0:2001:5", 0);
+    addSkill(4004, "1:1:0=0:1002:101|1:0:0=0:2001:2", 0);
     addSkill(4003, "1:0:0=0:3001:0", 0);  // a freeze only
     struct Case {
         int combo, firstScreen, skill;
-        float value;
         int type;
         const char *icon, *name, *description;
     };
     const Case cases[] = {
-        {3, 21, 4001, 0, 1, "Fight_SceneFlag_Shield", "shield", "combo 3"},
-        {0, 21, 4001, 0, 1, "Fight_SceneFlag_Shield", "shield", "first 50%"},
-        {0, 1, 0, 0, 1, "Fight_SceneFlag_Shield", "shield", "first 2%"},
-        {0, 0, 4001, 0, 2, "Fight_SceneFlag_Bomb", "bomb", "bomb %d"},
-        {0, 0, 4002, 5, 3, "Fight_SceneFlag_Seal", "seal", "seal every 4"},
+        {3, 21, 4001, 1, "Fight_SceneFlag_Shield", "shield", "combo 3"},
+        {0, 21, 4001, 1, "Fight_SceneFlag_Shield", "shield", "first 50%"},
+        {0, 1, 0, 1, "Fight_SceneFlag_Shield", "shield", "first 2%"},
+        {0, 0, 4001, 2, "Fight_SceneFlag_Bomb", "bomb", "bomb %d"},
+        {0, 0, 4002, 3, "Fight_SceneFlag_Seal", "seal", "seal every 4"},
         // A data text whose conversions do not fit comes back as it stands.
-        {0, 0, 4002, 2, 4, "Fight_SceneFlag_Trans", "trans", "trans every %d %s"},
-        {0, 0, 4003, 0, 0, "", "", ""},
+        {0, 0, 4004, 4, "Fight_SceneFlag_Trans", "trans", "trans every %d %s"},
+        {0, 0, 4003, 0, "", "", ""},
     };
     for (const Case& c : cases) {
         mgr->GetSceneInfo() = kelvo::SCENE_INFO();
-        stubs::setAnswer("CFightMgr::CalcValueBySkill", static_cast<double>(c.value));
         kelvo::MonsterGroupDB group;
         group.damage_conditions_of_combo = c.combo;
         group.damage_conditions_of_eliminate = c.firstScreen;
@@ -266,7 +270,7 @@ TEST_F(FightLoadTexts, SceneRules) {
         group.bomb_damage_formula = 77;
         mgr->OnUpdateMonsterGroup(&group);
         const kelvo::SCENE_INFO& scene = mgr->GetSceneInfo();
-        EXPECT_EQ(c.type, scene.type) << c.skill << " " << c.value;
+        EXPECT_EQ(c.type, scene.type) << c.skill;
         EXPECT_EQ(c.icon, scene.icon) << c.skill;
         EXPECT_EQ(c.name, scene.name) << c.skill;
         EXPECT_EQ(c.description, scene.description) << c.skill;

@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Classes/fight/ConfiguredNodes.h"
 #include "Classes/fight/FightBoardOracle.h"
+#include "Classes/formulas/FormulaTestSupport.h"
 #include "draw/qkShaderSprite.h"
 #include "fight/FightMgr.h"
 #include "fight/ZDNChess.h"
-#include "stubs/BoardSkillStub.h"
+#include "io/qkDocument.h"
+#include "net/MonsterLib.h"
 #include "stubs/StubJournal.h"
 #include "support/EngineTest.h"
+#include "support/TestSupport.h"
+
+FORMULA_TEST_ENVIRONMENT()
 
 namespace {
 
@@ -35,11 +41,15 @@ class SkillTest : public enginetest::RunningSceneFixture {
 protected:
     void SetUp() override {
         RunningSceneFixture::SetUp();
+        // Formula id / 10: the effect value of formula 10 is 1.
+        ASSERT_TRUE(engine::ScriptHost::shared().resetGlobal());
+        ASSERT_TRUE(engine::ScriptHost::shared().runScriptText(
+            "var skill_formula = { get_result: function (id, x) { return x + id / 10; } };", "formulas.js"));
         mgr = kelvo::CFightMgr::GetInstance();
         mgr->GetFightRandom().Reset();
-        stubs::boardSkill() = stubs::BoardSkill();
         board = new ChessBoard(6, 7, 90, 90);
         scene->addChild(board->getBoardPicture());
+        mgr->OnInitChessBoard(6, 7, board);
         mgr->SetRandomList(fighttest::kindsOf(fighttest::quietBoard()), 0);
         board->initChessBoard(false);
         mgr->SetRandomList({}, 0);
@@ -49,18 +59,35 @@ protected:
     }
     void TearDown() override {
         mgr->DelObserver(&recorder);
+        mgr->ResetBoardSkillTarget();
+        mgr->DetachChessBoard(board);
         board->release();
-        stubs::boardSkill() = stubs::BoardSkill();
         mgr->GetFightRandom().Reset();
         RunningSceneFixture::TearDown();
     }
-    void cast(int type, int value, std::vector<int> targets, int command = 0) {
-        stubs::BoardSkill& skill = stubs::boardSkill();
-        skill.type = type;
-        skill.value = value;
-        skill.targets = targets;
-        skill.commands = {command};
+    // Prepares a board effect of the shape around the given anchors (the
+    // player's target mode: nothing is paid) and lets the board apply it.
+    void castShape(int shape, int type, int value, const std::vector<int>& anchors, int command = 0) {
+        kelvo::SKILL_EFFECT_ARG effect;
+        effect.skillId = 7001;
+        effect.fifth = type * 1000 + 100 + shape;
+        effect.formulaId = value * 10;
+        mgr->ExcuteBoardSkill(effect);
+        mgr->ResetBoardSkillClearEffectCommands();
+        mgr->AddBoardSkillClearEffectCommand(command);
+        mgr->SetBoardSkillTargetSetByAnchorPoint(anchors[0] / 7, anchors[0] % 7);
+        mgr->AddBoardSkillTargetSetByAnchorPoints(std::vector<int>(anchors.begin() + 1, anchors.end()));
         board->skillEffect();
+    }
+    // The current group's bomb damage formula.
+    void bombFormula(int id) {
+        kelvo::MonsterGroupDB group;
+        group.bomb_damage_formula = id;
+        mgr->OnUpdateMonsterGroup(&group);
+    }
+    // The target set is the given cells (shape 4: each anchor alone).
+    void cast(int type, int value, const std::vector<int>& targets, int command = 0) {
+        castShape(4, type, value, targets, command);
     }
     void runMs(int ms) {
         for (int i = 0; i < ms; ++i) frame(0.001f);
@@ -90,15 +117,16 @@ TEST_F(SkillTest, StatusRows) {
         {"shine", 9, 1, 0, kelvo::kChessShine, 1},
     };
     for (const auto& c : cases) {
-        stubs::boardSkill().formulaId = c.formula;
-        cast(c.type, c.value, {3, 10, 99});  // 99 has no piece
+        bombFormula(c.formula);
+        castShape(1, c.type, c.value, {49});  // cells 49 to 55 have no piece
+        cast(c.type, c.value, {3, 10});
         EXPECT_TRUE(cell(3)->TestStatus(c.slot)) << c.name;
         EXPECT_EQ(c.stored, cell(10)->GetStatusValue(c.slot)) << c.name;
         EXPECT_FALSE(cell(4)->TestStatus(c.slot)) << c.name;
         EXPECT_EQ(kelvo::kGamePlaying, board->getState()) << c.name;
         // The same again keeps the node and the value; value 0 removes it, and
         // does nothing where the status is absent.
-        stubs::boardSkill().formulaId = 7;
+        bombFormula(7);
         cast(c.type, c.value, {3});
         EXPECT_EQ(c.stored, cell(3)->GetStatusValue(c.slot)) << c.name;
         cast(c.type, 0, {3, 4});
@@ -115,8 +143,15 @@ TEST_F(SkillTest, ColourChanges) {
         bool changes;
         bool bonusKept;
     } cases[] = {{"to 5", 5, true, false}, {"to 2", 2, true, true}, {"to 6", 6, false, true}};
+    // The end of a colour change saves the fight.
+    testsupport::ScopedFileFolders folders;
+    stubs::setAnswer("GameSingleton::GetUserId", 77LL);
+    mgr->LoadKeyValue();
+    mgr->SetGateFootPrint(204);
+    const std::string save = folders.writable() + "Fight_77.data";
     for (const auto& c : cases) {
         stubs::resetJournal();
+        std::remove(save.c_str());
         cell(8)->AddStatus(kelvo::kChessBonus, 1);
         const int before = cell(8)->getKind();
         cast(2, c.kind, {8, 9});
@@ -133,9 +168,14 @@ TEST_F(SkillTest, ColourChanges) {
         EXPECT_EQ(c.changes, board->getState() == kelvo::kGameSkillEffect) << c.name;
         runMs(220);
         EXPECT_EQ(kelvo::kGamePlaying, board->getState()) << c.name;
-        EXPECT_EQ(c.changes, stubs::journalHas("CFightMgr::SaveData")) << c.name;
+        qk::qkDocument saved("Fight");
+        ASSERT_EQ(c.changes, saved.loadFullPathFile(save.c_str())) << c.name;
+        if (c.changes) {
+            EXPECT_EQ(c.kind, saved.getRoot()->getTrunk(0, 0)->getInt(4, 8, -9)) << c.name << ": the new kind is saved";
+        }
         cell(8)->DelStatus(kelvo::kChessBonus);
     }
+    mgr->SetGateFootPrint(-1);
 }
 
 TEST_F(SkillTest, ABatchOfClearsVanishesTogetherInOrder) {
@@ -158,21 +198,24 @@ TEST_F(SkillTest, ABatchOfClearsVanishesTogetherInOrder) {
 TEST_F(SkillTest, LineAnimationsReplaceTheColourAnimations) {
     const struct {
         const char* name;
-        std::vector<int> tests;
-        const char* node;
+        int shape;
+        int rows, columns, crosses;  // line nodes built
         bool colours;
-    } cases[] = {{"cross", {3}, "Fight_CrossDisapp", true},
-                 {"row line", {1}, "Fight_RowDisapp", false},
-                 {"column line", {2}, "Fight_ColDisapp", false}};
+    } cases[] = {{"one cell", 4, 0, 0, 0, true},
+                 {"row", 1, 1, 0, 0, false},
+                 {"column", 2, 0, 1, 0, false},
+                 {"row and column", 3, 1, 1, 1, false},
+                 {"two rows", 61, 2, 0, 0, false},
+                 {"two columns", 62, 0, 2, 0, false}};
     fighttest::ConfiguredNodes nodes(fighttest::boardNodeNames());
     for (const auto& c : cases) {
         stubs::resetJournal();
-        stubs::boardSkill().points = {16};
-        stubs::boardSkill().lineTests = c.tests;
         const std::string colour = kelvo::GetChessDisappKey(cell(16)->getKind());
         nodes.mark();
-        cast(1, 0, {16});
-        EXPECT_GT(nodes.built(c.node), 0) << c.name;
+        castShape(c.shape, 1, 0, {16});
+        EXPECT_EQ(c.rows, nodes.built("Fight_RowDisapp")) << c.name;
+        EXPECT_EQ(c.columns, nodes.built("Fight_ColDisapp")) << c.name;
+        EXPECT_EQ(c.crosses, nodes.built("Fight_CrossDisapp")) << c.name;
         EXPECT_EQ(c.colours, nodes.built(colour) > 0) << c.name;
         runMs(2000);
         EXPECT_EQ(kelvo::kGamePlaying, board->getState()) << c.name;

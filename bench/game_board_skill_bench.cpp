@@ -1,0 +1,73 @@
+// Target sets of board skills on a real board: a row and a column (shape 3),
+// five random unfrozen cells of the whole board (shape 25, with its formula
+// evaluated in the script engine and the fight's shuffle) and a plus of arms
+// 2 (shape 57), one anchor after another over the 42 cells.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "draw/qkShaderSprite.h"
+#include "engine/base/Clock.h"
+#include "engine/gl/GLView.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/script/ScriptHost.h"
+#include "fight/FightMgr.h"
+#include "fight/ZDNChess.h"
+
+namespace {
+
+struct Stage {
+    engine::ManualClock clock;
+    kelvo::ChessBoard* board = nullptr;
+};
+
+Stage& stage() {
+    static Stage s;
+    if (s.board) return s;
+    engine::setClock(&s.clock);
+    engine::Director* director = engine::Director::getInstance();
+    director->getOpenGLView()->setFrameSize(640, 960);
+    director->getOpenGLView()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ShowAll);
+    engine::Scene* scene = engine::Scene::create();
+    director->startAnimation();
+    director->runWithScene(scene);
+    director->step(0);
+    engine::ScriptHost& host = engine::ScriptHost::shared();
+    if (host.start()) std::atexit([] { engine::ScriptHost::shared().shutdown(); });
+    if (host.resetGlobal())
+        host.runScriptText("var skill_formula = { get_result: function (id, x) { return x + id / 10; } };",
+                           "formulas.js");
+    kelvo::CFightMgr* mgr = kelvo::CFightMgr::GetInstance();
+    s.board = new kelvo::ChessBoard(6, 7, 90, 90);
+    scene->addChild(s.board->getBoardPicture());
+    mgr->OnInitChessBoard(6, 7, s.board);
+    mgr->GetFightRandom().AttachWithSeed(6, 7, 20261227);
+    s.board->initChessBoard(false);
+    return s;
+}
+
+void BM_BoardSkillTargetSet(benchmark::State& state) {
+    stage();
+    kelvo::CFightMgr* mgr = kelvo::CFightMgr::GetInstance();
+    const int shape = static_cast<int>(state.range(0));
+    // Target mode 1 (prepared, not paid); 3 a clear, 25 and 57 a freeze.
+    kelvo::SKILL_EFFECT_ARG effect;
+    effect.skillId = 7001;
+    effect.fifth = (shape == 3 ? 1000 : 3000) + 100 + shape;
+    effect.formulaId = 10;
+    mgr->ExcuteBoardSkill(effect);
+    int anchor = 0;
+    size_t cells = 0;
+    for (auto _ : state) {
+        mgr->SetBoardSkillTargetSetByAnchorPoint(anchor / 7, anchor % 7);
+        cells += mgr->GetBoardSkillTargetSet().size();
+        anchor = (anchor + 1) % 42;
+    }
+    mgr->ResetBoardSkillTarget();
+    state.SetItemsProcessed(state.iterations());
+    state.counters["cells"] = benchmark::Counter(static_cast<double>(cells) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_BoardSkillTargetSet)->Arg(3)->Arg(25)->Arg(57);
+
+}  // namespace
