@@ -19,8 +19,8 @@
 namespace Json {
 class Value;
 }
-
 namespace engine {
+struct Rect;
 class Touch;
 }
 
@@ -181,6 +181,8 @@ public:
     // Of the player-against-player exchange.
     void OnActionBegin();
     void OnActionEnd();
+    // Lowers the rival's recorded hp change by delta (player against player).
+    void ChangePVPEnemyActionByDeltaHp(float delta);
     // The rival's pending action.
     Json::Value& GetEnemyLaterAction() { return *m_enemyLaterAction; }
     // Of the guide fights.
@@ -326,6 +328,10 @@ public:
     // -1 while a PvE fight runs, then the reported result type.
     int GetFightResultType() const { return m_fightResult; }
     void SetFightResultType(int type) { m_fightResult = type; }
+    // The own hp is not above 0 (tolerance 0.0001).
+    bool IsPlayerDead();
+    // Revives the own side with full hp (and energy when asked).
+    void Rebirth(bool fillEnergy);
 
     // ---- fight coefficients ----
     // Keeps a copy of the server's fight parameters, replacing the last.
@@ -370,6 +376,8 @@ public:
     bool IsChessLayoutValid();
     void RevertChessLayout();
     void PrepairNextForceMove();
+    // The cells the guide forces the next move into; false when it forces none.
+    bool GetForceMoveRect(engine::Rect& rect);
     void SetGuideLayerMaskFlag(bool on);
     // The guide's tip template for an event kind and round, or null.
     const char* GetEvnetTipCfg(int kind, int round);

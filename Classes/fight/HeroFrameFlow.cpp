@@ -5,8 +5,17 @@
 namespace kelvo {
 
 void HeroFrame::OnNotify(int id, long arg) {
-    (void)id;
     (void)arg;
+    if (id == 18) {
+        if (m_chessBoard && !m_chessBoard->isSettling()) {
+            DisplayAnnihilateEffect();
+        } else {
+            ++m_comboCount;
+            DisplaySingleGroupEffect(m_comboCount);
+            AddComboEffect(m_comboCount);
+            CFightMgr::GetInstance()->StatisticsUpdate(4, m_comboCount);
+        }
+    }
 }
 
 }  // namespace kelvo

@@ -17,6 +17,8 @@ public:
     void setCountPoints(int points);
     // Appends v to the run's reward moves.
     void addActMove(int v);
+    // Adds a settlement's run points.
+    void pointsAccumulated(int points);
 };
 
 }  // namespace kelvo

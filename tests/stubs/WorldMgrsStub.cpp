@@ -41,6 +41,10 @@ void CustomizeChallengeMgr::setCountPoints(int points) {
 
 void CustomizeChallengeMgr::addActMove(int v) { stubs::record("CustomizeChallengeMgr::addActMove", v); }
 
+void CustomizeChallengeMgr::pointsAccumulated(int points) {
+    stubs::record("CustomizeChallengeMgr::pointsAccumulated", points);
+}
+
 WorldBossMgr* WorldBossMgr::GetInstance() {
     static WorldBossMgr instance;
     return &instance;
