@@ -1,0 +1,118 @@
+// What the fight-screen controller shows, one operation per display step.
+// The flow never waits on a presenter: every delay it needs it computes
+// itself, so a headless fight and a fight on screen take the same steps.
+// The base does nothing; the screen overrides what it draws.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+namespace kelvo {
+
+struct ELIMINATE_INFO;
+struct FIGHT_MONSTER_INFO;
+struct SKILL_EFFECT_ARG;
+
+// One strike of the blade display: the slot, what it strikes with (the
+// attack kind, 1 outside a settlement), its start delay and the offset drawn
+// from the visual generator.
+struct BLADE_STRIKE {
+    int slot = 0;
+    int strike = 0;
+    float delay = 0;
+    int offsetX = 0;
+    int offsetY = 0;
+};
+
+// One reward piece dropped on the board: the cell, the value and whether
+// the piece took the reward (false when it already carried one).
+struct REWARD_DROP {
+    int cell = 0;
+    int value = 0;
+    bool placed = false;
+};
+
+class FightPresenter {
+public:
+    virtual ~FightPresenter() = default;
+
+    // ---- settlement ----
+    virtual void DisplayEliminateValue(const char* config, int slot, double value, bool keep, bool big) {
+        (void)config, (void)slot, (void)value, (void)keep, (void)big;
+    }
+    virtual void AddComboEffect(int combo) { (void)combo; }
+    // The first-screen bonus in whole percent.
+    virtual void AddFirstScrEffect(int percent) { (void)percent; }
+    virtual void DisplayEliminateFly(const ELIMINATE_INFO& info) { (void)info; }
+    virtual void AddBladeEffect(int tier, bool settling, const std::vector<BLADE_STRIKE>& strikes) {
+        (void)tier, (void)settling, (void)strikes;
+    }
+    virtual void AddShieldEffect() {}
+    virtual void AddRecoverEffect() {}
+    // Steps gained by a reward piece's flight when it lands.
+    virtual void PlayActPointIncEffect(int value) { (void)value; }
+
+    // ---- the enemy side ----
+    // The enemy bar moves to hp of max after delay; change is the number
+    // shown (0: none).
+    virtual void UpdateEnemyInfo(float delay, float hp, float maxHp, float change) {
+        (void)delay, (void)hp, (void)maxHp, (void)change;
+    }
+    virtual void FocusEnemyHp(bool focus, float delay) { (void)focus, (void)delay; }
+    virtual void UpdateMonsterInfo() {}
+    // The group's monsters have been built (in unit order).
+    virtual void UpdateMonsterGroup(const std::vector<FIGHT_MONSTER_INFO>& monsters, bool lastGroup) {
+        (void)monsters, (void)lastGroup;
+    }
+    virtual void RemoveMonsters() {}
+    virtual void PlayMonsterAction(const FIGHT_MONSTER_INFO& monster, float delay, bool isAttack) {
+        (void)monster, (void)delay, (void)isAttack;
+    }
+    virtual void OnMonsterDelay(int attribute) { (void)attribute; }
+    virtual void PlaySkillTargetEffect(const SKILL_EFFECT_ARG& effect) { (void)effect; }
+    // kind 0 a new group, 1 the boss warning.
+    virtual void PlayCutscene(int kind) { (void)kind; }
+    // The group's figures blink after delay and break into pieces of the
+    // given sizes (one per monster).
+    virtual void PlayEnemyDeadAction(float delay, const std::vector<int>& shatterSizes) {
+        (void)delay, (void)shatterSizes;
+    }
+    virtual void PlayRewardDropEffect(bool card, const std::vector<REWARD_DROP>& drops) { (void)card, (void)drops; }
+    virtual void UpdateMonsterDrop(int money, int cards, int lumo) { (void)money, (void)cards, (void)lumo; }
+    virtual void ShowEnemyLaterAction(int damage, const std::vector<std::string>& buffs) {
+        (void)damage, (void)buffs;
+    }
+
+    // ---- the player's side ----
+    virtual void UpdatePlayerInfo() {}
+    virtual void UpdateMovingStep(int steps) { (void)steps; }
+    // The number popped over the player's hp (n rounded, non-zero).
+    virtual void DisplayHpChange(int n, float delay) { (void)n, (void)delay; }
+    // The player's hp bar runs to percent over duration.
+    virtual void UpdatePlayerHpBar(float percent, float duration) { (void)percent, (void)duration; }
+    // The round-over button and the act panel move to these y over duration.
+    virtual void MoveActPanel(float roundOverY, float actBgY, float duration) {
+        (void)roundOverY, (void)actBgY, (void)duration;
+    }
+    virtual void SetBoardMask(bool covered) { (void)covered; }
+    // The PvP idle fill: wait, then fill over duration.
+    virtual void StartRoundOverProgress(float wait, float duration) { (void)wait, (void)duration; }
+
+    // ---- ends ----
+    virtual void OnPVEWin() {}
+    virtual void ShowRebirthLayer() {}
+    virtual void ShowPVPResult(bool win) { (void)win; }
+
+    // ---- sound ----
+    virtual void PlaySound(const char* name) { (void)name; }
+    virtual void PlayBackgroundSound(const char* name) { (void)name; }
+    virtual void PlayMusic(const std::string& name) { (void)name; }
+    virtual void StopMusic() {}
+};
+
+// Shows nothing: the headless fight.
+class NullFightPresenter final : public FightPresenter {};
+
+}  // namespace kelvo
