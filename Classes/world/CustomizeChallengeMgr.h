@@ -19,6 +19,11 @@ public:
     void addActMove(int v);
     // Adds a settlement's run points.
     void pointsAccumulated(int points);
+    // The selected line's group value (0 without a line, and for 1): the
+    // group a run starts at.
+    int getSelectGroup();
+    // Builds and sends the run's report.
+    void compare(int group, bool flag);
 };
 
 }  // namespace kelvo
