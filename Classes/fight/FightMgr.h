@@ -181,10 +181,16 @@ public:
     // Of the player-against-player exchange.
     void OnActionBegin();
     void OnActionEnd();
+    // Lowers the rival's recorded hp change by delta (player against player).
+    void ChangePVPEnemyActionByDeltaHp(float delta);
     // The rival's pending action.
     Json::Value& GetEnemyLaterAction() { return *m_enemyLaterAction; }
     // Of the guide fights.
     void LoadGuideData();
+    // True when the gate has a guide fight (then loaded).
+    bool ProcessGuide();
+    // The guide fight always starts afresh.
+    bool IsGuideForbidReload();
     int GetFocusSkillSlot();
     int GetFocusSkillTriggerRound();
     void SetFocusSkillSlot(int slot);
@@ -326,6 +332,10 @@ public:
     // -1 while a PvE fight runs, then the reported result type.
     int GetFightResultType() const { return m_fightResult; }
     void SetFightResultType(int type) { m_fightResult = type; }
+    // The own hp is not above 0 (tolerance 0.0001).
+    bool IsPlayerDead();
+    // Revives the own side with full hp (and energy when asked).
+    void Rebirth(bool fillEnergy);
 
     // ---- fight coefficients ----
     // Keeps a copy of the server's fight parameters, replacing the last.
