@@ -16,6 +16,7 @@
 #include "net/HeroStorageLib.h"
 #include "net/MonsterLib.h"
 #include "net/SkillTree.h"
+#include "shell/StringMgr.h"
 #include "shell/UserSetting.h"
 #include "stubs/StubJournal.h"
 #include "support/EngineTest.h"
@@ -108,9 +109,10 @@ protected:
     }
     // A wait of ms ends on the first frame at or after it; the action's
     // first step takes no time, so one frame more.
-    static void expectLate(long long ms, long long got) {
-        EXPECT_GE(got, ms + 16) << ms;
-        EXPECT_LE(got, ms + 35) << ms;
+    // One such frame per wait of a chain.
+    static void expectLate(long long ms, long long got, int chain = 1) {
+        EXPECT_GE(got, ms + 16 * chain) << ms;
+        EXPECT_LE(got, ms + 35 * chain) << ms;
     }
     void playerValues(float hp, float armour) {
         setFightValue(0, 6, 1, 0, hp);
@@ -160,8 +162,8 @@ TEST_F(HeroFrameFlow, TheFirstGroupStandsBeforeFightStartLoadsIt) {
     startFight();
     EXPECT_FLOAT_EQ(1.0f, entrance);
     ASSERT_NE(nullptr, headless->GetStartNode());
-    EXPECT_EQ("0 PlayMusic m1", presenter.lines.at(0));
-    EXPECT_EQ("0 PlayCutscene 0", presenter.lines.at(1));
+    EXPECT_EQ(std::vector<std::string>{"0 PlayMusic m1"}, presenter.of("PlayMusic"));
+    EXPECT_EQ(std::vector<std::string>{"0 PlayCutscene 0"}, presenter.of("PlayCutscene"));
     const long long built = until("UpdateMonsterGroup");
     expectLate(1000, built);
     EXPECT_EQ(2u, monstersAtEvent3);
@@ -272,6 +274,288 @@ TEST_F(HeroFrameFlow, SkillPhaseWaits) {
         expectLate(c.attackAt, attack - start);
     }
     kelvo::CUserSetting::GetInstance()->SetInt(9, cutIns);
+}
+
+// Journal lines that begin with the text.
+std::vector<std::string> linesOf(const std::string& head) {
+    std::vector<std::string> found;
+    for (const std::string& line : stubs::journal())
+        if (line.rfind(head, 0) == 0) found.push_back(line);
+    return found;
+}
+
+// Skips the text of a line's time.
+std::vector<std::string> untimed(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines) out.push_back(line.substr(line.find(' ') + 1));
+    return out;
+}
+
+// The first group dies with 5 pending reward points: the board gets pieces
+// worth 3 and 2 after 1.0 s, the next round comes 2.0 s after the call and
+// moves to the next group, which FightNext loads after its 1.0 s cut scene.
+TEST_F(HeroFrameFlow, AGroupDeathDropsRewardPiecesAndBringsTheNextGroup) {
+    startFight();
+    until("UpdateMonsterGroup");
+    this->frame(1.0f / 60);
+    playerValues(1000, 10);
+    mgr->GetFightResult().activityReward = 5;
+    hf->SetEnemyDead(true);
+    stubs::resetJournal();
+    stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(&skills));
+    stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(&storage));
+    stubs::setAnswer("GameSingleton::getMonsterLib", static_cast<void*>(&monsters));
+    presenter.lines.clear();
+    const long long start = presenter.nowMs();
+    EXPECT_FLOAT_EQ(2.0f, hf->PlayEnemyDeadAction(0));
+    EXPECT_EQ(kelvo::kGameSettling, headless->GetBoard()->getState());
+    EXPECT_EQ(std::vector<std::string>({"SetBoardMask 1", "PlayEnemyDeadAction 0 2"}), untimed(presenter.lines));
+
+    const long long dropped = until("PlayRewardDropEffect");
+    expectLate(1000, dropped - start);
+    const std::vector<std::string> drop = presenter.of("PlayRewardDropEffect");
+    ASSERT_EQ(1u, drop.size());
+    int rewarded = 0, worth = 0;
+    for (int cell = 0; cell < 42; ++cell) {
+        const kelvo::Chess* piece = headless->GetBoard()->getChess(cell % 7, cell / 7);
+        if (piece && piece->TestStatus(kelvo::kChessActReward)) {
+            ++rewarded;
+            worth += piece->GetStatusValue(kelvo::kChessActReward);
+        }
+    }
+    EXPECT_EQ(2, rewarded);
+    EXPECT_EQ(5, worth);
+    EXPECT_EQ((std::vector<std::string>{"CustomizeChallengeMgr::addActMove 3", "CustomizeChallengeMgr::addActMove 2"}),
+              linesOf("CustomizeChallengeMgr::addActMove"));
+
+    const long long next = until("PlayCutscene");
+    expectLate(2000, next - start, 2);
+    EXPECT_FALSE(hf->IsEnemyDead());
+    EXPECT_EQ(1, mgr->GetMonsterGroupIndex());
+    EXPECT_EQ(1u, presenter.of("PlayMusic m2").size());
+    const long long built = until("UpdateMonsterGroup");
+    EXPECT_EQ("UpdateMonsterGroup 1 last", untimed({presenter.of("UpdateMonsterGroup").back()})[0]);
+    expectLate(1000, built - next);
+    this->frame(1.0f / 60);
+    this->frame(1.0f / 60);
+    EXPECT_FLOAT_EQ(300.0f, mgr->GetValue(1, 1, 1, 0));
+
+    // The last group's death reports the fight instead of a new group.
+    hf->SetEnemyDead(true);
+    stubs::resetJournal();
+    hf->startNewRoundGame();
+    EXPECT_TRUE(stubs::journalHas("CFightMgr::ReportFightResult 0"));
+    EXPECT_EQ(2, mgr->GetMonsterGroupIndex());
+}
+
+// Endless trial: each new group adds g x 10000 + 10000 run points, g the
+// index before the rise, and the trial compares its progress.
+TEST_F(HeroFrameFlow, EndlessGroupsAccumulateRunPoints) {
+    mgr->SetActMode(1);
+    startFight();
+    until("UpdateMonsterGroup");
+    this->frame(1.0f / 60);
+    stubs::resetJournal();
+    hf->SetEnemyDead(true);
+    hf->nextMonsterGroup();
+    EXPECT_EQ((std::vector<std::string>{"CustomizeChallengeMgr::compare 1, false",
+                                        "CustomizeChallengeMgr::pointsAccumulated 10000"}),
+              linesOf("CustomizeChallengeMgr::"));
+}
+
+// A dead player: the newcomer map revives for free, the other gates offer
+// the revival and save, the trial and the world boss report.
+TEST_F(HeroFrameFlow, DefeatByActModeAndMap) {
+    const std::string tip = kelvo::CStringMgr::Singleton()->GetStr("STR_FIGHT_GUIDE_AUTO_REBIRTH");
+    const struct {
+        int actMode;
+        int newMap;
+        std::vector<std::string> journal;    // lines of CFightMgr::Rebirth / ReportFightResult / TipBox
+        std::vector<std::string> presented;  // after the kill sound
+    } cases[] = {
+        {0, 1, {"TipBox " + tip + ", false", "CFightMgr::Rebirth true"}, {}},
+        {0, 0, {}, {"StopMusic", "PlayBackgroundSound SOUND_FIGHT_DEFEAT", "ShowRebirthLayer"}},
+        {1, 0, {"CFightMgr::ReportFightResult 0"}, {}},
+        {2, 0, {"CFightMgr::ReportFightResult 2"}, {}},
+    };
+    startFight();
+    until("UpdateMonsterGroup");
+    this->frame(1.0f / 60);
+    for (const auto& c : cases) {
+        mgr->SetActMode(c.actMode);
+        stubs::setAnswer("GameSingleton::getIsInNewMap", static_cast<long long>(c.newMap));
+        setFightValue(0, 1, 1, 0, 0.00005f);
+        presenter.lines.clear();
+        stubs::resetJournal();
+        stubs::setAnswer("GameSingleton::getIsInNewMap", static_cast<long long>(c.newMap));
+        EXPECT_EQ(1, hf->ProcessDefeatCheck(true));
+        std::vector<std::string> journal;
+        for (const std::string& line : stubs::journal())
+            if (line.rfind("CFightMgr::Rebirth", 0) == 0 || line.rfind("CFightMgr::ReportFightResult", 0) == 0 ||
+                line.rfind("TipBox", 0) == 0)
+                journal.push_back(line);
+        EXPECT_EQ(c.journal, journal) << c.actMode << " " << c.newMap;
+        std::vector<std::string> presented = untimed(presenter.lines);
+        ASSERT_FALSE(presented.empty());
+        EXPECT_EQ("PlaySound SOUND_FIGHT_KILL_PLAYER", presented.front());
+        presented.erase(presented.begin());
+        EXPECT_EQ(c.presented, presented) << c.actMode << " " << c.newMap;
+    }
+    // Alive above the tolerance.
+    mgr->SetActMode(0);
+    setFightValue(0, 1, 1, 0, 0.0002f);
+    EXPECT_EQ(0, hf->ProcessDefeatCheck(true));
+}
+
+// A round with 0 steps left ends an endless run (0) or a world boss fight
+// (2) before it begins; a normal gate refills and goes on.
+TEST_F(HeroFrameFlow, NoStepsLeftEndsTheTrialAndTheBossFight) {
+    startFight();
+    until("UpdateMonsterGroup");
+    this->frame(1.0f / 60);
+    playerValues(1000, 10);
+    const struct {
+        int actMode;
+        const char* report;
+    } cases[] = {{1, "CFightMgr::ReportFightResult 0"}, {2, "CFightMgr::ReportFightResult 2"}, {0, nullptr}};
+    for (const auto& c : cases) {
+        mgr->SetActMode(c.actMode);
+        headless->GetBoard()->SetMovingSteps(0);
+        mgr->ChangesValue(0, 12, -mgr->GetValue(0, 12, 1, 0), 0);
+        stubs::resetJournal();
+        traces.clear();
+        hf->startNewRoundGame();
+        const std::vector<std::string> reports = linesOf("CFightMgr::ReportFightResult");
+        bool began = false;
+        for (const std::string& line : traces) began = began || line.find("场景回合") != std::string::npos;
+        if (c.report) {
+            EXPECT_EQ(std::vector<std::string>{c.report}, reports);
+            EXPECT_FALSE(began);
+        } else {
+            EXPECT_TRUE(reports.empty());
+            EXPECT_TRUE(began);
+        }
+    }
+}
+
+// A resumed round shows the enemy hp, uncovers the board and lets it play;
+// it neither begins a new round nor saves.
+TEST_F(HeroFrameFlow, AResumedRoundContinues) {
+    startFight();
+    until("UpdateMonsterGroup");
+    this->frame(1.0f / 60);
+    playerValues(1000, 10);
+    headless->GetBoard()->setState(kelvo::kGameSettling);
+    presenter.lines.clear();
+    traces.clear();
+    hf->startRoundGame(false);
+    EXPECT_EQ(kelvo::kGamePlaying, headless->GetBoard()->getState());
+    const std::vector<std::string> shown = untimed(presenter.lines);
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ("FocusEnemyHp 0 0", shown[0]);
+    EXPECT_EQ("SetBoardMask 0", shown[1]);
+    bool began = false, reloaded = false;
+    for (const std::string& line : traces) {
+        began = began || line.find("场景回合") != std::string::npos;
+        reloaded = reloaded || line.find("重新载入游戏") != std::string::npos;
+    }
+    EXPECT_FALSE(began);
+    EXPECT_TRUE(reloaded);
+}
+
+TEST_F(HeroFrameFlow, AnEmptyTeamStopsTheRound) {
+    mgr->OnReceivePassInfo(parse(kGate));
+    headless.reset(new kelvo::FightHeadlessStart(scene));
+    headless->Start(0, &presenter);
+    hf = headless->GetFrame();
+    until("UpdateMonsterGroup");
+    this->frame(1.0f / 60);
+    const std::vector<std::string> boxes = linesOf("MsgBox DebugError, 21, ");
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(std::string("MsgBox DebugError, 21, ") + kelvo::CStringMgr::Singleton()->GetStr("STR_ERROR_FIGHT_NO_CARD_IN_TEAM") +
+                  ", null, 0, null",
+              boxes[0]);
+    EXPECT_TRUE(presenter.of("MoveActPanel").empty());
+}
+
+// The manager's events and what the controller changes on each.
+TEST_F(HeroFrameFlow, EventsDriveTheController) {
+    startFight();
+    until("UpdateMonsterGroup");
+    this->frame(1.0f / 60);
+    playerValues(1000, 10);
+
+    stubs::resetJournal();
+    presenter.lines.clear();
+    hf->OnNotify(0, 0);
+    EXPECT_EQ(std::vector<std::string>({"UpdatePlayerInfo", "UpdateMovingStep " +
+                                                                std::to_string(mgr->getCurAct())}),
+              std::vector<std::string>(untimed(presenter.lines)));
+    EXPECT_TRUE(stubs::journalHas("HeroFrame::CheckEnemyPassiveAction false"));
+
+    stubs::resetJournal();
+    presenter.lines.clear();
+    hf->OnNotify(1, 0);
+    EXPECT_EQ((std::vector<std::string>{"CFightMgr::TagChessLayout", "CFightMgr::RevertChessLayout"}),
+              linesOf("CFightMgr::"));
+    EXPECT_EQ(std::vector<std::string>{"PlaySound SOUND_LETUSGO"}, untimed(presenter.lines));
+
+    // 10: the hp is buffered and a new round starts, with the music.
+    const size_t buffered = hf->GetPlayerHpBuffer().size();
+    presenter.lines.clear();
+    hf->OnNotify(10, 0);
+    EXPECT_EQ(buffered + 1, hf->GetPlayerHpBuffer().size());
+    EXPECT_FLOAT_EQ(1000.0f, hf->GetPlayerHpBuffer().back());
+    EXPECT_EQ(1u, presenter.of("MoveActPanel 39 580 0.25").size());
+    EXPECT_EQ("PlayBGM", untimed(presenter.lines).back());
+
+    // 13: an own value effect on the enemy's cool-down shows the delay, on its
+    // hp runs the enemy hp check.
+    kelvo::SKILL_EFFECT_ARG item;
+    item.skillId = 900;
+    item.casterSide = 0;
+    item.effectKind = 1;
+    item.targetSide = 1;
+    item.fifth = 1013;
+    item.index = 1;
+    item.count = 2;
+    presenter.lines.clear();
+    stubs::resetJournal();
+    hf->OnNotify(13, reinterpret_cast<long>(&item));
+    EXPECT_EQ((std::vector<std::string>{"PlaySkillTargetEffect 900", "OnMonsterDelay 13"}), untimed(presenter.lines));
+    item.fifth = 1;
+    hf->OnNotify(13, reinterpret_cast<long>(&item));
+    EXPECT_TRUE(stubs::journalHas("HeroFrame::CheckEnemyPassiveAction false"));
+
+    // 18: a skill clear outside a settlement, else one more combo.
+    stubs::resetJournal();
+    presenter.lines.clear();
+    hf->OnNotify(18, 0);
+    EXPECT_TRUE(stubs::journalHas("HeroFrame::DisplayAnnihilateEffect"));
+    headless->GetBoard()->setState(kelvo::kGameSettling);
+    hf->OnNotify(18, 0);
+    hf->OnNotify(18, 0);
+    headless->GetBoard()->setState(kelvo::kGamePlaying);
+    EXPECT_EQ(2, hf->GetComboCount());
+    EXPECT_EQ((std::vector<std::string>{"HeroFrame::DisplaySingleGroupEffect 1", "HeroFrame::DisplaySingleGroupEffect 2"}),
+              linesOf("HeroFrame::DisplaySingleGroupEffect"));
+    EXPECT_EQ((std::vector<std::string>{"AddComboEffect 1", "PlaySound SOUND_CHESSBOARD_COMBO_1", "AddComboEffect 2",
+                                        "PlaySound SOUND_CHESSBOARD_COMBO_2"}),
+              untimed(presenter.lines));
+    EXPECT_EQ(2, mgr->StatisticsGet(4));
+
+    // 19, 24, 25.
+    presenter.lines.clear();
+    mgr->GetFightResult().gold = 120;
+    mgr->GetFightResult().soul = 7;
+    mgr->GetFightResult().cards = {5, 6};
+    hf->OnNotify(19, 0);
+    hf->OnNotify(24, 0);
+    hf->OnNotify(25, 0);
+    EXPECT_EQ((std::vector<std::string>{"UpdateMovingStep " + std::to_string(mgr->getCurAct()), "UpdateMonsterDrop",
+                                        "StopMusic", "PlaySound SOUND_FIGHT_VICTORY", "OnPVEWin",
+                                        "PlaySound SOUND_GET_REWARD"}),
+              untimed(presenter.lines));
 }
 
 }  // namespace

@@ -62,6 +62,12 @@ public:
             text += " [" + std::to_string(d.cell) + " " + std::to_string(d.value) + " " + std::to_string(d.placed) + "]";
         note(text);
     }
+    void UpdateMonsterDrop(int money, int cards, int lumo) override {
+        (void)money, (void)cards, (void)lumo;
+        note("UpdateMonsterDrop");
+    }
+    void UpdatePlayerInfo() override { note("UpdatePlayerInfo"); }
+    void UpdateMovingStep(int steps) override { note("UpdateMovingStep " + std::to_string(steps)); }
     void UpdatePlayerHpBar(float percent, float duration) override {
         note("UpdatePlayerHpBar " + num(percent) + " " + num(duration));
     }
