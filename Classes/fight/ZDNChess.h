@@ -73,8 +73,11 @@ class Node;
 class Touch;
 }  // namespace engine
 namespace qk {
+class qkAVLTree;
+class qkList;
 class qkShaderSprite;
-}
+struct qkListNode;
+}  // namespace qk
 
 namespace kelvo {
 
@@ -184,6 +187,47 @@ enum GameState { kGamePlaying = 0, kGameSettling = 1, kGameSkillEffect = 2 };
 
 class ChessBoard : public engine::Object {
 public:
+    class ChessGroupLinks;
+
+    // One run of three or more equal pieces, first to last along its line.
+    class ChessGroup : public engine::Object {
+    public:
+        // The node of the search's list that holds the set this run is in.
+        qk::qkListNode* linksNode = nullptr;
+        int first = 0;
+        int last = 0;
+        int line = 0;
+        KindOfChess kind = -1;
+        ChessGroupLinks* getLinks() const;
+        // Cell index (row x columns + column) of position i along the run.
+        int cellAt(int i, int columns) const;
+    };
+    // A run along a row: first and last are columns, line is the row.
+    class ChessColumnGroup : public ChessGroup {};
+    // A run down a column: first and last are rows, line is the column.
+    class ChessRowGroup : public ChessGroup {};
+
+    // Runs that belong together: a list and a dictionary keyed by the run,
+    // both in the order the runs joined.
+    class ChessGroupLinks : public engine::Object {
+    public:
+        ChessGroupLinks();
+        ~ChessGroupLinks() override;
+        ChessGroupLinks(const ChessGroupLinks&) = delete;
+        ChessGroupLinks& operator=(const ChessGroupLinks&) = delete;
+        // Appends the run (retained) to the list and the dictionary.
+        void addGroup(ChessGroup* run);
+        // Appends the other set's runs, pointed to this set's links node (the
+        // node of this set's first run), and its dictionary entries.
+        void moveFrom(ChessGroupLinks* other);
+        qk::qkList* getGroups() const { return m_groups; }
+        qk::qkAVLTree* getGroupTree() const { return m_groupTree; }
+
+    private:
+        qk::qkList* m_groups;
+        qk::qkAVLTree* m_groupTree;
+    };
+
     ChessBoard(int rows, int columns, float cellWidth, float cellHeight);
     ~ChessBoard() override;
 

@@ -10,6 +10,8 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/TextureCache.h"
+#include "base/qkAvlTree.h"
+#include "base/qkList.h"
 #include "fight/FightMgr.h"
 #include "fight/ChessRules.h"
 #include "fight/ZDNChess.h"
@@ -458,16 +460,82 @@ void ChessBoard::setState(GameState state) {
 
 // ---- matching and the loop ---------------------------------------------------
 
+namespace {
+
+// The runs of three or more along every row (or down every column), each in
+// a set of its own appended to the list of sets.
+void findChessRuns(const ChessBoard& board, bool alongRow, qk::qkList* links,
+                   std::vector<ChessBoard::ChessGroup*>& runs) {
+    const int lines = alongRow ? board.getRows() : board.getColumns();
+    const int length = alongRow ? board.getColumns() : board.getRows();
+    auto at = [&](int line, int i) { return alongRow ? board.getChess(i, line) : board.getChess(line, i); };
+    for (int line = 0; line < lines; ++line) {
+        int s = 0;
+        while (s < length) {
+            const Chess* start = at(line, s);
+            int e = s + 1;
+            while (e < length && start && start->isEqualChess(at(line, e))) ++e;
+            if (e - s >= 3) {
+                ChessBoard::ChessGroup* run = alongRow ? static_cast<ChessBoard::ChessGroup*>(new ChessBoard::ChessColumnGroup())
+                                                       : new ChessBoard::ChessRowGroup();
+                run->first = s;
+                run->last = e - 1;
+                run->line = line;
+                run->kind = start->getKind();
+                ChessBoard::ChessGroupLinks* set = new ChessBoard::ChessGroupLinks();
+                set->addGroup(run);
+                links->addObject(set);
+                set->release();
+                run->linksNode = links->getLastNode();
+                runs.push_back(run);
+            }
+            s = e;
+        }
+    }
+}
+
+}  // namespace
+
 void ChessBoard::findCanEliminateChesses(bool markOnly) {
     m_groups.clear();
-    const ChessRunSearch search = FindChessRuns(GetBoardKinds(), m_rows, m_columns);
+    qk::qkList* links = new qk::qkList();
+    std::vector<ChessGroup*> rowRuns;
+    std::vector<ChessGroup*> columnRuns;
+    findChessRuns(*this, true, links, rowRuns);
+    findChessRuns(*this, false, links, columnRuns);
+
+    // Crossing runs of a kind join: the row run's set takes the column run's.
+    for (ChessGroup* row : rowRuns) {
+        for (ChessGroup* column : columnRuns) {
+            if (column->line < row->first || column->line > row->last) continue;
+            if (row->line < column->first || row->line > column->last) continue;
+            if (row->kind != column->kind || row->linksNode == column->linksNode) continue;
+            qk::qkListNode* taken = column->linksNode;
+            row->getLinks()->moveFrom(static_cast<ChessGroupLinks*>(taken->m_pObject));
+            links->removeNode(taken, true);
+        }
+    }
+
     m_currentMasks.clear();
-    for (const ChessRunGroup& group : search.groups) {
+    for (qk::qkListNode* node = links->getFirstNode(); node; node = node->m_pNext) {
+        const qk::qkAVLTree* runs = static_cast<ChessGroupLinks*>(node->m_pObject)->getGroupTree();
+        qk::qkAVLTree* group = new qk::qkAVLTree();  // keyed by the piece
+        uint64_t mask = 0;
+        for (int id = runs->getFirstProxyId(); id != -1; id = runs->getNextProxyId(id)) {
+            const ChessGroup* run = static_cast<const ChessGroup*>(runs->getObjectByProxyId(id));
+            for (int i = run->first; i <= run->last; ++i) {
+                const int cell = run->cellAt(i, m_columns);
+                group->addObject(m_pieces[static_cast<size_t>(cell)]);
+                m_runCells.push_back(cell);
+                if (cell < 64) mask |= 1ULL << cell;
+            }
+        }
         std::vector<Chess*> pieces;
-        for (int cell : group.cells) pieces.push_back(m_pieces[static_cast<size_t>(cell)]);
+        for (int id = group->getFirstProxyId(); id != -1; id = group->getNextProxyId(id))
+            pieces.push_back(static_cast<Chess*>(group->getObjectByProxyId(id)));
+        group->release();
         m_groups.push_back(pieces);
-        m_runCells.insert(m_runCells.end(), group.runCells.begin(), group.runCells.end());
-        m_currentMasks.push_back(group.mask);
+        m_currentMasks.push_back(mask);
         if (markOnly) continue;
         ++m_chain;
         if (m_firstScreen) m_firstScreenCount += static_cast<int>(pieces.size());
@@ -478,6 +546,9 @@ void ChessBoard::findCanEliminateChesses(bool markOnly) {
             m_delegate->effectHandle(&info);
         }
     }
+    links->release();
+    for (ChessGroup* run : rowRuns) run->release();
+    for (ChessGroup* run : columnRuns) run->release();
 }
 
 void ChessBoard::MarkCanEliminateChesses() {
