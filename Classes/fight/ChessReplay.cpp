@@ -57,7 +57,7 @@ public:
     Replay(const ChessReplayOptions& options, std::string& out) : m_options(options), m_out(out) {}
 
     bool run(const std::vector<ChessReplayDrag>& drags, std::string& error) {
-        ChangeIntervalForMode(m_options.pvp ? 3 : 1);
+        ChangeInterval(m_options.pvp ? 3 : 1);
         m_random.AttachWithSeed(kRows, kColumns, m_options.seed);
         if (m_options.maxKind >= 0) m_random.SetHighestKind(m_options.maxKind);
         if (!m_options.kinds.empty()) {

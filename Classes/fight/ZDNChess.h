@@ -44,8 +44,10 @@ extern float disAppDuration;           // vanishing of one group
 extern float comboAppDealy;            // from a group's vanishing to its combo event
 extern float dropDurationAfterDisapp;  // from the last group's vanishing to the fall
 // Base x factor, never compounding: 0.6 in fight mode 3 (player against
-// player), 0.8 otherwise.
-void ChangeIntervalForMode(int fightMode);
+// player), 0.8 otherwise. Without an argument the fight manager's current
+// fight mode decides; tools without a manager give the mode.
+void ChangeInterval();
+void ChangeInterval(int fightMode);
 
 // 0 <= x <= 640 and 0 <= y <= 540, bounds included.
 bool IsPointInBoard(const engine::Point& point);

@@ -222,12 +222,14 @@ void ChessBoard::after(float delay, void (ChessBoard::*step)()) {
         m_boardPicture->runAction(engine::Sequence::create(engine::DelayTime::create(delay), call, nullptr));
 }
 
+void ChangeInterval() { ChangeInterval(CFightMgr::GetInstance()->GetFightMode()); }
+
 void ChessBoard::initChessBoard(bool reload) {
     m_chain = 0;
     m_firstScreen = true;
     m_firstScreenCount = 0;
     m_keySet.clear();
-    ChangeIntervalForMode(CFightMgr::GetInstance()->GetFightMode());
+    ChangeInterval();
     if (reload) {
         CFightMgr::GetInstance()->LoadChessBoard();
         MarkCanEliminateChesses();

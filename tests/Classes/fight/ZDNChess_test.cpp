@@ -96,7 +96,7 @@ TEST(ZDNChess, TimingsNeverCompound) {
         {1, 0.12f, 0.16f, 0.32f, 0.08f, 0.16f},
     };
     for (const auto& c : cases) {
-        kelvo::ChangeIntervalForMode(c.mode);
+        kelvo::ChangeInterval(c.mode);
         EXPECT_FLOAT_EQ(c.drop, kelvo::dropDuration) << c.mode;
         EXPECT_FLOAT_EQ(c.elastic, kelvo::ElasticDuration) << c.mode;
         EXPECT_FLOAT_EQ(c.disapp, kelvo::disAppDuration) << c.mode;
