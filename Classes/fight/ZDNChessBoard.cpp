@@ -3,6 +3,7 @@
 // call-back on the board picture, so the loop moves only with the scheduler.
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -214,12 +215,51 @@ void ChessBoard::init() {
         m_factory->addChessConfigInfo(ChessConfigInfo::create(kind, GetChessPicture(kind)));
 }
 
+namespace {
+
+// How late the board's step running now was called, in seconds; 0 outside one.
+double s_stepLateness = 0.0;
+
+// A board step due a delay after it was scheduled. A delay in a sequence
+// drops the dt of its first frame, and an action added during a frame starts
+// in the next one, so a chain of steps would gather a frame per step: this
+// action counts every frame since it was added, and the step it calls takes
+// its own lateness off the delays it schedules.
+class ChessStepAction : public engine::ActionInterval {
+public:
+    static ChessStepAction* create(float delay, std::function<void()> call) {
+        ChessStepAction* action = new ChessStepAction();
+        action->initWithDuration(delay > 0.0f ? delay : 0.0f);
+        action->m_delay = static_cast<double>(delay) - s_stepLateness;
+        action->m_call = std::move(call);
+        action->autorelease();
+        return action;
+    }
+    bool isDone() override { return m_done; }
+    void step(float dt) override {
+        if (m_done) return;
+        m_waited += static_cast<double>(dt);
+        if (m_waited + kDueWithin < m_delay) return;
+        m_done = true;
+        const double outer = s_stepLateness;
+        s_stepLateness = m_waited > m_delay ? m_waited - m_delay : 0.0;
+        m_call();
+        s_stepLateness = outer;
+    }
+    void update(float) override {}
+
+private:
+    static constexpr double kDueWithin = 1e-6;  // the clock's resolution
+    double m_delay = 0.0;
+    double m_waited = 0.0;
+    bool m_done = false;
+    std::function<void()> m_call;
+};
+
+}  // namespace
+
 void ChessBoard::after(float delay, void (ChessBoard::*step)()) {
-    engine::FiniteTimeAction* call = engine::CallFunc::create([this, step]() { (this->*step)(); });
-    if (delay <= 0.0f)
-        m_boardPicture->runAction(call);
-    else
-        m_boardPicture->runAction(engine::Sequence::create(engine::DelayTime::create(delay), call, nullptr));
+    m_boardPicture->runAction(ChessStepAction::create(delay, [this, step]() { (this->*step)(); }));
 }
 
 void ChangeInterval() { ChangeInterval(CFightMgr::GetInstance()->GetFightMode()); }
@@ -606,13 +646,10 @@ void ChessBoard::showCanEliminateChesses(bool withEffect) {
         for (Chess* piece : group) {
             qk::qkShaderSprite* picture = piece->getPicture();
             piece->retain();
-            engine::FiniteTimeAction* vanish = engine::CallFunc::create([piece]() {
+            m_boardPicture->runAction(ChessStepAction::create(d, [piece]() {
                 piece->makeEmpty();
                 piece->release();
-            });
-            m_boardPicture->runAction(d > 0.0f ? static_cast<engine::FiniteTimeAction*>(engine::Sequence::create(
-                                                     engine::DelayTime::create(d), vanish, nullptr))
-                                               : vanish);
+            }));
             picture->runAction(engine::Sequence::create(
                 engine::DelayTime::create(d),
                 engine::Spawn::create(
