@@ -518,8 +518,9 @@ void findChessRuns(const ChessBoard& board, bool alongRow, qk::qkList* links,
             int e = s + 1;
             while (e < length && start && start->isEqualChess(at(line, e))) ++e;
             if (e - s >= 3) {
-                ChessBoard::ChessGroup* run = alongRow ? static_cast<ChessBoard::ChessGroup*>(new ChessBoard::ChessColumnGroup())
-                                                       : new ChessBoard::ChessRowGroup();
+                ChessBoard::ChessGroup* run =
+                    alongRow ? static_cast<ChessBoard::ChessGroup*>(new ChessBoard::ChessColumnGroup())
+                             : new ChessBoard::ChessRowGroup();
                 run->first = s;
                 run->last = e - 1;
                 run->line = line;

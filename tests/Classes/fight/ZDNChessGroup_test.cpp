@@ -43,7 +43,8 @@ TEST(ZDNChessGroup, RunsWalkTheirLineAndSetsJoinInOrder) {
     other->line = 4;
     EXPECT_EQ((std::vector<int>{15, 16, 17}),
               (std::vector<int>{along->cellAt(1, 7), along->cellAt(2, 7), along->cellAt(3, 7)}));
-    EXPECT_EQ((std::vector<int>{2, 9, 16}), (std::vector<int>{down->cellAt(0, 7), down->cellAt(1, 7), down->cellAt(2, 7)}));
+    EXPECT_EQ((std::vector<int>{2, 9, 16}),
+              (std::vector<int>{down->cellAt(0, 7), down->cellAt(1, 7), down->cellAt(2, 7)}));
 
     // Two sets in a list of sets, each run pointing at its set's node.
     qk::qkList* links = new qk::qkList();

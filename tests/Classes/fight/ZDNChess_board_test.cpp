@@ -192,7 +192,11 @@ TEST_F(BoardTest, SettlementLoopOnTheClock) {
     // at 0.16 s, the search after it at 0.38 s, the refill's dip and search
     // 0.16 + 0.12 + 0.1 s later.
     expectOnTheClock({
-        "0 OnSettleBegin", "0 effect 1 [0,1,2] chain 1", "80 event 18 0", "380 event 17 0", "760 settlementHandle",
+        "0 OnSettleBegin",
+        "0 effect 1 [0,1,2] chain 1",
+        "80 event 18 0",
+        "380 event 17 0",
+        "760 settlementHandle",
     });
     EXPECT_EQ(fighttest::quietBoard(), fighttest::digitsOf(board->GetBoardKinds()));
     EXPECT_EQ(3, mgr->GetFightRandom().GetCursor());
@@ -227,10 +231,7 @@ TEST_F(BoardTest, AFullColumnOnTheClock) {
         }
     }
     expectOnTheClock({
-        "0 OnSettleBegin",
-        "0 effect 1 [3,10,17,24,31,38] chain 1",
-        "80 event 18 0",
-        "380 event 17 0",
+        "0 OnSettleBegin", "0 effect 1 [3,10,17,24,31,38] chain 1", "80 event 18 0", "380 event 17 0",
         "600 settlementHandle",  // landing wait 0: 0.12 + 0.1 s after the refill
     });
     // T = 5 x 0.04 + 0.12 = 0.32 s: every piece starts at once, the top one
