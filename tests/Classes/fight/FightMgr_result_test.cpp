@@ -110,6 +110,7 @@ TEST_F(FightResult, MessageBodiesByTypeAndActMode) {
             EXPECT_EQ(-1, compare);
         }
         EXPECT_EQ(c.type == 0 && c.act == 0, stubs::journalHas("GameSingleton::saveAssess 204, 3"));
+        EXPECT_EQ(kGate, mgr->GetGateFootPrint()) << "the save stays until the reply";
     }
     // Only PvE fights report.
     mgr->SetActMode(0);
@@ -289,30 +290,41 @@ TEST_F(FightResult, PlayerDeadAtTheTolerance) {
 }
 
 TEST_F(FightResult, RebirthKeepsTheRound) {
+    // Slot 2's active skill costs 30 energy at any level.
+    ASSERT_TRUE(engine::ScriptHost::shared().resetGlobal());
+    ASSERT_TRUE(engine::ScriptHost::shared().runScriptText("function cal_hero_formula(id, lv) { return 30; }",
+                                                           "hero.js"));
+    addSkill(601, "1:1:0=0:1001:1", 0);
     addCard(1, 1, 100, 5, 2);
-    addCard(2, 2, 60, 5, 2);
+    addCard(2, 2, 60, 5, 2)->heroDB.active_skill_id = 601;
     mgr->LoadMyTeamHeroes();
-    mgr->LoadFightInfoWithHeroes(0, false);
     kelvo::FIGHT_INFO& own = mgr->GetFightInfo(0);
-    own.round = 5;
-    own.buffs.push_back(kelvo::FIGHT_BUFF());
-    fighttest::setFightValue(0, 1, 1, 0, 0.0f);
-    events.lines.clear();
-    traces.clear();
-    mgr->Rebirth(true);
-    EXPECT_EQ(5, mgr->GetFightRound(0));
-    EXPECT_FLOAT_EQ(160, plain(0, 1, 0));
-    EXPECT_FLOAT_EQ(160, plain(0, 6, 0));
-    EXPECT_TRUE(own.buffs.empty());
-    EXPECT_FALSE(mgr->IsPlayerDead());
-    // The buffs' clear (9) comes first, the revival (10) last.
-    ASSERT_FALSE(events.lines.empty());
-    EXPECT_EQ("9 0", events.lines.front());
-    EXPECT_EQ("10 0", events.lines.back());
-    bool passiveCast = false;
-    for (const std::string& line : traces)
-        if (line.find("释放技能 3001 等级 1") != std::string::npos) passiveCast = true;
-    EXPECT_TRUE(passiveCast) << "the passive skill runs again";
+    for (const bool fill : {true, false}) {
+        SCOPED_TRACE(fill ? "energy filled" : "energy empty");
+        mgr->LoadFightInfoWithHeroes(0, false);
+        own.round = 5;
+        own.buffs.push_back(kelvo::FIGHT_BUFF());
+        fighttest::setFightValue(0, 1, 1, 0, 0.0f);
+        fighttest::setFightValue(0, 2, 1, 2, 12.0f);
+        ASSERT_TRUE(mgr->IsPlayerDead());
+        events.lines.clear();
+        traces.clear();
+        mgr->Rebirth(fill);
+        EXPECT_EQ(5, mgr->GetFightRound(0));
+        EXPECT_FLOAT_EQ(160, plain(0, 1, 0));
+        EXPECT_FLOAT_EQ(160, plain(0, 6, 0));
+        EXPECT_FLOAT_EQ(fill ? 30 : 0, plain(0, 2, 2));
+        EXPECT_TRUE(own.buffs.empty());
+        EXPECT_FALSE(mgr->IsPlayerDead());
+        // The buffs' clear (9) comes first, the revival (10) last.
+        ASSERT_FALSE(events.lines.empty());
+        EXPECT_EQ("9 0", events.lines.front());
+        EXPECT_EQ("10 0", events.lines.back());
+        bool passiveCast = false;
+        for (const std::string& line : traces)
+            if (line.find("释放技能 3001 等级 1") != std::string::npos) passiveCast = true;
+        EXPECT_TRUE(passiveCast) << "the passive skill runs again";
+    }
 }
 
 TEST_F(FightResult, RebirthCostAndRequest) {
