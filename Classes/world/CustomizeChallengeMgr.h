@@ -24,6 +24,11 @@ public:
     void setCountPoints(int points);
     // Appends v to the run's reward moves.
     void addActMove(int v);
+    // The selected line's group value (0 without a line, and for 1): the
+    // group a run starts at.
+    int getSelectGroup();
+    // Builds and sends the run's report.
+    void compare(int group, bool flag);
 };
 
 }  // namespace kelvo

@@ -60,4 +60,6 @@ void CFightMgr::SetRevertingChessLayout(bool on) {
 
 void CFightMgr::ClearGuideData() { stubs::record("CFightMgr::ClearGuideData"); }
 
+int CFightMgr::GetNotifyGuideStep() { return static_cast<int>(stubs::intAnswer("CFightMgr::GetNotifyGuideStep")); }
+
 }  // namespace kelvo
