@@ -350,10 +350,6 @@ public:
     // -1 while a PvE fight runs, then the reported result type.
     int GetFightResultType() const { return m_fightResult; }
     void SetFightResultType(int type) { m_fightResult = type; }
-    // The own hp is not above 0 (tolerance 0.0001).
-    bool IsPlayerDead();
-    // Revives the own side with full hp (and energy when asked).
-    void Rebirth(bool fillEnergy);
 
     // ---- fight coefficients ----
     // Keeps a copy of the server's fight parameters, replacing the last.

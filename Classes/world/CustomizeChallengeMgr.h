@@ -9,10 +9,6 @@ public:
     static CustomizeChallengeMgr* GetInstance();
     // 60 plus the selected line's action value; 60 without a selection.
     int getSelectAction();
-    // The monster group the run starts from.
-    int getSelectGroup();
-    // The run reached group (final: the run ended).
-    void compare(int group, bool final);
     void pointsAccumulated(int points);
     // Removes one v from the run's reward moves (a reward piece collected).
     void delActMove(int v);

@@ -22,15 +22,6 @@ CustomizeChallengeMgr* CustomizeChallengeMgr::GetInstance() {
     return &instance;
 }
 
-int CustomizeChallengeMgr::getSelectGroup() {
-    stubs::record("CustomizeChallengeMgr::getSelectGroup");
-    return static_cast<int>(stubs::intAnswer("CustomizeChallengeMgr::getSelectGroup"));
-}
-
-void CustomizeChallengeMgr::compare(int group, bool final) {
-    stubs::record("CustomizeChallengeMgr::compare", group, final);
-}
-
 void CustomizeChallengeMgr::pointsAccumulated(int points) {
     stubs::record("CustomizeChallengeMgr::pointsAccumulated", points);
 }

@@ -284,6 +284,15 @@ std::vector<std::string> linesOf(const std::string& head) {
     return found;
 }
 
+// What reached the result report: "boss <hp>" for the world boss, else
+// "result <type>" (nothing while the result type stays -1).
+std::string reported() {
+    for (const std::string& line : stubs::journal())
+        if (line.rfind("WorldBossMgr::OnBossFightEnd ", 0) == 0) return "boss " + line.substr(29);
+    const int type = CFightMgr::GetInstance()->GetFightResultType();
+    return type == -1 ? std::string() : "result " + std::to_string(type);
+}
+
 // Skips the text of a line's time.
 std::vector<std::string> untimed(const std::vector<std::string>& lines) {
     std::vector<std::string> out;
@@ -343,8 +352,13 @@ TEST_F(HeroFrameFlow, AGroupDeathDropsRewardPiecesAndBringsTheNextGroup) {
     // The last group's death reports the fight instead of a new group.
     hf->SetEnemyDead(true);
     stubs::resetJournal();
+    mgr->SetFightResultType(-1);
     hf->startNewRoundGame();
-    EXPECT_TRUE(stubs::journalHas("CFightMgr::ReportFightResult 0"));
+    EXPECT_EQ("result 0", reported());
+    EXPECT_EQ(1, mgr->GetFightResult().won);
+    EXPECT_EQ(2, mgr->GetMonsterGroupIndex());
+    // Decided: no further group.
+    EXPECT_FLOAT_EQ(0.0f, hf->nextMonsterGroup());
     EXPECT_EQ(2, mgr->GetMonsterGroupIndex());
 }
 
@@ -370,13 +384,17 @@ TEST_F(HeroFrameFlow, DefeatByActModeAndMap) {
     const struct {
         int actMode;
         int newMap;
-        std::vector<std::string> journal;    // lines of CFightMgr::Rebirth / ReportFightResult / TipBox
+        std::vector<std::string> journal;    // lines of TipBox
+        std::string report;
+        bool revived;
         std::vector<std::string> presented;  // after the kill sound
     } cases[] = {
-        {0, 1, {"TipBox " + tip + ", false", "CFightMgr::Rebirth true"}, {}},
-        {0, 0, {}, {"StopMusic", "PlayBackgroundSound SOUND_FIGHT_DEFEAT", "ShowRebirthLayer"}},
-        {1, 0, {"CFightMgr::ReportFightResult 0"}, {}},
-        {2, 0, {"CFightMgr::ReportFightResult 2"}, {}},
+        // The revival's event 10 starts a new round at once.
+        {0, 1, {"TipBox " + tip + ", false"}, "", true,
+         {"MoveActPanel 39 580 0.25", "UpdateMovingStep 10", "SetBoardMask 0", "UpdatePlayerInfo", "PlayBGM"}},
+        {0, 0, {}, "", false, {"StopMusic", "PlayBackgroundSound SOUND_FIGHT_DEFEAT", "ShowRebirthLayer"}},
+        {1, 0, {}, "result 0", false, {}},
+        {2, 0, {}, "boss 500", false, {}},
     };
     startFight();
     until("UpdateMonsterGroup");
@@ -385,16 +403,19 @@ TEST_F(HeroFrameFlow, DefeatByActModeAndMap) {
         mgr->SetActMode(c.actMode);
         stubs::setAnswer("GameSingleton::getIsInNewMap", static_cast<long long>(c.newMap));
         setFightValue(0, 1, 1, 0, 0.00005f);
+        setFightValue(0, 6, 1, 0, 1000);
+        mgr->SetFightResultType(-1);
         presenter.lines.clear();
         stubs::resetJournal();
         stubs::setAnswer("GameSingleton::getIsInNewMap", static_cast<long long>(c.newMap));
         EXPECT_EQ(1, hf->ProcessDefeatCheck(true));
         std::vector<std::string> journal;
         for (const std::string& line : stubs::journal())
-            if (line.rfind("CFightMgr::Rebirth", 0) == 0 || line.rfind("CFightMgr::ReportFightResult", 0) == 0 ||
-                line.rfind("TipBox", 0) == 0)
-                journal.push_back(line);
+            if (line.rfind("TipBox", 0) == 0) journal.push_back(line);
         EXPECT_EQ(c.journal, journal) << c.actMode << " " << c.newMap;
+        EXPECT_EQ(c.report, reported()) << c.actMode << " " << c.newMap;
+        // The free revival fills the hp.
+        EXPECT_EQ(c.revived, mgr->GetValue(0, 1, 1, 0) > 1.0f) << c.actMode << " " << c.newMap;
         std::vector<std::string> presented = untimed(presenter.lines);
         ASSERT_FALSE(presented.empty());
         EXPECT_EQ("PlaySound SOUND_FIGHT_KILL_PLAYER", presented.front());
@@ -417,24 +438,19 @@ TEST_F(HeroFrameFlow, NoStepsLeftEndsTheTrialAndTheBossFight) {
     const struct {
         int actMode;
         const char* report;
-    } cases[] = {{1, "CFightMgr::ReportFightResult 0"}, {2, "CFightMgr::ReportFightResult 2"}, {0, nullptr}};
+    } cases[] = {{1, "result 0"}, {2, "boss 500"}, {0, ""}};
     for (const auto& c : cases) {
         mgr->SetActMode(c.actMode);
         headless->GetBoard()->SetMovingSteps(0);
         mgr->ChangesValue(0, 12, -mgr->GetValue(0, 12, 1, 0), 0);
         stubs::resetJournal();
         traces.clear();
+        mgr->SetFightResultType(-1);
         hf->startNewRoundGame();
-        const std::vector<std::string> reports = linesOf("CFightMgr::ReportFightResult");
         bool began = false;
         for (const std::string& line : traces) began = began || line.find("场景回合") != std::string::npos;
-        if (c.report) {
-            EXPECT_EQ(std::vector<std::string>{c.report}, reports);
-            EXPECT_FALSE(began);
-        } else {
-            EXPECT_TRUE(reports.empty());
-            EXPECT_TRUE(began);
-        }
+        EXPECT_EQ(c.report, reported()) << c.actMode;
+        EXPECT_EQ(c.report[0] == 0, began) << c.actMode;
     }
 }
 
