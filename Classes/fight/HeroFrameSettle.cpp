@@ -14,7 +14,6 @@
 #include "net/HeroStorageLib.h"
 #include "shell/IniMgr.h"
 #include "shell/MsgBox.h"
-#include "shell/UIMgr.h"
 #include "shell/Utility.h"
 #include "world/CustomizeChallengeMgr.h"
 
@@ -74,10 +73,9 @@ void HeroFrame::OnSettleBegin() {
     CFightMgr* mgr = fightMgr();
     if (mgr->IsRecoverActMode()) {
         // The round-over button and the act panel slide down out of the way.
-        const int offset = CIniMgr::GetInstance()->GetValue("ini/info.ini", "Fight", "ActHideOffset", 60);
-        UIMgr* ui = UIMgr::GetInstance();
-        m_presenter->MoveActPanel(static_cast<float>(ui->GetConfigValue("Fight_RoundOver", "y", 39) - offset),
-                                  static_cast<float>(ui->GetConfigValue("Fight_ActBG", "y", 580) - offset), 0.25f);
+        const float offset =
+            static_cast<float>(CIniMgr::GetInstance()->GetValue("ini/info.ini", "Fight", "ActHideOffset", 60));
+        m_presenter->MoveActPanel(LayoutY("Fight_RoundOver", 39) - offset, LayoutY("Fight_ActBG", 580) - offset, 0.25f);
     }
     mgr->Predict();
 }

@@ -1,16 +1,39 @@
 // The world screens' managers the fight calls, until they land: recorded;
 // answers are what a test set (the trial's 60 without a line).
 #include "stubs/StubJournal.h"
+#include "world/CombatReportMgr.h"
 #include "world/CustomizeChallengeMgr.h"
 #include "world/InterludeLayer.h"
 #include "world/WorldBossMgr.h"
 
 namespace kelvo {
 
+CombatReportMgr* CombatReportMgr::GetInstance() {
+    static CombatReportMgr instance;
+    return &instance;
+}
+
+void CombatReportMgr::gameStart() { stubs::record("CombatReportMgr::gameStart"); }
+
 CustomizeChallengeMgr* CustomizeChallengeMgr::GetInstance() {
     static CustomizeChallengeMgr instance;
     return &instance;
 }
+
+int CustomizeChallengeMgr::getSelectGroup() {
+    stubs::record("CustomizeChallengeMgr::getSelectGroup");
+    return static_cast<int>(stubs::intAnswer("CustomizeChallengeMgr::getSelectGroup"));
+}
+
+void CustomizeChallengeMgr::compare(int group, bool final) {
+    stubs::record("CustomizeChallengeMgr::compare", group, final);
+}
+
+void CustomizeChallengeMgr::pointsAccumulated(int points) {
+    stubs::record("CustomizeChallengeMgr::pointsAccumulated", points);
+}
+
+void CustomizeChallengeMgr::delActMove(int v) { stubs::record("CustomizeChallengeMgr::delActMove", v); }
 
 int CustomizeChallengeMgr::getSelectAction() {
     stubs::record("CustomizeChallengeMgr::getSelectAction");
@@ -40,10 +63,6 @@ void CustomizeChallengeMgr::setCountPoints(int points) {
 }
 
 void CustomizeChallengeMgr::addActMove(int v) { stubs::record("CustomizeChallengeMgr::addActMove", v); }
-
-void CustomizeChallengeMgr::pointsAccumulated(int points) {
-    stubs::record("CustomizeChallengeMgr::pointsAccumulated", points);
-}
 
 WorldBossMgr* WorldBossMgr::GetInstance() {
     static WorldBossMgr instance;

@@ -33,6 +33,15 @@ public:
         lines.push_back(text);
     }
     void AddShieldEffect() override { lines.push_back("shield"); }
+    void DisplayEliminateFly(const kelvo::ELIMINATE_INFO& info) override {
+        lines.push_back("fly " + std::to_string(info.kind) + " " + std::to_string(info.count) + " " +
+                        std::to_string(info.statuses.size()));
+    }
+    void DisplayHpChange(int n, float delay) override {
+        char text[64];
+        std::snprintf(text, sizeof text, "hp %d %g", n, delay);
+        lines.push_back(text);
+    }
     void UpdatePlayerInfo() override { lines.push_back("player"); }
     void SetBoardMask(bool covered) override { lines.push_back(std::string("mask ") + (covered ? "1" : "0")); }
     void MoveActPanel(float roundOverY, float actBgY, float duration) override {

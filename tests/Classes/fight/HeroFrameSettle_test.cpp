@@ -195,59 +195,62 @@ TEST_F(SettleTest, RoundSettlementOnTheBoard) {
         EXPECT_EQ(0.0f, hero(slot).energyTotal);
     }
     // No bar has shown the enemy's hp yet, so no strike plays (t = 0): the
-    // bar moves at once and the enemy's turn comes after 0 + 0 + 1.0 s.
-    EXPECT_EQ(1u, linesOf("HeroFrame::UpdateEnemyInfo 0").size());
-    EXPECT_TRUE(linesOf("HeroFrame::AddBladeEffect").empty());
-    EXPECT_TRUE(linesOf("HeroFrame::enemyAction").empty());
-    run(0.9f);
-    EXPECT_TRUE(linesOf("HeroFrame::enemyAction").empty());
+    // enemy's turn comes 0 + 0 + 1.0 s later; with no monster it waits the
+    // minimum 0.3 s and the next round uncovers the board.
+    EXPECT_TRUE(shown.with("mask 0").empty());
+    // Each wait-then-call may start a frame late: a few frames of slack.
+    run(1.25f);
+    EXPECT_TRUE(shown.with("mask 0").empty());
     run(0.2f);
-    EXPECT_EQ(1u, linesOf("HeroFrame::enemyAction").size());
+    EXPECT_EQ(1u, shown.with("mask 0").size());
 }
 
 // The scene's minimums block the damage, never the energy or the heal: each
 // row sets them against c = 2 and 6 first-screen pieces. Energy 10 and heal 7
 // are put on slot 1 once the groups are settled: energy 10 x 1.1 = 11 x 8/7
-// = 12.5714; heal 7 x 1.1 = 7.7 x 8/7 = 8.8, so the own hp goes 500 to 508.8.
-TEST_F(SettleTest, SceneMinimumsBlockTheDamage) {
-    const struct {
-        int minCombo, minFirstScreen;
-        bool blocked;
-        float enemyHp;
-    } cases[] = {
-        {3, 0, true, 1000.0f},        // 2 < 3
-        {0, 7, true, 1000.0f},        // 6 < 7
-        {2, 6, false, 906.857143f},   // as on the board above
-    };
+// = 12.5714; heal 7 x 1.1 = 7.7 x 8/7 = 8.8, so the own hp goes 500 to 508.8
+// (shown as +9).
+struct Minimums {
+    int minCombo, minFirstScreen;
+    bool blocked;
+    float enemyHp;
+};
+
+class SceneMinimums : public SettleTest, public ::testing::WithParamInterface<Minimums> {};
+
+TEST_P(SceneMinimums, BlockTheDamageOnly) {
+    const Minimums& c = GetParam();
     addHero(1, 1, 95);
     addHero(2, 2, 50);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.minCombo << " " << c.minFirstScreen);
-        fighttest::setFightValue(1, 1, 1, 0, 1000);
-        fighttest::setFightValue(0, 1, 1, 0, 500);
-        fighttest::setFightValue(0, 2, 1, 1, 0);
-        mgr->GetSceneInfo().minCombo = c.minCombo;
-        mgr->GetSceneInfo().minFirstScreen = c.minFirstScreen;
-        traces.clear();
-        shown.lines.clear();
-        stubs::resetJournal();
-        stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(&storage));
-        board->setState(kelvo::kGamePlaying);
-        dealTwoRedRuns();
-        board->settlementStage();
-        ASSERT_TRUE(runUntil([this] { return hero(1).attackTotal == 80.0f; }, 3.0f));
-        hero(1).energyTotal = 10;
-        hero(1).healTotal = 7;
-        ASSERT_TRUE(runUntil([this] { return settled(); }, 3.0f));
-        EXPECT_NEAR(c.enemyHp, plain(1, 1, 0), 1e-3);
-        EXPECT_NEAR(12.571428f, plain(0, 2, 1), 1e-4);
-        EXPECT_NEAR(508.8f, plain(0, 1, 0), 1e-4);
-        EXPECT_EQ(std::vector<std::string>{"HeroFrame::ChangesHp 8.8, 0, 1"}, linesOf("HeroFrame::ChangesHp"));
-        // Blocked: the shield now, the enemy's turn after 1.0 s.
-        run(0.1f);
-        EXPECT_EQ(c.blocked ? 1u : 0u, shown.with("shield").size());
-    }
+    mgr->GetSceneInfo().minCombo = c.minCombo;
+    mgr->GetSceneInfo().minFirstScreen = c.minFirstScreen;
+    dealTwoRedRuns();
+    board->settlementStage();
+    ASSERT_TRUE(runUntil([this] { return hero(1).attackTotal == 80.0f; }, 3.0f));
+    hero(1).energyTotal = 10;
+    hero(1).healTotal = 7;
+    ASSERT_TRUE(runUntil([this] { return settled(); }, 3.0f));
+    EXPECT_NEAR(c.enemyHp, plain(1, 1, 0), 1e-3);
+    EXPECT_NEAR(12.571428f, plain(0, 2, 1), 1e-4);
+    EXPECT_NEAR(508.8f, plain(0, 1, 0), 1e-4);
+    EXPECT_EQ(std::vector<std::string>{"hp 9 0"}, shown.with("hp "));
+    ASSERT_FALSE(controller->GetPlayerHpBuffer().empty());
+    EXPECT_NEAR(508.8f, controller->GetPlayerHpBuffer().back(), 1e-4);
+    // Blocked: no hit queues, the shield at once, the enemy's turn after
+    // 1.0 s (its round 0.3 s later uncovers the board).
+    EXPECT_EQ(c.blocked, controller->GetHitQueue().empty());
+    run(0.05f);
+    EXPECT_EQ(c.blocked ? 1u : 0u, shown.with("shield").size());
+    run(1.2f);
+    EXPECT_TRUE(shown.with("mask 0").empty());
+    run(0.2f);
+    EXPECT_EQ(1u, shown.with("mask 0").size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, SceneMinimums,
+                         ::testing::Values(Minimums{3, 0, true, 1000.0f},         // 2 < 3
+                                           Minimums{0, 7, true, 1000.0f},         // 6 < 7
+                                           Minimums{2, 6, false, 906.857143f}));  // as above
 
 // After a skill clear (the board not settling): combo 1, first-screen bonus
 // 0, never blocked, every hit on the enemy and no turn for it. Slot 3 holds
@@ -310,8 +313,10 @@ TEST_F(SettleTest, SkillClearRounds) {
         else
             EXPECT_EQ(std::vector<std::string>{"CustomizeChallengeMgr::pointsAccumulated " + std::to_string(c.points)},
                       points);
+        // Only the heal goes through ChangesHp with a number (lifesteal shows none).
+        const bool healed = std::string(c.what) == "heal";
+        EXPECT_EQ(healed ? std::vector<std::string>{"hp 15 0"} : std::vector<std::string>{}, shown.with("hp "));
         EXPECT_TRUE(shown.with("shield").empty());
-        EXPECT_TRUE(shown.with("mask").empty());
         EXPECT_TRUE(controller->GetEnemyHpQueue().empty());
         EXPECT_TRUE(controller->GetHitQueue().empty());
         for (int slot = 1; slot <= 4; ++slot) {
@@ -319,8 +324,9 @@ TEST_F(SettleTest, SkillClearRounds) {
             EXPECT_EQ(0.0f, hero(slot).attackTotal);
             EXPECT_EQ(0.0f, hero(slot).healTotal);
         }
+        // No cover, no enemy turn, no next round.
         run(2.0f);
-        EXPECT_TRUE(linesOf("HeroFrame::enemyAction").empty());
+        EXPECT_TRUE(shown.with("mask").empty());
     }
     mgr->SetActMode(0);
 }

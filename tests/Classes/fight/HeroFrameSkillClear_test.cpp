@@ -107,8 +107,9 @@ TEST_F(SkillClearTest, ValuesForTheCasterAndTheOthers) {
     EXPECT_FLOAT_EQ(40.0f, plain(0, 2, 3));
     EXPECT_FLOAT_EQ(542.0f, plain(0, 1, 0));
     EXPECT_NE(std::string::npos, traceText().find("技能消除结算(位于玩家回合0 敌方回合 0) 连击数无效(0) 首屏消除加成值无效(0.00)"));
+    // No enemy turn: the board stays as it is, no next round uncovers it.
     run(3.0f);
-    EXPECT_TRUE(linesOf("HeroFrame::enemyAction").empty());
+    EXPECT_TRUE(shown.with("mask").empty());
     EXPECT_TRUE(shown.with("shield").empty());
 }
 
@@ -155,14 +156,19 @@ TEST_F(SkillClearTest, WithoutTheEffectBit) {
     EXPECT_NE(std::string::npos, traceText().find(" 本技能不获得宝石效果\n"));
 
     // Shown on the group event while the board is not settling: the records'
-    // pieces count as eliminated and fly in key order.
+    // pieces count as eliminated and fly in key order; the bomb enters the
+    // fly-bomb list, the reward's 3 steps land 0.5 s later.
     mgr->StatisticsClear();
     stubs::resetJournal();
+    board->SetMovingSteps(2);
     mgr->NotifyObserver(18, 0);
     EXPECT_EQ(4, mgr->StatisticsGet(12));
-    EXPECT_EQ((std::vector<std::string>{"HeroFrame::DisplayEliminateFly 0, 1, 2", "HeroFrame::DisplayEliminateFly 3, 1, 0",
-                                        "HeroFrame::DisplayEliminateFly 4, 1, 0", "HeroFrame::DisplayEliminateFly 4, 1, 0"}),
-              linesOf("HeroFrame::DisplayEliminateFly"));
+    EXPECT_EQ((std::vector<std::string>{"fly 0 1 2", "fly 3 1 0", "fly 4 1 0", "fly 4 1 0"}), shown.with("fly "));
+    ASSERT_EQ(1u, controller->GetFlyBombs().size());
+    EXPECT_EQ(7001, controller->GetFlyBombs()[0].value);
+    run(0.55f);
+    EXPECT_EQ(5, static_cast<int>(board->getMovingSteps()));
+    controller->GetFlyBombs().clear();
 
     castFrom(0);
     hero(1).attackTotal = 0;
@@ -174,22 +180,24 @@ TEST_F(SkillClearTest, WithoutTheEffectBit) {
 
 // Two bombs in flight hit the player through the skill formula (the bomb's
 // value is the formula id, base 0): -30 and -12.5 take 500 to 457.5 after
-// the 0.5 s flight; the list ends empty. A second hit on the enemy while they
-// fly sends none of them again. A formula the script does not know gives its
-// base 0: no damage.
+// the 0.5 s flight; the list ends empty. The shield waits for the bombs'
+// 0.6 s and the enemy's turn 1.0 s more (its round 0.3 s later uncovers the
+// board). A hit after a skill clear while they fly sends none of them again.
+// A formula the script does not know gives its base 0: no damage.
 TEST_F(SkillClearTest, BombsHitThroughTheSkillFormula) {
     ASSERT_TRUE(engine::ScriptHost::shared().resetGlobal());
     ASSERT_TRUE(engine::ScriptHost::shared().runScriptText(
         "var skill_formula = { get_result: function(id, base) {"
         " return id == 7001 ? -30 : (id == 7002 ? -12.5 : base); } };",
         "bombs.js"));
+    addHero(1, 1, 95);
     auto& bombs = controller->GetFlyBombs();
     bombs.push_back(kelvo::FLY_BOMB_INFO{7001});
     bombs.push_back(kelvo::FLY_BOMB_INFO{7002});
     board->setState(kelvo::kGameSettling);
-    // Blocked: the shield waits for the bombs' 0.6 s, the enemy another 1.0 s.
     controller->DamageEnemy(50, true, false);
-    controller->DamageEnemy(50, true, false);
+    board->setState(kelvo::kGameSkillEffect);
+    controller->DamageEnemy(0, false, true);
     EXPECT_EQ(2u, bombs.size());
     run(0.45f);
     EXPECT_FLOAT_EQ(500.0f, plain(0, 1, 0));
@@ -199,12 +207,12 @@ TEST_F(SkillClearTest, BombsHitThroughTheSkillFormula) {
     EXPECT_EQ(2u, shown.with("player").size());
     EXPECT_TRUE(shown.with("shield").empty());
     run(0.1f);
-    EXPECT_EQ(2u, shown.with("shield").size());
-    run(0.9f);
-    EXPECT_TRUE(linesOf("HeroFrame::enemyAction").empty());
-    run(0.1f);
-    EXPECT_EQ(2u, linesOf("HeroFrame::enemyAction").size());
-    run(1.0f);
+    EXPECT_EQ(1u, shown.with("shield").size());
+    // Each wait-then-call may start a frame late: a few frames of slack.
+    run(1.15f);
+    EXPECT_TRUE(shown.with("mask 0").empty());
+    run(0.2f);
+    EXPECT_EQ(1u, shown.with("mask 0").size());
     EXPECT_FLOAT_EQ(457.5f, plain(0, 1, 0));
 
     bombs.push_back(kelvo::FLY_BOMB_INFO{9999});
