@@ -19,8 +19,8 @@
 namespace Json {
 class Value;
 }
-
 namespace engine {
+struct Rect;
 class Touch;
 }
 
@@ -394,6 +394,8 @@ public:
     bool IsChessLayoutValid();
     void RevertChessLayout();
     void PrepairNextForceMove();
+    // The cells the guide forces the next move into; false when it forces none.
+    bool GetForceMoveRect(engine::Rect& rect);
     void SetGuideLayerMaskFlag(bool on);
     // The guide's tip template for an event kind and round, or null.
     const char* GetEvnetTipCfg(int kind, int round);

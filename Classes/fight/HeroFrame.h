@@ -84,6 +84,13 @@ struct FIGHT_MONSTER_INFO {
 // Splits a reward count into pieces of 3, 2 and 1.
 std::vector<int> GetRewardSep(int count);
 
+// The settlement's kinds: the hero's element (1 to 3, the static row's
+// element type), whether a piece kind fits it (0 red fits 1, 1 green 2,
+// 2 blue 3; energy and heal pieces fit none), and the trace's word for it.
+using HeroElementType = int;
+bool IsFitKind(HeroElementType element, KindOfChess kind);
+const char* GetEffectDesc(KindOfChess kind);
+
 class HeroFrame : public engine::Node, public ChessDelegate, public Observer {
 public:
     // resumed: the fight continues from its save.
@@ -207,6 +214,13 @@ private:
     void clearMonsterTrees();
 
     // ---- settlement ----
+    bool isBoardSettling() const;
+    // The centre of a piece's picture.
+    static engine::Point ChessCentre(const Chess* piece);
+    // The piece's reward then bomb status, each when it has it.
+    static void AddChessStatuses(ELIMINATE_INFO& info, const Chess* piece);
+    // The front entries of the fly-bomb list already sent at the player.
+    size_t m_bombsLaunched = 0;
 
     int m_resumed = 0;
     FightPresenter* m_presenter;
