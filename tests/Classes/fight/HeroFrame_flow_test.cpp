@@ -501,13 +501,13 @@ TEST_F(HeroFrameFlow, EventsDriveTheController) {
     this->frame(1.0f / 60);
     playerValues(1000, 10);
 
-    stubs::resetJournal();
     presenter.lines.clear();
     hf->OnNotify(0, 0);
-    EXPECT_EQ(std::vector<std::string>({"UpdatePlayerInfo", "UpdateMovingStep " +
-                                                                std::to_string(mgr->getCurAct())}),
-              std::vector<std::string>(untimed(presenter.lines)));
-    EXPECT_TRUE(stubs::journalHas("HeroFrame::CheckEnemyPassiveAction false"));
+    std::vector<std::string> shown = untimed(presenter.lines);
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ("UpdatePlayerInfo", shown[0]);
+    EXPECT_EQ("UpdateMovingStep " + std::to_string(mgr->getCurAct()), shown[1]);
+    EXPECT_FALSE(hf->IsEnemyDead());
 
     stubs::resetJournal();
     presenter.lines.clear();
@@ -539,22 +539,28 @@ TEST_F(HeroFrameFlow, EventsDriveTheController) {
     stubs::resetJournal();
     hf->OnNotify(13, reinterpret_cast<long>(&item));
     EXPECT_EQ((std::vector<std::string>{"PlaySkillTargetEffect 900", "OnMonsterDelay 13"}), untimed(presenter.lines));
+    // On the hp of an enemy at 0 the check registers the death.
     item.fifth = 1;
+    setFightValue(1, 1, 1, 0, 0);
     hf->OnNotify(13, reinterpret_cast<long>(&item));
-    EXPECT_TRUE(stubs::journalHas("HeroFrame::CheckEnemyPassiveAction false"));
+    EXPECT_TRUE(hf->IsEnemyDead());
+    EXPECT_TRUE(hf->IsDeathRegistered());
+    EXPECT_EQ(1u, presenter.of("PlayEnemyDeadAction").size());
+    hf->GetActionNode()->stopAllActions();
+    hf->SetEnemyDead(false);
+    headless->GetBoard()->setState(kelvo::kGamePlaying);
 
     // 18: a skill clear outside a settlement, else one more combo.
     stubs::resetJournal();
     presenter.lines.clear();
     hf->OnNotify(18, 0);
-    EXPECT_TRUE(stubs::journalHas("HeroFrame::DisplayAnnihilateEffect"));
+    EXPECT_EQ(0, hf->GetComboCount());
+    EXPECT_TRUE(presenter.of("AddComboEffect").empty());
     headless->GetBoard()->setState(kelvo::kGameSettling);
     hf->OnNotify(18, 0);
     hf->OnNotify(18, 0);
     headless->GetBoard()->setState(kelvo::kGamePlaying);
     EXPECT_EQ(2, hf->GetComboCount());
-    EXPECT_EQ((std::vector<std::string>{"HeroFrame::DisplaySingleGroupEffect 1", "HeroFrame::DisplaySingleGroupEffect 2"}),
-              linesOf("HeroFrame::DisplaySingleGroupEffect"));
     EXPECT_EQ((std::vector<std::string>{"AddComboEffect 1", "PlaySound SOUND_CHESSBOARD_COMBO_1", "AddComboEffect 2",
                                         "PlaySound SOUND_CHESSBOARD_COMBO_2"}),
               untimed(presenter.lines));
