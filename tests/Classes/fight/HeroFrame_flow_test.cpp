@@ -80,8 +80,9 @@ protected:
     static void collect(const char* text, void* context) {
         static_cast<std::vector<std::string>*>(context)->push_back(text);
     }
-    void addCard(int id, int slot) {
+    void addCard(int id, int slot, int activeSkill = 0) {
         kelvo::BagDB* card = kelvo::BagDB::create();
+        card->heroDB.active_skill_id = activeSkill;
         card->id = id;
         card->hero_id = 100 + id;
         card->slot_id = slot;
@@ -578,6 +579,117 @@ TEST_F(HeroFrameFlow, EventsDriveTheController) {
                                         "StopMusic", "PlaySound SOUND_FIGHT_VICTORY", "OnPVEWin",
                                         "PlaySound SOUND_GET_REWARD"}),
               untimed(presenter.lines));
+}
+
+// Strikes: while settling every slot with an active skill, 0.5 s apart
+// (tier 0); outside a settlement slot 1 alone with strike 1. Each strike
+// moves the shown enemy hp by one entry of each hit queue. The offsets come
+// from the visual generator and leave lrand48 alone.
+TEST_F(HeroFrameFlow, BladesStrikeAndMoveTheShownEnemyHp) {
+    addSkill(800, "1:1:0=0:1:0", 0);
+    mgr->OnReceivePassInfo(parse(kGate));
+    for (int slot = 1; slot <= 3; ++slot) addCard(slot, slot, slot == 2 ? 0 : 800);
+    headless.reset(new kelvo::FightHeadlessStart(scene));
+    headless->Start(0, &presenter);
+    hf = headless->GetFrame();
+    until("UpdateMonsterGroup");
+    // The first round's refresh shows the group's hp.
+    for (int i = 0; i < 5; ++i) this->frame(1.0f / 60);
+    EXPECT_TRUE(hf->GetFightHeroInfo(1)->hasActiveSkill);
+    EXPECT_FALSE(hf->GetFightHeroInfo(2)->hasActiveSkill);
+    EXPECT_EQ(nullptr, hf->GetFightHeroInfo(5));
+
+    const float shown = hf->GetShownEnemyHp();
+    EXPECT_FLOAT_EQ(500.0f, shown);
+    hf->GetEnemyHpQueue().assign({400.0f, 300.0f});
+    hf->GetHitQueue().assign({100.0f, 100.0f});
+    headless->GetBoard()->setState(kelvo::kGameSettling);
+    presenter.lines.clear();
+    srand48(99);
+    const long expected = (srand48(99), lrand48());
+    srand48(99);
+    EXPECT_FLOAT_EQ(1.2f, hf->AddBladeEffect(0.2f));
+    EXPECT_EQ(expected, lrand48());
+    const std::vector<std::string> blade = untimed(presenter.of("AddBladeEffect"));
+    ASSERT_EQ(1u, blade.size());
+    EXPECT_EQ("AddBladeEffect 0 1 [1 3 0.200000003] [3 3 0.699999988]", blade[0]);
+    EXPECT_EQ(3, hf->GetFightHeroInfo(1)->attackKind);
+    for (int i = 0; i < 60; ++i) this->frame(1.0f / 60);
+    EXPECT_TRUE(hf->GetEnemyHpQueue().empty());
+    EXPECT_TRUE(hf->GetHitQueue().empty());
+    EXPECT_FLOAT_EQ(300.0f, hf->GetShownEnemyHp());
+    const std::vector<std::string> bars = untimed(presenter.of("UpdateEnemyInfo"));
+    ASSERT_EQ(2u, bars.size());
+    EXPECT_EQ("UpdateEnemyInfo 0 400 500 -100", bars[0]);
+    EXPECT_EQ("UpdateEnemyInfo 0 300 500 -100", bars[1]);
+
+    headless->GetBoard()->setState(kelvo::kGamePlaying);
+    presenter.lines.clear();
+    EXPECT_FLOAT_EQ(0.5f, hf->AddBladeEffect(0));
+    EXPECT_EQ((std::vector<std::string>{"PlaySound SOUND_STAFF_HIT", "AddBladeEffect 0 0 [1 1 0]"}),
+              untimed(presenter.lines));
+    EXPECT_EQ(1, hf->GetFightHeroInfo(1)->attackKind);
+}
+
+// A vanished reward piece gives back its moves to the trial and adds its
+// value to the steps 0.5 s later; a bomb piece flies towards the player.
+TEST_F(HeroFrameFlow, FlightsOfRewardAndBombPieces) {
+    startFight();
+    until("UpdateMonsterGroup");
+    this->frame(1.0f / 60);
+    kelvo::ELIMINATE_INFO info;
+    info.kind = 0;
+    info.count = 3;
+    kelvo::CHESS_STATUS_INFO reward;
+    reward.status = kelvo::kChessActReward;
+    reward.value = 2;
+    kelvo::CHESS_STATUS_INFO bomb;
+    bomb.status = kelvo::kChessBomb;
+    bomb.value = 40;
+    info.statuses = {reward, bomb};
+    const int steps = headless->GetBoard()->getMovingSteps();
+    stubs::resetJournal();
+    presenter.lines.clear();
+    const long long start = presenter.nowMs();
+    hf->DisplayEliminateFly(info);
+    EXPECT_TRUE(stubs::journalHas("CustomizeChallengeMgr::delActMove 2"));
+    ASSERT_EQ(1u, hf->GetFlyBombs().size());
+    EXPECT_EQ(40, hf->GetFlyBombs()[0].value);
+    EXPECT_EQ(steps, static_cast<int>(headless->GetBoard()->getMovingSteps()));
+    const long long landed = until("PlayActPointIncEffect 2", 2);
+    expectLate(500, landed - start);
+    EXPECT_EQ(steps + 2, static_cast<int>(headless->GetBoard()->getMovingSteps()));
+}
+
+// Player against player: the rival's recorded hp change becomes the damage
+// shown in advance and, at its turn, is applied; an idle turn is filled
+// after 1.0 + 30 s.
+TEST_F(HeroFrameFlow, RivalTurnsInPlayerAgainstPlayer) {
+    mgr->SetFightMode(3);
+    startFight();
+    EXPECT_FLOAT_EQ(0.0f, entrance);
+    until("MoveActPanel", 2);
+    EXPECT_EQ(1u, presenter.of("StartRoundOverProgress 1 30").size());
+    ASSERT_EQ(1u, hf->GetMonsters().size());
+    EXPECT_EQ(nullptr, hf->GetMonsters()[0].row);
+
+    playerValues(1000, 10);
+    setFightValue(0, 15, 1, 0, 1000);
+    mgr->GetEnemyLaterAction()["hp"] = -25.0;
+    mgr->GetEnemyLaterAction()["buff"][0] = "b1.png";
+    presenter.lines.clear();
+    hf->OnNotify(14, 0);
+    EXPECT_EQ((std::vector<std::string>{"UpdateBruiseBar 97.5 1", "ShowEnemyLaterAction 25 b1.png"}),
+              untimed(presenter.lines));
+
+    stubs::resetJournal();
+    presenter.lines.clear();
+    const long long start = presenter.nowMs();
+    hf->enemyAction();
+    EXPECT_TRUE(stubs::journalHas("CFightMgr::ChangePVPEnemyActionByDeltaHp 25"));
+    EXPECT_EQ(std::vector<std::string>{"UpdatePlayerHpBar 100 1"}, untimed(presenter.of("UpdatePlayerHpBar")));
+    const long long next = until("StartRoundOverProgress", 2);
+    expectLate(1000, next - start);
 }
 
 }  // namespace
