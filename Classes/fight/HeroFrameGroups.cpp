@@ -202,16 +202,17 @@ float HeroFrame::UpdateEnemyInfo(float delay) {
         UpdateMonsterInfo(delay);
         return delay + 1.0f;
     }
-    float hp;
-    if (!m_enemyHpQueue.empty()) {
-        hp = m_enemyHpQueue.front();
-        m_enemyHpQueue.pop_front();
-    } else {
-        hp = mgr->GetValue(1, 1, 1, 0);
-    }
+    const float hp = takeEnemyHp();
     m_shownEnemyHp = hp;
     m_presenter->UpdateEnemyInfo(delay, hp, mgr->GetStatusValue(1, 6, 0), 0);
     return delay + 1.0f;
+}
+
+float HeroFrame::takeEnemyHp() {
+    if (m_enemyHpQueue.empty()) return CFightMgr::GetInstance()->GetValue(1, 1, 1, 0);
+    const float hp = m_enemyHpQueue.front();
+    m_enemyHpQueue.pop_front();
+    return hp;
 }
 
 void HeroFrame::UpdateMonsterInfo(float delay) {
@@ -228,13 +229,7 @@ void HeroFrame::UpdateMonsterInfoImm(float delay) {
 float HeroFrame::UpdateMonsterHp(float delay) {
     CFightMgr* mgr = CFightMgr::GetInstance();
     if (!m_curGroupObject) return delay;
-    float hp;
-    if (!m_enemyHpQueue.empty()) {
-        hp = m_enemyHpQueue.front();
-        m_enemyHpQueue.pop_front();
-    } else {
-        hp = mgr->GetValue(1, 1, 1, 0);
-    }
+    const float hp = takeEnemyHp();
     const int max = static_cast<int>(mgr->GetStatusValue(1, 6, 0));
     if (max == 0) return delay;
     const bool hit = !m_hitQueue.empty();
