@@ -399,8 +399,14 @@ void HeroFrame::DisplayEliminateFly(const ELIMINATE_INFO& info) {
 void HeroFrame::AddShieldEffect() { m_presenter->AddShieldEffect(); }
 
 float HeroFrame::PlayCutscene() {
-    // The stage counter: 0.24 + 0.08 + 0.04 + 0.44 + 0.2 s.
-    m_presenter->PlayCutscene(0);
+    // Both last 1.0 s, the stage counter's 0.24 + 0.08 + 0.04 + 0.44 + 0.2 s.
+    CFightMgr* mgr = CFightMgr::GetInstance();
+    if (mgr->GetMonsterGroupIndex() + 1 < mgr->GetMonsterGroupSize()) {
+        m_presenter->PlayCutscene(0);
+    } else {
+        m_presenter->PlayCutscene(1);
+        m_presenter->PlaySound(m_bossGroup ? "SOUND_FIGHT_BOSS_APP" : "SOUND_NORMAL_BOSS_APP");
+    }
     return 1.0f;
 }
 

@@ -7,6 +7,7 @@
 #include "Classes/fight/FightMgrFlowSupport.h"
 #include "Classes/fight/FightValueSupport.h"
 #include "Classes/fight/RecordingPresenter.h"
+#include "draw/qkShaderSprite.h"
 #include "engine/base/VisualRandom.h"
 #include "fight/FightHeadless.h"
 #include "fight/FightMgr.h"
@@ -343,6 +344,9 @@ TEST_F(HeroFrameFlow, AGroupDeathDropsRewardPiecesAndBringsTheNextGroup) {
     EXPECT_FALSE(hf->IsEnemyDead());
     EXPECT_EQ(1, mgr->GetMonsterGroupIndex());
     EXPECT_EQ(1u, presenter.of("PlayMusic m2").size());
+    // The last group comes with the boss warning, of the same length.
+    EXPECT_EQ(1u, presenter.of("PlayCutscene 1").size());
+    EXPECT_EQ(1u, presenter.of("PlaySound SOUND_NORMAL_BOSS_APP").size());
     const long long built = until("UpdateMonsterGroup");
     EXPECT_EQ("UpdateMonsterGroup 1 last", untimed({presenter.of("UpdateMonsterGroup").back()})[0]);
     expectLate(1000, built - next);
@@ -690,6 +694,21 @@ TEST_F(HeroFrameFlow, RivalTurnsInPlayerAgainstPlayer) {
     EXPECT_EQ(std::vector<std::string>{"UpdatePlayerHpBar 100 1"}, untimed(presenter.of("UpdatePlayerHpBar")));
     const long long next = until("StartRoundOverProgress", 2);
     expectLate(1000, next - start);
+
+    // The result stops what is pending and clears the board's pieces.
+    hf->damageHp(0);
+    stubs::resetJournal();
+    presenter.lines.clear();
+    const int role = mgr->GetFightInfo(0).roleId;
+    hf->OnNotify(26, role + 1);
+    EXPECT_EQ((std::vector<std::string>{"ShowPVPResult 0", "StopMusic", "PlayBackgroundSound SOUND_FIGHT_DEFEAT"}),
+              untimed(presenter.lines));
+    EXPECT_EQ(0u, headless->GetBoard()->getBoardPicture()->getChildrenCount());
+    EXPECT_EQ(-1, until("StartRoundOverProgress", 1.5f));
+    presenter.lines.clear();
+    hf->OnNotify(26, role);
+    EXPECT_EQ((std::vector<std::string>{"ShowPVPResult 1", "StopMusic", "PlaySound SOUND_FIGHT_VICTORY"}),
+              untimed(presenter.lines));
 }
 
 }  // namespace
