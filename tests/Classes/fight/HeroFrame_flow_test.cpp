@@ -711,4 +711,34 @@ TEST_F(HeroFrameFlow, RivalTurnsInPlayerAgainstPlayer) {
               untimed(presenter.lines));
 }
 
+// Reward pieces go first to cells without a reward; when every piece has
+// one, the first shuffled cells get the flights and keep their rewards.
+TEST_F(HeroFrameFlow, RewardPiecesOnABoardFullOfRewards) {
+    startFight();
+    until("UpdateMonsterGroup");
+    this->frame(1.0f / 60);
+    kelvo::ChessBoard* board = headless->GetBoard();
+    for (int cell = 0; cell < 42; ++cell)
+        if (cell != 17) board->getChess(cell % 7, cell / 7)->AddStatus(kelvo::kChessActReward, 1);
+    mgr->GetFightResult().activityReward = 4;
+    presenter.lines.clear();
+    hf->PlayRewardDropEffect();
+    std::vector<std::string> drop = untimed(presenter.of("PlayRewardDropEffect"));
+    ASSERT_EQ(1u, drop.size());
+    // The one free cell takes the first part, 3; the 1 flies to a rewarded cell.
+    EXPECT_EQ(0u, drop[0].find("PlayRewardDropEffect 0 [17 3 1] ["));
+    EXPECT_NE(std::string::npos, drop[0].find(" 1 0]"));
+    EXPECT_EQ(3, board->getChess(17 % 7, 17 / 7)->GetStatusValue(kelvo::kChessActReward));
+
+    presenter.lines.clear();
+    mgr->GetFightResult().activityReward = 2;
+    hf->PlayRewardDropEffect();
+    drop = untimed(presenter.of("PlayRewardDropEffect"));
+    ASSERT_EQ(1u, drop.size());
+    EXPECT_NE(std::string::npos, drop[0].find(" 2 0]")) << drop[0];
+    int worth = 0;
+    for (int cell = 0; cell < 42; ++cell) worth += board->getChess(cell % 7, cell / 7)->GetStatusValue(kelvo::kChessActReward);
+    EXPECT_EQ(41 + 3, worth);
+}
+
 }  // namespace
