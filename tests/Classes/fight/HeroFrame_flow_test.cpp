@@ -677,6 +677,13 @@ TEST_F(HeroFrameFlow, RivalTurnsInPlayerAgainstPlayer) {
     ASSERT_EQ(1u, hf->GetMonsters().size());
     EXPECT_EQ(nullptr, hf->GetMonsters()[0].row);
 
+    // Left idle, the turn ends itself 31 s after the round began: the board
+    // settles (nothing to clear) and the rival's turn follows 0.5 s later.
+    const long long began = std::stoll(presenter.of("StartRoundOverProgress").back());
+    const long long idleEnd = until("UpdatePlayerHpBar", 33);
+    expectLate(31000 + 500, idleEnd - began, 3);
+    until("StartRoundOverProgress", 2);
+
     playerValues(1000, 10);
     setFightValue(0, 15, 1, 0, 1000);
     mgr->GetEnemyLaterAction()["hp"] = -25.0;
