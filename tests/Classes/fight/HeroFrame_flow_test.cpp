@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -746,6 +747,30 @@ TEST_F(HeroFrameFlow, RewardPiecesOnABoardFullOfRewards) {
     int worth = 0;
     for (int cell = 0; cell < 42; ++cell) worth += board->getChess(cell % 7, cell / 7)->GetStatusValue(kelvo::kChessActReward);
     EXPECT_EQ(41 + 3, worth);
+}
+
+// A resumed start builds the saved group at once, continues the round
+// without FightStart and lets the player act.
+TEST_F(HeroFrameFlow, AResumedStartContinuesTheSavedGroup) {
+    std::vector<std::string> seen;
+    events.onEvent = [&](int id, long) { seen.push_back(std::to_string(id)); };
+    mgr->AddObserver(&events);
+    mgr->OnReceivePassInfo(parse(kGate));
+    addCard(1, 1);
+    mgr->SetMonsterGroupIndex(1);
+    headless.reset(new kelvo::FightHeadlessStart(scene));
+    EXPECT_FLOAT_EQ(0.0f, headless->Start(1, &presenter));
+    hf = headless->GetFrame();
+    EXPECT_TRUE(hf->IsResumed());
+    EXPECT_EQ(nullptr, headless->GetStartNode());
+    EXPECT_EQ(1, hf->GetCurrentGroup());
+    const std::vector<std::string> group = untimed(presenter.of("UpdateMonsterGroup"));
+    EXPECT_EQ(std::vector<std::string>{"UpdateMonsterGroup 1 last"}, group);
+    EXPECT_TRUE(presenter.of("PlayCutscene").empty());
+    EXPECT_EQ(1u, presenter.of("FocusEnemyHp 0 0").size());
+    EXPECT_EQ("PlayBGM", untimed(presenter.lines).back());
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), "3"), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "1"), seen.end());
 }
 
 }  // namespace
