@@ -103,6 +103,7 @@ void HeroFrame::DisplayAnnihilateEffect() {
 
 void HeroFrame::PlayBombDamageProcess() {
     // A bomb already sent is not sent again: each one hits once.
+    if (m_bombsLaunched > m_flyBombs.size()) m_bombsLaunched = m_flyBombs.size();
     for (size_t i = m_bombsLaunched; i < m_flyBombs.size(); ++i) {
         const int value = m_flyBombs[i].value;
         runLater(0.5f, [this, value] { PlayBombDamageEffect(nullptr, value); });

@@ -65,7 +65,7 @@ class SettleFixture : public enginetest::RunningSceneFixture {
 protected:
     void SetUp() override {
         RunningSceneFixture::SetUp();
-        kelvo::SetFightTraceSink(collect, &traces);
+        kelvo::SetFightTraceSink(collect, this);
         mgr->Reset();
         for (int side = 0; side < kelvo::kFightSides; ++side) mgr->GetFightInfo(side) = kelvo::FIGHT_INFO();
         mgr->GetSceneInfo().Reset();
@@ -98,8 +98,12 @@ protected:
         stubs::resetJournal();
         RunningSceneFixture::TearDown();
     }
+    // Each trace text with the journal's length when it was written, so the
+    // order of traced and journalled steps can be read.
     static void collect(const char* text, void* context) {
-        static_cast<std::vector<std::string>*>(context)->push_back(text);
+        auto* self = static_cast<SettleFixture*>(context);
+        self->traces.push_back(text);
+        self->traceJournalSizes.push_back(stubs::journal().size());
     }
     // The coefficients of a "pvpParameter" document.
     void useCoefficients(const std::string& document) {
@@ -163,6 +167,7 @@ protected:
     kelvo::HeroFrame* controller = nullptr;
     ShownLog shown;
     std::vector<std::string> traces;
+    std::vector<size_t> traceJournalSizes;
 };
 
 }  // namespace settletest
