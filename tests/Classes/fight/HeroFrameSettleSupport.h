@@ -1,6 +1,8 @@
 // A fight-screen controller on a dealt board in a running scene: the team
 // of the test, the default coefficients (or those of a test), the board's
-// delegate, and a presenter that writes what it is asked to show.
+// delegate, and a presenter that writes what it is asked to show. The enemy
+// starts with 1000 of 1000 hp and armour 10, the own side with 500 of 1000
+// hp, every slot with room for 100 energy.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -84,6 +86,12 @@ protected:
         scene->addChild(controller);
         controller->SetPresenter(&shown);
         board->setChessDelegate(controller);
+        fighttest::setFightValue(1, 1, 1, 0, 1000);  // enemy hp
+        fighttest::setFightValue(1, 6, 1, 0, 1000);  // enemy max hp
+        fighttest::setFightValue(1, 3, 1, 0, 10);    // enemy armour
+        fighttest::setFightValue(0, 1, 1, 0, 500);   // own hp
+        fighttest::setFightValue(0, 6, 1, 0, 1000);  // own max hp
+        for (int slot = 1; slot <= 4; ++slot) fighttest::setFightValue(0, 8, 1, slot, 100);  // max energy
     }
     void TearDown() override {
         board->setChessDelegate(nullptr);
