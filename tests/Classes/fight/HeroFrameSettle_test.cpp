@@ -425,6 +425,26 @@ TEST_F(SettleTest, RoundOverButton) {
     EXPECT_TRUE(board->isSettling());
 }
 
+// A hero's strike sounds by its attack kind; a slot without a hero is silent.
+TEST_F(SettleTest, HitSoundByAttackKind) {
+    addHero(1, 1, 95);
+    const struct {
+        int kind;
+        const char* sound;
+    } cases[] = {{1, "sound SOUND_BOXING"},    {2, "sound SOUND_ARROW_HIT"}, {3, "sound SOUND_SWORD_CUT"},
+                 {0, "sound SOUND_STAFF_HIT"}, {7, "sound SOUND_STAFF_HIT"}};
+    for (const auto& c : cases) {
+        shown.lines.clear();
+        hero(1).attackKind = c.kind;
+        hero(1).ProcessAttack();
+        EXPECT_EQ(std::vector<std::string>{c.sound}, shown.lines) << c.kind;
+    }
+    shown.lines.clear();
+    hero(2).attackKind = 1;
+    hero(2).ProcessAttack();
+    EXPECT_TRUE(shown.lines.empty());
+}
+
 // After a swap: the sound and the steps shown.
 TEST_F(SettleTest, AfterASwap) {
     board->SetMovingSteps(7);
