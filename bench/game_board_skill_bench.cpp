@@ -1,7 +1,7 @@
 // Target sets of board skills on a real board: a row and a column (shape 3),
-// five random unfrozen cells of the whole board (shape 25, with its formula
-// evaluated in the script engine and the fight's shuffle) and a plus of arms
-// 2 (shape 57), one anchor after another over the 42 cells.
+// five random cells of the whole board (shape 25: a freeze, whose value comes
+// from the script engine, and a clear) and a plus of arms 2 (shape 57), one
+// anchor after another over the 42 cells.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -51,10 +51,12 @@ void BM_BoardSkillTargetSet(benchmark::State& state) {
     stage();
     kelvo::CFightMgr* mgr = kelvo::CFightMgr::GetInstance();
     const int shape = static_cast<int>(state.range(0));
-    // Target mode 1 (prepared, not paid); 3 a clear, 25 and 57 a freeze.
+    const int type = static_cast<int>(state.range(1));
+    // Target mode 1 (prepared, not paid). A freeze cut to its count asks the
+    // formula for its value once per set; a clear takes the first cells.
     kelvo::SKILL_EFFECT_ARG effect;
     effect.skillId = 7001;
-    effect.fifth = (shape == 3 ? 1000 : 3000) + 100 + shape;
+    effect.fifth = type * 1000 + 100 + shape;
     effect.formulaId = 10;
     mgr->ExcuteBoardSkill(effect);
     int anchor = 0;
@@ -68,6 +70,6 @@ void BM_BoardSkillTargetSet(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     state.counters["cells"] = benchmark::Counter(static_cast<double>(cells) / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_BoardSkillTargetSet)->Arg(3)->Arg(25)->Arg(57);
+BENCHMARK(BM_BoardSkillTargetSet)->ArgNames({"shape", "type"})->Args({3, 1})->Args({25, 3})->Args({25, 1})->Args({57, 3});
 
 }  // namespace

@@ -328,14 +328,28 @@ public:
     // ---- result and revival ----
     // Raises the own hp to its effective maximum; true when it changed.
     bool FillUpHp();
+    // Ends a PvE fight (0 won, 1 gave up, 2 lost): to the world boss, or to
+    // the server, whose reply ends the fight. Only in fight mode 1.
     void ReportFightResult(int type);
+    void OnReceiveFightResult(const Json::Value& reply);
+    // The gate's stars, 0 to 3, stored with the game singleton.
+    int Assess();
+    // First-screen pieces x 100 / 42 per own round.
+    int GetAveFirstScrClean();
+    // Buys a revival from the server.
+    void RequestRebirth();
+    // The price of one revival; 0 for a gate outside the gate table.
+    int GetRebirthCost();
+    // Revives the own side from its cards, keeping the round counter.
+    void Rebirth(bool fillEnergy);
+    bool IsPlayerDead();
+    // The first-clear reward box, when the gate has such a reward.
+    void PopFirstPassReward(engine::Object* target);
+    // The guide step the won report passes on to the guide layer (0 none).
+    int GetNotifyGuideStep();
     // -1 while a PvE fight runs, then the reported result type.
     int GetFightResultType() const { return m_fightResult; }
     void SetFightResultType(int type) { m_fightResult = type; }
-    // The own hp is not above 0 (tolerance 0.0001).
-    bool IsPlayerDead();
-    // Revives the own side with full hp (and energy when asked).
-    void Rebirth(bool fillEnergy);
 
     // ---- fight coefficients ----
     // Keeps a copy of the server's fight parameters, replacing the last.

@@ -6,6 +6,7 @@
 namespace kelvo {
 
 class CardMaterial;
+class GuideStepLayer;
 class HeroLib;
 class HeroStorageLib;
 class inGameData;
@@ -65,6 +66,17 @@ public:
     void setRunCloudNum(int n);
     void setGameBackToArea(bool back);
     void backMainMap(int id);
+
+    // What the fight's result reads and sets.
+    int getEnergyNum();
+    // The gate's assessment text: the round limits for 3 and for 2 stars,
+    // joined by "|".
+    const char* getGateAssess(int gate);
+    void saveAssess(int gate, int stars);
+    // Marks guide n finished and tells the server.
+    void isFinishWhichGuide(int n);
+    // The guide layer, or null.
+    GuideStepLayer* getGuideStepContent();
 };
 
 }  // namespace kelvo

@@ -19,5 +19,8 @@ ConfirmLayer* MsgBox(const char* templateName, int action, const char* text, con
 ConfirmLayer* MsgBox(int action, const char* text, const char* extraText, int param, engine::Object* target,
                      bool modal);
 ConfirmLayer* MsgBox(int action, const char* text, int param, engine::Object* target, bool modal);
+// A reward box listing the resources of a ";"-separated reward text.
+ConfirmLayer* PopRewardMsgBox(const char* templateName, bool flag, int action, const char* rewardText,
+                              const char* extraText, engine::Object* target);
 
 }  // namespace kelvo

@@ -12,6 +12,8 @@ public:
     void OnGetCard(int heroId);
     // Makes the hero the gallery's detail hero.
     void OnSelectHero(int heroId);
+    // Remembers which heroes the player owns now.
+    void BackupCollectStatus();
 };
 
 }  // namespace kelvo

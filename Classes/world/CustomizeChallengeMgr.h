@@ -9,10 +9,6 @@ public:
     static CustomizeChallengeMgr* GetInstance();
     // 60 plus the selected line's action value; 60 without a selection.
     int getSelectAction();
-    // The monster group the run starts from.
-    int getSelectGroup();
-    // The run reached group (final: the run ended).
-    void compare(int group, bool final);
     void pointsAccumulated(int points);
     // Removes one v from the run's reward moves (a reward piece collected).
     void delActMove(int v);
@@ -24,6 +20,11 @@ public:
     void setCountPoints(int points);
     // Appends v to the run's reward moves.
     void addActMove(int v);
+    // The selected line's group value (0 without a line, and for 1): the
+    // group a run starts at.
+    int getSelectGroup();
+    // Builds and sends the run's report.
+    void compare(int group, bool flag);
 };
 
 }  // namespace kelvo

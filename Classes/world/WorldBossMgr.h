@@ -17,6 +17,10 @@ public:
     const WorldBossStageInfo& GetStageInfo();
     // Remembers the boss's blood when the fight begins.
     void OnBossFightBegin(int64_t hp);
+    // Reports the damage: the blood at the start less hp, at least 0.
+    void OnBossFightEnd(int64_t hp);
+    // Tells the server the player gave up.
+    void ReportGiveUp();
 };
 
 }  // namespace kelvo

@@ -67,4 +67,6 @@ void CFightMgr::SetRevertingChessLayout(bool on) {
 
 void CFightMgr::ClearGuideData() { stubs::record("CFightMgr::ClearGuideData"); }
 
+int CFightMgr::GetNotifyGuideStep() { return static_cast<int>(stubs::intAnswer("CFightMgr::GetNotifyGuideStep")); }
+
 }  // namespace kelvo

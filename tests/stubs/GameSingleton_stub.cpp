@@ -145,4 +145,23 @@ void GameSingleton::setGameBackToArea(bool back) { stubs::record("GameSingleton:
 
 void GameSingleton::backMainMap(int id) { stubs::record("GameSingleton::backMainMap", id); }
 
+int GameSingleton::getEnergyNum() {
+    stubs::record("GameSingleton::getEnergyNum");
+    return static_cast<int>(stubs::intAnswer("GameSingleton::getEnergyNum"));
+}
+
+const char* GameSingleton::getGateAssess(int gate) {
+    stubs::record("GameSingleton::getGateAssess", gate);
+    return stubs::textAnswer("GameSingleton::getGateAssess");
+}
+
+void GameSingleton::saveAssess(int gate, int stars) { stubs::record("GameSingleton::saveAssess", gate, stars); }
+
+void GameSingleton::isFinishWhichGuide(int n) { stubs::record("GameSingleton::isFinishWhichGuide", n); }
+
+GuideStepLayer* GameSingleton::getGuideStepContent() {
+    stubs::record("GameSingleton::getGuideStepContent");
+    return static_cast<GuideStepLayer*>(stubs::pointerAnswer("GameSingleton::getGuideStepContent"));
+}
+
 }  // namespace kelvo

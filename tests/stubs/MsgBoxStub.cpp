@@ -20,4 +20,10 @@ ConfirmLayer* MsgBox(int action, const char* text, int param, engine::Object* ta
     return static_cast<ConfirmLayer*>(stubs::pointerAnswer("MsgBox"));
 }
 
+ConfirmLayer* PopRewardMsgBox(const char* templateName, bool flag, int action, const char* rewardText,
+                              const char* extraText, engine::Object* target) {
+    stubs::record("PopRewardMsgBox", templateName, flag, action, rewardText, extraText, target);
+    return static_cast<ConfirmLayer*>(stubs::pointerAnswer("PopRewardMsgBox"));
+}
+
 }  // namespace kelvo

@@ -3,6 +3,8 @@
 #include "stubs/StubJournal.h"
 #include "world/CombatReportMgr.h"
 #include "world/CustomizeChallengeMgr.h"
+#include "world/DungeonInfoMgr.h"
+#include "world/GuideStepLayer.h"
 #include "world/InterludeLayer.h"
 #include "world/WorldBossMgr.h"
 
@@ -18,15 +20,6 @@ void CombatReportMgr::gameStart() { stubs::record("CombatReportMgr::gameStart");
 CustomizeChallengeMgr* CustomizeChallengeMgr::GetInstance() {
     static CustomizeChallengeMgr instance;
     return &instance;
-}
-
-int CustomizeChallengeMgr::getSelectGroup() {
-    stubs::record("CustomizeChallengeMgr::getSelectGroup");
-    return static_cast<int>(stubs::intAnswer("CustomizeChallengeMgr::getSelectGroup"));
-}
-
-void CustomizeChallengeMgr::compare(int group, bool final) {
-    stubs::record("CustomizeChallengeMgr::compare", group, final);
 }
 
 void CustomizeChallengeMgr::pointsAccumulated(int points) {
@@ -77,6 +70,36 @@ const WorldBossStageInfo& WorldBossMgr::GetStageInfo() {
 }
 
 void WorldBossMgr::OnBossFightBegin(int64_t hp) { stubs::record("WorldBossMgr::OnBossFightBegin", hp); }
+
+void WorldBossMgr::OnBossFightEnd(int64_t hp) { stubs::record("WorldBossMgr::OnBossFightEnd", hp); }
+
+void WorldBossMgr::ReportGiveUp() { stubs::record("WorldBossMgr::ReportGiveUp"); }
+
+int CustomizeChallengeMgr::getSelectGroup() {
+    stubs::record("CustomizeChallengeMgr::getSelectGroup");
+    return static_cast<int>(stubs::intAnswer("CustomizeChallengeMgr::getSelectGroup"));
+}
+
+void CustomizeChallengeMgr::compare(int group, bool flag) {
+    stubs::record("CustomizeChallengeMgr::compare", group, flag);
+}
+
+DungeonInfoMgr* DungeonInfoMgr::GetInstance() {
+    static DungeonInfoMgr instance;
+    return &instance;
+}
+
+int DungeonInfoMgr::getAspt() {
+    stubs::record("DungeonInfoMgr::getAspt");
+    return static_cast<int>(stubs::intAnswer("DungeonInfoMgr::getAspt"));
+}
+
+bool GuideStepLayer::hasSearchItem(int item) {
+    stubs::record("GuideStepLayer::hasSearchItem", item);
+    return stubs::intAnswer("GuideStepLayer::hasSearchItem") != 0;
+}
+
+void GuideStepLayer::searchGuide(int step) { stubs::record("GuideStepLayer::searchGuide", step); }
 
 InterludeLayer* InterludeLayer::create(int n) {
     stubs::record("InterludeLayer::create", n);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -282,16 +283,21 @@ TEST_F(FightFlow, PassiveSkillTimings) {
     addSkill(3001, "1:1:1=0:1002:101|1:1:2=0:1002:102", 1);
     mgr->GetFightInfo(0).passiveSkillId = 3001;
     mgr->GetFightInfo(0).passiveSkillLevel = 2;
+    fighttest::setFightValue(0, 6, 1, 0, 120);
+    fighttest::setFightValue(0, 1, 1, 0, 45);
     mgr->ProcessMyRound();
     // The timing-1 item runs (its value effect closes an action of its own
     // and ends its cast), then the hp fill, then one round step per side.
-    EXPECT_EQ((Lines{"CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd", "CFightMgr::FillUpHp",
-                     "CFightMgr::OnActionEnd", "CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd",
+    EXPECT_EQ((Lines{"CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd", "CFightMgr::OnActionEnd", "CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd",
                      "CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd", "CFightMgr::GetEvnetTipCfg 2, -1",
                      "CFightMgr::GetEvnetTipCfg 3, -1"}),
               calls());
     EXPECT_EQ(1, eventsOf(13));
     EXPECT_EQ(0, eventsOf(15)) << "the first of two items does not pay";
+    // The first round starts at the maximum hp.
+    EXPECT_FLOAT_EQ(mgr->GetMyStatusValue(6, 0), plain(0, 1, 0));
+    EXPECT_FLOAT_EQ(120, plain(0, 1, 0));
+    EXPECT_NE(traces.end(), std::find(traces.begin(), traces.end(), "同步血量到血量上限\n"));
     // Later rounds tag the layout for the guide instead of filling hp.
     freshJournal();
     stubs::setAnswer("CFightMgr::GetFocusSkillSlot", 2LL);

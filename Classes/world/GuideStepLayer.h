@@ -1,0 +1,12 @@
+// The guide layer. Only what its callers so far use is declared here.
+#pragma once
+
+namespace kelvo {
+
+class GuideStepLayer {
+public:
+    bool hasSearchItem(int item);
+    void searchGuide(int step);
+};
+
+}  // namespace kelvo
