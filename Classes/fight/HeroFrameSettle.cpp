@@ -11,6 +11,7 @@
 #include "fight/FightMgr.h"
 #include "fight/FightPresenter.h"
 #include "fight/ZDNChess.h"
+#include "json/json.h"
 #include "net/HeroStorageLib.h"
 #include "shell/IniMgr.h"
 #include "shell/MsgBox.h"
@@ -287,7 +288,10 @@ void HeroFrame::settlementHandle() {
 
     if (mgr->GetFightMode() == 3) {
         mgr->ChangePVPEnemyActionByDeltaHp(heal);
-        CFightMgr::FightTrace("  扣除受攻击累计伤害后生命变化量%d \n", mgr->GetEnemyLaterAction()["hp"].asInt());
+        // The rival's record comes from the peer: what is no int reads as 0.
+        const Json::Value& change = mgr->GetEnemyLaterAction()["hp"];
+        CFightMgr::FightTrace("  扣除受攻击累计伤害后生命变化量%d \n",
+                              change.isConvertibleTo(Json::intValue) ? change.asInt() : 0);
     }
 
     if (mgr->GetFightMode() == 1 && mgr->GetActMode() == 1) {

@@ -16,21 +16,27 @@ using kelvo::ELIMINATE_INFO;
 
 class SettleTest : public settletest::SettleFixture {
 protected:
-    void SetUp() override {
-        SettleFixture::SetUp();
-        fighttest::setFightValue(1, 1, 1, 0, 1000);  // enemy hp
-        fighttest::setFightValue(1, 6, 1, 0, 1000);  // enemy max hp
-        fighttest::setFightValue(1, 3, 1, 0, 10);    // enemy armour
-        fighttest::setFightValue(0, 1, 1, 0, 500);   // own hp
-        fighttest::setFightValue(0, 6, 1, 0, 1000);  // own max hp
-        for (int slot = 1; slot <= 4; ++slot) fighttest::setFightValue(0, 8, 1, slot, 100);  // max energy
-    }
     // Two red runs side by side in the top row, the rest quiet; the refill
     // brings the quiet row back.
     void dealTwoRedRuns() {
         setKinds(fighttest::withCells(fighttest::quietBoard(), {{0, 0}, {0, 1}, {0, 2}, {0, 4}, {0, 5}, {0, 6}}, '1'));
         mgr->SetRandomList({0, 1, 2, 4, 0, 1}, 0);
         board->SetMovingSteps(0);
+    }
+    // The index of the first trace text holding the piece (fails the test
+    // when none does).
+    size_t traceAt(const std::string& piece) {
+        for (size_t i = 0; i < traces.size(); ++i)
+            if (traces[i].find(piece) != std::string::npos) return i;
+        ADD_FAILURE() << "no trace " << piece;
+        return traces.size();
+    }
+    size_t journalAt(const std::string& line) {
+        const std::vector<std::string> lines = stubs::journal();
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i] == line) return i;
+        ADD_FAILURE() << "no journal line " << line;
+        return lines.size();
     }
     bool settled() const { return traceText().find("各英雄最终伤害和") != std::string::npos; }
     void zeroAccumulators() {
@@ -331,6 +337,66 @@ TEST_F(SettleTest, SkillClearRounds) {
     mgr->SetActMode(0);
 }
 
+// The round's steps in their order, read from the trace and the journal:
+// combo, first screen, defence and the floor, lifesteal, energy, heal, the
+// trial's points, the heal applied, the damage. After a clear (c = 1,
+// fs = 0): attack 110 - 10 = 100; lifesteal 100 x 0.1 = 10 (500 -> 510);
+// energy 10; heal 15 (510 -> 525); points int(100 x 1 x 1.003) / 100 x 10 = 10.
+TEST_F(SettleTest, StepOrderOfTheEndlessTrial) {
+    addHero(1, 1, 95);
+    fighttest::setFightValue(0, 11, 1, 0, 0.1f);
+    fighttest::setFightValue(1, 1, 1, 0, 5000);
+    fighttest::setFightValue(1, 6, 1, 0, 5000);
+    hero(1).attackTotal = 110;
+    hero(1).energyTotal = 10;
+    hero(1).healTotal = 15;
+    mgr->SetActMode(1);
+    board->SetMovingSteps(3);
+    stubs::resetJournal();
+    controller->settlementHandle();
+    mgr->SetActMode(0);
+    const size_t steps[] = {
+        traceAt("\n  计算连击加成后:"),          traceAt("\n  敌方防御力10.00\n"),
+        traceAt("\n  各英雄最终伤害和:  100.00  \n"), traceAt("(S)吸血效果 10.00\n"),
+        traceAt("  本方 生命 500.00 -> 510.00"),  traceAt(" 能量回复结算"),
+        traceAt("  本方英雄1 能量 0.00 -> 10.00"), traceAt(" 生命回复结算"),
+        traceAt("  首屏加成: 15.00\n"),           traceAt("  本方 生命 510.00 -> 525.00"),
+        traceAt("  敌方 生命 5000.00 -> 4900.00"),
+    };
+    for (size_t i = 1; i < sizeof steps / sizeof steps[0]; ++i) EXPECT_LT(steps[i - 1], steps[i]) << i;
+    // The points are added after the heal is computed, before it is applied.
+    const size_t points = journalAt("CustomizeChallengeMgr::pointsAccumulated 10");
+    EXPECT_LE(traceJournalSizes[steps[8]], points);
+    EXPECT_LT(points, traceJournalSizes[steps[9]]);
+    EXPECT_EQ(0u, journalAt("CFightMgr::OnActionBegin"));
+    EXPECT_EQ(stubs::journal().size() - 1, journalAt("CFightMgr::OnActionEnd"));
+}
+
+// In PvP the enemy's defence is its PvP defence (attribute 16) and the
+// rival's recorded action learns the heal before it is applied. The record's
+// "hp" from the peer is no number here: the trace reads it as 0.
+TEST_F(SettleTest, StepOrderAgainstAPlayer) {
+    addHero(1, 1, 95);
+    mgr->SetFightMode(3);
+    fighttest::setFightValue(1, 16, 1, 0, 25);
+    mgr->GetEnemyLaterAction()["hp"] = "x";
+    hero(1).attackTotal = 125;
+    hero(1).healTotal = 15;
+    stubs::resetJournal();
+    controller->settlementHandle();
+    mgr->SetFightMode(1);
+    const size_t heal = traceAt("  首屏加成: 15.00\n");
+    const size_t told = journalAt("CFightMgr::ChangePVPEnemyActionByDeltaHp 15");
+    const size_t record = traceAt("  扣除受攻击累计伤害后生命变化量0 \n");
+    const size_t applied = traceAt("  本方 生命 500.00 -> 515.00");
+    const size_t damage = traceAt("  敌方 生命 1000.00 -> 900.00");  // 125 - 25
+    EXPECT_LE(traceJournalSizes[heal], told);
+    EXPECT_LT(told, traceJournalSizes[record]);
+    EXPECT_LT(record, applied);
+    EXPECT_LT(applied, damage);
+    EXPECT_TRUE(linesOf("CustomizeChallengeMgr::pointsAccumulated").empty());
+}
+
 // A skill that kills with no moving steps left leaves the death to the next
 // settlement; with steps left the enemy dies at once.
 TEST_F(SettleTest, ASkillKillWaitsWithoutSteps) {
@@ -357,6 +423,26 @@ TEST_F(SettleTest, RoundOverButton) {
     stubs::setAnswer("CFightMgr::GetForceMoveRect", 0LL);
     controller->pressRoundOver(nullptr);
     EXPECT_TRUE(board->isSettling());
+}
+
+// A hero's strike sounds by its attack kind; a slot without a hero is silent.
+TEST_F(SettleTest, HitSoundByAttackKind) {
+    addHero(1, 1, 95);
+    const struct {
+        int kind;
+        const char* sound;
+    } cases[] = {{1, "sound SOUND_BOXING"},    {2, "sound SOUND_ARROW_HIT"}, {3, "sound SOUND_SWORD_CUT"},
+                 {0, "sound SOUND_STAFF_HIT"}, {7, "sound SOUND_STAFF_HIT"}};
+    for (const auto& c : cases) {
+        shown.lines.clear();
+        hero(1).attackKind = c.kind;
+        hero(1).ProcessAttack();
+        EXPECT_EQ(std::vector<std::string>{c.sound}, shown.lines) << c.kind;
+    }
+    shown.lines.clear();
+    hero(2).attackKind = 1;
+    hero(2).ProcessAttack();
+    EXPECT_TRUE(shown.lines.empty());
 }
 
 // After a swap: the sound and the steps shown.
