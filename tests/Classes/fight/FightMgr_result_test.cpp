@@ -13,6 +13,8 @@
 #include "Classes/shell/ShellTestSupport.h"
 #include "engine/script/ScriptHost.h"
 #include "fight/FightMgr.h"
+#include "net/NetFightPVEResultSave.h"
+#include "net/NetFightRebirth.h"
 #include "net/SupportBag.h"
 #include "shell/IniMgr.h"
 #include "stubs/StubJournal.h"
@@ -342,6 +344,46 @@ TEST_F(FightResult, RebirthCostAndRequest) {
     freshJournal();
     mgr->RequestRebirth();
     EXPECT_EQ((Lines{"NetFightRebirth::request"}), stubs::journal());
+}
+
+TEST_F(FightResult, TheMessagesRepliesReachTheManager) {
+    ASSERT_TRUE(engine::ScriptHost::shared().resetGlobal());
+    ASSERT_TRUE(engine::ScriptHost::shared().runScriptText(
+        "var formula = { reviveCost: function (x) { return x * 1.75; } };", "cost.js"));
+    kelvo::GatePointConfig* gate = kelvo::GatePointConfig::create();
+    gate->pass_id = kGate;
+    gate->energy_cost = 6;
+    mgr->AddPassInfo(gate);
+    addCard(1, 1, 100, 5, 2);
+    mgr->LoadMyTeamHeroes();
+    mgr->LoadFightInfoWithHeroes(0, false);
+    testsupport::LogRecorder logs;
+    kelvo::NetFightRebirth* rebirth = new kelvo::NetFightRebirth();
+    struct Case {
+        const char* reply;
+        bool revived;
+    };
+    for (const Case& c : {Case{R"({"result": 0})", false}, Case{"{}", false}, Case{R"({"result": 1})", true}}) {
+        fighttest::setFightValue(0, 1, 1, 0, 0.0f);
+        events.lines.clear();
+        logs.clear();
+        Json::Value reply = parse(c.reply);
+        rebirth->netReceiveHandle(reply);
+        EXPECT_EQ(c.revived, !mgr->IsPlayerDead()) << c.reply;
+        EXPECT_EQ(c.revived, !events.lines.empty() && events.lines.back() == "10 0") << c.reply;
+        EXPECT_EQ(c.revived, logs.contains("Analytics_BuyItemWithECoin [10010] [1] [10.00]")) << c.reply;
+    }
+    rebirth->release();
+    // The result message's reply is the manager's.
+    kelvo::NetFightPVEResultSave* result = new kelvo::NetFightPVEResultSave();
+    mgr->SetFightResultType(0);
+    freshJournal();
+    events.lines.clear();
+    Json::Value reply = parse(R"({"pass_id": 205})");
+    result->netReceiveHandle(reply);
+    EXPECT_EQ((Lines{"GameSingleton::setCurPassId 205"}), linesOf("GameSingleton::setCurPassId"));
+    EXPECT_EQ((Lines{"25 0"}), events.lines);
+    result->release();
 }
 
 TEST_F(FightResult, FirstPassRewardBox) {
