@@ -19,8 +19,8 @@
 namespace Json {
 class Value;
 }
-
 namespace engine {
+struct Rect;
 class Touch;
 }
 
@@ -181,10 +181,16 @@ public:
     // Of the player-against-player exchange.
     void OnActionBegin();
     void OnActionEnd();
+    // Lowers the rival's recorded hp change by delta (player against player).
+    void ChangePVPEnemyActionByDeltaHp(float delta);
     // The rival's pending action.
     Json::Value& GetEnemyLaterAction() { return *m_enemyLaterAction; }
     // Of the guide fights.
     void LoadGuideData();
+    // True when the gate has a guide fight (then loaded).
+    bool ProcessGuide();
+    // The guide fight always starts afresh.
+    bool IsGuideForbidReload();
     int GetFocusSkillSlot();
     int GetFocusSkillTriggerRound();
     void SetFocusSkillSlot(int slot);
@@ -388,6 +394,8 @@ public:
     bool IsChessLayoutValid();
     void RevertChessLayout();
     void PrepairNextForceMove();
+    // The cells the guide forces the next move into; false when it forces none.
+    bool GetForceMoveRect(engine::Rect& rect);
     void SetGuideLayerMaskFlag(bool on);
     // The guide's tip template for an event kind and round, or null.
     const char* GetEvnetTipCfg(int kind, int round);

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,13 @@ struct FIGHT_MONSTER_INFO {
 // Splits a reward count into pieces of 3, 2 and 1.
 std::vector<int> GetRewardSep(int count);
 
+// The settlement's kinds: the hero's element (1 to 3, the static row's
+// element type), whether a piece kind fits it (0 red fits 1, 1 green 2,
+// 2 blue 3; energy and heal pieces fit none), and the trace's word for it.
+using HeroElementType = int;
+bool IsFitKind(HeroElementType element, KindOfChess kind);
+const char* GetEffectDesc(KindOfChess kind);
+
 class HeroFrame : public engine::Node, public ChessDelegate, public Observer {
 public:
     // resumed: the fight continues from its save.
@@ -139,6 +147,8 @@ public:
     void AddShieldEffect();
     // A group's start (1.0 s).
     float PlayCutscene();
+    // One ornament of the scene's list, drawn on the visual generator.
+    void AddSceneEffect();
 
     // ---- enemy turn, damage to the player, rounds ----
     void enemyAction();
@@ -174,6 +184,11 @@ public:
     bool IsDeathRegistered() const { return m_deathRegistered != 0; }
     float GetDeferredDeathDelay() const { return m_deferredDeathDelay; }
     float GetShownEnemyHp() const { return m_shownEnemyHp; }
+    // "EnemyAcMinDelay" and "EnemyTransSkillDelay" in seconds, and the
+    // configured y of a layout section.
+    static float EnemyMinDelay();
+    static float EnemyTransSkillDelay();
+    static float LayoutY(const char* section, int def);
 
     // ---- settlement ----
     void effectHandle(ELIMINATE_CHESS_INFO* info) override;
@@ -194,14 +209,24 @@ public:
 
 private:
     // Runs fn on the action node after delay seconds.
-    void runLater(float delay, std::function<void()> fn);
+    void runLater(float delay, std::function<void()> fn) { runOn(m_actionNode, delay, std::move(fn)); }
+    static void runOn(engine::Node* node, float delay, std::function<void()> fn);
     void clearMonsterTrees();
 
     // ---- settlement ----
+    bool isBoardSettling() const;
+    // The centre of a piece's picture.
+    static engine::Point ChessCentre(const Chess* piece);
+    // The piece's reward then bomb status, each when it has it.
+    static void AddChessStatuses(ELIMINATE_INFO& info, const Chess* piece);
+    // The front entries of the fly-bomb list already sent at the player.
+    size_t m_bombsLaunched = 0;
 
     int m_resumed = 0;
     FightPresenter* m_presenter;
     engine::Node* m_actionNode = nullptr;  // retained
+    engine::Node* m_idleNode = nullptr;    // retained; the PvP idle turn's end
+    float m_entranceDelay = 0;
     FIGHT_HERO_INFO m_heroes[5];
     std::vector<FIGHT_MONSTER_INFO> m_monsters;
     // Group number -> the gate's group object / its monsters (retained).

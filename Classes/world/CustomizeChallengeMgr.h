@@ -9,6 +9,9 @@ public:
     static CustomizeChallengeMgr* GetInstance();
     // 60 plus the selected line's action value; 60 without a selection.
     int getSelectAction();
+    void pointsAccumulated(int points);
+    // Removes one v from the run's reward moves (a reward piece collected).
+    void delActMove(int v);
     // The selected line, -1 none.
     int getSelect();
     void setSelect(int line);

@@ -1,9 +1,20 @@
 // The guide's layout check, tips and fields until their bodies land: layout
 // valid, no tip, no extra skill, no focus slot, or what a test set.
+#include "engine/base/Geometry.h"
 #include "fight/FightMgr.h"
 #include "stubs/StubJournal.h"
 
 namespace kelvo {
+
+bool CFightMgr::ProcessGuide() {
+    stubs::record("CFightMgr::ProcessGuide");
+    return stubs::intAnswer("CFightMgr::ProcessGuide") != 0;
+}
+
+bool CFightMgr::IsGuideForbidReload() {
+    stubs::record("CFightMgr::IsGuideForbidReload");
+    return stubs::intAnswer("CFightMgr::IsGuideForbidReload") != 0;
+}
 
 void CFightMgr::TagChessLayout() { stubs::record("CFightMgr::TagChessLayout"); }
 
@@ -15,6 +26,12 @@ bool CFightMgr::IsChessLayoutValid() {
 void CFightMgr::RevertChessLayout() { stubs::record("CFightMgr::RevertChessLayout"); }
 
 void CFightMgr::PrepairNextForceMove() { stubs::record("CFightMgr::PrepairNextForceMove"); }
+
+bool CFightMgr::GetForceMoveRect(engine::Rect& rect) {
+    stubs::record("CFightMgr::GetForceMoveRect");
+    rect = engine::Rect();
+    return stubs::intAnswer("CFightMgr::GetForceMoveRect") != 0;
+}
 
 void CFightMgr::SetGuideLayerMaskFlag(bool on) { stubs::record("CFightMgr::SetGuideLayerMaskFlag", on); }
 

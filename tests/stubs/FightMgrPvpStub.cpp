@@ -8,4 +8,8 @@ void CFightMgr::OnActionBegin() { stubs::record("CFightMgr::OnActionBegin"); }
 
 void CFightMgr::OnActionEnd() { stubs::record("CFightMgr::OnActionEnd"); }
 
+void CFightMgr::ChangePVPEnemyActionByDeltaHp(float delta) {
+    stubs::record("CFightMgr::ChangePVPEnemyActionByDeltaHp", delta);
+}
+
 }  // namespace kelvo
