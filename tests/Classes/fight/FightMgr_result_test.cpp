@@ -54,6 +54,19 @@ protected:
             if (all[i] == line) return static_cast<int>(i);
         return -1;
     }
+    // A revival priced at 1.75 x the energy cost.
+    static bool loadCostScript() {
+        return engine::ScriptHost::shared().resetGlobal() &&
+               engine::ScriptHost::shared().runScriptText(
+                   "var formula = { reviveCost: function (x) { return x * 1.75; } };", "cost.js");
+    }
+    // The fight's gate in the gate table, at energy cost 6.
+    void addGate() {
+        kelvo::GatePointConfig* gate = kelvo::GatePointConfig::create();
+        gate->pass_id = kGate;
+        gate->energy_cost = 6;
+        mgr->AddPassInfo(gate);
+    }
     void setHp(float hp, float maxHp) {
         fighttest::setFightValue(0, 6, 1, 0, maxHp);
         fighttest::setFightValue(0, 1, 1, 0, hp);
@@ -330,14 +343,9 @@ TEST_F(FightResult, RebirthKeepsTheRound) {
 }
 
 TEST_F(FightResult, RebirthCostAndRequest) {
-    ASSERT_TRUE(engine::ScriptHost::shared().resetGlobal());
-    ASSERT_TRUE(engine::ScriptHost::shared().runScriptText(
-        "var formula = { reviveCost: function (x) { return x * 1.75; } };", "cost.js"));
+    ASSERT_TRUE(loadCostScript());
     EXPECT_EQ(0, mgr->GetRebirthCost()) << "no gate entry";
-    kelvo::GatePointConfig* gate = kelvo::GatePointConfig::create();
-    gate->pass_id = kGate;
-    gate->energy_cost = 6;
-    mgr->AddPassInfo(gate);
+    addGate();
     EXPECT_EQ(10, mgr->GetRebirthCost()) << "floor of 10.5";
     ASSERT_TRUE(formulatest::loadGameScript());
     EXPECT_EQ(12, mgr->GetRebirthCost());
@@ -347,13 +355,8 @@ TEST_F(FightResult, RebirthCostAndRequest) {
 }
 
 TEST_F(FightResult, TheMessagesRepliesReachTheManager) {
-    ASSERT_TRUE(engine::ScriptHost::shared().resetGlobal());
-    ASSERT_TRUE(engine::ScriptHost::shared().runScriptText(
-        "var formula = { reviveCost: function (x) { return x * 1.75; } };", "cost.js"));
-    kelvo::GatePointConfig* gate = kelvo::GatePointConfig::create();
-    gate->pass_id = kGate;
-    gate->energy_cost = 6;
-    mgr->AddPassInfo(gate);
+    ASSERT_TRUE(loadCostScript());
+    addGate();
     addCard(1, 1, 100, 5, 2);
     mgr->LoadMyTeamHeroes();
     mgr->LoadFightInfoWithHeroes(0, false);
