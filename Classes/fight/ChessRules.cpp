@@ -1,25 +1,72 @@
 #include "fight/ChessRules.h"
 
-#include <algorithm>
-
 #include "fight/FightRandom.h"
-#include "fight/ZDNChess.h"
 
 namespace kelvo {
 
+namespace {
+
+void findRuns(const std::vector<int>& kinds, int rows, int columns, bool alongRow, std::vector<ChessRun>& runs) {
+    const int lines = alongRow ? rows : columns;
+    const int length = alongRow ? columns : rows;
+    auto at = [&](int line, int i) { return alongRow ? kinds[line * columns + i] : kinds[i * columns + line]; };
+    for (int line = 0; line < lines; ++line) {
+        int s = 0;
+        while (s < length) {
+            const int k = at(line, s);
+            int e = s + 1;
+            while (e < length && ChessKindsMatch(k, at(line, e))) ++e;
+            if (e - s >= 3) runs.push_back({alongRow, s, e - 1, line, k});
+            s = e;
+        }
+    }
+}
+
+}  // namespace
+
 ChessRunSearch FindChessRuns(const std::vector<int>& kinds, int rows, int columns) {
     ChessRunSearch result;
-    const ChessBoard::ChessGroupSearch search(kinds, rows, columns);
-    const std::vector<ChessBoard::ChessGroup*>& runs = search.getRuns();
-    for (const ChessBoard::ChessGroup* run : runs)
-        result.runs.push_back({run->isAlongRow(), run->first, run->last, run->line, run->kind});
-    for (const ChessBoard::ChessGroupLinks* links : search.getLinks()) {
+    findRuns(kinds, rows, columns, true, result.runs);
+    const size_t rowRuns = result.runs.size();
+    findRuns(kinds, rows, columns, false, result.runs);
+
+    // One set per run, in list order; a set taken over leaves the list.
+    std::vector<std::vector<int>> sets;
+    std::vector<int> setOf;
+    std::vector<bool> alive;
+    for (size_t i = 0; i < result.runs.size(); ++i) {
+        sets.push_back({static_cast<int>(i)});
+        setOf.push_back(static_cast<int>(i));
+        alive.push_back(true);
+    }
+    for (size_t a = 0; a < rowRuns; ++a) {
+        const ChessRun& row = result.runs[a];
+        for (size_t b = rowRuns; b < result.runs.size(); ++b) {
+            const ChessRun& column = result.runs[b];
+            if (column.line < row.first || column.line > row.last) continue;
+            if (row.line < column.first || row.line > column.last) continue;
+            if (row.kind != column.kind) continue;
+            const int into = setOf[a];
+            const int from = setOf[b];
+            if (into == from) continue;
+            for (int run : sets[from]) {
+                sets[into].push_back(run);
+                setOf[run] = into;
+            }
+            sets[from].clear();
+            alive[from] = false;
+        }
+    }
+
+    for (size_t s = 0; s < sets.size(); ++s) {
+        if (!alive[s]) continue;
         ChessRunGroup group;
-        group.kind = links->getGroups().front()->kind;
-        for (const ChessBoard::ChessGroup* run : links->getGroups()) {
-            group.runs.push_back(static_cast<int>(std::find(runs.begin(), runs.end(), run) - runs.begin()));
-            for (int i = run->first; i <= run->last; ++i) {
-                const int cell = run->cellAt(i, columns);
+        group.runs = sets[s];
+        group.kind = result.runs[sets[s].front()].kind;
+        for (int index : sets[s]) {
+            const ChessRun& run = result.runs[index];
+            for (int i = run.first; i <= run.last; ++i) {
+                const int cell = run.alongRow ? run.line * columns + i : i * columns + run.line;
                 if (!(group.mask & (1ULL << cell))) group.cells.push_back(cell);
                 group.runCells.push_back(cell);
                 result.runCells.push_back(cell);

@@ -41,7 +41,6 @@ struct ChessRunSearch {
 // without a piece (kNoPieceKind).
 inline bool ChessKindsMatch(int a, int b) { return a >= 0 && a == b; }
 
-// The board's run search (ChessBoard::ChessGroupSearch) as plain records.
 ChessRunSearch FindChessRuns(const std::vector<int>& kinds, int rows, int columns);
 
 // Breaks the runs of a new board in place, k' = (k + 1) mod 5.

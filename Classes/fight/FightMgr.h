@@ -187,6 +187,10 @@ public:
     Json::Value& GetEnemyLaterAction() { return *m_enemyLaterAction; }
     // Of the guide fights.
     void LoadGuideData();
+    // True when the gate has a guide fight (then loaded).
+    bool ProcessGuide();
+    // The guide fight always starts afresh.
+    bool IsGuideForbidReload();
     int GetFocusSkillSlot();
     int GetFocusSkillTriggerRound();
     void SetFocusSkillSlot(int slot);

@@ -72,7 +72,7 @@ public:
     }
     virtual void OnMonsterDelay(int attribute) { (void)attribute; }
     virtual void PlaySkillTargetEffect(const SKILL_EFFECT_ARG& effect) { (void)effect; }
-    // kind 0 a new group, 1 the boss warning.
+    // kind 0 the stage counter of a new group, 1 the last group's boss warning.
     virtual void PlayCutscene(int kind) { (void)kind; }
     // The group's figures blink after delay and break into pieces of the
     // given sizes (one per monster).
@@ -81,6 +81,8 @@ public:
     }
     virtual void PlayRewardDropEffect(bool card, const std::vector<REWARD_DROP>& drops) { (void)card, (void)drops; }
     virtual void UpdateMonsterDrop(int money, int cards, int lumo) { (void)money, (void)cards, (void)lumo; }
+    // The bar that previews the rival's coming damage runs to percent.
+    virtual void UpdateBruiseBar(float percent, float duration) { (void)percent, (void)duration; }
     virtual void ShowEnemyLaterAction(int damage, const std::vector<std::string>& buffs) {
         (void)damage, (void)buffs;
     }
@@ -110,6 +112,10 @@ public:
     virtual void PlayBackgroundSound(const char* name) { (void)name; }
     virtual void PlayMusic(const std::string& name) { (void)name; }
     virtual void StopMusic() {}
+    // The fight's background music.
+    virtual void PlayBGM() {}
+    // The scene ornament (empty: none, the node is emptied).
+    virtual void AddSceneEffect(const std::string& ornament) { (void)ornament; }
 };
 
 // Shows nothing: the headless fight.

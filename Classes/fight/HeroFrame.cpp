@@ -30,6 +30,9 @@ HeroFrame::HeroFrame(int resumed) : m_resumed(resumed), m_presenter(&nullPresent
     m_actionNode = engine::Node::create();
     m_actionNode->retain();
     addChild(m_actionNode);
+    m_idleNode = engine::Node::create();
+    m_idleNode->retain();
+    addChild(m_idleNode);
     mgr->AddObserver(this);
 }
 
@@ -40,14 +43,18 @@ HeroFrame::~HeroFrame() {
         m_actionNode->stopAllActions();
         m_actionNode->release();
     }
+    if (m_idleNode) {
+        m_idleNode->stopAllActions();
+        m_idleNode->release();
+    }
 }
 
 void HeroFrame::SetPresenter(FightPresenter* presenter) { m_presenter = presenter ? presenter : &nullPresenter(); }
 
 FIGHT_HERO_INFO* HeroFrame::GetFightHeroInfo(int slot) { return slot >= 1 && slot <= 4 ? &m_heroes[slot] : nullptr; }
 
-void HeroFrame::runLater(float delay, std::function<void()> fn) {
-    m_actionNode->runAction(engine::Sequence::createWithTwoActions(engine::DelayTime::create(delay),
+void HeroFrame::runOn(engine::Node* node, float delay, std::function<void()> fn) {
+    node->runAction(engine::Sequence::createWithTwoActions(engine::DelayTime::create(delay),
                                                                    engine::CallFunc::create(std::move(fn))));
 }
 

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,8 @@ public:
     void AddShieldEffect();
     // A group's start (1.0 s).
     float PlayCutscene();
+    // One ornament of the scene's list, drawn on the visual generator.
+    void AddSceneEffect();
 
     // ---- enemy turn, damage to the player, rounds ----
     void enemyAction();
@@ -181,6 +184,11 @@ public:
     bool IsDeathRegistered() const { return m_deathRegistered != 0; }
     float GetDeferredDeathDelay() const { return m_deferredDeathDelay; }
     float GetShownEnemyHp() const { return m_shownEnemyHp; }
+    // "EnemyAcMinDelay" and "EnemyTransSkillDelay" in seconds, and the
+    // configured y of a layout section.
+    static float EnemyMinDelay();
+    static float EnemyTransSkillDelay();
+    static float LayoutY(const char* section, int def);
 
     // ---- settlement ----
     void effectHandle(ELIMINATE_CHESS_INFO* info) override;
@@ -201,8 +209,11 @@ public:
 
 private:
     // Runs fn on the action node after delay seconds.
-    void runLater(float delay, std::function<void()> fn);
+    void runLater(float delay, std::function<void()> fn) { runOn(m_actionNode, delay, std::move(fn)); }
+    static void runOn(engine::Node* node, float delay, std::function<void()> fn);
     void clearMonsterTrees();
+    // The next hp of the enemy hit queue, else the enemy's hp now.
+    float takeEnemyHp();
 
     // ---- settlement ----
     bool isBoardSettling() const;
@@ -216,6 +227,8 @@ private:
     int m_resumed = 0;
     FightPresenter* m_presenter;
     engine::Node* m_actionNode = nullptr;  // retained
+    engine::Node* m_idleNode = nullptr;    // retained; the PvP idle turn's end
+    float m_entranceDelay = 0;
     FIGHT_HERO_INFO m_heroes[5];
     std::vector<FIGHT_MONSTER_INFO> m_monsters;
     // Group number -> the gate's group object / its monsters (retained).

@@ -11,10 +11,10 @@
 #include "fight/FightMgr.h"
 #include "fight/FightPresenter.h"
 #include "fight/ZDNChess.h"
+#include "json/json.h"
 #include "net/HeroStorageLib.h"
 #include "shell/IniMgr.h"
 #include "shell/MsgBox.h"
-#include "shell/UIMgr.h"
 #include "shell/Utility.h"
 #include "world/CustomizeChallengeMgr.h"
 
@@ -74,10 +74,9 @@ void HeroFrame::OnSettleBegin() {
     CFightMgr* mgr = fightMgr();
     if (mgr->IsRecoverActMode()) {
         // The round-over button and the act panel slide down out of the way.
-        const int offset = CIniMgr::GetInstance()->GetValue("ini/info.ini", "Fight", "ActHideOffset", 60);
-        UIMgr* ui = UIMgr::GetInstance();
-        m_presenter->MoveActPanel(static_cast<float>(ui->GetConfigValue("Fight_RoundOver", "y", 39) - offset),
-                                  static_cast<float>(ui->GetConfigValue("Fight_ActBG", "y", 580) - offset), 0.25f);
+        const float offset =
+            static_cast<float>(CIniMgr::GetInstance()->GetValue("ini/info.ini", "Fight", "ActHideOffset", 60));
+        m_presenter->MoveActPanel(LayoutY("Fight_RoundOver", 39) - offset, LayoutY("Fight_ActBG", 580) - offset, 0.25f);
     }
     mgr->Predict();
 }
@@ -289,7 +288,10 @@ void HeroFrame::settlementHandle() {
 
     if (mgr->GetFightMode() == 3) {
         mgr->ChangePVPEnemyActionByDeltaHp(heal);
-        CFightMgr::FightTrace("  扣除受攻击累计伤害后生命变化量%d \n", mgr->GetEnemyLaterAction()["hp"].asInt());
+        // The rival's record comes from the peer: what is no int reads as 0.
+        const Json::Value& change = mgr->GetEnemyLaterAction()["hp"];
+        CFightMgr::FightTrace("  扣除受攻击累计伤害后生命变化量%d \n",
+                              change.isConvertibleTo(Json::intValue) ? change.asInt() : 0);
     }
 
     if (mgr->GetFightMode() == 1 && mgr->GetActMode() == 1) {

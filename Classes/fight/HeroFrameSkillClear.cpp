@@ -22,6 +22,16 @@ struct ClearTally {
     double bonusFactor() const { return bonus * 0.1 + 1.0; }
 };
 
+// card x pieces x coefficient x (bonus pieces x 0.1 + 1.0) / 10, in double
+// in that order, onto one of the caster's accumulators.
+void addForCaster(float& total, const char* label, double card, double coefficient, const ClearTally& tally,
+                  KindOfChess kind) {
+    CFightMgr::FightTrace(" %s %.2lf 系数 %.2lf\n", label, card, coefficient);
+    const double value = card * tally.pieces * coefficient * tally.bonusFactor() / 10;
+    total = static_cast<float>(static_cast<double>(total) + value);
+    CFightMgr::FightTrace("  效果: %s %7.2f(+%7.2lf)\n", GetEffectDesc(kind), total, value);
+}
+
 }  // namespace
 
 void HeroFrame::CalcSkillAnnihilateEffect(ELIMINATE_CHESS_INFO* info) {
@@ -60,14 +70,8 @@ void HeroFrame::CalcSkillAnnihilateEffect(ELIMINATE_CHESS_INFO* info) {
 
     FIGHT_HERO_INFO& caster = m_heroes[slot];
     CFightMgr::FightTrace(" 消除攻击宝珠 %d个, 其中加成宝珠 %d 个", attack.pieces, attack.bonus);
-    if (attack.pieces > 0) {
-        const double card = mgr->GetStatusValue(0, 7, slot);
-        const double coefficient = g_fightArgSkillAtk[r];
-        CFightMgr::FightTrace(" 卡牌攻击力 %.2lf 系数 %.2lf\n", card, coefficient);
-        const double value = card * attack.pieces * coefficient * attack.bonusFactor() / 10;
-        caster.attackTotal = static_cast<float>(static_cast<double>(caster.attackTotal) + value);
-        CFightMgr::FightTrace("  效果: %s %7.2f(+%7.2lf)\n", GetEffectDesc(0), caster.attackTotal, value);
-    }
+    if (attack.pieces > 0)
+        addForCaster(caster.attackTotal, "卡牌攻击力", mgr->GetStatusValue(0, 7, slot), g_fightArgSkillAtk[r], attack, 0);
 
     CFightMgr::FightTrace(" 消除能量宝珠 %d个, 其中加成宝珠 %d 个\n", energy.pieces, energy.bonus);
     if (energy.pieces > 0) {
@@ -84,14 +88,8 @@ void HeroFrame::CalcSkillAnnihilateEffect(ELIMINATE_CHESS_INFO* info) {
     }
 
     CFightMgr::FightTrace(" 消除治疗宝珠 %d个, 其中加成宝珠 %d 个\n", heal.pieces, heal.bonus);
-    if (heal.pieces > 0) {
-        const double card = mgr->GetStatusValue(0, 4, slot);
-        const double coefficient = g_fightArgSkillHp[r];
-        CFightMgr::FightTrace(" 卡牌生命回复 %.2lf 系数 %.2lf\n", card, coefficient);
-        const double value = card * heal.pieces * coefficient * heal.bonusFactor() / 10;
-        caster.healTotal = static_cast<float>(static_cast<double>(caster.healTotal) + value);
-        CFightMgr::FightTrace("  效果: %s %7.2f(+%7.2lf)\n", GetEffectDesc(4), caster.healTotal, value);
-    }
+    if (heal.pieces > 0)
+        addForCaster(caster.healTotal, "卡牌生命回复", mgr->GetStatusValue(0, 4, slot), g_fightArgSkillHp[r], heal, 4);
 }
 
 void HeroFrame::DisplayAnnihilateEffect() {
@@ -103,6 +101,7 @@ void HeroFrame::DisplayAnnihilateEffect() {
 
 void HeroFrame::PlayBombDamageProcess() {
     // A bomb already sent is not sent again: each one hits once.
+    if (m_bombsLaunched > m_flyBombs.size()) m_bombsLaunched = m_flyBombs.size();
     for (size_t i = m_bombsLaunched; i < m_flyBombs.size(); ++i) {
         const int value = m_flyBombs[i].value;
         runLater(0.5f, [this, value] { PlayBombDamageEffect(nullptr, value); });

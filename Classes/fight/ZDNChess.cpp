@@ -69,7 +69,7 @@ std::string GetChessStatusKey(int slot, KindOfChess kind, int value) {
     }
 }
 
-void ChangeIntervalForMode(int fightMode) {
+void ChangeInterval(int fightMode) {
     const float factor = fightMode == 3 ? 0.6f : 0.8f;
     dropDuration = kDropBase * factor;
     ElasticDuration = kElasticBase * factor;

@@ -44,10 +44,10 @@ extern float disAppDuration;           // vanishing of one group
 extern float comboAppDealy;            // from a group's vanishing to its combo event
 extern float dropDurationAfterDisapp;  // from the last group's vanishing to the fall
 // Base x factor, never compounding: 0.6 in fight mode 3 (player against
-// player), 0.8 otherwise.
-void ChangeIntervalForMode(int fightMode);
-// The same for the fight manager's current fight mode (each new board).
+// player), 0.8 otherwise. Without an argument the fight manager's current
+// fight mode decides; tools without a manager give the mode.
 void ChangeInterval();
+void ChangeInterval(int fightMode);
 
 // 0 <= x <= 640 and 0 <= y <= 540, bounds included.
 bool IsPointInBoard(const engine::Point& point);
@@ -76,8 +76,11 @@ class Node;
 class Touch;
 }  // namespace engine
 namespace qk {
+class qkAVLTree;
+class qkList;
 class qkShaderSprite;
-}
+struct qkListNode;
+}  // namespace qk
 
 namespace kelvo {
 
@@ -212,63 +215,40 @@ public:
     // One run of three or more equal pieces, first to last along its line.
     class ChessGroup : public engine::Object {
     public:
-        ChessGroupLinks* links = nullptr;  // the set it belongs to now (not retained)
+        // The node of the search's list that holds the set this run is in.
+        qk::qkListNode* linksNode = nullptr;
         int first = 0;
         int last = 0;
         int line = 0;
-        KindOfChess kind = 0;
-        // Along a row: first and last are columns, line is the row.
-        virtual bool isAlongRow() const = 0;
-        // Cell index (row x columns + column) of position i of the run.
-        int cellAt(int i, int columns) const { return isAlongRow() ? line * columns + i : i * columns + line; }
-        // Shares a cell with the other run.
-        bool crosses(const ChessGroup& other) const {
-            return isAlongRow() != other.isAlongRow() && other.line >= first && other.line <= last &&
-                   line >= other.first && line <= other.last;
-        }
+        KindOfChess kind = -1;
+        ChessGroupLinks* getLinks() const;
+        // Cell index (row x columns + column) of position i along the run.
+        int cellAt(int i, int columns) const;
     };
-    // A run along a row (its index walks over columns).
-    class ChessColumnGroup : public ChessGroup {
-    public:
-        bool isAlongRow() const override { return true; }
-    };
-    // A run down a column (its index walks over rows).
-    class ChessRowGroup : public ChessGroup {
-    public:
-        bool isAlongRow() const override { return false; }
-    };
-    // Runs that belong together, in the order they joined (the set's list and
-    // its insertion-ordered dictionary are one vector).
+    // A run along a row: first and last are columns, line is the row.
+    class ChessColumnGroup : public ChessGroup {};
+    // A run down a column: first and last are rows, line is the column.
+    class ChessRowGroup : public ChessGroup {};
+
+    // Runs that belong together: a list and a dictionary keyed by the run,
+    // both in the order the runs joined.
     class ChessGroupLinks : public engine::Object {
     public:
+        ChessGroupLinks();
         ~ChessGroupLinks() override;
-        // Retains the run and points it to this set.
-        void add(ChessGroup* run);
-        // Every run of the other set, appended in its order and pointed to
-        // this set; the other set is left empty.
+        ChessGroupLinks(const ChessGroupLinks&) = delete;
+        ChessGroupLinks& operator=(const ChessGroupLinks&) = delete;
+        // Appends the run (retained) to the list and the dictionary.
+        void addGroup(ChessGroup* run);
+        // Appends the other set's runs, pointed to this set's links node (the
+        // node of this set's first run), and its dictionary entries.
         void moveFrom(ChessGroupLinks* other);
-        const std::vector<ChessGroup*>& getGroups() const { return m_groups; }
+        qk::qkList* getGroups() const { return m_groups; }
+        qk::qkAVLTree* getGroupTree() const { return m_groupTree; }
 
     private:
-        std::vector<ChessGroup*> m_groups;
-    };
-    // One run search on row-major kinds (vanished pieces, -1, never match):
-    // every run, row runs then column runs, in the order found, and the sets
-    // left after crossing runs of a kind joined, in list order (a set taken
-    // over leaves the list).
-    class ChessGroupSearch {
-    public:
-        ChessGroupSearch(const std::vector<int>& kinds, int rows, int columns);
-        ~ChessGroupSearch();
-        ChessGroupSearch(const ChessGroupSearch&) = delete;
-        ChessGroupSearch& operator=(const ChessGroupSearch&) = delete;
-        const std::vector<ChessGroup*>& getRuns() const { return m_runs; }
-        const std::vector<ChessGroupLinks*>& getLinks() const { return m_links; }
-
-    private:
-        void findRuns(const std::vector<int>& kinds, int rows, int columns, bool alongRow);
-        std::vector<ChessGroup*> m_runs;        // one reference each
-        std::vector<ChessGroupLinks*> m_links;  // one reference each
+        qk::qkList* m_groups;
+        qk::qkAVLTree* m_groupTree;
     };
 
     ChessBoard(int rows, int columns, float cellWidth, float cellHeight);

@@ -1,9 +1,9 @@
 // The board's objects: pieces, factory, and the board with its settlement
 // loop, fall and refill. Every step after the first runs as a delayed
 // call-back on the board picture, so the loop moves only with the scheduler.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -11,6 +11,8 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/TextureCache.h"
+#include "base/qkAvlTree.h"
+#include "base/qkList.h"
 #include "fight/FightMgr.h"
 #include "fight/ChessRules.h"
 #include "fight/ZDNChess.h"
@@ -24,8 +26,6 @@
 namespace kelvo {
 
 using engine::Point;
-
-void ChangeInterval() { ChangeIntervalForMode(CFightMgr::GetInstance()->GetFightMode()); }
 
 // ---- ChessConfigInfo --------------------------------------------------------
 
@@ -191,81 +191,6 @@ void ChessFactory::change(Chess* piece, KindOfChess kind) {
     if (piece && info) piece->changeKindOf(info->picture.c_str(), info->kind);
 }
 
-// ---- the run search -----------------------------------------------------------
-
-ChessBoard::ChessGroupLinks::~ChessGroupLinks() {
-    for (ChessGroup* run : m_groups) run->release();
-}
-
-void ChessBoard::ChessGroupLinks::add(ChessGroup* run) {
-    run->retain();
-    run->links = this;
-    m_groups.push_back(run);
-}
-
-void ChessBoard::ChessGroupLinks::moveFrom(ChessGroupLinks* other) {
-    if (!other || other == this) return;
-    for (ChessGroup* run : other->m_groups) {
-        run->links = this;
-        m_groups.push_back(run);  // the other set's reference comes along
-    }
-    other->m_groups.clear();
-}
-
-ChessBoard::ChessGroupSearch::ChessGroupSearch(const std::vector<int>& kinds, int rows, int columns) {
-    if (rows <= 0 || columns <= 0 || kinds.size() < static_cast<size_t>(rows * columns)) return;
-    findRuns(kinds, rows, columns, true);
-    const size_t rowRuns = m_runs.size();
-    findRuns(kinds, rows, columns, false);
-    for (size_t a = 0; a < rowRuns; ++a) {
-        ChessGroup* row = m_runs[a];
-        for (size_t b = rowRuns; b < m_runs.size(); ++b) {
-            ChessGroup* column = m_runs[b];
-            if (!row->crosses(*column) || row->kind != column->kind || row->links == column->links) continue;
-            ChessGroupLinks* taken = column->links;
-            row->links->moveFrom(taken);
-            for (size_t i = 0; i < m_links.size(); ++i)
-                if (m_links[i] == taken) {
-                    m_links.erase(m_links.begin() + static_cast<long>(i));
-                    break;
-                }
-            taken->release();
-        }
-    }
-}
-
-ChessBoard::ChessGroupSearch::~ChessGroupSearch() {
-    for (ChessGroupLinks* links : m_links) links->release();
-    for (ChessGroup* run : m_runs) run->release();
-}
-
-void ChessBoard::ChessGroupSearch::findRuns(const std::vector<int>& kinds, int rows, int columns, bool alongRow) {
-    const int lines = alongRow ? rows : columns;
-    const int length = alongRow ? columns : rows;
-    auto at = [&](int line, int i) { return kinds[static_cast<size_t>(alongRow ? line * columns + i : i * columns + line)]; };
-    for (int line = 0; line < lines; ++line) {
-        int s = 0;
-        while (s < length) {
-            const int k = at(line, s);
-            int e = s + 1;
-            while (e < length && ChessKindsMatch(k, at(line, e))) ++e;
-            if (e - s >= 3) {
-                ChessGroup* run = alongRow ? static_cast<ChessGroup*>(new ChessColumnGroup())
-                                           : static_cast<ChessGroup*>(new ChessRowGroup());
-                run->first = s;
-                run->last = e - 1;
-                run->line = line;
-                run->kind = k;
-                ChessGroupLinks* links = new ChessGroupLinks();
-                links->add(run);
-                m_runs.push_back(run);
-                m_links.push_back(links);
-            }
-            s = e;
-        }
-    }
-}
-
 // ---- ChessBoard ------------------------------------------------------------
 
 ChessBoard::ChessBoard(int rows, int columns, float cellWidth, float cellHeight)
@@ -298,13 +223,54 @@ void ChessBoard::init() {
         m_factory->addChessConfigInfo(ChessConfigInfo::create(kind, GetChessPicture(kind)));
 }
 
+namespace {
+
+// How late the board's step running now was called, in seconds; 0 outside one.
+double s_stepLateness = 0.0;
+
+// A board step due a delay after it was scheduled. A delay in a sequence
+// drops the dt of its first frame, and an action added during a frame starts
+// in the next one, so a chain of steps would gather a frame per step: this
+// action counts every frame since it was added, and the step it calls takes
+// its own lateness off the delays it schedules.
+class ChessStepAction : public engine::ActionInterval {
+public:
+    static ChessStepAction* create(float delay, std::function<void()> call) {
+        ChessStepAction* action = new ChessStepAction();
+        action->initWithDuration(delay > 0.0f ? delay : 0.0f);
+        action->m_delay = static_cast<double>(delay) - s_stepLateness;
+        action->m_call = std::move(call);
+        action->autorelease();
+        return action;
+    }
+    bool isDone() override { return m_done; }
+    void step(float dt) override {
+        if (m_done) return;
+        m_waited += static_cast<double>(dt);
+        if (m_waited + kDueWithin < m_delay) return;
+        m_done = true;
+        const double outer = s_stepLateness;
+        s_stepLateness = m_waited > m_delay ? m_waited - m_delay : 0.0;
+        m_call();
+        s_stepLateness = outer;
+    }
+    void update(float) override {}
+
+private:
+    static constexpr double kDueWithin = 1e-6;  // the clock's resolution
+    double m_delay = 0.0;
+    double m_waited = 0.0;
+    bool m_done = false;
+    std::function<void()> m_call;
+};
+
+}  // namespace
+
 void ChessBoard::after(float delay, void (ChessBoard::*step)()) {
-    engine::FiniteTimeAction* call = engine::CallFunc::create([this, step]() { (this->*step)(); });
-    if (delay <= 0.0f)
-        m_boardPicture->runAction(call);
-    else
-        m_boardPicture->runAction(engine::Sequence::create(engine::DelayTime::create(delay), call, nullptr));
+    m_boardPicture->runAction(ChessStepAction::create(delay, [this, step]() { (this->*step)(); }));
 }
+
+void ChangeInterval() { ChangeInterval(CFightMgr::GetInstance()->GetFightMode()); }
 
 void ChessBoard::initChessBoard(bool reload) {
     m_chain = 0;
@@ -559,21 +525,81 @@ void ChessBoard::setState(GameState state) {
 
 // ---- matching and the loop ---------------------------------------------------
 
+namespace {
+
+// The runs of three or more along every row (or down every column), each in
+// a set of its own appended to the list of sets.
+void findChessRuns(const ChessBoard& board, bool alongRow, qk::qkList* links,
+                   std::vector<ChessBoard::ChessGroup*>& runs) {
+    const int lines = alongRow ? board.getRows() : board.getColumns();
+    const int length = alongRow ? board.getColumns() : board.getRows();
+    auto at = [&](int line, int i) { return alongRow ? board.getChess(i, line) : board.getChess(line, i); };
+    for (int line = 0; line < lines; ++line) {
+        int s = 0;
+        while (s < length) {
+            const Chess* start = at(line, s);
+            int e = s + 1;
+            while (e < length && start && start->isEqualChess(at(line, e))) ++e;
+            if (e - s >= 3) {
+                ChessBoard::ChessGroup* run =
+                    alongRow ? static_cast<ChessBoard::ChessGroup*>(new ChessBoard::ChessColumnGroup())
+                             : new ChessBoard::ChessRowGroup();
+                run->first = s;
+                run->last = e - 1;
+                run->line = line;
+                run->kind = start->getKind();
+                ChessBoard::ChessGroupLinks* set = new ChessBoard::ChessGroupLinks();
+                set->addGroup(run);
+                links->addObject(set);
+                set->release();
+                run->linksNode = links->getLastNode();
+                runs.push_back(run);
+            }
+            s = e;
+        }
+    }
+}
+
+}  // namespace
+
 void ChessBoard::findCanEliminateChesses(bool markOnly) {
     m_groups.clear();
-    const ChessGroupSearch search(GetBoardKinds(), m_rows, m_columns);
+    qk::qkList* links = new qk::qkList();
+    std::vector<ChessGroup*> rowRuns;
+    std::vector<ChessGroup*> columnRuns;
+    findChessRuns(*this, true, links, rowRuns);
+    findChessRuns(*this, false, links, columnRuns);
+
+    // Crossing runs of a kind join: the row run's set takes the column run's.
+    for (ChessGroup* row : rowRuns) {
+        for (ChessGroup* column : columnRuns) {
+            if (column->line < row->first || column->line > row->last) continue;
+            if (row->line < column->first || row->line > column->last) continue;
+            if (row->kind != column->kind || row->linksNode == column->linksNode) continue;
+            qk::qkListNode* taken = column->linksNode;
+            row->getLinks()->moveFrom(static_cast<ChessGroupLinks*>(taken->m_pObject));
+            links->removeNode(taken, true);
+        }
+    }
+
     m_currentMasks.clear();
-    for (const ChessGroupLinks* links : search.getLinks()) {
-        std::vector<Chess*> pieces;
+    for (qk::qkListNode* node = links->getFirstNode(); node; node = node->m_pNext) {
+        const qk::qkAVLTree* runs = static_cast<ChessGroupLinks*>(node->m_pObject)->getGroupTree();
+        qk::qkAVLTree* group = new qk::qkAVLTree();  // keyed by the piece
         uint64_t mask = 0;
-        for (const ChessGroup* run : links->getGroups())
+        for (int id = runs->getFirstProxyId(); id != -1; id = runs->getNextProxyId(id)) {
+            const ChessGroup* run = static_cast<const ChessGroup*>(runs->getObjectByProxyId(id));
             for (int i = run->first; i <= run->last; ++i) {
                 const int cell = run->cellAt(i, m_columns);
-                Chess* piece = m_pieces[static_cast<size_t>(cell)];
-                if (std::find(pieces.begin(), pieces.end(), piece) == pieces.end()) pieces.push_back(piece);
+                group->addObject(m_pieces[static_cast<size_t>(cell)]);
                 m_runCells.push_back(cell);
                 if (cell < 64) mask |= 1ULL << cell;
             }
+        }
+        std::vector<Chess*> pieces;
+        for (int id = group->getFirstProxyId(); id != -1; id = group->getNextProxyId(id))
+            pieces.push_back(static_cast<Chess*>(group->getObjectByProxyId(id)));
+        group->release();
         m_groups.push_back(pieces);
         m_currentMasks.push_back(mask);
         if (markOnly) continue;
@@ -586,6 +612,9 @@ void ChessBoard::findCanEliminateChesses(bool markOnly) {
             m_delegate->effectHandle(&info);
         }
     }
+    links->release();
+    for (ChessGroup* run : rowRuns) run->release();
+    for (ChessGroup* run : columnRuns) run->release();
 }
 
 void ChessBoard::MarkCanEliminateChesses() {
@@ -641,13 +670,10 @@ void ChessBoard::showCanEliminateChesses(bool withEffect) {
         for (Chess* piece : group) {
             qk::qkShaderSprite* picture = piece->getPicture();
             piece->retain();
-            engine::FiniteTimeAction* vanish = engine::CallFunc::create([piece]() {
+            m_boardPicture->runAction(ChessStepAction::create(d, [piece]() {
                 piece->makeEmpty();
                 piece->release();
-            });
-            m_boardPicture->runAction(d > 0.0f ? static_cast<engine::FiniteTimeAction*>(engine::Sequence::create(
-                                                     engine::DelayTime::create(d), vanish, nullptr))
-                                               : vanish);
+            }));
             picture->runAction(engine::Sequence::create(
                 engine::DelayTime::create(d),
                 engine::Spawn::create(

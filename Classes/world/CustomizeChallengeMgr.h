@@ -9,6 +9,9 @@ public:
     static CustomizeChallengeMgr* GetInstance();
     // 60 plus the selected line's action value; 60 without a selection.
     int getSelectAction();
+    void pointsAccumulated(int points);
+    // Removes one v from the run's reward moves (a reward piece collected).
+    void delActMove(int v);
     // The selected line, -1 none.
     int getSelect();
     void setSelect(int line);
@@ -17,8 +20,6 @@ public:
     void setCountPoints(int points);
     // Appends v to the run's reward moves.
     void addActMove(int v);
-    // Adds a settlement's run points.
-    void pointsAccumulated(int points);
     // The selected line's group value (0 without a line, and for 1): the
     // group a run starts at.
     int getSelectGroup();

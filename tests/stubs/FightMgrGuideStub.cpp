@@ -6,6 +6,16 @@
 
 namespace kelvo {
 
+bool CFightMgr::ProcessGuide() {
+    stubs::record("CFightMgr::ProcessGuide");
+    return stubs::intAnswer("CFightMgr::ProcessGuide") != 0;
+}
+
+bool CFightMgr::IsGuideForbidReload() {
+    stubs::record("CFightMgr::IsGuideForbidReload");
+    return stubs::intAnswer("CFightMgr::IsGuideForbidReload") != 0;
+}
+
 void CFightMgr::TagChessLayout() { stubs::record("CFightMgr::TagChessLayout"); }
 
 bool CFightMgr::IsChessLayoutValid() {

@@ -1,6 +1,7 @@
 // The world screens' managers the fight calls, until they land: recorded;
 // answers are what a test set (the trial's 60 without a line).
 #include "stubs/StubJournal.h"
+#include "world/CombatReportMgr.h"
 #include "world/CustomizeChallengeMgr.h"
 #include "world/DungeonInfoMgr.h"
 #include "world/GuideStepLayer.h"
@@ -9,10 +10,23 @@
 
 namespace kelvo {
 
+CombatReportMgr* CombatReportMgr::GetInstance() {
+    static CombatReportMgr instance;
+    return &instance;
+}
+
+void CombatReportMgr::gameStart() { stubs::record("CombatReportMgr::gameStart"); }
+
 CustomizeChallengeMgr* CustomizeChallengeMgr::GetInstance() {
     static CustomizeChallengeMgr instance;
     return &instance;
 }
+
+void CustomizeChallengeMgr::pointsAccumulated(int points) {
+    stubs::record("CustomizeChallengeMgr::pointsAccumulated", points);
+}
+
+void CustomizeChallengeMgr::delActMove(int v) { stubs::record("CustomizeChallengeMgr::delActMove", v); }
 
 int CustomizeChallengeMgr::getSelectAction() {
     stubs::record("CustomizeChallengeMgr::getSelectAction");
@@ -42,10 +56,6 @@ void CustomizeChallengeMgr::setCountPoints(int points) {
 }
 
 void CustomizeChallengeMgr::addActMove(int v) { stubs::record("CustomizeChallengeMgr::addActMove", v); }
-
-void CustomizeChallengeMgr::pointsAccumulated(int points) {
-    stubs::record("CustomizeChallengeMgr::pointsAccumulated", points);
-}
 
 WorldBossMgr* WorldBossMgr::GetInstance() {
     static WorldBossMgr instance;

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unzip.h>
@@ -804,9 +805,9 @@ bool qkResourceDownload::uncompress() {
                 }
             }
             // Closing the entry checks its CRC. The entry is renamed into place
-            // only after that; no sync per entry (it costs seconds on a pack of
-            // small files), the rename alone keeps a failed run from leaving a
-            // half-written file.
+            // only after that, so a failed run leaves no half-written file; no
+            // sync per entry (it costs seconds on a pack of small files), one
+            // flush at the end.
             int closed = unzCloseCurrentFile(zip);
             if (ok && closed != UNZ_OK) {
                 qkLogger::log("can not read zip file %s, error code is %d", entry.c_str(), closed);
@@ -828,8 +829,18 @@ bool qkResourceDownload::uncompress() {
             return fail();
         }
     }
-    qkLogger::log("end uncompressing");
     unzClose(zip);
+    // One flush of the whole storage file system before success is reported
+    // (and the new version recorded), so a power loss can not leave renamed
+    // but empty game files behind a recorded version.
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool flushed = dir >= 0 && ::syncfs(dir) == 0;
+    if (dir >= 0) ::close(dir);
+    if (!flushed) {
+        qkLogger::log("can not flush %s", folder.c_str());
+        return false;
+    }
+    qkLogger::log("end uncompressing");
     return true;
 }
 

@@ -75,11 +75,11 @@ TEST(ChessReplay, TheSameSeedAndDragsGiveTheSameBytes) {
 }
 
 // The whole replay of one forced run at factor 0.8, byte for byte: the touch
-// at 0, the move 100 ms later, its 0.05 s exchange ends the round; events
-// come a frame or two after their delays (delayed call-backs start on the
-// next frame): 18 at + 0.08 s, the fall at + 0.16 s, the refill after the
-// fall's 0.12 + 0.1 s (nothing fell), the last search after 0.16 + 0.12 +
-// 0.1 s (the piece below dips).
+// at 0, the move 100 ms later, its 0.05 s exchange ends the round. The first
+// search runs a frame after the settlement begins (at 152); every later step
+// keeps its time from 152 to the frame: 18 at + 0.08 s, the fall at + 0.16 s,
+// the refill after the fall's 0.12 + 0.1 s (nothing fell), the last search
+// after 0.16 + 0.12 + 0.1 s (the piece below dips).
 TEST(ChessReplay, AForcedRunWholeAndAtFactorPointSix) {
     kelvo::ChessReplayOptions options;
     options.kinds = runBoard() + "123";
@@ -96,21 +96,23 @@ TEST(ChessReplay, AForcedRunWholeAndAtFactorPointSix) {
                   "\"share\":0.071428571428571425,\"drawn\":\"123\"}\n"
                   "{\"t\":153,\"event\":\"group\",\"type\":1,\"chain\":1,\"kind\":5,\"cells\":[0,1,2],\"bonus\":0,"
                   "\"first_screen\":true}\n"
-                  "{\"t\":235,\"event\":18}\n"
-                  "{\"t\":314,\"event\":\"fall\",\"moves\":[],\"kinds\":\"\"}\n"
-                  "{\"t\":535,\"event\":\"refill\",\"cells\":[0,1,2],\"kinds\":\"123\",\"recorded\":[true,true,true]}\n"
-                  "{\"t\":535,\"event\":17}\n"
-                  "{\"t\":917,\"event\":\"settle_end\",\"chain\":1,\"first_screen_count\":3,"
+                  "{\"t\":232,\"event\":18}\n"
+                  "{\"t\":312,\"event\":\"fall\",\"moves\":[],\"kinds\":\"\"}\n"
+                  "{\"t\":532,\"event\":\"refill\",\"cells\":[0,1,2],\"kinds\":\"123\",\"recorded\":[true,true,true]}\n"
+                  "{\"t\":532,\"event\":17}\n"
+                  "{\"t\":912,\"event\":\"settle_end\",\"chain\":1,\"first_screen_count\":3,"
                   "\"bonus\":0.071428571428571425}\n"
-                  "{\"t\":917,\"event\":\"final\",\"board\":\"123451232512345123451234512345123451234512\","
+                  "{\"t\":912,\"event\":\"final\",\"board\":\"123451232512345123451234512345123451234512\","
                   "\"cursor\":45,\"list\":45,\"rand48\":\"878265177e09\"}\n",
               out);
 
-    // Factor 0.6: 18 at + 0.06 s, the fall at + 0.12 s, 0.09 + 0.1 s to the refill.
+    // Factor 0.6: 18 at + 0.06 s, the fall at + 0.12 s, 0.09 + 0.1 s to the
+    // refill, 0.12 + 0.09 + 0.1 s to the last search.
     options.pvp = true;
     const std::string pvp = replay(options, "1 1 U");
-    EXPECT_NE(std::string::npos, pvp.find("{\"t\":215,\"event\":18}\n{\"t\":274,\"event\":\"fall\"")) << pvp;
-    EXPECT_NE(std::string::npos, pvp.find("{\"t\":465,\"event\":\"refill\"")) << pvp;
+    EXPECT_NE(std::string::npos, pvp.find("{\"t\":212,\"event\":18}\n{\"t\":272,\"event\":\"fall\"")) << pvp;
+    EXPECT_NE(std::string::npos, pvp.find("{\"t\":462,\"event\":\"refill\"")) << pvp;
+    EXPECT_NE(std::string::npos, pvp.find("{\"t\":772,\"event\":\"settle_end\"")) << pvp;
 }
 
 TEST(ChessReplay, GroupsCountTheirBonusPieces) {

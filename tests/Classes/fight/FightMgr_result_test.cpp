@@ -13,6 +13,8 @@
 #include "Classes/shell/ShellTestSupport.h"
 #include "engine/script/ScriptHost.h"
 #include "fight/FightMgr.h"
+#include "net/NetFightPVEResultSave.h"
+#include "net/NetFightRebirth.h"
 #include "net/SupportBag.h"
 #include "shell/IniMgr.h"
 #include "stubs/StubJournal.h"
@@ -51,6 +53,19 @@ protected:
         for (size_t i = 0; i < all.size(); ++i)
             if (all[i] == line) return static_cast<int>(i);
         return -1;
+    }
+    // A revival priced at 1.75 x the energy cost.
+    static bool loadCostScript() {
+        return engine::ScriptHost::shared().resetGlobal() &&
+               engine::ScriptHost::shared().runScriptText(
+                   "var formula = { reviveCost: function (x) { return x * 1.75; } };", "cost.js");
+    }
+    // The fight's gate in the gate table, at energy cost 6.
+    void addGate() {
+        kelvo::GatePointConfig* gate = kelvo::GatePointConfig::create();
+        gate->pass_id = kGate;
+        gate->energy_cost = 6;
+        mgr->AddPassInfo(gate);
     }
     void setHp(float hp, float maxHp) {
         fighttest::setFightValue(0, 6, 1, 0, maxHp);
@@ -110,6 +125,7 @@ TEST_F(FightResult, MessageBodiesByTypeAndActMode) {
             EXPECT_EQ(-1, compare);
         }
         EXPECT_EQ(c.type == 0 && c.act == 0, stubs::journalHas("GameSingleton::saveAssess 204, 3"));
+        EXPECT_EQ(kGate, mgr->GetGateFootPrint()) << "the save stays until the reply";
     }
     // Only PvE fights report.
     mgr->SetActMode(0);
@@ -289,47 +305,88 @@ TEST_F(FightResult, PlayerDeadAtTheTolerance) {
 }
 
 TEST_F(FightResult, RebirthKeepsTheRound) {
+    // Slot 2's active skill costs 30 energy at any level.
+    ASSERT_TRUE(engine::ScriptHost::shared().resetGlobal());
+    ASSERT_TRUE(engine::ScriptHost::shared().runScriptText("function cal_hero_formula(id, lv) { return 30; }",
+                                                           "hero.js"));
+    addSkill(601, "1:1:0=0:1001:1", 0);
     addCard(1, 1, 100, 5, 2);
-    addCard(2, 2, 60, 5, 2);
+    addCard(2, 2, 60, 5, 2)->heroDB.active_skill_id = 601;
     mgr->LoadMyTeamHeroes();
-    mgr->LoadFightInfoWithHeroes(0, false);
     kelvo::FIGHT_INFO& own = mgr->GetFightInfo(0);
-    own.round = 5;
-    own.buffs.push_back(kelvo::FIGHT_BUFF());
-    fighttest::setFightValue(0, 1, 1, 0, 0.0f);
-    events.lines.clear();
-    traces.clear();
-    mgr->Rebirth(true);
-    EXPECT_EQ(5, mgr->GetFightRound(0));
-    EXPECT_FLOAT_EQ(160, plain(0, 1, 0));
-    EXPECT_FLOAT_EQ(160, plain(0, 6, 0));
-    EXPECT_TRUE(own.buffs.empty());
-    EXPECT_FALSE(mgr->IsPlayerDead());
-    // The buffs' clear (9) comes first, the revival (10) last.
-    ASSERT_FALSE(events.lines.empty());
-    EXPECT_EQ("9 0", events.lines.front());
-    EXPECT_EQ("10 0", events.lines.back());
-    bool passiveCast = false;
-    for (const std::string& line : traces)
-        if (line.find("释放技能 3001 等级 1") != std::string::npos) passiveCast = true;
-    EXPECT_TRUE(passiveCast) << "the passive skill runs again";
+    for (const bool fill : {true, false}) {
+        SCOPED_TRACE(fill ? "energy filled" : "energy empty");
+        mgr->LoadFightInfoWithHeroes(0, false);
+        own.round = 5;
+        own.buffs.push_back(kelvo::FIGHT_BUFF());
+        fighttest::setFightValue(0, 1, 1, 0, 0.0f);
+        fighttest::setFightValue(0, 2, 1, 2, 12.0f);
+        ASSERT_TRUE(mgr->IsPlayerDead());
+        events.lines.clear();
+        traces.clear();
+        mgr->Rebirth(fill);
+        EXPECT_EQ(5, mgr->GetFightRound(0));
+        EXPECT_FLOAT_EQ(160, plain(0, 1, 0));
+        EXPECT_FLOAT_EQ(160, plain(0, 6, 0));
+        EXPECT_FLOAT_EQ(fill ? 30 : 0, plain(0, 2, 2));
+        EXPECT_TRUE(own.buffs.empty());
+        EXPECT_FALSE(mgr->IsPlayerDead());
+        // The buffs' clear (9) comes first, the revival (10) last.
+        ASSERT_FALSE(events.lines.empty());
+        EXPECT_EQ("9 0", events.lines.front());
+        EXPECT_EQ("10 0", events.lines.back());
+        bool passiveCast = false;
+        for (const std::string& line : traces)
+            if (line.find("释放技能 3001 等级 1") != std::string::npos) passiveCast = true;
+        EXPECT_TRUE(passiveCast) << "the passive skill runs again";
+    }
 }
 
 TEST_F(FightResult, RebirthCostAndRequest) {
-    ASSERT_TRUE(engine::ScriptHost::shared().resetGlobal());
-    ASSERT_TRUE(engine::ScriptHost::shared().runScriptText(
-        "var formula = { reviveCost: function (x) { return x * 1.75; } };", "cost.js"));
+    ASSERT_TRUE(loadCostScript());
     EXPECT_EQ(0, mgr->GetRebirthCost()) << "no gate entry";
-    kelvo::GatePointConfig* gate = kelvo::GatePointConfig::create();
-    gate->pass_id = kGate;
-    gate->energy_cost = 6;
-    mgr->AddPassInfo(gate);
+    addGate();
     EXPECT_EQ(10, mgr->GetRebirthCost()) << "floor of 10.5";
     ASSERT_TRUE(formulatest::loadGameScript());
     EXPECT_EQ(12, mgr->GetRebirthCost());
     freshJournal();
     mgr->RequestRebirth();
     EXPECT_EQ((Lines{"NetFightRebirth::request"}), stubs::journal());
+}
+
+TEST_F(FightResult, TheMessagesRepliesReachTheManager) {
+    ASSERT_TRUE(loadCostScript());
+    addGate();
+    addCard(1, 1, 100, 5, 2);
+    mgr->LoadMyTeamHeroes();
+    mgr->LoadFightInfoWithHeroes(0, false);
+    testsupport::LogRecorder logs;
+    kelvo::NetFightRebirth* rebirth = new kelvo::NetFightRebirth();
+    struct Case {
+        const char* reply;
+        bool revived;
+    };
+    for (const Case& c : {Case{R"({"result": 0})", false}, Case{"{}", false}, Case{R"({"result": 1})", true}}) {
+        fighttest::setFightValue(0, 1, 1, 0, 0.0f);
+        events.lines.clear();
+        logs.clear();
+        Json::Value reply = parse(c.reply);
+        rebirth->netReceiveHandle(reply);
+        EXPECT_EQ(c.revived, !mgr->IsPlayerDead()) << c.reply;
+        EXPECT_EQ(c.revived, !events.lines.empty() && events.lines.back() == "10 0") << c.reply;
+        EXPECT_EQ(c.revived, logs.contains("Analytics_BuyItemWithECoin [10010] [1] [10.00]")) << c.reply;
+    }
+    rebirth->release();
+    // The result message's reply is the manager's.
+    kelvo::NetFightPVEResultSave* result = new kelvo::NetFightPVEResultSave();
+    mgr->SetFightResultType(0);
+    freshJournal();
+    events.lines.clear();
+    Json::Value reply = parse(R"({"pass_id": 205})");
+    result->netReceiveHandle(reply);
+    EXPECT_EQ((Lines{"GameSingleton::setCurPassId 205"}), linesOf("GameSingleton::setCurPassId"));
+    EXPECT_EQ((Lines{"25 0"}), events.lines);
+    result->release();
 }
 
 TEST_F(FightResult, FirstPassRewardBox) {

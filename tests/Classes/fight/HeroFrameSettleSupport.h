@@ -1,6 +1,8 @@
 // A fight-screen controller on a dealt board in a running scene: the team
 // of the test, the default coefficients (or those of a test), the board's
-// delegate, and a presenter that writes what it is asked to show.
+// delegate, and a presenter that writes what it is asked to show. The enemy
+// starts with 1000 of 1000 hp and armour 10, the own side with 500 of 1000
+// hp, every slot with room for 100 energy.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,6 +35,15 @@ public:
         lines.push_back(text);
     }
     void AddShieldEffect() override { lines.push_back("shield"); }
+    void DisplayEliminateFly(const kelvo::ELIMINATE_INFO& info) override {
+        lines.push_back("fly " + std::to_string(info.kind) + " " + std::to_string(info.count) + " " +
+                        std::to_string(info.statuses.size()));
+    }
+    void DisplayHpChange(int n, float delay) override {
+        char text[64];
+        std::snprintf(text, sizeof text, "hp %d %g", n, delay);
+        lines.push_back(text);
+    }
     void UpdatePlayerInfo() override { lines.push_back("player"); }
     void SetBoardMask(bool covered) override { lines.push_back(std::string("mask ") + (covered ? "1" : "0")); }
     void MoveActPanel(float roundOverY, float actBgY, float duration) override {
@@ -56,7 +67,7 @@ class SettleFixture : public enginetest::RunningSceneFixture {
 protected:
     void SetUp() override {
         RunningSceneFixture::SetUp();
-        kelvo::SetFightTraceSink(collect, &traces);
+        kelvo::SetFightTraceSink(collect, this);
         mgr->Reset();
         for (int side = 0; side < kelvo::kFightSides; ++side) mgr->GetFightInfo(side) = kelvo::FIGHT_INFO();
         mgr->GetSceneInfo().Reset();
@@ -75,6 +86,12 @@ protected:
         scene->addChild(controller);
         controller->SetPresenter(&shown);
         board->setChessDelegate(controller);
+        fighttest::setFightValue(1, 1, 1, 0, 1000);  // enemy hp
+        fighttest::setFightValue(1, 6, 1, 0, 1000);  // enemy max hp
+        fighttest::setFightValue(1, 3, 1, 0, 10);    // enemy armour
+        fighttest::setFightValue(0, 1, 1, 0, 500);   // own hp
+        fighttest::setFightValue(0, 6, 1, 0, 1000);  // own max hp
+        for (int slot = 1; slot <= 4; ++slot) fighttest::setFightValue(0, 8, 1, slot, 100);  // max energy
     }
     void TearDown() override {
         board->setChessDelegate(nullptr);
@@ -89,8 +106,12 @@ protected:
         stubs::resetJournal();
         RunningSceneFixture::TearDown();
     }
+    // Each trace text with the journal's length when it was written, so the
+    // order of traced and journalled steps can be read.
     static void collect(const char* text, void* context) {
-        static_cast<std::vector<std::string>*>(context)->push_back(text);
+        auto* self = static_cast<SettleFixture*>(context);
+        self->traces.push_back(text);
+        self->traceJournalSizes.push_back(stubs::journal().size());
     }
     // The coefficients of a "pvpParameter" document.
     void useCoefficients(const std::string& document) {
@@ -154,6 +175,7 @@ protected:
     kelvo::HeroFrame* controller = nullptr;
     ShownLog shown;
     std::vector<std::string> traces;
+    std::vector<size_t> traceJournalSizes;
 };
 
 }  // namespace settletest

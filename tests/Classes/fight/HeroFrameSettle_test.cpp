@@ -16,21 +16,27 @@ using kelvo::ELIMINATE_INFO;
 
 class SettleTest : public settletest::SettleFixture {
 protected:
-    void SetUp() override {
-        SettleFixture::SetUp();
-        fighttest::setFightValue(1, 1, 1, 0, 1000);  // enemy hp
-        fighttest::setFightValue(1, 6, 1, 0, 1000);  // enemy max hp
-        fighttest::setFightValue(1, 3, 1, 0, 10);    // enemy armour
-        fighttest::setFightValue(0, 1, 1, 0, 500);   // own hp
-        fighttest::setFightValue(0, 6, 1, 0, 1000);  // own max hp
-        for (int slot = 1; slot <= 4; ++slot) fighttest::setFightValue(0, 8, 1, slot, 100);  // max energy
-    }
     // Two red runs side by side in the top row, the rest quiet; the refill
     // brings the quiet row back.
     void dealTwoRedRuns() {
         setKinds(fighttest::withCells(fighttest::quietBoard(), {{0, 0}, {0, 1}, {0, 2}, {0, 4}, {0, 5}, {0, 6}}, '1'));
         mgr->SetRandomList({0, 1, 2, 4, 0, 1}, 0);
         board->SetMovingSteps(0);
+    }
+    // The index of the first trace text holding the piece (fails the test
+    // when none does).
+    size_t traceAt(const std::string& piece) {
+        for (size_t i = 0; i < traces.size(); ++i)
+            if (traces[i].find(piece) != std::string::npos) return i;
+        ADD_FAILURE() << "no trace " << piece;
+        return traces.size();
+    }
+    size_t journalAt(const std::string& line) {
+        const std::vector<std::string> lines = stubs::journal();
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i] == line) return i;
+        ADD_FAILURE() << "no journal line " << line;
+        return lines.size();
     }
     bool settled() const { return traceText().find("各英雄最终伤害和") != std::string::npos; }
     void zeroAccumulators() {
@@ -195,59 +201,62 @@ TEST_F(SettleTest, RoundSettlementOnTheBoard) {
         EXPECT_EQ(0.0f, hero(slot).energyTotal);
     }
     // No bar has shown the enemy's hp yet, so no strike plays (t = 0): the
-    // bar moves at once and the enemy's turn comes after 0 + 0 + 1.0 s.
-    EXPECT_EQ(1u, linesOf("HeroFrame::UpdateEnemyInfo 0").size());
-    EXPECT_TRUE(linesOf("HeroFrame::AddBladeEffect").empty());
-    EXPECT_TRUE(linesOf("HeroFrame::enemyAction").empty());
-    run(0.9f);
-    EXPECT_TRUE(linesOf("HeroFrame::enemyAction").empty());
+    // enemy's turn comes 0 + 0 + 1.0 s later; with no monster it waits the
+    // minimum 0.3 s and the next round uncovers the board.
+    EXPECT_TRUE(shown.with("mask 0").empty());
+    // Each wait-then-call may start a frame late: a few frames of slack.
+    run(1.25f);
+    EXPECT_TRUE(shown.with("mask 0").empty());
     run(0.2f);
-    EXPECT_EQ(1u, linesOf("HeroFrame::enemyAction").size());
+    EXPECT_EQ(1u, shown.with("mask 0").size());
 }
 
 // The scene's minimums block the damage, never the energy or the heal: each
 // row sets them against c = 2 and 6 first-screen pieces. Energy 10 and heal 7
 // are put on slot 1 once the groups are settled: energy 10 x 1.1 = 11 x 8/7
-// = 12.5714; heal 7 x 1.1 = 7.7 x 8/7 = 8.8, so the own hp goes 500 to 508.8.
-TEST_F(SettleTest, SceneMinimumsBlockTheDamage) {
-    const struct {
-        int minCombo, minFirstScreen;
-        bool blocked;
-        float enemyHp;
-    } cases[] = {
-        {3, 0, true, 1000.0f},        // 2 < 3
-        {0, 7, true, 1000.0f},        // 6 < 7
-        {2, 6, false, 906.857143f},   // as on the board above
-    };
+// = 12.5714; heal 7 x 1.1 = 7.7 x 8/7 = 8.8, so the own hp goes 500 to 508.8
+// (shown as +9).
+struct Minimums {
+    int minCombo, minFirstScreen;
+    bool blocked;
+    float enemyHp;
+};
+
+class SceneMinimums : public SettleTest, public ::testing::WithParamInterface<Minimums> {};
+
+TEST_P(SceneMinimums, BlockTheDamageOnly) {
+    const Minimums& c = GetParam();
     addHero(1, 1, 95);
     addHero(2, 2, 50);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.minCombo << " " << c.minFirstScreen);
-        fighttest::setFightValue(1, 1, 1, 0, 1000);
-        fighttest::setFightValue(0, 1, 1, 0, 500);
-        fighttest::setFightValue(0, 2, 1, 1, 0);
-        mgr->GetSceneInfo().minCombo = c.minCombo;
-        mgr->GetSceneInfo().minFirstScreen = c.minFirstScreen;
-        traces.clear();
-        shown.lines.clear();
-        stubs::resetJournal();
-        stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(&storage));
-        board->setState(kelvo::kGamePlaying);
-        dealTwoRedRuns();
-        board->settlementStage();
-        ASSERT_TRUE(runUntil([this] { return hero(1).attackTotal == 80.0f; }, 3.0f));
-        hero(1).energyTotal = 10;
-        hero(1).healTotal = 7;
-        ASSERT_TRUE(runUntil([this] { return settled(); }, 3.0f));
-        EXPECT_NEAR(c.enemyHp, plain(1, 1, 0), 1e-3);
-        EXPECT_NEAR(12.571428f, plain(0, 2, 1), 1e-4);
-        EXPECT_NEAR(508.8f, plain(0, 1, 0), 1e-4);
-        EXPECT_EQ(std::vector<std::string>{"HeroFrame::ChangesHp 8.8, 0, 1"}, linesOf("HeroFrame::ChangesHp"));
-        // Blocked: the shield now, the enemy's turn after 1.0 s.
-        run(0.1f);
-        EXPECT_EQ(c.blocked ? 1u : 0u, shown.with("shield").size());
-    }
+    mgr->GetSceneInfo().minCombo = c.minCombo;
+    mgr->GetSceneInfo().minFirstScreen = c.minFirstScreen;
+    dealTwoRedRuns();
+    board->settlementStage();
+    ASSERT_TRUE(runUntil([this] { return hero(1).attackTotal == 80.0f; }, 3.0f));
+    hero(1).energyTotal = 10;
+    hero(1).healTotal = 7;
+    ASSERT_TRUE(runUntil([this] { return settled(); }, 3.0f));
+    EXPECT_NEAR(c.enemyHp, plain(1, 1, 0), 1e-3);
+    EXPECT_NEAR(12.571428f, plain(0, 2, 1), 1e-4);
+    EXPECT_NEAR(508.8f, plain(0, 1, 0), 1e-4);
+    EXPECT_EQ(std::vector<std::string>{"hp 9 0"}, shown.with("hp "));
+    ASSERT_FALSE(controller->GetPlayerHpBuffer().empty());
+    EXPECT_NEAR(508.8f, controller->GetPlayerHpBuffer().back(), 1e-4);
+    // Blocked: no hit queues, the shield at once, the enemy's turn after
+    // 1.0 s (its round 0.3 s later uncovers the board).
+    EXPECT_EQ(c.blocked, controller->GetHitQueue().empty());
+    run(0.05f);
+    EXPECT_EQ(c.blocked ? 1u : 0u, shown.with("shield").size());
+    run(1.2f);
+    EXPECT_TRUE(shown.with("mask 0").empty());
+    run(0.2f);
+    EXPECT_EQ(1u, shown.with("mask 0").size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, SceneMinimums,
+                         ::testing::Values(Minimums{3, 0, true, 1000.0f},         // 2 < 3
+                                           Minimums{0, 7, true, 1000.0f},         // 6 < 7
+                                           Minimums{2, 6, false, 906.857143f}));  // as above
 
 // After a skill clear (the board not settling): combo 1, first-screen bonus
 // 0, never blocked, every hit on the enemy and no turn for it. Slot 3 holds
@@ -310,8 +319,10 @@ TEST_F(SettleTest, SkillClearRounds) {
         else
             EXPECT_EQ(std::vector<std::string>{"CustomizeChallengeMgr::pointsAccumulated " + std::to_string(c.points)},
                       points);
+        // Only the heal goes through ChangesHp with a number (lifesteal shows none).
+        const bool healed = std::string(c.what) == "heal";
+        EXPECT_EQ(healed ? std::vector<std::string>{"hp 15 0"} : std::vector<std::string>{}, shown.with("hp "));
         EXPECT_TRUE(shown.with("shield").empty());
-        EXPECT_TRUE(shown.with("mask").empty());
         EXPECT_TRUE(controller->GetEnemyHpQueue().empty());
         EXPECT_TRUE(controller->GetHitQueue().empty());
         for (int slot = 1; slot <= 4; ++slot) {
@@ -319,10 +330,71 @@ TEST_F(SettleTest, SkillClearRounds) {
             EXPECT_EQ(0.0f, hero(slot).attackTotal);
             EXPECT_EQ(0.0f, hero(slot).healTotal);
         }
+        // No cover, no enemy turn, no next round.
         run(2.0f);
-        EXPECT_TRUE(linesOf("HeroFrame::enemyAction").empty());
+        EXPECT_TRUE(shown.with("mask").empty());
     }
     mgr->SetActMode(0);
+}
+
+// The round's steps in their order, read from the trace and the journal:
+// combo, first screen, defence and the floor, lifesteal, energy, heal, the
+// trial's points, the heal applied, the damage. After a clear (c = 1,
+// fs = 0): attack 110 - 10 = 100; lifesteal 100 x 0.1 = 10 (500 -> 510);
+// energy 10; heal 15 (510 -> 525); points int(100 x 1 x 1.003) / 100 x 10 = 10.
+TEST_F(SettleTest, StepOrderOfTheEndlessTrial) {
+    addHero(1, 1, 95);
+    fighttest::setFightValue(0, 11, 1, 0, 0.1f);
+    fighttest::setFightValue(1, 1, 1, 0, 5000);
+    fighttest::setFightValue(1, 6, 1, 0, 5000);
+    hero(1).attackTotal = 110;
+    hero(1).energyTotal = 10;
+    hero(1).healTotal = 15;
+    mgr->SetActMode(1);
+    board->SetMovingSteps(3);
+    stubs::resetJournal();
+    controller->settlementHandle();
+    mgr->SetActMode(0);
+    const size_t steps[] = {
+        traceAt("\n  计算连击加成后:"),          traceAt("\n  敌方防御力10.00\n"),
+        traceAt("\n  各英雄最终伤害和:  100.00  \n"), traceAt("(S)吸血效果 10.00\n"),
+        traceAt("  本方 生命 500.00 -> 510.00"),  traceAt(" 能量回复结算"),
+        traceAt("  本方英雄1 能量 0.00 -> 10.00"), traceAt(" 生命回复结算"),
+        traceAt("  首屏加成: 15.00\n"),           traceAt("  本方 生命 510.00 -> 525.00"),
+        traceAt("  敌方 生命 5000.00 -> 4900.00"),
+    };
+    for (size_t i = 1; i < sizeof steps / sizeof steps[0]; ++i) EXPECT_LT(steps[i - 1], steps[i]) << i;
+    // The points are added after the heal is computed, before it is applied.
+    const size_t points = journalAt("CustomizeChallengeMgr::pointsAccumulated 10");
+    EXPECT_LE(traceJournalSizes[steps[8]], points);
+    EXPECT_LT(points, traceJournalSizes[steps[9]]);
+    EXPECT_EQ(0u, journalAt("CFightMgr::OnActionBegin"));
+    EXPECT_EQ(stubs::journal().size() - 1, journalAt("CFightMgr::OnActionEnd"));
+}
+
+// In PvP the enemy's defence is its PvP defence (attribute 16) and the
+// rival's recorded action learns the heal before it is applied. The record's
+// "hp" from the peer is no number here: the trace reads it as 0.
+TEST_F(SettleTest, StepOrderAgainstAPlayer) {
+    addHero(1, 1, 95);
+    mgr->SetFightMode(3);
+    fighttest::setFightValue(1, 16, 1, 0, 25);
+    mgr->GetEnemyLaterAction()["hp"] = "x";
+    hero(1).attackTotal = 125;
+    hero(1).healTotal = 15;
+    stubs::resetJournal();
+    controller->settlementHandle();
+    mgr->SetFightMode(1);
+    const size_t heal = traceAt("  首屏加成: 15.00\n");
+    const size_t told = journalAt("CFightMgr::ChangePVPEnemyActionByDeltaHp 15");
+    const size_t record = traceAt("  扣除受攻击累计伤害后生命变化量0 \n");
+    const size_t applied = traceAt("  本方 生命 500.00 -> 515.00");
+    const size_t damage = traceAt("  敌方 生命 1000.00 -> 900.00");  // 125 - 25
+    EXPECT_LE(traceJournalSizes[heal], told);
+    EXPECT_LT(told, traceJournalSizes[record]);
+    EXPECT_LT(record, applied);
+    EXPECT_LT(applied, damage);
+    EXPECT_TRUE(linesOf("CustomizeChallengeMgr::pointsAccumulated").empty());
 }
 
 // A skill that kills with no moving steps left leaves the death to the next
@@ -351,6 +423,26 @@ TEST_F(SettleTest, RoundOverButton) {
     stubs::setAnswer("CFightMgr::GetForceMoveRect", 0LL);
     controller->pressRoundOver(nullptr);
     EXPECT_TRUE(board->isSettling());
+}
+
+// A hero's strike sounds by its attack kind; a slot without a hero is silent.
+TEST_F(SettleTest, HitSoundByAttackKind) {
+    addHero(1, 1, 95);
+    const struct {
+        int kind;
+        const char* sound;
+    } cases[] = {{1, "sound SOUND_BOXING"},    {2, "sound SOUND_ARROW_HIT"}, {3, "sound SOUND_SWORD_CUT"},
+                 {0, "sound SOUND_STAFF_HIT"}, {7, "sound SOUND_STAFF_HIT"}};
+    for (const auto& c : cases) {
+        shown.lines.clear();
+        hero(1).attackKind = c.kind;
+        hero(1).ProcessAttack();
+        EXPECT_EQ(std::vector<std::string>{c.sound}, shown.lines) << c.kind;
+    }
+    shown.lines.clear();
+    hero(2).attackKind = 1;
+    hero(2).ProcessAttack();
+    EXPECT_TRUE(shown.lines.empty());
 }
 
 // After a swap: the sound and the steps shown.

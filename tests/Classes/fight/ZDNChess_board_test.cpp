@@ -83,6 +83,19 @@ protected:
     void runMs(int ms) {
         for (int i = 0; i < ms; ++i) frame(0.001f);
     }
+    // The recorded lines against "ms what" lines: the same calls in the same
+    // order, each at its time or one 1 ms frame after it.
+    void expectOnTheClock(const std::vector<std::string>& expected) {
+        ASSERT_EQ(expected.size(), recorder->lines.size()) << ::testing::PrintToString(recorder->lines);
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const std::string& got = recorder->lines[i];
+            const long long at = std::stoll(got.substr(0, got.find(' ')));
+            const long long want = std::stoll(expected[i].substr(0, expected[i].find(' ')));
+            EXPECT_GE(at, want) << got << " vs " << expected[i];
+            EXPECT_LE(at - want, 1) << got << " vs " << expected[i];
+            EXPECT_EQ(expected[i].substr(expected[i].find(' ')), got.substr(got.find(' '))) << i;
+        }
+    }
     stubs::ScopedJournal journal;
     kelvo::CFightMgr* mgr = nullptr;
     ChessBoard* board = nullptr;
@@ -223,21 +236,17 @@ TEST_F(BoardTest, SettlementLoopOnTheClock) {
     board->settlementStage();
     EXPECT_EQ(kelvo::kGameSettling, board->getState());
     runMs(1500);
-    // Each delayed call-back starts one 1 ms frame after it is scheduled, so
-    // the n-th step of the chain may lag n frames.
-    const std::vector<std::string> expected = {
-        "0 OnSettleBegin", "0 effect 1 [0,1,2] chain 1", "80 event 18 0", "380 event 17 0", "760 settlementHandle",
-    };
-    const long long lag[] = {1, 2, 3, 4, 6};
-    ASSERT_EQ(expected.size(), recorder->lines.size()) << ::testing::PrintToString(recorder->lines);
-    for (size_t i = 0; i < expected.size(); ++i) {
-        const std::string& got = recorder->lines[i];
-        const long long at = std::stoll(got.substr(0, got.find(' ')));
-        const long long want = std::stoll(expected[i].substr(0, expected[i].find(' ')));
-        EXPECT_GE(at, want) << got << " vs " << expected[i];
-        EXPECT_LE(at - want, lag[i]) << got << " vs " << expected[i];
-        EXPECT_EQ(expected[i].substr(expected[i].find(' ')), got.substr(got.find(' '))) << i;
-    }
+    // A step late by a frame takes that frame off the steps it schedules, so
+    // the chain never drifts: vanishing 0.32 s, event 18 at 0.08 s, the fall
+    // at 0.16 s, the search after it at 0.38 s, the refill's dip and search
+    // 0.16 + 0.12 + 0.1 s later.
+    expectOnTheClock({
+        "0 OnSettleBegin",
+        "0 effect 1 [0,1,2] chain 1",
+        "80 event 18 0",
+        "380 event 17 0",
+        "760 settlementHandle",
+    });
     EXPECT_EQ(fighttest::quietBoard(), fighttest::digitsOf(board->GetBoardKinds()));
     EXPECT_EQ(3, mgr->GetFightRandom().GetCursor());
     EXPECT_EQ(3u, mgr->GetFightRandom().GetRandomList().size());
@@ -248,6 +257,49 @@ TEST_F(BoardTest, SettlementLoopOnTheClock) {
     const std::vector<std::string> lines = stubs::journal();
     EXPECT_EQ(2, std::count(lines.begin(), lines.end(), "CFightMgr::GetEvnetTipCfg 5, -1"));
     EXPECT_FALSE(mgr->IsProcessSettleSkill());
+}
+
+TEST_F(BoardTest, AFullColumnOnTheClock) {
+    // Column 3 all empty-kind pieces: one group of six; nothing falls, and the
+    // refill brings six new pieces with nothing below them to dip.
+    board->initChessBoard(false);
+    listen();
+    setKinds(fighttest::withCells(fighttest::quietBoard(), {{0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}}, '6'));
+    mgr->SetRandomList({3, 0, 2, 4, 1, 3}, 0);  // the quiet column comes back, top row first
+    board->SetMovingSteps(0);
+    board->settlementStage();
+    // When each new piece first stands on its cell, and when its dip is over.
+    long long landed[6] = {-1, -1, -1, -1, -1, -1};
+    long long settled[6] = {-1, -1, -1, -1, -1, -1};
+    for (int ms = 1; ms <= 1200; ++ms) {
+        frame(0.001f);
+        if (recorder->lines.size() < 4) continue;  // until the refill (with event 17)
+        for (int row = 0; row < 6; ++row) {
+            qk::qkShaderSprite* picture = board->getChess(3, row)->getPicture();
+            const bool onCell = std::fabs(picture->getPosition().y - board->GetChessStdPos(row, 3).y) < 0.01f;
+            if (landed[row] < 0 && onCell && picture->isVisible()) landed[row] = ms;
+            if (settled[row] < 0 && picture->numberOfRunningActions() == 0) settled[row] = ms;
+        }
+    }
+    expectOnTheClock({
+        "0 OnSettleBegin", "0 effect 1 [3,10,17,24,31,38] chain 1", "80 event 18 0", "380 event 17 0",
+        "600 settlementHandle",  // landing wait 0: 0.12 + 0.1 s after the refill
+    });
+    // T = 5 x 0.04 + 0.12 = 0.32 s: every piece starts at once, the top one
+    // moves 0.32 s, each lower one 0.04 s less; each then dips for 0.16 s.
+    // The pictures run plain engine actions, which start a frame after the
+    // refill and count their first frame as 0.
+    for (int row = 0; row < 6; ++row) {
+        const long long move = 320 - 40 * row;
+        EXPECT_GE(landed[row], 380 + move) << row;
+        EXPECT_LE(landed[row], 380 + move + 1) << row;
+        EXPECT_GE(settled[row], 380 + move + 160) << row;
+        EXPECT_LE(settled[row], 380 + move + 160 + 2) << row;
+    }
+    EXPECT_EQ(fighttest::quietBoard(), fighttest::digitsOf(board->GetBoardKinds()));
+    EXPECT_EQ(6, mgr->GetFightRandom().GetCursor());
+    EXPECT_EQ(6u, mgr->GetFightRandom().GetRandomList().size());
+    EXPECT_EQ(6, board->GetFirstScrEliminateCount());
 }
 
 TEST_F(BoardTest, ARefillWhileSettlingRecordsItsKinds) {
@@ -332,7 +384,7 @@ TEST_F(BoardTest, RefillTimings) {
     const long long at = std::stoll(recorder->lines[0]);
     EXPECT_EQ("settlementHandle", recorder->lines[0].substr(recorder->lines[0].find(' ') + 1));
     EXPECT_GE(at, 380);  // the next search at 0.38 s
-    EXPECT_LE(at, 382);
+    EXPECT_LE(at, 381);
 }
 
 }  // namespace

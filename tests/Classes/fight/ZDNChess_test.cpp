@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
-
-#include "Classes/fight/FightBoardOracle.h"
 
 namespace {
 
@@ -99,7 +96,7 @@ TEST(ZDNChess, TimingsNeverCompound) {
         {1, 0.12f, 0.16f, 0.32f, 0.08f, 0.16f},
     };
     for (const auto& c : cases) {
-        kelvo::ChangeIntervalForMode(c.mode);
+        kelvo::ChangeInterval(c.mode);
         EXPECT_FLOAT_EQ(c.drop, kelvo::dropDuration) << c.mode;
         EXPECT_FLOAT_EQ(c.elastic, kelvo::ElasticDuration) << c.mode;
         EXPECT_FLOAT_EQ(c.disapp, kelvo::disAppDuration) << c.mode;
@@ -113,60 +110,6 @@ TEST(ZDNChess, FirstScreenBonus) {
     EXPECT_DOUBLE_EQ(0.5, kelvo::GetFirstScrBonus(21));
     EXPECT_DOUBLE_EQ(41.0 / 42, kelvo::GetFirstScrBonus(41));
     EXPECT_DOUBLE_EQ(0.0, kelvo::GetFirstScrBonus(0));
-}
-
-// The search's records: a column run through two row runs ends in the set of
-// the row run that took it over last, its runs in joining order, every run
-// pointing to it; the sets taken over are gone.
-TEST(ZDNChess, RunRecordsAndTheirSets) {
-    using Board = kelvo::ChessBoard;
-    const std::string board =
-        fighttest::withCells(fighttest::quietBoard(), {{1, 1}, {1, 2}, {1, 3}, {3, 1}, {3, 2}, {3, 3}, {2, 2}}, '6');
-    const Board::ChessGroupSearch search(fighttest::kindsOf(board), 6, 7);
-    const std::vector<Board::ChessGroup*>& runs = search.getRuns();
-    ASSERT_EQ(3u, runs.size());
-    const struct {
-        bool alongRow;
-        int first, last, line;
-    } expected[] = {{true, 1, 3, 1}, {true, 1, 3, 3}, {false, 1, 3, 2}};
-    for (size_t i = 0; i < runs.size(); ++i) {
-        EXPECT_EQ(expected[i].alongRow, runs[i]->isAlongRow()) << i;
-        EXPECT_EQ(expected[i].alongRow, dynamic_cast<Board::ChessColumnGroup*>(runs[i]) != nullptr) << i;
-        EXPECT_EQ(expected[i].first, runs[i]->first) << i;
-        EXPECT_EQ(expected[i].last, runs[i]->last) << i;
-        EXPECT_EQ(expected[i].line, runs[i]->line) << i;
-        EXPECT_EQ(5, runs[i]->kind) << i;
-    }
-    ASSERT_EQ(1u, search.getLinks().size());
-    const Board::ChessGroupLinks* set = search.getLinks().front();
-    EXPECT_EQ((std::vector<Board::ChessGroup*>{runs[1], runs[0], runs[2]}), set->getGroups());
-    for (const Board::ChessGroup* run : runs) {
-        EXPECT_EQ(set, run->links);
-        EXPECT_EQ(2u, run->retainCount());  // the search's and the set's
-    }
-    EXPECT_EQ(1u, set->retainCount());
-    EXPECT_EQ(16, runs[2]->cellAt(2, 7));  // row 2 of column 2
-    EXPECT_EQ(10, runs[0]->cellAt(3, 7));  // column 3 of row 1
-
-    Board::ChessGroupLinks* into = new Board::ChessGroupLinks();
-    Board::ChessGroupLinks* other = new Board::ChessGroupLinks();
-    Board::ChessGroup* a = new Board::ChessRowGroup();
-    Board::ChessGroup* b = new Board::ChessColumnGroup();
-    into->add(a);
-    other->add(b);
-    into->moveFrom(other);
-    into->moveFrom(into);  // itself: nothing
-    EXPECT_EQ((std::vector<Board::ChessGroup*>{a, b}), into->getGroups());
-    EXPECT_TRUE(other->getGroups().empty());
-    EXPECT_EQ(into, b->links);
-    EXPECT_EQ(2u, b->retainCount());
-    other->release();
-    EXPECT_EQ(2u, b->retainCount());
-    into->release();
-    EXPECT_EQ(1u, a->retainCount());
-    EXPECT_EQ(1u, b->retainCount());
-    a->release();
-    b->release();
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+// The recorder of player-against-player fights. Only what its callers so far
+// use is declared here.
+#pragma once
+
+namespace kelvo {
+
+class CombatReportMgr {
+public:
+    // Created on first use.
+    static CombatReportMgr* GetInstance();
+    // A round of a recorded fight begins.
+    void gameStart();
+};
+
+}  // namespace kelvo
