@@ -72,7 +72,7 @@ public:
     }
     virtual void OnMonsterDelay(int attribute) { (void)attribute; }
     virtual void PlaySkillTargetEffect(const SKILL_EFFECT_ARG& effect) { (void)effect; }
-    // kind 0 a new group, 1 the boss warning.
+    // kind 0 the stage counter of a new group, 1 the last group's boss warning.
     virtual void PlayCutscene(int kind) { (void)kind; }
     // The group's figures blink after delay and break into pieces of the
     // given sizes (one per monster).

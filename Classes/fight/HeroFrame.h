@@ -212,6 +212,8 @@ private:
     void runLater(float delay, std::function<void()> fn) { runOn(m_actionNode, delay, std::move(fn)); }
     static void runOn(engine::Node* node, float delay, std::function<void()> fn);
     void clearMonsterTrees();
+    // The next hp of the enemy hit queue, else the enemy's hp now.
+    float takeEnemyHp();
 
     // ---- settlement ----
     bool isBoardSettling() const;

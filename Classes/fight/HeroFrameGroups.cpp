@@ -202,16 +202,17 @@ float HeroFrame::UpdateEnemyInfo(float delay) {
         UpdateMonsterInfo(delay);
         return delay + 1.0f;
     }
-    float hp;
-    if (!m_enemyHpQueue.empty()) {
-        hp = m_enemyHpQueue.front();
-        m_enemyHpQueue.pop_front();
-    } else {
-        hp = mgr->GetValue(1, 1, 1, 0);
-    }
+    const float hp = takeEnemyHp();
     m_shownEnemyHp = hp;
     m_presenter->UpdateEnemyInfo(delay, hp, mgr->GetStatusValue(1, 6, 0), 0);
     return delay + 1.0f;
+}
+
+float HeroFrame::takeEnemyHp() {
+    if (m_enemyHpQueue.empty()) return CFightMgr::GetInstance()->GetValue(1, 1, 1, 0);
+    const float hp = m_enemyHpQueue.front();
+    m_enemyHpQueue.pop_front();
+    return hp;
 }
 
 void HeroFrame::UpdateMonsterInfo(float delay) {
@@ -228,13 +229,7 @@ void HeroFrame::UpdateMonsterInfoImm(float delay) {
 float HeroFrame::UpdateMonsterHp(float delay) {
     CFightMgr* mgr = CFightMgr::GetInstance();
     if (!m_curGroupObject) return delay;
-    float hp;
-    if (!m_enemyHpQueue.empty()) {
-        hp = m_enemyHpQueue.front();
-        m_enemyHpQueue.pop_front();
-    } else {
-        hp = mgr->GetValue(1, 1, 1, 0);
-    }
+    const float hp = takeEnemyHp();
     const int max = static_cast<int>(mgr->GetStatusValue(1, 6, 0));
     if (max == 0) return delay;
     const bool hit = !m_hitQueue.empty();
@@ -404,8 +399,14 @@ void HeroFrame::DisplayEliminateFly(const ELIMINATE_INFO& info) {
 void HeroFrame::AddShieldEffect() { m_presenter->AddShieldEffect(); }
 
 float HeroFrame::PlayCutscene() {
-    // The stage counter: 0.24 + 0.08 + 0.04 + 0.44 + 0.2 s.
-    m_presenter->PlayCutscene(0);
+    // Both last 1.0 s, the stage counter's 0.24 + 0.08 + 0.04 + 0.44 + 0.2 s.
+    CFightMgr* mgr = CFightMgr::GetInstance();
+    if (mgr->GetMonsterGroupIndex() + 1 < mgr->GetMonsterGroupSize()) {
+        m_presenter->PlayCutscene(0);
+    } else {
+        m_presenter->PlayCutscene(1);
+        m_presenter->PlaySound(m_bossGroup ? "SOUND_FIGHT_BOSS_APP" : "SOUND_NORMAL_BOSS_APP");
+    }
     return 1.0f;
 }
 

@@ -1,9 +1,14 @@
 #include "net/NetFightPVEResultSave.h"
 
+#include "fight/FightMgr.h"
+
 namespace kelvo {
 
 void NetFightPVEResultSave::init() { qk::qkNetManager::shareNetManager()->addDelegate(kRoute, this); }
 
-void NetFightPVEResultSave::netReceiveHandle(Json::Value& message) { qk::qkNetRequestDelegate::netReceiveHandle(message); }
+void NetFightPVEResultSave::netReceiveHandle(Json::Value& message) {
+    qk::qkNetRequestDelegate::netReceiveHandle(message);
+    CFightMgr::GetInstance()->OnReceiveFightResult(message);
+}
 
 }  // namespace kelvo

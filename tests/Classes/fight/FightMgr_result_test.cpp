@@ -13,6 +13,8 @@
 #include "Classes/shell/ShellTestSupport.h"
 #include "engine/script/ScriptHost.h"
 #include "fight/FightMgr.h"
+#include "net/NetFightPVEResultSave.h"
+#include "net/NetFightRebirth.h"
 #include "net/SupportBag.h"
 #include "shell/IniMgr.h"
 #include "stubs/StubJournal.h"
@@ -51,6 +53,19 @@ protected:
         for (size_t i = 0; i < all.size(); ++i)
             if (all[i] == line) return static_cast<int>(i);
         return -1;
+    }
+    // A revival priced at 1.75 x the energy cost.
+    static bool loadCostScript() {
+        return engine::ScriptHost::shared().resetGlobal() &&
+               engine::ScriptHost::shared().runScriptText(
+                   "var formula = { reviveCost: function (x) { return x * 1.75; } };", "cost.js");
+    }
+    // The fight's gate in the gate table, at energy cost 6.
+    void addGate() {
+        kelvo::GatePointConfig* gate = kelvo::GatePointConfig::create();
+        gate->pass_id = kGate;
+        gate->energy_cost = 6;
+        mgr->AddPassInfo(gate);
     }
     void setHp(float hp, float maxHp) {
         fighttest::setFightValue(0, 6, 1, 0, maxHp);
@@ -328,20 +343,50 @@ TEST_F(FightResult, RebirthKeepsTheRound) {
 }
 
 TEST_F(FightResult, RebirthCostAndRequest) {
-    ASSERT_TRUE(engine::ScriptHost::shared().resetGlobal());
-    ASSERT_TRUE(engine::ScriptHost::shared().runScriptText(
-        "var formula = { reviveCost: function (x) { return x * 1.75; } };", "cost.js"));
+    ASSERT_TRUE(loadCostScript());
     EXPECT_EQ(0, mgr->GetRebirthCost()) << "no gate entry";
-    kelvo::GatePointConfig* gate = kelvo::GatePointConfig::create();
-    gate->pass_id = kGate;
-    gate->energy_cost = 6;
-    mgr->AddPassInfo(gate);
+    addGate();
     EXPECT_EQ(10, mgr->GetRebirthCost()) << "floor of 10.5";
     ASSERT_TRUE(formulatest::loadGameScript());
     EXPECT_EQ(12, mgr->GetRebirthCost());
     freshJournal();
     mgr->RequestRebirth();
     EXPECT_EQ((Lines{"NetFightRebirth::request"}), stubs::journal());
+}
+
+TEST_F(FightResult, TheMessagesRepliesReachTheManager) {
+    ASSERT_TRUE(loadCostScript());
+    addGate();
+    addCard(1, 1, 100, 5, 2);
+    mgr->LoadMyTeamHeroes();
+    mgr->LoadFightInfoWithHeroes(0, false);
+    testsupport::LogRecorder logs;
+    kelvo::NetFightRebirth* rebirth = new kelvo::NetFightRebirth();
+    struct Case {
+        const char* reply;
+        bool revived;
+    };
+    for (const Case& c : {Case{R"({"result": 0})", false}, Case{"{}", false}, Case{R"({"result": 1})", true}}) {
+        fighttest::setFightValue(0, 1, 1, 0, 0.0f);
+        events.lines.clear();
+        logs.clear();
+        Json::Value reply = parse(c.reply);
+        rebirth->netReceiveHandle(reply);
+        EXPECT_EQ(c.revived, !mgr->IsPlayerDead()) << c.reply;
+        EXPECT_EQ(c.revived, !events.lines.empty() && events.lines.back() == "10 0") << c.reply;
+        EXPECT_EQ(c.revived, logs.contains("Analytics_BuyItemWithECoin [10010] [1] [10.00]")) << c.reply;
+    }
+    rebirth->release();
+    // The result message's reply is the manager's.
+    kelvo::NetFightPVEResultSave* result = new kelvo::NetFightPVEResultSave();
+    mgr->SetFightResultType(0);
+    freshJournal();
+    events.lines.clear();
+    Json::Value reply = parse(R"({"pass_id": 205})");
+    result->netReceiveHandle(reply);
+    EXPECT_EQ((Lines{"GameSingleton::setCurPassId 205"}), linesOf("GameSingleton::setCurPassId"));
+    EXPECT_EQ((Lines{"25 0"}), events.lines);
+    result->release();
 }
 
 TEST_F(FightResult, FirstPassRewardBox) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "Classes/fight/FightMgrFlowSupport.h"
 #include "Classes/fight/FightValueSupport.h"
 #include "Classes/fight/RecordingPresenter.h"
+#include "draw/qkShaderSprite.h"
 #include "engine/base/VisualRandom.h"
 #include "fight/FightHeadless.h"
 #include "fight/FightMgr.h"
@@ -80,8 +82,9 @@ protected:
     static void collect(const char* text, void* context) {
         static_cast<std::vector<std::string>*>(context)->push_back(text);
     }
-    void addCard(int id, int slot) {
+    void addCard(int id, int slot, int activeSkill = 0) {
         kelvo::BagDB* card = kelvo::BagDB::create();
+        card->heroDB.active_skill_id = activeSkill;
         card->id = id;
         card->hero_id = 100 + id;
         card->slot_id = slot;
@@ -342,6 +345,9 @@ TEST_F(HeroFrameFlow, AGroupDeathDropsRewardPiecesAndBringsTheNextGroup) {
     EXPECT_FALSE(hf->IsEnemyDead());
     EXPECT_EQ(1, mgr->GetMonsterGroupIndex());
     EXPECT_EQ(1u, presenter.of("PlayMusic m2").size());
+    // The last group comes with the boss warning, of the same length.
+    EXPECT_EQ(1u, presenter.of("PlayCutscene 1").size());
+    EXPECT_EQ(1u, presenter.of("PlaySound SOUND_NORMAL_BOSS_APP").size());
     const long long built = until("UpdateMonsterGroup");
     EXPECT_EQ("UpdateMonsterGroup 1 last", untimed({presenter.of("UpdateMonsterGroup").back()})[0]);
     expectLate(1000, built - next);
@@ -578,6 +584,193 @@ TEST_F(HeroFrameFlow, EventsDriveTheController) {
                                         "StopMusic", "PlaySound SOUND_FIGHT_VICTORY", "OnPVEWin",
                                         "PlaySound SOUND_GET_REWARD"}),
               untimed(presenter.lines));
+}
+
+// Strikes: while settling every slot with an active skill, 0.5 s apart
+// (tier 0); outside a settlement slot 1 alone with strike 1. Each strike
+// moves the shown enemy hp by one entry of each hit queue. The offsets come
+// from the visual generator and leave lrand48 alone.
+TEST_F(HeroFrameFlow, BladesStrikeAndMoveTheShownEnemyHp) {
+    addSkill(800, "1:1:0=0:1:0", 0);
+    mgr->OnReceivePassInfo(parse(kGate));
+    for (int slot = 1; slot <= 3; ++slot) addCard(slot, slot, slot == 2 ? 0 : 800);
+    headless.reset(new kelvo::FightHeadlessStart(scene));
+    headless->Start(0, &presenter);
+    hf = headless->GetFrame();
+    until("UpdateMonsterGroup");
+    // The first round's refresh shows the group's hp.
+    for (int i = 0; i < 5; ++i) this->frame(1.0f / 60);
+    EXPECT_TRUE(hf->GetFightHeroInfo(1)->hasActiveSkill);
+    EXPECT_FALSE(hf->GetFightHeroInfo(2)->hasActiveSkill);
+    EXPECT_EQ(nullptr, hf->GetFightHeroInfo(5));
+
+    const float shown = hf->GetShownEnemyHp();
+    EXPECT_FLOAT_EQ(500.0f, shown);
+    hf->GetEnemyHpQueue().assign({400.0f, 300.0f});
+    hf->GetHitQueue().assign({100.0f, 100.0f});
+    headless->GetBoard()->setState(kelvo::kGameSettling);
+    presenter.lines.clear();
+    srand48(99);
+    const long expected = (srand48(99), lrand48());
+    srand48(99);
+    EXPECT_FLOAT_EQ(1.2f, hf->AddBladeEffect(0.2f));
+    EXPECT_EQ(expected, lrand48());
+    const std::vector<std::string> blade = untimed(presenter.of("AddBladeEffect"));
+    ASSERT_EQ(1u, blade.size());
+    EXPECT_EQ("AddBladeEffect 0 1 [1 3 0.200000003] [3 3 0.699999988]", blade[0]);
+    EXPECT_EQ(3, hf->GetFightHeroInfo(1)->attackKind);
+    for (int i = 0; i < 60; ++i) this->frame(1.0f / 60);
+    EXPECT_TRUE(hf->GetEnemyHpQueue().empty());
+    EXPECT_TRUE(hf->GetHitQueue().empty());
+    EXPECT_FLOAT_EQ(300.0f, hf->GetShownEnemyHp());
+    const std::vector<std::string> bars = untimed(presenter.of("UpdateEnemyInfo"));
+    ASSERT_EQ(2u, bars.size());
+    EXPECT_EQ("UpdateEnemyInfo 0 400 500 -100", bars[0]);
+    EXPECT_EQ("UpdateEnemyInfo 0 300 500 -100", bars[1]);
+
+    headless->GetBoard()->setState(kelvo::kGamePlaying);
+    presenter.lines.clear();
+    EXPECT_FLOAT_EQ(0.5f, hf->AddBladeEffect(0));
+    EXPECT_EQ((std::vector<std::string>{"PlaySound SOUND_STAFF_HIT", "AddBladeEffect 0 0 [1 1 0]"}),
+              untimed(presenter.lines));
+    EXPECT_EQ(1, hf->GetFightHeroInfo(1)->attackKind);
+}
+
+// A vanished reward piece gives back its moves to the trial and adds its
+// value to the steps 0.5 s later; a bomb piece flies towards the player.
+TEST_F(HeroFrameFlow, FlightsOfRewardAndBombPieces) {
+    startFight();
+    until("UpdateMonsterGroup");
+    this->frame(1.0f / 60);
+    kelvo::ELIMINATE_INFO info;
+    info.kind = 0;
+    info.count = 3;
+    kelvo::CHESS_STATUS_INFO reward;
+    reward.status = kelvo::kChessActReward;
+    reward.value = 2;
+    kelvo::CHESS_STATUS_INFO bomb;
+    bomb.status = kelvo::kChessBomb;
+    bomb.value = 40;
+    info.statuses = {reward, bomb};
+    const int steps = headless->GetBoard()->getMovingSteps();
+    stubs::resetJournal();
+    presenter.lines.clear();
+    const long long start = presenter.nowMs();
+    hf->DisplayEliminateFly(info);
+    EXPECT_TRUE(stubs::journalHas("CustomizeChallengeMgr::delActMove 2"));
+    ASSERT_EQ(1u, hf->GetFlyBombs().size());
+    EXPECT_EQ(40, hf->GetFlyBombs()[0].value);
+    EXPECT_EQ(steps, static_cast<int>(headless->GetBoard()->getMovingSteps()));
+    const long long landed = until("PlayActPointIncEffect 2", 2);
+    expectLate(500, landed - start);
+    EXPECT_EQ(steps + 2, static_cast<int>(headless->GetBoard()->getMovingSteps()));
+}
+
+// Player against player: the rival's recorded hp change becomes the damage
+// shown in advance and, at its turn, is applied; an idle turn is filled
+// after 1.0 + 30 s.
+TEST_F(HeroFrameFlow, RivalTurnsInPlayerAgainstPlayer) {
+    mgr->SetFightMode(3);
+    startFight();
+    EXPECT_FLOAT_EQ(0.0f, entrance);
+    until("MoveActPanel", 2);
+    EXPECT_EQ(1u, presenter.of("StartRoundOverProgress 1 30").size());
+    ASSERT_EQ(1u, hf->GetMonsters().size());
+    EXPECT_EQ(nullptr, hf->GetMonsters()[0].row);
+
+    // Left idle, the turn ends itself 31 s after the round began: the board
+    // settles (nothing to clear) and the rival's turn follows 0.5 s later.
+    const long long began = std::stoll(presenter.of("StartRoundOverProgress").back());
+    const long long idleEnd = until("UpdatePlayerHpBar", 33);
+    expectLate(31000 + 500, idleEnd - began, 3);
+    until("StartRoundOverProgress", 2);
+
+    playerValues(1000, 10);
+    setFightValue(0, 15, 1, 0, 1000);
+    mgr->GetEnemyLaterAction()["hp"] = -25.0;
+    mgr->GetEnemyLaterAction()["buff"][0] = "b1.png";
+    presenter.lines.clear();
+    hf->OnNotify(14, 0);
+    EXPECT_EQ((std::vector<std::string>{"UpdateBruiseBar 97.5 1", "ShowEnemyLaterAction 25 b1.png"}),
+              untimed(presenter.lines));
+
+    stubs::resetJournal();
+    presenter.lines.clear();
+    const long long start = presenter.nowMs();
+    hf->enemyAction();
+    EXPECT_TRUE(stubs::journalHas("CFightMgr::ChangePVPEnemyActionByDeltaHp 25"));
+    EXPECT_EQ(std::vector<std::string>{"UpdatePlayerHpBar 100 1"}, untimed(presenter.of("UpdatePlayerHpBar")));
+    const long long next = until("StartRoundOverProgress", 2);
+    expectLate(1000, next - start);
+
+    // The result stops what is pending and clears the board's pieces.
+    hf->damageHp(0);
+    stubs::resetJournal();
+    presenter.lines.clear();
+    const int role = mgr->GetFightInfo(0).roleId;
+    hf->OnNotify(26, role + 1);
+    EXPECT_EQ((std::vector<std::string>{"ShowPVPResult 0", "StopMusic", "PlayBackgroundSound SOUND_FIGHT_DEFEAT"}),
+              untimed(presenter.lines));
+    EXPECT_EQ(0u, headless->GetBoard()->getBoardPicture()->getChildrenCount());
+    EXPECT_EQ(-1, until("StartRoundOverProgress", 1.5f));
+    presenter.lines.clear();
+    hf->OnNotify(26, role);
+    EXPECT_EQ((std::vector<std::string>{"ShowPVPResult 1", "StopMusic", "PlaySound SOUND_FIGHT_VICTORY"}),
+              untimed(presenter.lines));
+}
+
+// Reward pieces go first to cells without a reward; when every piece has
+// one, the first shuffled cells get the flights and keep their rewards.
+TEST_F(HeroFrameFlow, RewardPiecesOnABoardFullOfRewards) {
+    startFight();
+    until("UpdateMonsterGroup");
+    this->frame(1.0f / 60);
+    kelvo::ChessBoard* board = headless->GetBoard();
+    for (int cell = 0; cell < 42; ++cell)
+        if (cell != 17) board->getChess(cell % 7, cell / 7)->AddStatus(kelvo::kChessActReward, 1);
+    mgr->GetFightResult().activityReward = 4;
+    presenter.lines.clear();
+    hf->PlayRewardDropEffect();
+    std::vector<std::string> drop = untimed(presenter.of("PlayRewardDropEffect"));
+    ASSERT_EQ(1u, drop.size());
+    // The one free cell takes the first part, 3; the 1 flies to a rewarded cell.
+    EXPECT_EQ(0u, drop[0].find("PlayRewardDropEffect 0 [17 3 1] ["));
+    EXPECT_NE(std::string::npos, drop[0].find(" 1 0]"));
+    EXPECT_EQ(3, board->getChess(17 % 7, 17 / 7)->GetStatusValue(kelvo::kChessActReward));
+
+    presenter.lines.clear();
+    mgr->GetFightResult().activityReward = 2;
+    hf->PlayRewardDropEffect();
+    drop = untimed(presenter.of("PlayRewardDropEffect"));
+    ASSERT_EQ(1u, drop.size());
+    EXPECT_NE(std::string::npos, drop[0].find(" 2 0]")) << drop[0];
+    int worth = 0;
+    for (int cell = 0; cell < 42; ++cell) worth += board->getChess(cell % 7, cell / 7)->GetStatusValue(kelvo::kChessActReward);
+    EXPECT_EQ(41 + 3, worth);
+}
+
+// A resumed start builds the saved group at once, continues the round
+// without FightStart and lets the player act.
+TEST_F(HeroFrameFlow, AResumedStartContinuesTheSavedGroup) {
+    std::vector<std::string> seen;
+    events.onEvent = [&](int id, long) { seen.push_back(std::to_string(id)); };
+    mgr->AddObserver(&events);
+    mgr->OnReceivePassInfo(parse(kGate));
+    addCard(1, 1);
+    mgr->SetMonsterGroupIndex(1);
+    headless.reset(new kelvo::FightHeadlessStart(scene));
+    EXPECT_FLOAT_EQ(0.0f, headless->Start(1, &presenter));
+    hf = headless->GetFrame();
+    EXPECT_TRUE(hf->IsResumed());
+    EXPECT_EQ(nullptr, headless->GetStartNode());
+    EXPECT_EQ(1, hf->GetCurrentGroup());
+    const std::vector<std::string> group = untimed(presenter.of("UpdateMonsterGroup"));
+    EXPECT_EQ(std::vector<std::string>{"UpdateMonsterGroup 1 last"}, group);
+    EXPECT_TRUE(presenter.of("PlayCutscene").empty());
+    EXPECT_EQ(1u, presenter.of("FocusEnemyHp 0 0").size());
+    EXPECT_EQ("PlayBGM", untimed(presenter.lines).back());
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), "3"), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "1"), seen.end());
 }
 
 }  // namespace
