@@ -210,6 +210,7 @@ void FightFixtureWorld::answer() {
     stubs::setAnswer("GameSingleton::getMonsterLib", static_cast<void*>(m_monsters.get()));
     stubs::setAnswer("GameSingleton::GetCurrentServerTimeMs", m_fixture.serverTimeMs);
     stubs::setAnswer("GameSingleton::GetUserId", 1LL);
+    stubs::setAnswer("GameSingleton::getGateAssess", m_fixture.assessment);
 }
 
 FightFixtureWorld::~FightFixtureWorld() {

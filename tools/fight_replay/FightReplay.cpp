@@ -1,8 +1,12 @@
 #include "FightReplay.h"
 
+#include <json/reader.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
@@ -12,10 +16,13 @@
 #include "engine/scene/Layer.h"
 #include "engine/services/FileUtils.h"
 #include "fight/ChessReplay.h"
+#include "fight/FightHeadless.h"
 #include "fight/FightMgr.h"
+#include "fight/FightPresenter.h"
+#include "fight/HeroFrame.h"
 #include "fight/ZDNChess.h"
 #include "draw/qkShaderSprite.h"
-#include "net/IntegerObject.h"
+#include "net/HeroStorageLib.h"
 #include "net/MonsterLib.h"
 #include "shell/Subject.h"
 #include "stubs/StubJournal.h"
@@ -28,8 +35,7 @@ constexpr int kRows = 6;
 constexpr int kColumns = 7;
 constexpr float kWindowHeight = 960.0f;
 constexpr int kTouchIntervalMs = 100;       // between the touches of a drag
-constexpr int kStillGuardMs = 10 * 1000;    // a board that never comes to rest
-constexpr int kSettleGuardMs = 600 * 1000;  // a settlement that never ends
+constexpr int kSettleGuardMs = 600 * 1000;  // a fight that never lets the player act
 constexpr int kTouchId = 1;
 constexpr int kStatistics = 20;  // statistic ids 1 to 20 in the final line
 
@@ -58,6 +64,12 @@ std::string quoted(const std::string& text) {
         }
     }
     return out + "\"";
+}
+
+bool isJsonObject(const std::string& text) {
+    Json::Value value;
+    Json::Reader reader(Json::Features::strictMode());
+    return !text.empty() && text[0] == '{' && reader.parse(text, value, false) && value.isObject();
 }
 
 std::string digits(const std::vector<int>& kinds) {
@@ -91,6 +103,7 @@ ValueTable readValues(CFightMgr* mgr) {
 
 class TouchLayer : public engine::Layer {
 public:
+    void setBoard(ChessBoard* board) { m_board = board; }
     static TouchLayer* create(ChessBoard* board) {
         TouchLayer* layer = new TouchLayer();
         layer->init();
@@ -100,153 +113,304 @@ public:
         layer->autorelease();
         return layer;
     }
-    bool ccTouchBegan(engine::Touch* touch, engine::Event*) override { return m_board->pickUpChess(touch); }
-    void ccTouchMoved(engine::Touch* touch, engine::Event*) override { m_board->moveChess(touch); }
-    void ccTouchEnded(engine::Touch*, engine::Event*) override { m_board->throwChess(); }
-    void ccTouchCancelled(engine::Touch*, engine::Event*) override { m_board->throwChess(); }
+    bool ccTouchBegan(engine::Touch* touch, engine::Event*) override { return m_board && m_board->pickUpChess(touch); }
+    void ccTouchMoved(engine::Touch* touch, engine::Event*) override {
+        if (m_board) m_board->moveChess(touch);
+    }
+    void ccTouchEnded(engine::Touch*, engine::Event*) override {
+        if (m_board) m_board->throwChess();
+    }
+    void ccTouchCancelled(engine::Touch*, engine::Event*) override {
+        if (m_board) m_board->throwChess();
+    }
 
 private:
     ChessBoard* m_board = nullptr;
 };
 
+// What the controller shows, as trace lines: the settlement per slot, the
+// enemy's actions, the hp changes, the group's start and death, the drops
+// and the ends. Every call also reaches the options' hook.
+class TracePresenter : public FightPresenter {
+public:
+    TracePresenter(std::function<void(const std::string&)> emit, const std::function<void()>& hook)
+        : m_emit(std::move(emit)), m_hook(hook) {}
+
+    void DisplayEliminateValue(const char* config, int slot, double value, bool keep, bool big) override {
+        call();
+        if (!keep) m_emit(format("\"event\":\"slot_value\",\"config\":%s,\"slot\":%d,\"big\":%s,\"value\":",
+                                 quoted(config ? config : "").c_str(), slot, big ? "true" : "false") +
+                          number(value));
+    }
+    void AddComboEffect(int combo) override { call(), (void)combo; }
+    void AddFirstScrEffect(int percent) override {
+        call();
+        m_emit(format("\"event\":\"first_screen\",\"percent\":%d", percent));
+    }
+    void DisplayEliminateFly(const ELIMINATE_INFO& info) override { call(), (void)info; }
+    void AddBladeEffect(int tier, bool settling, const std::vector<BLADE_STRIKE>& strikes) override {
+        call();
+        std::string list;
+        for (const BLADE_STRIKE& b : strikes)
+            list += (list.empty() ? "" : ",") + format("[%d,%d,", b.slot, b.strike) + number(b.delay) + "]";
+        m_emit(format("\"event\":\"blade\",\"tier\":%d,\"settling\":%s,\"strikes\":[", tier,
+                      settling ? "true" : "false") +
+               list + "]");
+    }
+    void AddShieldEffect() override {
+        call();
+        m_emit("\"event\":\"shield\"");
+    }
+    void AddRecoverEffect() override { call(); }
+    void PlayActPointIncEffect(int value) override {
+        call();
+        m_emit(format("\"event\":\"steps_gained\",\"value\":%d", value));
+    }
+    void UpdateEnemyInfo(float delay, float hp, float maxHp, float change) override {
+        call();
+        m_emit("\"event\":\"enemy_bar\",\"delay\":" + number(delay) + ",\"hp\":" + number(hp) + ",\"max\":" +
+               number(maxHp) + ",\"change\":" + number(change));
+    }
+    void FocusEnemyHp(bool focus, float delay) override { call(), (void)focus, (void)delay; }
+    void UpdateMonsterInfo() override { call(); }
+    void UpdateMonsterGroup(const std::vector<FIGHT_MONSTER_INFO>& monsters, bool lastGroup) override {
+        call();
+        std::string list;
+        for (const FIGHT_MONSTER_INFO& m : monsters)
+            list += (list.empty() ? "" : ",") +
+                    format("[%d,%d,%d,%d]", m.unit, m.row ? m.row->monster_id : 0, m.boss, m.groupBoss);
+        m_emit("\"event\":\"monsters\",\"list\":[" + list + format("],\"last\":%s", lastGroup ? "true" : "false"));
+    }
+    void RemoveMonsters() override { call(); }
+    void PlayMonsterAction(const FIGHT_MONSTER_INFO& monster, float delay, bool isAttack) override {
+        call();
+        m_emit(format("\"event\":\"enemy_action\",\"unit\":%d,\"monster\":%d,\"attack\":%s,\"delay\":", monster.unit,
+                      monster.row ? monster.row->monster_id : 0, isAttack ? "true" : "false") +
+               number(delay));
+    }
+    void OnMonsterDelay(int attribute) override {
+        call();
+        m_emit(format("\"event\":\"monster_delay\",\"attribute\":%d", attribute));
+    }
+    void PlaySkillTargetEffect(const SKILL_EFFECT_ARG& effect) override {
+        call();
+        m_emit(format("\"event\":\"skill\",\"id\":%d,\"index\":%d,\"caster\":[%d,%d],\"target_side\":%d",
+                      effect.skillId, effect.index, effect.casterSide, effect.casterUnit, effect.targetSide));
+    }
+    void PlayCutscene(int kind) override {
+        call();
+        m_emit(format("\"event\":\"cutscene\",\"kind\":%d", kind));
+    }
+    void PlayEnemyDeadAction(float delay, const std::vector<int>& shatterSizes) override {
+        call();
+        m_emit("\"event\":\"enemy_dead\",\"delay\":" + number(delay) +
+               format(",\"monsters\":%d", static_cast<int>(shatterSizes.size())));
+    }
+    void PlayRewardDropEffect(bool card, const std::vector<REWARD_DROP>& drops) override {
+        call();
+        std::string list;
+        for (const REWARD_DROP& d : drops)
+            list += (list.empty() ? "" : ",") + format("[%d,%d,%s]", d.cell, d.value, d.placed ? "true" : "false");
+        m_emit(format("\"event\":\"reward_drop\",\"card\":%s,\"drops\":[", card ? "true" : "false") + list + "]");
+    }
+    void UpdateMonsterDrop(int money, int cards, int lumo) override {
+        call();
+        m_emit(format("\"event\":\"drops\",\"money\":%d,\"cards\":%d,\"lumo\":%d", money, cards, lumo));
+    }
+    void UpdateBruiseBar(float percent, float duration) override { call(), (void)percent, (void)duration; }
+    void ShowEnemyLaterAction(int damage, const std::vector<std::string>& buffs) override {
+        call(), (void)damage, (void)buffs;
+    }
+    void UpdatePlayerInfo() override { call(); }
+    void UpdateMovingStep(int steps) override { call(), (void)steps; }
+    void DisplayHpChange(int n, float delay) override {
+        call();
+        m_emit(format("\"event\":\"hp_change\",\"n\":%d,\"delay\":", n) + number(delay));
+    }
+    void UpdatePlayerHpBar(float percent, float duration) override { call(), (void)percent, (void)duration; }
+    void MoveActPanel(float roundOverY, float actBgY, float duration) override {
+        call(), (void)roundOverY, (void)actBgY, (void)duration;
+    }
+    void SetBoardMask(bool covered) override { call(), (void)covered; }
+    void StartRoundOverProgress(float wait, float duration) override { call(), (void)wait, (void)duration; }
+    void OnPVEWin() override {
+        call();
+        won = true;
+        m_emit("\"event\":\"win\"");
+    }
+    void ShowRebirthLayer() override {
+        call();
+        defeated = true;
+        m_emit("\"event\":\"revival_offer\"");
+    }
+    void ShowPVPResult(bool win) override { call(), (void)win; }
+    void PlaySound(const char* name) override { call(), (void)name; }
+    void PlayBackgroundSound(const char* name) override { call(), (void)name; }
+    void PlayMusic(const std::string& name) override { call(), (void)name; }
+    void StopMusic() override { call(); }
+    void PlayBGM() override { call(); }
+    void AddSceneEffect(const std::string& ornament) override { call(), (void)ornament; }
+
+    bool won = false;
+    bool defeated = false;
+
+private:
+    void call() {
+        if (m_hook) m_hook();
+    }
+    std::function<void(const std::string&)> m_emit;
+    const std::function<void()>& m_hook;
+};
+
+// The board's delegate in front of the controller: the trace first, then
+// the controller's own handling.
 class FightReplay : public ChessDelegate, public Observer {
 public:
     FightReplay(const FightFixture& fixture, const FightReplayOptions& options, std::string& out)
-        : m_fixture(fixture), m_options(options), m_out(out) {}
+        : m_fixture(fixture),
+          m_options(options),
+          m_out(out),
+          m_presenter([this](const std::string& line) { emit(line); }, options.presenterCall) {}
 
     bool run(std::string& error) {
         const engine::Clock* previousClock = &engine::clock();
-        engine::ManualClock clock;
+        // The board's seed is the wall clock's milliseconds: the clock starts
+        // where they are the fixture's seed.
+        const long long base = 1700000000000LL;
+        const long long wallMs = base - base % 4294967296LL + m_fixture.seed;
+        engine::ManualClock clock(wallMs / 1000, (wallMs % 1000) * 1000);
         m_clock = &clock;
         engine::setClock(&clock);
         engine::Scene* scene = ChessReplayStage();
         FightFixtureWorld world(m_fixture);
-        m_world = &world;
         m_mgr = CFightMgr::GetInstance();
         clearManager();
+        m_mgr->SetFightResultType(-1);  // as the gate's drops left it: the fight runs
         m_mgr->GetFightRandom().Reset();
         m_mgr->SetHighestChessKind(m_fixture.maxKind >= 0 ? m_fixture.maxKind : 4);
         m_mgr->SetFightMode(1);
+        if (!m_fixture.kinds.empty()) {
+            std::vector<int> forced;
+            for (char ch : m_fixture.kinds) forced.push_back(ch - '1');
+            m_mgr->SetRandomList(forced, 0);
+        }
         m_mgr->AddObserver(this);
         // The save of this fight, named after the user.
         if (!m_options.resume) std::remove(savePath().c_str());
         m_mgr->LoadKeyValue();
         m_journalSeen = stubs::journal().size();
         m_values = readValues(m_mgr);
-
-        m_board = new ChessBoard(kRows, kColumns, 90, 90);
-        m_board->getBoardPicture()->setContentSize(engine::Size(640, 545));
-        m_board->setChessDelegate(this);
-        TouchLayer* layer = TouchLayer::create(m_board);
-        layer->addChild(m_board->getBoardPicture());
-        scene->addChild(layer);
         emit(format("\"event\":\"fixture\",\"seed\":%u,\"pass\":%d,\"groups\":%d,\"act_mode\":%d", m_fixture.seed,
                     m_fixture.passId, m_mgr->GetMonsterGroupSize(), m_fixture.actMode));
-        // The start in the fight screen's order: board, attach, deal, enemy,
-        // heroes, then the fight.
-        m_mgr->OnInitChessBoard(kRows, kColumns, m_board);
-        m_mgr->GetFightRandom().AttachWithSeed(kRows, kColumns, m_fixture.seed);
-        if (!m_fixture.kinds.empty()) {
-            std::vector<int> forced;
-            for (char ch : m_fixture.kinds) forced.push_back(ch - '1');
-            m_mgr->SetRandomList(forced, 0);
-        }
+
+        m_layer = TouchLayer::create(nullptr);
+        scene->addChild(m_layer);
         bool ran = true;
-        if (m_options.resume) {
-            // As the fight screen resumes: the board from the save, then the
-            // values; the state is what the first process had.
-            m_board->initChessBoard(true);
-            m_mgr->LoadFightValue();
-            emit("\"event\":\"resumed\"," + stateLine());
-            if (m_options.state) *m_options.state = stateLine();
-            m_over = true;
-        } else {
-            m_board->initChessBoard(false);
-            emit("\"event\":\"deal\",\"board\":\"" + digits(m_board->GetBoardKinds()) + "\"");
-            m_mgr->FightStart();
+        {
+            std::unique_ptr<FightHeadlessStart> start(new FightHeadlessStart(m_layer));
+            const float delay = start->Start(m_options.resume ? 1 : 0, &m_presenter);
+            m_board = start->GetBoard();
+            m_frame = start->GetFrame();
+            m_board->getBoardPicture()->setContentSize(engine::Size(640, 545));  // no picture headless
+            m_layer->setBoard(m_board);
+            m_board->setChessDelegate(this);
+            m_frame->m_chessBoard = m_board;
+            if (m_options.resume) {
+                emit("\"event\":\"resumed\"," + stateLine());
+                if (m_options.state) *m_options.state = stateLine();
+                m_over = true;
+            } else {
+                emit("\"event\":\"deal\",\"board\":\"" + digits(m_board->GetBoardKinds()) + "\",\"entrance\":" +
+                     number(delay));
+            }
             flush();
+            for (size_t i = 0; ran && i < m_fixture.inputs.size() && !m_over; ++i) {
+                if (m_options.betweenInputs) m_options.betweenInputs();
+                ran = play(static_cast<int>(i) + 1, m_fixture.inputs[i], error);
+                flush();
+            }
+            // The last input's consequences play out before the final lines.
+            bool ended = false;
+            if (ran && !m_options.resume) ran = waitStill(static_cast<int>(m_fixture.inputs.size()), error, ended);
+            if (ran) finish();
+            m_mgr->DelObserver(this);
+            m_layer->setBoard(nullptr);
+            start.reset();
+            m_board = nullptr;
+            m_frame = nullptr;
         }
-
-        for (size_t i = 0; ran && i < m_fixture.inputs.size() && !m_over; ++i) {
-            if (m_options.betweenInputs) m_options.betweenInputs();
-            ran = play(static_cast<int>(i) + 1, m_fixture.inputs[i], error);
-            flush();
-        }
-        if (ran) finish();
-
-        m_mgr->DelObserver(this);
-        m_mgr->DetachChessBoard(m_board);
         clearManager();
         m_mgr->GetFightRandom().Reset();
-        layer->removeFromParentAndCleanup(true);
-        m_board->setChessDelegate(nullptr);
-        m_board->release();
+        m_layer->removeFromParentAndCleanup(true);
         engine::AutoreleasePool::current().drain();
         engine::setClock(previousClock);
-        m_world = nullptr;
         return ran;
     }
 
     FightReplayCounts counts;
 
-    // ---- what the board tells ----
+    // ---- what the board tells, then the controller ----
 
     void effectHandle(ELIMINATE_CHESS_INFO* info) override {
-        if (!info || !info->pieces || info->pieces->empty()) return;
-        std::string cells;
-        for (const Chess* piece : *info->pieces)
-            cells += (cells.empty() ? "" : ",") + std::to_string(piece->getRow() * kColumns + piece->getColumn());
-        emit(format("\"event\":\"group\",\"type\":%u,\"chain\":%d,\"kind\":%d,\"cells\":[", info->type,
-                    m_board->getChain(), info->pieces->front()->getKind()) +
-             cells + "]");
+        if (info && info->pieces && !info->pieces->empty()) {
+            std::string cells;
+            for (const Chess* piece : *info->pieces)
+                cells += (cells.empty() ? "" : ",") + std::to_string(piece->getRow() * kColumns + piece->getColumn());
+            emit(format("\"event\":\"group\",\"type\":%u,\"chain\":%d,\"kind\":%d,\"cells\":[", info->type,
+                        m_board->getChain(), info->pieces->front()->getKind()) +
+                 cells + "]");
+        }
+        m_frame->effectHandle(info);
+        flush();
     }
 
     void OnSettleBegin() override {
         emit("\"event\":\"settle_begin\"");
-        m_mgr->OnSettleBegin();
+        m_frame->OnSettleBegin();
         flush();
     }
 
     void settlementHandle() override {
-        if (!m_board->isSettling()) return;
-        ++counts.settlements;
-        emit(format("\"event\":\"settle_end\",\"chain\":%d,\"first_screen_count\":%d,\"bonus\":", m_board->getChain(),
-                    m_board->GetFirstScrEliminateCount()) +
+        const bool settling = m_board->isSettling();
+        if (settling) ++counts.settlements;
+        emit(format("\"event\":\"settle_end\",\"settling\":%s,\"chain\":%d,\"first_screen_count\":%d,\"bonus\":",
+                    settling ? "true" : "false", m_board->getChain(), m_board->GetFirstScrEliminateCount()) +
              number(m_board->getFirstScrBonus()));
-        m_settled = true;
+        m_frame->settlementHandle();
+        // Each hero's final hit and the enemy's hp after it.
+        std::string hits, left;
+        for (float hit : m_frame->GetHitQueue()) hits += (hits.empty() ? "" : ",") + number(hit);
+        for (float hp : m_frame->GetEnemyHpQueue()) left += (left.empty() ? "" : ",") + number(hp);
+        emit("\"event\":\"settlement\",\"hits\":[" + hits + "],\"enemy_hp_after\":[" + left + "]");
         flush();
     }
 
     void OnExchangeChess() override {
         const Chess* held = m_board->getCursor()->getHeld();
-        if (!held) return;
-        ++counts.swaps;
-        emit(format("\"event\":\"swap\",\"n\":%d,\"to\":[%d,%d],\"steps_left\":%d", counts.swaps, held->getRow(),
-                    held->getColumn(), static_cast<int>(m_board->getMovingSteps())));
-        // The fight is saved after every exchange.
-        m_mgr->SaveData();
-        if (counts.swaps == m_options.stateAtSwap) {
+        if (held) {
+            ++counts.swaps;
+            emit(format("\"event\":\"swap\",\"n\":%d,\"to\":[%d,%d],\"steps_left\":%d", counts.swaps, held->getRow(),
+                        held->getColumn(), static_cast<int>(m_board->getMovingSteps())));
+        }
+        m_frame->OnExchangeChess();  // saves the fight
+        if (held && counts.swaps == m_options.stateAtSwap) {
             if (m_options.state) *m_options.state = stateLine();
             if (!m_options.saveCopyPath.empty()) copySave(m_options.saveCopyPath);
         }
-        if (m_options.afterSwap) m_options.afterSwap(counts.swaps);
+        if (held && m_options.afterSwap) m_options.afterSwap(counts.swaps);
     }
 
     // ---- what the manager tells ----
 
     void OnNotify(int id, long arg) override {
-        if (m_inNotify) {
-            m_pending.emplace_back(id, arg);
-            return;
-        }
-        m_inNotify = true;
-        handle(id, arg);
-        while (!m_pending.empty()) {
-            const std::pair<int, long> next = m_pending.front();
-            m_pending.erase(m_pending.begin());
-            handle(next.first, next.second);
-        }
-        m_inNotify = false;
+        if (id == 0) return;
+        // Events 7, 8 and 13 carry a record's address: the record's key instead.
+        long shown = arg;
+        if (id == 7 || id == 8) shown = arg ? reinterpret_cast<const FIGHT_BUFF*>(arg)->GetKey() : 0;
+        if (id == 13) shown = arg ? reinterpret_cast<const SKILL_EFFECT_ARG*>(arg)->skillId : 0;
+        if (id == 3) ++counts.groups;
+        if (id == 1 || id == 3 || id == 10) m_roundStarts = true;
+        emit(format("\"event\":\"notify\",\"id\":%d,\"arg\":%ld", id, shown));
     }
 
 private:
@@ -256,54 +420,6 @@ private:
         for (int side = 0; side < kFightSides; ++side) m_mgr->GetFightInfo(side) = FIGHT_INFO();
         m_mgr->StatisticsClear();
         m_mgr->SetFightResultType(0);
-    }
-
-    void handle(int id, long arg) {
-        if (id == 0) {
-            flush();
-            return;
-        }
-        emit(format("\"event\":\"notify\",\"id\":%d,\"arg\":%ld", id, arg));
-        // The controller's part of the group start until it runs here: the
-        // group's monsters into the enemy side, its scene rule, then the round.
-        if (id == 3) startGroup();
-        flush();
-    }
-
-    void startGroup() {
-        MonsterLib& lib = m_world->monsters();
-        const int index = m_mgr->GetMonsterGroupIndex();
-        const MonsterGroupDB* group = lib.getMonsterGroup(index);
-        std::vector<const MonsterDB*> monsters;
-        if (group)
-            for (unsigned i = 0; i < group->monster_ids->count(); ++i) {
-                const IntegerObject* id = static_cast<const IntegerObject*>(group->monster_ids->objectAtIndex(i));
-                monsters.push_back(id ? lib.getMonster(id->getValue()) : nullptr);
-            }
-        m_mgr->LoadFightInfoWithMonsterGroup(1, group, monsters);
-        m_mgr->OnUpdateMonsterGroup(group);
-        std::string slots;
-        for (int unit = 0; unit < kFightUnits; ++unit) {
-            slots += unit ? "," : "";
-            slots += "{\"unit\":" + std::to_string(unit);
-            for (int attribute : {1, 3, 6, 7, 13, 14})
-                slots += ",\"" + std::to_string(attribute) + "\":" + number(m_mgr->GetValue(1, attribute, 1, unit));
-            slots += "}";
-        }
-        emit(format("\"event\":\"group_start\",\"index\":%d,\"scene\":%d,\"slots\":[", index,
-                    m_mgr->GetSceneInfo().type) +
-             slots + "]");
-        m_mgr->OnRoundBegin();
-        beginRound();
-    }
-
-    void beginRound() {
-        ++counts.rounds;
-        m_mgr->SaveData();
-        if (m_mgr->IsRecoverActMode() || counts.rounds == 1)
-            m_board->SetMovingSteps(static_cast<int>(m_mgr->GetStatusValue(0, 12, 0)));
-        emit(format("\"event\":\"round\",\"n\":%d,\"own\":%d,\"enemy\":%d,\"steps\":%d", counts.rounds,
-                    m_mgr->GetFightRound(0), m_mgr->GetFightRound(1), static_cast<int>(m_board->getMovingSteps())));
     }
 
     // Value changes since the last look, and the requests sent meanwhile.
@@ -324,22 +440,27 @@ private:
         const std::vector<std::string> lines = stubs::journal();
         for (size_t i = m_journalSeen; i < lines.size(); ++i) {
             const std::string& line = lines[i];
-            if (line.rfind("Net", 0) == 0 && line.find("::request") != std::string::npos)
-                emit("\"event\":\"request\",\"line\":" + quoted(line));
+            // "NetX::request BODY": the message and the body it sends.
+            const size_t at = line.find("::request");
+            if (line.rfind("Net", 0) != 0 || at == std::string::npos) continue;
+            const std::string body = at + 10 < line.size() ? line.substr(at + 10) : std::string();
+            emit("\"event\":\"request\",\"message\":" + quoted(line.substr(0, at)) + ",\"body\":" +
+                 (isJsonObject(body) ? body : quoted(body)));
         }
         m_journalSeen = lines.size();
     }
 
     void finish() {
+        flush();
         const FightRandom& random = m_mgr->GetFightRandom();
         std::string statistics;
         for (int id = 1; id <= kStatistics; ++id)
             statistics += (id > 1 ? "," : "") + std::to_string(m_mgr->StatisticsGet(id));
         emit("\"event\":\"final\",\"board\":\"" + digits(m_board->GetBoardKinds()) +
-             format("\",\"steps\":%d,\"own_round\":%d,\"enemy_round\":%d,\"group\":%d,\"result\":%d,"
+             format("\",\"steps\":%d,\"own_round\":%d,\"enemy_round\":%d,\"group\":%d,\"result\":%d,\"won\":%d,"
                     "\"own_hp\":",
                     static_cast<int>(m_board->getMovingSteps()), m_mgr->GetFightRound(0), m_mgr->GetFightRound(1),
-                    m_mgr->GetMonsterGroupIndex(), m_mgr->GetFightResultType()) +
+                    m_mgr->GetMonsterGroupIndex(), m_mgr->GetFightResultType(), m_mgr->GetFightResult().won) +
              number(m_mgr->GetValue(0, 1, 1, 0)) + ",\"enemy_hp\":" + number(m_mgr->GetValue(1, 1, 1, 0)) +
              format(",\"buffs\":[%d,%d],\"statistics\":[", static_cast<int>(m_mgr->GetFightInfo(0).buffs.size()),
                     static_cast<int>(m_mgr->GetFightInfo(1).buffs.size())) +
@@ -393,8 +514,9 @@ private:
                 }
                 board += format("[%d", piece->getKind());
                 for (int slot = 0; slot < 6; ++slot)
-                    board += piece->TestStatus(slot) ? format(",%d", piece->GetStatusValue(slot) ? piece->GetStatusValue(slot) : 1)
-                                                     : std::string(",0");
+                    board += piece->TestStatus(slot)
+                                 ? format(",%d", piece->GetStatusValue(slot) ? piece->GetStatusValue(slot) : 1)
+                                 : std::string(",0");
                 board += "]";
             }
         std::string statistics;
@@ -442,24 +564,66 @@ private:
         while (m_micros < until) frame();
     }
 
+    // The fight has its end: won, reported, or the revival offered.
+    bool over() const {
+        return m_presenter.won || m_presenter.defeated || m_mgr->GetFightResult().won ||
+               m_mgr->GetFightResultType() >= 0;
+    }
+
+    // The player may act: the board plays and nothing moves on it.
     bool still() const {
-        if (!m_board->isPlaying() || m_board->isRunning()) return false;
+        if (!m_roundStarts || !m_board->isPlaying() || m_board->isRunning()) return false;
         for (int row = 0; row < kRows; ++row)
-            for (int column = 0; column < kColumns; ++column)
-                if (m_board->getChess(column, row)->getPicture()->numberOfRunningActions() > 0) return false;
+            for (int column = 0; column < kColumns; ++column) {
+                const Chess* piece = m_board->getChess(column, row);
+                if (piece && piece->getPicture()->numberOfRunningActions() > 0) return false;
+            }
         return true;
     }
 
-    bool waitStill(int input, std::string& error) {
-        const long long until = m_micros + static_cast<long long>(kStillGuardMs) * 1000;
+    // Until the player may act; false (no error) when the fight ended first.
+    bool waitStill(int input, std::string& error, bool& ended) {
+        ended = false;
+        const long long until = m_micros + static_cast<long long>(kSettleGuardMs) * 1000;
         while (!still()) {
+            if (over()) {
+                ended = true;
+                return true;
+            }
             if (m_micros >= until) {
-                error = format("input %d: the board never comes to rest", input);
+                error = format("input %d: the fight never comes to rest", input);
                 return false;
             }
             frame();
         }
+        if (m_mgr->GetMonsterGroupIndex() != m_groupSeen) {
+            m_groupSeen = m_mgr->GetMonsterGroupIndex();
+            emitGroup();
+        }
+        if (m_mgr->GetFightRound(0) != m_roundSeen) {
+            m_roundSeen = m_mgr->GetFightRound(0);
+            ++counts.rounds;
+            emit(format("\"event\":\"round\",\"own\":%d,\"enemy\":%d,\"group\":%d,\"steps\":%d", m_roundSeen,
+                        m_mgr->GetFightRound(1), m_mgr->GetMonsterGroupIndex(),
+                        static_cast<int>(m_board->getMovingSteps())));
+        }
         return true;
+    }
+
+    // The group the player now fights: each slot's hp, armour, maximum hp,
+    // attack and the two cool-downs.
+    void emitGroup() {
+        std::string slots;
+        for (int unit = 0; unit < kFightUnits; ++unit) {
+            slots += unit ? "," : "";
+            slots += "{\"unit\":" + std::to_string(unit);
+            for (int attribute : {1, 3, 6, 7, 13, 14})
+                slots += ",\"" + std::to_string(attribute) + "\":" + number(m_mgr->GetValue(1, attribute, 1, unit));
+            slots += "}";
+        }
+        emit(format("\"event\":\"group_start\",\"index\":%d,\"scene\":%d,\"slots\":[", m_groupSeen,
+                    m_mgr->GetSceneInfo().type) +
+             slots + "]");
     }
 
     void touch(const engine::Point& at, engine::TouchPhase phase) {
@@ -473,24 +637,49 @@ private:
     }
 
     bool play(int n, const FightInput& input, std::string& error) {
-        switch (input.kind) {
-        case FightInput::Wait:
+        bool ended = false;
+        if (input.kind == FightInput::Wait) {
             emit(format("\"event\":\"wait\",\"ms\":%d", input.ms));
             waitMs(input.ms);
             return true;
+        }
+        if (!waitStill(n, error, ended)) return false;
+        if (ended) {
+            m_over = true;
+            emit(format("\"event\":\"ended\",\"inputs_left\":%d", static_cast<int>(m_fixture.inputs.size()) - n + 1));
+            return true;
+        }
+        switch (input.kind) {
         case FightInput::Tap:
-            if (!waitStill(n, error)) return false;
-            emit(format("\"event\":\"tap\",\"slot\":%d", input.slot));
+            tap(input.slot);
             return true;
         case FightInput::RoundOver:
-            if (!waitStill(n, error)) return false;
             emit("\"event\":\"round_over\"");
-            m_board->settlementStage();
-            return settle(n, error);
+            m_frame->pressRoundOver(nullptr);
+            return true;
         case FightInput::Drag:
             return drag(n, input, error);
+        case FightInput::Wait:
+            break;
         }
         return true;
+    }
+
+    // The fight screen's tap on a hero: with skills usable and the hero's
+    // energy full, the manager prepares the hero's cast.
+    void tap(int slot) {
+        BagDB* card = nullptr;
+        for (BagDB* hero : m_mgr->GetMyTeamHeroes())
+            if (hero && hero->slot_id == slot) card = hero;
+        const int energy = static_cast<int>(m_mgr->GetValue(0, 2, 1, slot));
+        const int full = static_cast<int>(m_mgr->GetStatusValue(0, 8, slot));
+        const char* refused = !card                       ? "no hero"
+                              : !m_mgr->GetMyStatus(9)    ? "skills disabled"
+                              : energy < full || full <= 0 ? "energy"
+                                                           : nullptr;
+        emit(format("\"event\":\"tap\",\"slot\":%d,\"energy\":%d,\"full\":%d,\"cast\":%s", slot, energy, full,
+                    refused ? quoted(refused).c_str() : "true"));
+        if (!refused) m_mgr->PrepairCastSkill(card);
     }
 
     bool drag(int n, const FightInput& d, std::string& error) {
@@ -500,15 +689,13 @@ private:
             error = format("input %d starts off the board", n);
             return false;
         }
-        if (!waitStill(n, error)) return false;
         emit(format("\"event\":\"pick\",\"cell\":[%d,%d],\"moves\":\"%s\"", r, c, d.moves.c_str()));
         touch(centre(r, c), engine::TouchPhase::Began);
         if (!m_board->getCursor()->isActive()) {
             touch(centre(r, c), engine::TouchPhase::Ended);
-            error = format("input %d: the piece at %d %d cannot be picked up", n, r, c);
-            return false;
+            emit("\"event\":\"refused\"");
+            return true;
         }
-        m_settled = false;
         for (char move : d.moves) {
             waitMs(kTouchIntervalMs);
             if (m_options.betweenInputs) m_options.betweenInputs();
@@ -525,45 +712,25 @@ private:
         }
         waitMs(kTouchIntervalMs);
         touch(centre(r, c), engine::TouchPhase::Ended);
-        // Steps left: the round goes on until the player presses round over.
-        if (m_board->isPlaying() && !m_board->isRunning()) return true;
-        return settle(n, error);
-    }
-
-    bool settle(int n, std::string& error) {
-        const long long until = m_micros + static_cast<long long>(kSettleGuardMs) * 1000;
-        while (!m_settled) {
-            if (m_micros >= until) {
-                error = format("input %d: the settlement never ends", n);
-                return false;
-            }
-            frame();
-        }
-        m_settled = false;
-        flush();
-        m_mgr->OnMyRoundEnd();
-        // The next round of the same group.
-        m_board->setState(kGamePlaying);
-        m_mgr->OnRoundBegin();
-        beginRound();
-        flush();
         return true;
     }
 
     const FightFixture& m_fixture;
     const FightReplayOptions& m_options;
     std::string& m_out;
+    TracePresenter m_presenter;
     engine::ManualClock* m_clock = nullptr;
-    FightFixtureWorld* m_world = nullptr;
     CFightMgr* m_mgr = nullptr;
+    TouchLayer* m_layer = nullptr;
     ChessBoard* m_board = nullptr;
+    HeroFrame* m_frame = nullptr;
     long long m_micros = 0;
     size_t m_journalSeen = 0;
     ValueTable m_values;
-    bool m_settled = false;
     bool m_over = false;
-    bool m_inNotify = false;
-    std::vector<std::pair<int, long>> m_pending;
+    bool m_roundStarts = false;
+    int m_roundSeen = 0;
+    int m_groupSeen = -1;
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
-// A whole fight replayed from a fixture on the real board and the real
-// manager, on the engine's manual clock, as JSON lines: one per event with
-// the virtual time in milliseconds, floats as "%.9g", no pointers. The same
-// fixture gives the same bytes.
+// A whole fight replayed from a fixture through the headless start: the
+// real board, manager and controller on the engine's manual clock, the
+// inputs as touches on the board, the round-over button and hero taps. The
+// trace is JSON lines, one per event with the virtual time in
+// milliseconds, floats as "%.9g", no pointers; the same fixture gives the
+// same bytes.
 #pragma once
 
 #include <functional>
@@ -18,6 +20,9 @@ struct FightReplayOptions {
     // Called between the touches of a drag and before every other input
     // (tests: visual nodes, masked values, a stray draw).
     std::function<void()> betweenInputs;
+    // Called on every call of the controller's presenter (tests: visual
+    // nodes stepped on every display step).
+    std::function<void()> presenterCall;
     // Called after each exchange of pieces with its 1-based count.
     std::function<void(int)> afterSwap;
     // Writes nothing (the bench).
@@ -35,6 +40,7 @@ struct FightReplayOptions {
 };
 
 struct FightReplayCounts {
+    int groups = 0;
     int settlements = 0;
     int rounds = 0;
     int swaps = 0;

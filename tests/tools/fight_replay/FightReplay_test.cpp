@@ -82,34 +82,87 @@ TEST_F(FightReplayTest, TheSameFixtureGivesTheSameBytesTwiceInOneProcess) {
     }
 }
 
-// The trace's fixed parts, byte for byte: the head, the deal of the seed,
-// the first group's values per slot, the own side's load, floats as %.9g.
-TEST_F(FightReplayTest, TheHeadOfTheTrace) {
-    const std::vector<std::string> lines = linesOf(replay(threeGroups()));
+// The trace's fixed parts, byte for byte: the head, each group's values
+// per slot as the gate's rows give them, the team's load, the report of the
+// won fight and its end.
+TEST_F(FightReplayTest, TheFixedLinesOfTheTrace) {
+    const std::string trace = replay(threeGroups());
+    const std::vector<std::string> lines = linesOf(trace);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ("{\"t\":0,\"event\":\"fixture\",\"seed\":20261227,\"pass\":1101,\"groups\":3,\"act_mode\":0}", lines[0]);
-    EXPECT_EQ(0u, lines[1].rfind("{\"t\":0,\"event\":\"deal\",\"board\":\"", 0)) << lines[1];
-    const std::string trace = replay(threeGroups());
+    // The start waits the group's entrance: the cut scene's 1.0 s.
+    const std::vector<std::string> deal = eventsOf(trace, "deal");
+    ASSERT_EQ(1u, deal.size());
+    EXPECT_NE(std::string::npos, deal[0].find("\"entrance\":1}")) << deal[0];
+
+    // Group 0: two slimes of attack 30 on 70 hp without armour; group 1: a
+    // slime and a wolf of attack 45 whose first attack is a round later
+    // (start 2 - 1), 55 hp behind armour 2; group 2: the golem of attack 40
+    // whose skill starts after 3 - 1 rounds, 60 hp.
     const std::vector<std::string> groups = eventsOf(trace, "group_start");
-    ASSERT_FALSE(groups.empty());
-    // Group 0: two slimes of attack 30, hp 400 and armour 5 on the side.
-    EXPECT_EQ("{\"t\":0,\"event\":\"group_start\",\"index\":0,\"scene\":0,\"slots\":["
-              "{\"unit\":0,\"1\":400,\"3\":5,\"6\":400,\"7\":0,\"13\":0,\"14\":0},"
-              "{\"unit\":1,\"1\":0,\"3\":0,\"6\":0,\"7\":30,\"13\":0,\"14\":0},"
-              "{\"unit\":2,\"1\":0,\"3\":0,\"6\":0,\"7\":30,\"13\":0,\"14\":0},"
-              "{\"unit\":3,\"1\":0,\"3\":0,\"6\":0,\"7\":0,\"13\":0,\"14\":0},"
-              "{\"unit\":4,\"1\":0,\"3\":0,\"6\":0,\"7\":0,\"13\":0,\"14\":0}]}",
-              groups[0]);
+    ASSERT_EQ(3u, groups.size()) << trace;
+    const char* const empty = "{\"unit\":3,\"1\":0,\"3\":0,\"6\":0,\"7\":0,\"13\":0,\"14\":0},"
+                              "{\"unit\":4,\"1\":0,\"3\":0,\"6\":0,\"7\":0,\"13\":0,\"14\":0}]}";
+    EXPECT_NE(std::string::npos,
+              groups[0].find(std::string("\"event\":\"group_start\",\"index\":0,\"scene\":0,\"slots\":["
+                                         "{\"unit\":0,\"1\":70,\"3\":0,\"6\":70,\"7\":0,\"13\":0,\"14\":0},"
+                                         "{\"unit\":1,\"1\":0,\"3\":0,\"6\":0,\"7\":30,\"13\":0,\"14\":0},"
+                                         "{\"unit\":2,\"1\":0,\"3\":0,\"6\":0,\"7\":30,\"13\":0,\"14\":0},") +
+                             empty))
+        << groups[0];
+    EXPECT_NE(std::string::npos,
+              groups[1].find(std::string("\"index\":1,\"scene\":0,\"slots\":["
+                                         "{\"unit\":0,\"1\":55,\"3\":2,\"6\":55,\"7\":0,\"13\":0,\"14\":0},"
+                                         "{\"unit\":1,\"1\":0,\"3\":0,\"6\":0,\"7\":30,\"13\":0,\"14\":0},"
+                                         "{\"unit\":2,\"1\":0,\"3\":0,\"6\":0,\"7\":45,\"13\":1,\"14\":0},") +
+                             empty))
+        << groups[1];
+    EXPECT_NE(std::string::npos, groups[2].find("\"index\":2,\"scene\":0,\"slots\":["
+                                                "{\"unit\":0,\"1\":60,\"3\":2,\"6\":60,\"7\":0,\"13\":0,\"14\":0},"
+                                                "{\"unit\":1,\"1\":0,\"3\":0,\"6\":0,\"7\":40,\"13\":0,\"14\":2},"))
+        << groups[2];
+
     // The team: hp 300 + 260 + 280, armour 6 + 4 + 5, 4 + 4 + 4 steps, each
-    // hero's attack and recoveries, maximum energy 10 from the skill cost.
-    bool loaded = false;
-    for (const std::string& line : eventsOf(trace, "values"))
-        if (line.find("[0,0,1,1,840],[0,0,1,3,15],[0,0,1,6,840],[0,0,1,12,12],[0,0,1,15,840],[0,1,1,4,12],"
-                      "[0,1,1,5,2],[0,1,1,7,40],[0,1,1,8,10]") != std::string::npos)
-            loaded = true;
-    EXPECT_TRUE(loaded) << trace;
-    // A first-screen share of 3 of 42 pieces.
-    EXPECT_NE(std::string::npos, trace.find("\"bonus\":0.0714285714}")) << trace;
+    // hero's recoveries and attack, maximum energy 10 from the skill cost.
+    const std::vector<std::string> values = eventsOf(trace, "values");
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ("{\"t\":0,\"event\":\"values\",\"changes\":[[0,0,1,1,840],[0,0,1,3,15],[0,0,1,6,840],[0,0,1,9,1],"
+              "[0,0,1,10,1],[0,0,1,12,12],[0,0,1,15,840],[0,1,1,4,12],[0,1,1,5,2],[0,1,1,7,40],[0,1,1,8,10],"
+              "[0,2,1,4,10],[0,2,1,5,3],[0,2,1,7,36],[0,2,1,8,10],[0,3,1,4,8],[0,3,1,5,2],[0,3,1,7,44],"
+              "[0,3,1,8,10],[1,0,1,9,1],[1,0,1,10,1]]}",
+              values[0]);
+
+    // Won in 11 rounds: between the limits 8 and 12 of "8|12", two stars.
+    const std::vector<std::string> requests = eventsOf(trace, "request");
+    ASSERT_EQ(1u, requests.size()) << trace;
+    EXPECT_NE(std::string::npos, requests[0].find("\"message\":\"NetFightPVEResultSave\",\"body\":{")) << requests[0];
+    for (const char* part : {"\"assess\":2", "\"pass_id\":1101", "\"progress\":3", "\"result\":0", "\"rounds\":11"})
+        EXPECT_NE(std::string::npos, requests[0].find(part)) << part << " in " << requests[0];
+    const std::vector<std::string> final = eventsOf(trace, "final");
+    ASSERT_EQ(1u, final.size());
+    EXPECT_NE(std::string::npos, final[0].find("\"own_round\":11,\"enemy_round\":5,\"group\":3,\"result\":0,\"won\":1"))
+        << final[0];
+    // The drops of the three groups with the gate's share of the last.
+    EXPECT_EQ(3u, eventsOf(trace, "enemy_dead").size());
+    EXPECT_EQ(3u, eventsOf(trace, "reward_drop").size());
+    EXPECT_FALSE(eventsOf(trace, "enemy_action").empty());
+    EXPECT_FALSE(eventsOf(trace, "settlement").empty());
+    EXPECT_FALSE(eventsOf(trace, "slot_value").empty());
+}
+
+// The random-anchor board skill of groups 1 and 2 (a freeze around one
+// random cell) and the reward pieces of the first group's death are in the
+// fight the determinism tests replay.
+TEST_F(FightReplayTest, TheFixtureHoldsTheBoardSkillAndRewardPieces) {
+    const std::string trace = replay(threeGroups());
+    bool boardSkill = false;
+    for (const std::string& line : eventsOf(trace, "skill"))
+        boardSkill = boardSkill || line.find("\"id\":7001") != std::string::npos;
+    EXPECT_TRUE(boardSkill) << trace;
+    const std::vector<std::string> drops = eventsOf(trace, "reward_drop");
+    ASSERT_FALSE(drops.empty());
+    // Four activity rewards: pieces of 3 and 1.
+    EXPECT_NE(std::string::npos, drops[0].find(",3,true],[")) << drops[0];
 }
 
 // The trace ends with the final state, the save's bytes and the generator.
@@ -129,9 +182,9 @@ TEST_F(FightReplayTest, TheTraceEndsWithTheFinalStateTheSaveAndTheGenerator) {
 }
 
 // Visual randomness runs beside the fight: particles, a shattering and a
-// lightning bolt stepped by the replay's frames, and masked values made
-// between the turns, leave the trace alone; one draw of the fight's
-// generator shows.
+// lightning bolt made on every call of the presenter and stepped by the
+// replay's frames, and masked values made between the turns, leave the
+// trace alone; one draw of the fight's generator by the presenter shows.
 class FightReplayVisualTest : public drawtest::DrawTest {
 protected:
     void SetUp() override {
@@ -158,7 +211,7 @@ TEST_F(FightReplayVisualTest, VisualNodesLeaveTheTraceAlone) {
     int shatters = 0;
     int calls = 0;
     kelvo::FightReplayOptions options;
-    options.betweenInputs = [&]() {
+    options.presenterCall = [&]() {
         ++calls;
         engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
         ASSERT_NE(nullptr, scene);
@@ -191,7 +244,7 @@ TEST_F(FightReplayVisualTest, VisualNodesLeaveTheTraceAlone) {
     EXPECT_EQ(plain, replay(fixture, options));
     for (engine::Node* node : shown) node->removeFromParentAndCleanup(true);
     shown.clear();
-    EXPECT_GT(calls, 20);
+    EXPECT_GT(calls, 100);
     EXPECT_GT(particles, 0u);
     EXPECT_GT(segments, 0);
     EXPECT_GT(shatters, 0);
@@ -216,7 +269,7 @@ TEST_F(FightReplayTest, OneDrawOfTheFightsGeneratorChangesTheTrace) {
     const std::string plain = replay(fixture);
     kelvo::FightReplayOptions options;
     bool drawn = false;
-    options.betweenInputs = [&drawn]() {
+    options.presenterCall = [&drawn]() {
         if (drawn) return;
         drawn = true;
         lrand48();
