@@ -13,6 +13,7 @@
 #include "engine/script/ScriptHost.h"
 #include "engine/services/FileUtils.h"
 #include "fight/FightRandom.h"
+#include "stubs/StubJournal.h"
 
 namespace {
 
@@ -38,10 +39,10 @@ bool prepared() {
     return ready;
 }
 
-kelvo::FightFixture fixture() {
+kelvo::FightFixture fixture(const char* name) {
     kelvo::FightFixture f;
     std::string error;
-    if (!kelvo::ReadFightFixtureFile(KELVO_SOURCE_DIR "/tests/fixtures/fight/three_groups.json", f, error))
+    if (!kelvo::ReadFightFixtureFile(std::string(KELVO_SOURCE_DIR "/tests/fixtures/fight/") + name, f, error))
         fprintf(stderr, "fight bench: %s\n", error.c_str());
     return f;
 }
@@ -56,8 +57,11 @@ void run(benchmark::State& state, const kelvo::FightFixture& f, const char* perS
     options.quiet = true;
     std::string out, error;
     kelvo::FightReplayCounts counts;
-    long long settlements = 0, rounds = 0, frames = 0;
+    long long settlements = 0, rounds = 0, frames = 0, groups = 0;
     for (auto _ : state) {
+        // The stubs' journal would grow over the runs; each fight starts
+        // with it empty, as a fresh process would.
+        stubs::resetJournal();
         if (!kelvo::RunFightReplay(f, options, out, error, &counts)) {
             state.SkipWithError(error.c_str());
             return;
@@ -65,17 +69,22 @@ void run(benchmark::State& state, const kelvo::FightFixture& f, const char* perS
         settlements += counts.settlements;
         rounds += counts.rounds;
         frames += counts.frames;
+        groups = counts.groups;
     }
+    state.counters["turns"] = benchmark::Counter(static_cast<double>(counts.rounds));
+    state.counters["groups"] = benchmark::Counter(static_cast<double>(groups));
     state.counters["settlements/s"] = benchmark::Counter(static_cast<double>(settlements), benchmark::Counter::kIsRate);
     state.counters["turns/s"] = benchmark::Counter(static_cast<double>(rounds), benchmark::Counter::kIsRate);
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.SetLabel(perSecond);
 }
 
-// Seed 64: the drag clears three groups in three waves.
+// Seed 64: the drag clears three groups in three waves, all three heroes
+// strike; the group has hp enough to stay.
 void BM_SettlementChainThreeWaves(benchmark::State& state) {
-    kelvo::FightFixture f = fixture();
+    kelvo::FightFixture f = fixture("three_groups.json");
     f.seed = 64;
+    f.gate["monster_list"][0]["monster_hp"] = 100000;
     f.inputs.clear();
     kelvo::FightInput drag;
     drag.row = 2;
@@ -88,13 +97,8 @@ void BM_SettlementChainThreeWaves(benchmark::State& state) {
 }
 BENCHMARK(BM_SettlementChainThreeWaves)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The fixture's ten turns twice over.
-void BM_FightOfTwentyTurns(benchmark::State& state) {
-    kelvo::FightFixture f = fixture();
-    const std::vector<kelvo::FightInput> ten = f.inputs;
-    f.inputs.insert(f.inputs.end(), ten.begin(), ten.end());
-    run(state, f, "twenty turns");
-}
+// Twenty turns over the three groups (of more hp than the won fight's).
+void BM_FightOfTwentyTurns(benchmark::State& state) { run(state, fixture("twenty_turns.json"), "twenty turns"); }
 BENCHMARK(BM_FightOfTwentyTurns)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -2,12 +2,13 @@
 // as JSON lines; the same fixture gives the same bytes.
 //
 //   fight_replay [--script GAME.JS] [--save-dir DIR] [--resume] [--state-at-swap K]
-//                [--state-out FILE] [--save-copy FILE] [--out FILE] FIXTURE.json
+//                [--state-out FILE] [--save-copy FILE] [--frame-us N] [--out FILE] FIXTURE.json
 //
 // The fight save goes to DIR (a temporary folder, removed afterwards, when
 // none is given). --resume reads the save there instead of dealing and
 // prints the resumed state; --state-out writes the state line at swap K (or
-// the resumed one) to FILE, --save-copy the save at swap K.
+// the resumed one) to FILE, --save-copy the save at swap K. Frames last
+// N microseconds of the manual clock (1000 by default).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -25,7 +26,7 @@ namespace {
 
 int usage(const std::string& reason) {
     fprintf(stderr, "fight_replay: %s\n", reason.c_str());
-    fprintf(stderr, "usage: fight_replay [--script GAME.JS] [--save-dir DIR] [--resume] [--state-at-swap K] [--state-out FILE] [--save-copy FILE] [--out FILE] FIXTURE.json\n");
+    fprintf(stderr, "usage: fight_replay [--script GAME.JS] [--save-dir DIR] [--resume] [--state-at-swap K] [--state-out FILE] [--save-copy FILE] [--frame-us N] [--out FILE] FIXTURE.json\n");
     return 2;
 }
 
@@ -77,6 +78,11 @@ int main(int argc, char** argv) {
             const long k = strtol(argv[++i], &end, 10);
             if (!end || *end != '\0' || k < 1 || k > 100000) return usage("--state-at-swap takes 1 to 100000");
             options.stateAtSwap = static_cast<int>(k);
+        } else if (arg == "--frame-us" && i + 1 < argc) {
+            char* end = nullptr;
+            const long us = strtol(argv[++i], &end, 10);
+            if (!end || *end != '\0' || us < 1 || us > 1000000) return usage("--frame-us takes 1 to 1000000");
+            options.frameMicros = static_cast<int>(us);
         } else if (arg == "--save-copy" && i + 1 < argc) {
             options.saveCopyPath = argv[++i];
         } else if (arg == "--state-out" && i + 1 < argc) {
