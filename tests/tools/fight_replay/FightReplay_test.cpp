@@ -123,14 +123,23 @@ TEST_F(FightReplayTest, TheFixedLinesOfTheTrace) {
         << groups[2];
 
     // The team: hp 300 + 260 + 280, armour 6 + 4 + 5, 4 + 4 + 4 steps, each
-    // hero's recoveries and attack, maximum energy 10 from the skill cost.
+    // hero's recoveries and attack, maximum energy from the skill cost: 10,
+    // and 2 for hero 2.
     const std::vector<std::string> values = eventsOf(trace, "values");
     ASSERT_FALSE(values.empty());
     EXPECT_EQ("{\"t\":0,\"event\":\"values\",\"changes\":[[0,0,1,1,840],[0,0,1,3,15],[0,0,1,6,840],[0,0,1,9,1],"
               "[0,0,1,10,1],[0,0,1,12,12],[0,0,1,15,840],[0,1,1,4,12],[0,1,1,5,2],[0,1,1,7,40],[0,1,1,8,10],"
-              "[0,2,1,4,10],[0,2,1,5,3],[0,2,1,7,36],[0,2,1,8,10],[0,3,1,4,8],[0,3,1,5,2],[0,3,1,7,44],"
+              "[0,2,1,4,10],[0,2,1,5,3],[0,2,1,7,36],[0,2,1,8,2],[0,3,1,4,8],[0,3,1,5,2],[0,3,1,7,44],"
               "[0,3,1,8,10],[1,0,1,9,1],[1,0,1,10,1]]}",
               values[0]);
+
+    // The tap on hero 2 with its energy full (2 of 2) casts its heal of
+    // 250, back to the maximum 840, and spends the energy.
+    const std::vector<std::string> taps = eventsOf(trace, "tap");
+    ASSERT_EQ(2u, taps.size());
+    EXPECT_NE(std::string::npos, taps[0].find("\"slot\":2,\"energy\":2,\"full\":2,\"cast\":true}")) << taps[0];
+    EXPECT_NE(std::string::npos, taps[1].find("\"slot\":3,\"energy\":2,\"full\":10,\"cast\":\"energy\"}")) << taps[1];
+    EXPECT_NE(std::string::npos, trace.find("\"changes\":[[0,0,1,1,840],[0,2,1,2,0],")) << trace;
 
     // Won in 11 rounds: between the limits 8 and 12 of "8|12", two stars.
     const std::vector<std::string> requests = eventsOf(trace, "request");
