@@ -773,4 +773,27 @@ TEST_F(HeroFrameFlow, AResumedStartContinuesTheSavedGroup) {
     EXPECT_NE(std::find(seen.begin(), seen.end(), "1"), seen.end());
 }
 
+// A new round, as shown: the round-over button and the act panel back, the
+// steps, the board uncovered, the player's bars; one frame later the
+// monsters' information with the group's drops.
+TEST_F(HeroFrameFlow, ANewRoundAsShown) {
+    startFight();
+    until("UpdateMonsterGroup");
+    for (int i = 0; i < 5; ++i) this->frame(1.0f / 60);
+    playerValues(1000, 10);
+    traces.clear();
+    presenter.lines.clear();
+    const int round = mgr->GetFightRound(0);
+    hf->startNewRoundGame();
+    const std::string steps = "UpdateMovingStep " + std::to_string(mgr->getCurAct());
+    EXPECT_EQ((std::vector<std::string>{"MoveActPanel 39 580 0.25", steps, "SetBoardMask 0", "UpdatePlayerInfo"}),
+              untimed(presenter.lines));
+    EXPECT_EQ(round + 1, mgr->GetFightRound(0));
+    for (int i = 0; i < 3; ++i) this->frame(1.0f / 60);
+    const std::vector<std::string> shown = untimed(presenter.lines);
+    ASSERT_EQ(6u, shown.size()) << ::testing::PrintToString(shown);
+    EXPECT_EQ("UpdateMonsterDrop", shown[4]);
+    EXPECT_EQ("UpdateMonsterInfo", shown[5]);
+}
+
 }  // namespace

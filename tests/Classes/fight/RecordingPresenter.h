@@ -66,6 +66,8 @@ public:
         (void)money, (void)cards, (void)lumo;
         note("UpdateMonsterDrop");
     }
+    void UpdateMonsterInfo() override { note("UpdateMonsterInfo"); }
+    void RemoveMonsters() override { note("RemoveMonsters"); }
     void UpdatePlayerInfo() override { note("UpdatePlayerInfo"); }
     void UpdateMovingStep(int steps) override { note("UpdateMovingStep " + std::to_string(steps)); }
     void UpdatePlayerHpBar(float percent, float duration) override {
