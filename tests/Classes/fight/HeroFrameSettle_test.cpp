@@ -452,12 +452,18 @@ TEST_F(SettleTest, AfterASwap) {
     EXPECT_EQ((std::vector<std::string>{"sound SOUND_CHESSBOARD_MOVE", "steps 7"}), shown.lines);
 }
 
-// Outside the recovering act modes the panel slides down by "ActHideOffset".
+// In the act modes that refill the steps every round the panel slides down
+// by "ActHideOffset" (60): 39 - 60 and 580 - 60; the endless trial keeps it.
 TEST_F(SettleTest, SettleBeginMovesThePanel) {
     mgr->SetActMode(0);
     controller->OnSettleBegin();
     EXPECT_EQ(std::vector<std::string>{"panel -21 520 0.25"}, shown.with("panel"));
     EXPECT_EQ(0, controller->GetComboCount());
+    shown.lines.clear();
+    mgr->SetActMode(1);
+    controller->OnSettleBegin();
+    EXPECT_TRUE(shown.with("panel").empty());
+    mgr->SetActMode(0);
 }
 
 }  // namespace
