@@ -83,9 +83,7 @@ public:
     virtual void UpdateMonsterDrop(int money, int cards, int lumo) { (void)money, (void)cards, (void)lumo; }
     // The bar that previews the rival's coming damage runs to percent.
     virtual void UpdateBruiseBar(float percent, float duration) { (void)percent, (void)duration; }
-    virtual void ShowEnemyLaterAction(int damage, const std::vector<std::string>& buffs) {
-        (void)damage, (void)buffs;
-    }
+    virtual void ShowEnemyLaterAction(int damage, const std::vector<std::string>& buffs) { (void)damage, (void)buffs; }
 
     // ---- the player's side ----
     virtual void UpdatePlayerInfo() {}

@@ -55,7 +55,7 @@ FIGHT_HERO_INFO* HeroFrame::GetFightHeroInfo(int slot) { return slot >= 1 && slo
 
 void HeroFrame::runOn(engine::Node* node, float delay, std::function<void()> fn) {
     node->runAction(engine::Sequence::createWithTwoActions(engine::DelayTime::create(delay),
-                                                                   engine::CallFunc::create(std::move(fn))));
+                                                           engine::CallFunc::create(std::move(fn))));
 }
 
 void HeroFrame::clearMonsterTrees() {

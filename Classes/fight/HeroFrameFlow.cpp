@@ -198,7 +198,8 @@ void HeroFrame::startRoundGame(bool newRound) {
     }
     if (!newRound) {
         FocusEnemyHp(false, 0);
-        CFightMgr::FightTrace("重新载入游戏 玩家位于%d回合 敌方位于%d回合\n", mgr->GetFightRound(0), mgr->GetFightRound(1));
+        CFightMgr::FightTrace("重新载入游戏 玩家位于%d回合 敌方位于%d回合\n", mgr->GetFightRound(0),
+                              mgr->GetFightRound(1));
         m_presenter->SetBoardMask(false);
     }
     if (ProcessResultCheck(newRound)) return;
@@ -300,9 +301,7 @@ void HeroFrame::OnNotify(int id, long arg) {
         m_presenter->UpdateMovingStep(mgr->getCurAct());
         if (mgr->GetFightMode() == 1 || arg != 0) CheckEnemyPassiveAction(false);
         break;
-    case 1:
-        OnOperStart();
-        break;
+    case 1: OnOperStart(); break;
     case 3:
         PrepairPlayerHpBuffer();
         if (mgr->GetFightMode() == 1 && m_curGroupObject) {
@@ -330,9 +329,7 @@ void HeroFrame::OnNotify(int id, long arg) {
     case 13:
         if (arg) OnSkillCast(*reinterpret_cast<const SKILL_EFFECT_ARG*>(arg));
         break;
-    case 14:
-        OnEnemyLaterAction();
-        break;
+    case 14: OnEnemyLaterAction(); break;
     case 18:
         if (m_chessBoard && !m_chessBoard->isSettling()) {
             DisplayAnnihilateEffect();
@@ -343,15 +340,9 @@ void HeroFrame::OnNotify(int id, long arg) {
             mgr->StatisticsUpdate(4, m_comboCount);
         }
         break;
-    case 19:
-        m_presenter->UpdateMovingStep(mgr->getCurAct());
-        break;
-    case 24:
-        UpdateMonsterDrop();
-        break;
-    case 25:
-        OnPVEWin();
-        break;
+    case 19: m_presenter->UpdateMovingStep(mgr->getCurAct()); break;
+    case 24: UpdateMonsterDrop(); break;
+    case 25: OnPVEWin(); break;
     case 26: {
         mgr->CloseSkillConfirm();
         m_idleNode->stopAllActions();
@@ -370,8 +361,7 @@ void HeroFrame::OnNotify(int id, long arg) {
             m_presenter->PlayBackgroundSound("SOUND_FIGHT_DEFEAT");
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -100,8 +100,9 @@ void HeroFrame::loadMonsters(bool reload) {
     for (int k = 0; k < n; ++k) createMonsterGroup(k);
     if (n != mgr->GetMonsterGroupSize() && mgr->GetActMode() != 2) {
         char text[256];
-        std::snprintf(text, sizeof text, CStringMgr::Singleton()->GetStr("STR_ERROR_FIGHT_MONSTER_GROUP_NOT_MATCH_DROP"),
-                      n, mgr->GetMonsterGroupSize());
+        std::snprintf(text, sizeof text,
+                      CStringMgr::Singleton()->GetStr("STR_ERROR_FIGHT_MONSTER_GROUP_NOT_MATCH_DROP"), n,
+                      mgr->GetMonsterGroupSize());
         MsgBox("DebugError", 21, text, nullptr, 0, nullptr);
         CFightMgr::FightTrace("%s\n", text);
     }

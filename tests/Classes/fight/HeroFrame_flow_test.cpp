@@ -260,7 +260,8 @@ TEST_F(HeroFrameFlow, SkillPhaseWaits) {
         headless.reset();
         presenter.lines.clear();
         std::string gate = R"({"monster_table":[{"monster_id":3,"atk_interval":1,"skill_interval":2,
-            "monster_skill_id":)" + std::to_string(c.skill) + R"(,"start_round_of_skill":1,"start_round_of_atk":1}],
+            "monster_skill_id":)" +
+                           std::to_string(c.skill) + R"(,"start_round_of_skill":1,"start_round_of_atk":1}],
             "monster_list":[{"monster_ids":[3],"monster_hp":300}]})";
         startFight(gate.c_str());
         until("UpdateMonsterGroup");
@@ -390,13 +391,17 @@ TEST_F(HeroFrameFlow, DefeatByActModeAndMap) {
     const struct {
         int actMode;
         int newMap;
-        std::vector<std::string> journal;    // lines of TipBox
+        std::vector<std::string> journal;  // lines of TipBox
         std::string report;
         bool revived;
         std::vector<std::string> presented;  // after the kill sound
     } cases[] = {
         // The revival's event 10 starts a new round at once.
-        {0, 1, {"TipBox " + tip + ", false"}, "", true,
+        {0,
+         1,
+         {"TipBox " + tip + ", false"},
+         "",
+         true,
          {"MoveActPanel 39 580 0.25", "UpdateMovingStep 10", "SetBoardMask 0", "UpdatePlayerInfo", "PlayBGM"}},
         {0, 0, {}, "", false, {"StopMusic", "PlayBackgroundSound SOUND_FIGHT_DEFEAT", "ShowRebirthLayer"}},
         {1, 0, {}, "result 0", false, {}},
@@ -494,8 +499,8 @@ TEST_F(HeroFrameFlow, AnEmptyTeamStopsTheRound) {
     this->frame(1.0f / 60);
     const std::vector<std::string> boxes = linesOf("MsgBox DebugError, 21, ");
     ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ(std::string("MsgBox DebugError, 21, ") + kelvo::CStringMgr::Singleton()->GetStr("STR_ERROR_FIGHT_NO_CARD_IN_TEAM") +
-                  ", null, 0, null",
+    EXPECT_EQ(std::string("MsgBox DebugError, 21, ") +
+                  kelvo::CStringMgr::Singleton()->GetStr("STR_ERROR_FIGHT_NO_CARD_IN_TEAM") + ", null, 0, null",
               boxes[0]);
     EXPECT_TRUE(presenter.of("MoveActPanel").empty());
 }
@@ -745,7 +750,8 @@ TEST_F(HeroFrameFlow, RewardPiecesOnABoardFullOfRewards) {
     ASSERT_EQ(1u, drop.size());
     EXPECT_NE(std::string::npos, drop[0].find(" 2 0]")) << drop[0];
     int worth = 0;
-    for (int cell = 0; cell < 42; ++cell) worth += board->getChess(cell % 7, cell / 7)->GetStatusValue(kelvo::kChessActReward);
+    for (int cell = 0; cell < 42; ++cell)
+        worth += board->getChess(cell % 7, cell / 7)->GetStatusValue(kelvo::kChessActReward);
     EXPECT_EQ(41 + 3, worth);
 }
 
@@ -771,6 +777,29 @@ TEST_F(HeroFrameFlow, AResumedStartContinuesTheSavedGroup) {
     EXPECT_EQ("PlayBGM", untimed(presenter.lines).back());
     EXPECT_EQ(std::find(seen.begin(), seen.end(), "3"), seen.end());
     EXPECT_NE(std::find(seen.begin(), seen.end(), "1"), seen.end());
+}
+
+// A new round, as shown: the round-over button and the act panel back, the
+// steps, the board uncovered, the player's bars; one frame later the
+// monsters' information with the group's drops.
+TEST_F(HeroFrameFlow, ANewRoundAsShown) {
+    startFight();
+    until("UpdateMonsterGroup");
+    for (int i = 0; i < 5; ++i) this->frame(1.0f / 60);
+    playerValues(1000, 10);
+    traces.clear();
+    presenter.lines.clear();
+    const int round = mgr->GetFightRound(0);
+    hf->startNewRoundGame();
+    const std::string steps = "UpdateMovingStep " + std::to_string(mgr->getCurAct());
+    EXPECT_EQ((std::vector<std::string>{"MoveActPanel 39 580 0.25", steps, "SetBoardMask 0", "UpdatePlayerInfo"}),
+              untimed(presenter.lines));
+    EXPECT_EQ(round + 1, mgr->GetFightRound(0));
+    for (int i = 0; i < 3; ++i) this->frame(1.0f / 60);
+    const std::vector<std::string> shown = untimed(presenter.lines);
+    ASSERT_EQ(6u, shown.size()) << ::testing::PrintToString(shown);
+    EXPECT_EQ("UpdateMonsterDrop", shown[4]);
+    EXPECT_EQ("UpdateMonsterInfo", shown[5]);
 }
 
 }  // namespace

@@ -59,19 +59,24 @@ public:
     void PlayRewardDropEffect(bool card, const std::vector<kelvo::REWARD_DROP>& drops) override {
         std::string text = "PlayRewardDropEffect " + std::to_string(card);
         for (const kelvo::REWARD_DROP& d : drops)
-            text += " [" + std::to_string(d.cell) + " " + std::to_string(d.value) + " " + std::to_string(d.placed) + "]";
+            text +=
+                " [" + std::to_string(d.cell) + " " + std::to_string(d.value) + " " + std::to_string(d.placed) + "]";
         note(text);
     }
     void UpdateMonsterDrop(int money, int cards, int lumo) override {
         (void)money, (void)cards, (void)lumo;
         note("UpdateMonsterDrop");
     }
+    void UpdateMonsterInfo() override { note("UpdateMonsterInfo"); }
+    void RemoveMonsters() override { note("RemoveMonsters"); }
     void UpdatePlayerInfo() override { note("UpdatePlayerInfo"); }
     void UpdateMovingStep(int steps) override { note("UpdateMovingStep " + std::to_string(steps)); }
     void UpdatePlayerHpBar(float percent, float duration) override {
         note("UpdatePlayerHpBar " + num(percent) + " " + num(duration));
     }
-    void DisplayHpChange(int n, float delay) override { note("DisplayHpChange " + std::to_string(n) + " " + num(delay)); }
+    void DisplayHpChange(int n, float delay) override {
+        note("DisplayHpChange " + std::to_string(n) + " " + num(delay));
+    }
     void MoveActPanel(float roundOverY, float actBgY, float duration) override {
         note("MoveActPanel " + num(roundOverY) + " " + num(actBgY) + " " + num(duration));
     }
