@@ -40,13 +40,18 @@ constexpr int kTouchId = 1;
 constexpr int kStatistics = 20;  // statistic ids 1 to 20 in the final line
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Whole, however long (a fixture's moves are as long as it likes).
 std::string format(const char* fmt, ...) {
-    char buffer[512];
     va_list args;
     va_start(args, fmt);
-    vsnprintf(buffer, sizeof(buffer), fmt, args);
+    va_list again;
+    va_copy(again, args);
+    const int length = vsnprintf(nullptr, 0, fmt, args);
     va_end(args);
-    return buffer;
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0) vsnprintf(&text[0], text.size() + 1, fmt, again);
+    va_end(again);
+    return text;
 }
 
 std::string number(double value) { return format("%.9g", value); }

@@ -373,6 +373,22 @@ TEST(FightFixture, RefusedFixturesNameTheirFault) {
     EXPECT_EQ(250, fixture.inputs[3].ms);
 }
 
+// A drag longer than any line buffer is traced whole.
+TEST_F(FightReplayTest, ALongDragIsTracedWhole) {
+    kelvo::FightFixture fixture = threeGroups();
+    kelvo::FightInput drag;
+    drag.row = 3;
+    drag.column = 3;
+    for (int i = 0; i < 300; ++i) drag.moves += "UD";
+    kelvo::FightInput over;
+    over.kind = kelvo::FightInput::RoundOver;
+    fixture.inputs = {drag, over};
+    const std::vector<std::string> picks = eventsOf(replay(fixture), "pick");
+    ASSERT_EQ(1u, picks.size());
+    EXPECT_EQ(",\"event\":\"pick\",\"cell\":[3,3],\"moves\":\"" + drag.moves + "\"}",
+              picks[0].substr(picks[0].find(',')));
+}
+
 TEST_F(FightReplayTest, AnInputThatDoesNotFitTheBoardStopsTheReplay) {
     kelvo::FightFixture fixture = threeGroups();
     kelvo::FightInput off;
