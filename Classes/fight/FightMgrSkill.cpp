@@ -13,6 +13,7 @@
 #include "formulas/Formula.h"
 #include "net/HeroLib.h"
 #include "net/HeroStorageLib.h"
+#include "net/MonsterLib.h"
 #include "net/SkillTree.h"
 #include "shell/ConfirmLayer.h"
 #include "shell/DataText.h"
@@ -232,11 +233,11 @@ bool CFightMgr::CheckPVPCastSkill(const SKILL_EFFECT_ARG& effect) {
     return !(effect.effectKind == 1 && effect.valueType != 1);
 }
 
-void FIGHT_MONSTER_INFO::CastSkill() {
-    skillConfig* skill = CFightMgr::GetSkillConfig(row.monster_skill_id);
+void FIGHT_MONSTER_INFO::CastSkill() const {
+    skillConfig* skill = row ? CFightMgr::GetSkillConfig(row->monster_skill_id) : nullptr;
     if (skill) CFightMgr::GetInstance()->ExcuteSkill(1, unit, skill->skill_id, 1);
 }
 
-void FIGHT_MONSTER_INFO::OnSkillBegin() { GameSound::PlayGameSound(boss ? "SOUND_BOSS_SKILL" : "SOUND_MONSTER_SKILL"); }
+void FIGHT_MONSTER_INFO::OnSkillBegin() const { GameSound::PlayGameSound(boss ? "SOUND_BOSS_SKILL" : "SOUND_MONSTER_SKILL"); }
 
 }  // namespace kelvo

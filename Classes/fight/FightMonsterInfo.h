@@ -1,32 +1,24 @@
-// One monster of the current group on the fight screen. The screen builds it
-// with its figure and labels; the fight reads its unit, boss flags and row.
+// One monster of the current group on the fight screen, in unit order. The
+// screen adds its figure and labels; the fight reads its unit, boss flags and
+// row.
 #pragma once
-
-#include "engine/base/Object.h"
-#include "net/MonsterLib.h"
 
 namespace kelvo {
 
-struct FIGHT_MONSTER_INFO : public engine::Object {
-    FIGHT_MONSTER_INFO() = default;
-    FIGHT_MONSTER_INFO(const FIGHT_MONSTER_INFO& other) : engine::Object() { *this = other; }
-    FIGHT_MONSTER_INFO& operator=(const FIGHT_MONSTER_INFO& other) {
-        unit = other.unit;
-        boss = other.boss;
-        groupBoss = other.groupBoss;
-        row = other.row;
-        return *this;
-    }
+class MonsterDB;
 
-    // Casts the row's skill when the skill table has it (side 1, level 1).
-    void CastSkill();
+struct FIGHT_MONSTER_INFO {
+    // A monster with a skill row casts it (side 1, level 1).
+    void CastSkill() const;
     // The boss's or the monster's skill sound.
-    void OnSkillBegin();
+    void OnSkillBegin() const;
 
-    int unit = 0;                 // 1 to 4: the monster's unit of the enemy side
-    unsigned char boss = 0;       // the row's type is 2
-    unsigned char groupBoss = 0;  // the group's boss site
-    MonsterDB row;
+    int unit = 0;                    // 1 to 4: the monster's unit of the enemy side
+    unsigned char boss = 0;          // the row's type is 2
+    unsigned char groupBoss = 0;     // the group's boss site
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    const MonsterDB* row = nullptr;  // the library's row; null for a rival picture
 };
 
 }  // namespace kelvo

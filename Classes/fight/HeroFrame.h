@@ -14,6 +14,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
+#include "fight/FightMonsterInfo.h"
 #include "fight/FightPresenter.h"
 #include "fight/ZDNChess.h"
 #include "shell/Subject.h"
@@ -66,19 +67,6 @@ struct FIGHT_HERO_INFO {
     float healTotal = 0;
     BagDB* hero = nullptr;  // not owned
     int settleCount = 0;
-};
-
-// One monster of the current group, in unit order.
-struct FIGHT_MONSTER_INFO {
-    // The monster's skill through the fight manager (nothing without a row).
-    void CastSkill() const;
-
-    int unit = 0;
-    unsigned char boss = 0;
-    unsigned char groupBoss = 0;
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    const MonsterDB* row = nullptr;  // the library's row; null for a rival picture
 };
 
 // Splits a reward count into pieces of 3, 2 and 1.

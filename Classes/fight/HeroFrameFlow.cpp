@@ -42,10 +42,6 @@ float HeroFrame::LayoutY(const char* section, int def) {
     return static_cast<float>(CIniMgr::GetInstance()->GetValue(kLayoutIni, section, "y", def));
 }
 
-void FIGHT_MONSTER_INFO::CastSkill() const {
-    if (row) CFightMgr::GetInstance()->ExcuteSkill(1, unit, row->monster_skill_id, 1);
-}
-
 void HeroFrame::enemyAction() {
     if (m_enemyDead) return;
     const int mode = CFightMgr::GetInstance()->GetFightMode();

@@ -11,6 +11,7 @@
 #include "fight/ExcuteSkillHelper.h"
 #include "fight/FightMonsterInfo.h"
 #include "net/HeroStorageLib.h"
+#include "net/MonsterLib.h"
 
 namespace {
 
@@ -176,9 +177,11 @@ TEST_F(CastTest, CutInWaitsOnTheBoardsNode) {
 
     // A monster's: event 23; its own side is healed.
     events.lines.clear();
+    kelvo::MonsterDB monsterRow;
+    monsterRow.monster_skill_id = 503;
     kelvo::FIGHT_MONSTER_INFO monster;
     monster.unit = 3;
-    monster.row.monster_skill_id = 503;
+    monster.row = &monsterRow;
     monster.CastSkill();
     EXPECT_EQ(std::vector<std::string>{"event 23 3"}, events.lines);
     runMs(1610);
