@@ -11,10 +11,10 @@
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
-#include "fight/ChessReplay.h"
 #include "fight/ChessRules.h"
 #include "fight/FightMgr.h"
 #include "fight/FightRandom.h"
+#include "fight/ReplayStage.h"
 #include "fight/ZDNChess.h"
 #include "draw/qkShaderSprite.h"
 
@@ -89,7 +89,7 @@ public:
 // The manual clock installed, and a running scene.
 engine::Scene* stage(engine::ManualClock& clock) {
     engine::setClock(&clock);
-    return kelvo::ChessReplayStage();
+    return kelvo::ReplayScene();
 }
 
 // The chain's board from settlementStage to settlementHandle in 1 ms frames.

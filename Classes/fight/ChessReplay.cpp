@@ -2,16 +2,12 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <sstream>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
-#include "engine/gl/GLView.h"
-#include "engine/input/Touch.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Layer.h"
 #include "fight/FightMgr.h"
+#include "fight/ReplayStage.h"
 #include "fight/ZDNChess.h"
 #include "draw/qkShaderSprite.h"
 #include "shell/Subject.h"
@@ -22,12 +18,9 @@ namespace {
 
 constexpr int kRows = 6;
 constexpr int kColumns = 7;
-constexpr float kWindowWidth = 640.0f;
-constexpr float kWindowHeight = 960.0f;
-constexpr int kTouchIntervalMs = 100;       // between the touches of a drag
+constexpr int kFrameMicros = 1000;
 constexpr int kStillGuardMs = 10 * 1000;    // a board that never comes to rest
 constexpr int kSettleGuardMs = 600 * 1000;  // a settlement that never ends
-constexpr int kTouchId = 1;
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* fmt, ...) {
@@ -51,37 +44,6 @@ std::string intList(const std::vector<int>& values) {
     return text + "]";
 }
 
-// The 48-bit generator state, read and put back unchanged.
-uint64_t generatorState() {
-    unsigned short probe[3] = {0, 0, 0};
-    unsigned short* old = seed48(probe);
-    unsigned short state[3] = {old[0], old[1], old[2]};
-    seed48(state);
-    return static_cast<uint64_t>(state[0]) | (static_cast<uint64_t>(state[1]) << 16) |
-           (static_cast<uint64_t>(state[2]) << 32);
-}
-
-// The fight layer's touch routing: down picks up, moved drags, up lets go.
-class ReplayTouchLayer : public engine::Layer {
-public:
-    static ReplayTouchLayer* create(ChessBoard* board) {
-        ReplayTouchLayer* layer = new ReplayTouchLayer();
-        layer->init();
-        layer->m_board = board;
-        layer->setTouchMode(engine::TouchMode::OneByOne);
-        layer->setTouchEnabled(true);
-        layer->autorelease();
-        return layer;
-    }
-    bool ccTouchBegan(engine::Touch* touch, engine::Event*) override { return m_board->pickUpChess(touch); }
-    void ccTouchMoved(engine::Touch* touch, engine::Event*) override { m_board->moveChess(touch); }
-    void ccTouchEnded(engine::Touch*, engine::Event*) override { m_board->throwChess(); }
-    void ccTouchCancelled(engine::Touch*, engine::Event*) override { m_board->throwChess(); }
-
-private:
-    ChessBoard* m_board = nullptr;
-};
-
 class Replay : public ChessDelegate, public ChessBoardWatcher, public Observer {
 public:
     Replay(const ChessReplayOptions& options, std::string& out) : m_options(options), m_out(out) {}
@@ -91,9 +53,10 @@ public:
         if (!readKinds(forced, error)) return false;
         const engine::Clock* previousClock = &engine::clock();
         engine::ManualClock clock;
-        m_clock = &clock;
+        ReplayStage stage(clock, kFrameMicros);
+        m_stage = &stage;
         engine::setClock(&clock);
-        engine::Scene* scene = ChessReplayStage();
+        engine::Scene* scene = ReplayScene();
         CFightMgr* mgr = CFightMgr::GetInstance();
         mgr->GetFightRandom().Reset();
         mgr->SetHighestChessKind(m_options.maxKind >= 0 ? m_options.maxKind : 4);
@@ -124,7 +87,7 @@ public:
             emit("\"event\":\"final\",\"board\":\"" + digits(m_board->GetBoardKinds()) +
                  format("\",\"cursor\":%d,\"list\":%d,\"rand48\":\"%012llx\"", random.GetCursor(),
                         static_cast<int>(random.GetRandomList().size()),
-                        static_cast<unsigned long long>(generatorState())));
+                        static_cast<unsigned long long>(ReplayGeneratorState())));
         }
 
         mgr->DelObserver(this);
@@ -236,86 +199,41 @@ private:
         return true;
     }
 
-    void emit(const std::string& body) { m_out += format("{\"t\":%d,", m_ms) + body + "}\n"; }
-
-    void frame() {
-        m_clock->advanceMicros(1000);
-        ++m_ms;
-        engine::Director::getInstance()->step(0.001f);
-    }
-
-    void frames(int ms) {
-        for (int i = 0; i < ms; ++i) frame();
-    }
-
-    bool still() const {
-        if (!m_board->isPlaying() || m_board->isRunning()) return false;
-        for (int row = 0; row < kRows; ++row)
-            for (int column = 0; column < kColumns; ++column)
-                if (m_board->getChess(column, row)->getPicture()->numberOfRunningActions() > 0) return false;
-        return true;
-    }
-
-    void touch(const engine::Point& at, engine::TouchPhase phase) {
-        engine::Director::getInstance()->getOpenGLView()->injectTouch(kTouchId, at.x, kWindowHeight - at.y, phase);
-    }
-
-    engine::Point centre(int row, int column) const {
-        const engine::Point offset =
-            m_board->getBoardPicture()->getPosition() - m_board->getBoardPicture()->getAnchorPointInPoints();
-        return m_board->GetChessStdPos(row, column) + offset;
+    void emit(const std::string& body) {
+        m_out += format("{\"t\":%d,", static_cast<int>(m_stage->micros() / 1000)) + body + "}\n";
     }
 
     bool playRound(int round, const ChessReplayDrag& d, std::string& error) {
-        int r = d.row;
-        int c = d.column;
+        const int r = d.row;
+        const int c = d.column;
         if (r < 0 || r >= kRows || c < 0 || c >= kColumns) {
             error = format("round %d starts off the board", round);
             return false;
         }
         // The player waits until nothing moves on the board.
-        for (int waited = 0; !still(); ++waited) {
+        for (int waited = 0; !ReplayBoardStill(*m_board); ++waited) {
             if (waited >= kStillGuardMs) {
                 error = format("round %d: the board never comes to rest", round);
                 return false;
             }
-            frame();
+            m_stage->frame();
         }
         m_board->SetMovingSteps(static_cast<int>(d.moves.size()));
         emit(format("\"event\":\"pick\",\"round\":%d,\"cell\":[%d,%d],\"steps\":%d", round, r, c,
                     static_cast<int>(d.moves.size())));
-        touch(centre(r, c), engine::TouchPhase::Began);
-        if (!m_board->getCursor()->isActive()) {
-            touch(centre(r, c), engine::TouchPhase::Ended);
-            error = format("round %d: the piece at %d %d cannot be picked up", round, r, c);
-            return false;
-        }
         m_heldRow = r;
         m_heldColumn = c;
         m_settled = false;
-        for (char move : d.moves) {
-            frames(kTouchIntervalMs);
-            if (m_options.betweenMoves) m_options.betweenMoves();
-            int nr = r, nc = c;
-            if (move == 'U')
-                --nr;
-            else if (move == 'D')
-                ++nr;
-            else if (move == 'L')
-                --nc;
-            else if (move == 'R')
-                ++nc;
-            if (nr < 0 || nr >= kRows || nc < 0 || nc >= kColumns) {
-                touch(centre(r, c), engine::TouchPhase::Ended);
-                error = format("round %d moves off the board", round);
-                return false;
-            }
-            touch(centre(nr, nc), engine::TouchPhase::Moved);
-            r = nr;
-            c = nc;
+        switch (m_stage->drag(*m_board, r, c, d.moves, m_options.betweenMoves)) {
+        case ReplayStage::Drag::Refused:
+            error = format("round %d: the piece at %d %d cannot be picked up", round, r, c);
+            return false;
+        case ReplayStage::Drag::OffBoard:
+            error = format("round %d moves off the board", round);
+            return false;
+        case ReplayStage::Drag::Done:
+            break;
         }
-        frames(kTouchIntervalMs);
-        touch(centre(r, c), engine::TouchPhase::Ended);
         // Steps left (a refused exchange): the round-over button.
         if (m_board->isPlaying() && !m_board->isRunning()) {
             emit("\"event\":\"round_over\"");
@@ -326,7 +244,7 @@ private:
                 error = format("round %d: the settlement never ends", round);
                 return false;
             }
-            frame();
+            m_stage->frame();
         }
         // The fight screen starts the next round.
         m_board->setState(kGamePlaying);
@@ -335,27 +253,14 @@ private:
 
     const ChessReplayOptions& m_options;
     std::string& m_out;
-    engine::ManualClock* m_clock = nullptr;
+    ReplayStage* m_stage = nullptr;
     ChessBoard* m_board = nullptr;
-    int m_ms = 0;
     int m_heldRow = 0;
     int m_heldColumn = 0;
     bool m_settled = false;
 };
 
 }  // namespace
-
-engine::Scene* ChessReplayStage() {
-    engine::Director* director = engine::Director::getInstance();
-    director->getOpenGLView()->setFrameSize(kWindowWidth, kWindowHeight);
-    director->getOpenGLView()->setDesignResolutionSize(kWindowWidth, kWindowHeight, engine::ResolutionPolicy::ShowAll);
-    if (engine::Scene* running = director->getRunningScene()) return running;
-    engine::Scene* scene = engine::Scene::create();
-    director->startAnimation();
-    director->runWithScene(scene);
-    director->step(0);
-    return scene;
-}
 
 bool ParseChessReplayDrags(const std::string& text, std::vector<ChessReplayDrag>& drags, std::string& error) {
     drags.clear();

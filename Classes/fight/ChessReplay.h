@@ -11,10 +11,6 @@
 #include <string>
 #include <vector>
 
-namespace engine {
-class Scene;
-}
-
 namespace kelvo {
 
 class ChessBoard;
@@ -40,10 +36,6 @@ struct ChessReplayOptions {
 // "3 3 U; 5 5 U R": one drag per round. False (with the reason) when a drag
 // is malformed.
 bool ParseChessReplayDrags(const std::string& text, std::vector<ChessReplayDrag>& drags, std::string& error);
-
-// The director's running scene on a 640 x 960 window, or a new one made to
-// run (headless tools and benches).
-engine::Scene* ChessReplayStage();
 
 // The JSON lines. False (with the reason) when the options or a drag do not
 // fit the board (a move off the board, a bad digit, a piece that cannot be

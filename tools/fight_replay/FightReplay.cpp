@@ -10,16 +10,12 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
-#include "engine/gl/GLView.h"
-#include "engine/input/Touch.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Layer.h"
 #include "engine/services/FileUtils.h"
-#include "fight/ChessReplay.h"
 #include "fight/FightHeadless.h"
 #include "fight/FightMgr.h"
 #include "fight/FightPresenter.h"
 #include "fight/HeroFrame.h"
+#include "fight/ReplayStage.h"
 #include "fight/ZDNChess.h"
 #include "draw/qkShaderSprite.h"
 #include "net/HeroStorageLib.h"
@@ -33,10 +29,7 @@ namespace {
 
 constexpr int kRows = 6;
 constexpr int kColumns = 7;
-constexpr float kWindowHeight = 960.0f;
-constexpr int kTouchIntervalMs = 100;       // between the touches of a drag
 constexpr int kSettleGuardMs = 600 * 1000;  // a fight that never lets the player act
-constexpr int kTouchId = 1;
 constexpr int kStatistics = 20;  // statistic ids 1 to 20 in the final line
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -83,15 +76,6 @@ std::string digits(const std::vector<int>& kinds) {
     return text;
 }
 
-uint64_t generatorState() {
-    unsigned short probe[3] = {0, 0, 0};
-    unsigned short* old = seed48(probe);
-    unsigned short state[3] = {old[0], old[1], old[2]};
-    seed48(state);
-    return static_cast<uint64_t>(state[0]) | (static_cast<uint64_t>(state[1]) << 16) |
-           (static_cast<uint64_t>(state[2]) << 32);
-}
-
 // Every value of both sides, unmasked, in index order.
 using ValueTable = std::vector<float>;
 
@@ -105,33 +89,6 @@ ValueTable readValues(CFightMgr* mgr) {
                     values.push_back(mgr->GetValue(side, attribute, type, unit));
     return values;
 }
-
-class TouchLayer : public engine::Layer {
-public:
-    void setBoard(ChessBoard* board) { m_board = board; }
-    static TouchLayer* create(ChessBoard* board) {
-        TouchLayer* layer = new TouchLayer();
-        layer->init();
-        layer->m_board = board;
-        layer->setTouchMode(engine::TouchMode::OneByOne);
-        layer->setTouchEnabled(true);
-        layer->autorelease();
-        return layer;
-    }
-    bool ccTouchBegan(engine::Touch* touch, engine::Event*) override { return m_board && m_board->pickUpChess(touch); }
-    void ccTouchMoved(engine::Touch* touch, engine::Event*) override {
-        if (m_board) m_board->moveChess(touch);
-    }
-    void ccTouchEnded(engine::Touch*, engine::Event*) override {
-        if (m_board) m_board->throwChess();
-    }
-    void ccTouchCancelled(engine::Touch*, engine::Event*) override {
-        if (m_board) m_board->throwChess();
-    }
-
-private:
-    ChessBoard* m_board = nullptr;
-};
 
 // What the controller shows, as trace lines: the settlement per slot, the
 // enemy's actions, the hp changes, the group's start and death, the drops
@@ -284,9 +241,10 @@ public:
         const long long base = 1700000000000LL;
         const long long wallMs = base - base % 4294967296LL + m_fixture.seed;
         engine::ManualClock clock(wallMs / 1000, (wallMs % 1000) * 1000);
-        m_clock = &clock;
+        ReplayStage stage(clock, m_options.frameMicros);
+        m_stage = &stage;
         engine::setClock(&clock);
-        engine::Scene* scene = ChessReplayStage();
+        engine::Scene* scene = ReplayScene();
         FightFixtureWorld world(m_fixture);
         m_mgr = CFightMgr::GetInstance();
         clearManager();
@@ -308,7 +266,7 @@ public:
         emit(format("\"event\":\"fixture\",\"seed\":%u,\"pass\":%d,\"groups\":%d,\"act_mode\":%d", m_fixture.seed,
                     m_fixture.passId, m_mgr->GetMonsterGroupSize(), m_fixture.actMode));
 
-        m_layer = TouchLayer::create(nullptr);
+        m_layer = ReplayTouchLayer::create(nullptr);
         scene->addChild(m_layer);
         bool ran = true;
         {
@@ -349,6 +307,8 @@ public:
         m_layer->removeFromParentAndCleanup(true);
         engine::AutoreleasePool::current().drain();
         engine::setClock(previousClock);
+        counts.frames = stage.frames();
+        m_stage = nullptr;
         return ran;
     }
 
@@ -478,7 +438,7 @@ private:
              hex + "\"");
         emit(format("\"event\":\"random\",\"cursor\":%d,\"list\":%d,\"rand48\":\"%012llx\"", random.GetCursor(),
                     static_cast<int>(random.GetRandomList().size()),
-                    static_cast<unsigned long long>(generatorState())));
+                    static_cast<unsigned long long>(ReplayGeneratorState())));
     }
 
     static std::string savePath() {
@@ -554,19 +514,7 @@ private:
 
     void emit(const std::string& body) {
         if (m_options.quiet) return;
-        m_out += format("{\"t\":%lld,", static_cast<long long>(m_micros / 1000)) + body + "}\n";
-    }
-
-    void frame() {
-        m_clock->advanceMicros(m_options.frameMicros);
-        m_micros += m_options.frameMicros;
-        ++counts.frames;
-        engine::Director::getInstance()->step(static_cast<float>(m_options.frameMicros) / 1e6f);
-    }
-
-    void waitMs(int ms) {
-        const long long until = m_micros + static_cast<long long>(ms) * 1000;
-        while (m_micros < until) frame();
+        m_out += format("{\"t\":%lld,", m_stage->micros() / 1000) + body + "}\n";
     }
 
     // The fight has its end: won, reported, or the revival offered.
@@ -577,29 +525,23 @@ private:
 
     // The player may act: the board plays and nothing moves on it.
     bool still() const {
-        if (!m_roundStarts || !m_board->isPlaying() || m_board->isRunning()) return false;
-        for (int row = 0; row < kRows; ++row)
-            for (int column = 0; column < kColumns; ++column) {
-                const Chess* piece = m_board->getChess(column, row);
-                if (piece && piece->getPicture()->numberOfRunningActions() > 0) return false;
-            }
-        return true;
+        return m_roundStarts && ReplayBoardStill(*m_board);
     }
 
     // Until the player may act; false (no error) when the fight ended first.
     bool waitStill(int input, std::string& error, bool& ended) {
         ended = false;
-        const long long until = m_micros + static_cast<long long>(kSettleGuardMs) * 1000;
+        const long long until = m_stage->micros() + static_cast<long long>(kSettleGuardMs) * 1000;
         while (!still()) {
             if (over()) {
                 ended = true;
                 return true;
             }
-            if (m_micros >= until) {
+            if (m_stage->micros() >= until) {
                 error = format("input %d: the fight never comes to rest", input);
                 return false;
             }
-            frame();
+            m_stage->frame();
         }
         if (m_mgr->GetMonsterGroupIndex() != m_groupSeen) {
             m_groupSeen = m_mgr->GetMonsterGroupIndex();
@@ -631,21 +573,11 @@ private:
              slots + "]");
     }
 
-    void touch(const engine::Point& at, engine::TouchPhase phase) {
-        engine::Director::getInstance()->getOpenGLView()->injectTouch(kTouchId, at.x, kWindowHeight - at.y, phase);
-    }
-
-    engine::Point centre(int row, int column) const {
-        const engine::Point offset =
-            m_board->getBoardPicture()->getPosition() - m_board->getBoardPicture()->getAnchorPointInPoints();
-        return m_board->GetChessStdPos(row, column) + offset;
-    }
-
     bool play(int n, const FightInput& input, std::string& error) {
         bool ended = false;
         if (input.kind == FightInput::Wait) {
             emit(format("\"event\":\"wait\",\"ms\":%d", input.ms));
-            waitMs(input.ms);
+            m_stage->waitMs(input.ms);
             return true;
         }
         if (!waitStill(n, error, ended)) return false;
@@ -688,35 +620,23 @@ private:
     }
 
     bool drag(int n, const FightInput& d, std::string& error) {
-        int r = d.row;
-        int c = d.column;
+        const int r = d.row;
+        const int c = d.column;
         if (r < 0 || r >= kRows || c < 0 || c >= kColumns) {
             error = format("input %d starts off the board", n);
             return false;
         }
         emit(format("\"event\":\"pick\",\"cell\":[%d,%d],\"moves\":\"%s\"", r, c, d.moves.c_str()));
-        touch(centre(r, c), engine::TouchPhase::Began);
-        if (!m_board->getCursor()->isActive()) {
-            touch(centre(r, c), engine::TouchPhase::Ended);
+        switch (m_stage->drag(*m_board, r, c, d.moves, m_options.betweenInputs)) {
+        case ReplayStage::Drag::Refused:
             emit("\"event\":\"refused\"");
             return true;
+        case ReplayStage::Drag::OffBoard:
+            error = format("input %d moves off the board", n);
+            return false;
+        case ReplayStage::Drag::Done:
+            break;
         }
-        for (char move : d.moves) {
-            waitMs(kTouchIntervalMs);
-            if (m_options.betweenInputs) m_options.betweenInputs();
-            const int nr = r + (move == 'D') - (move == 'U');
-            const int nc = c + (move == 'R') - (move == 'L');
-            if (nr < 0 || nr >= kRows || nc < 0 || nc >= kColumns) {
-                touch(centre(r, c), engine::TouchPhase::Ended);
-                error = format("input %d moves off the board", n);
-                return false;
-            }
-            touch(centre(nr, nc), engine::TouchPhase::Moved);
-            r = nr;
-            c = nc;
-        }
-        waitMs(kTouchIntervalMs);
-        touch(centre(r, c), engine::TouchPhase::Ended);
         return true;
     }
 
@@ -724,12 +644,11 @@ private:
     const FightReplayOptions& m_options;
     std::string& m_out;
     TracePresenter m_presenter;
-    engine::ManualClock* m_clock = nullptr;
+    ReplayStage* m_stage = nullptr;
     CFightMgr* m_mgr = nullptr;
-    TouchLayer* m_layer = nullptr;
+    ReplayTouchLayer* m_layer = nullptr;
     ChessBoard* m_board = nullptr;
     HeroFrame* m_frame = nullptr;
-    long long m_micros = 0;
     size_t m_journalSeen = 0;
     ValueTable m_values;
     bool m_over = false;

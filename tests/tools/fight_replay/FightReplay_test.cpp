@@ -7,13 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Classes/fight/ReplayVisualNoise.h"
 #include "Classes/formulas/FormulaTestSupport.h"
-#include "draw/qkLightNode.h"
-#include "draw/qkShaderSprite.h"
-#include "draw/qkShatteredSprite.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Layer.h"
-#include "engine/sprites/ParticleSystem.h"
 #include "math/qkEncryptType.h"
 #include "qkCore/draw/DrawTestSupport.h"
 #include "stubs/StubJournal.h"
@@ -214,49 +209,19 @@ TEST_F(FightReplayVisualTest, VisualNodesLeaveTheTraceAlone) {
     const kelvo::FightFixture fixture = threeGroups();
     const std::string plain = replay(fixture);
 
-    std::vector<engine::Node*> shown;
-    unsigned particles = 0;
-    int segments = 0;
-    int shatters = 0;
+    fighttest::ReplayVisualNoise visuals;
     int calls = 0;
     kelvo::FightReplayOptions options;
     options.presenterCall = [&]() {
         ++calls;
-        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-        ASSERT_NE(nullptr, scene);
-        for (engine::Node* node : shown) {
-            if (auto* p = dynamic_cast<engine::ParticleSystemQuad*>(node)) particles += p->getParticleCount();
-            if (auto* l = dynamic_cast<qk::qkLightningShaderNode*>(node)) segments += l->getSegmentCount();
-            node->removeFromParentAndCleanup(true);
-        }
-        shown.clear();
-        engine::ParticleSystemQuad* system = engine::ParticleSystemQuad::createWithTotalParticles(20);
-        system->setTexture(drawtest::flatTexture(4, 4, 255, 255, 255, 255));
-        system->emissionRate = 200;
-        system->life = 0.5f;
-        system->speed = 20;
-        system->speedVar = 10;
-        system->angleVar = 180;
-        system->setPosition(320, 480);
-        qk::qkShaderSprite* picture = qk::qkShaderSprite::createWithTexture(drawtest::flatTexture(30, 30, 0, 0, 255, 255));
-        qk::qkShatteredSprite* shatter = qk::qkShatteredSprite::create(picture, 3, 1, true);
-        qk::qkLightningShaderNode* bolt = qk::qkLightningShaderNode::create();
-        bolt->addPosition(engine::Point(10, 10), engine::Point(300, 400));
-        for (engine::Node* node : {static_cast<engine::Node*>(system), static_cast<engine::Node*>(shatter),
-                                   static_cast<engine::Node*>(bolt)}) {
-            if (!node) continue;
-            scene->addChild(node);
-            shown.push_back(node);
-        }
-        shatters += shatter ? 1 : 0;
+        visuals.step();
     };
     EXPECT_EQ(plain, replay(fixture, options));
-    for (engine::Node* node : shown) node->removeFromParentAndCleanup(true);
-    shown.clear();
+    visuals.clear();
     EXPECT_GT(calls, 100);
-    EXPECT_GT(particles, 0u);
-    EXPECT_GT(segments, 0);
-    EXPECT_GT(shatters, 0);
+    EXPECT_GT(visuals.particles, 0u);
+    EXPECT_GT(visuals.segments, 0);
+    EXPECT_GT(visuals.shatters, 0);
 }
 
 TEST_F(FightReplayTest, MaskedValuesBetweenTurnsLeaveTheTraceAlone) {
