@@ -224,15 +224,12 @@ private:
         m_heldRow = r;
         m_heldColumn = c;
         m_settled = false;
-        switch (m_stage->drag(*m_board, r, c, d.moves, m_options.betweenMoves)) {
-        case ReplayStage::Drag::Refused:
-            error = format("round %d: the piece at %d %d cannot be picked up", round, r, c);
+        const ReplayStage::Drag dragged = m_stage->drag(*m_board, r, c, d.moves, m_options.betweenMoves);
+        if (dragged != ReplayStage::Drag::Done) {
+            error = dragged == ReplayStage::Drag::Refused
+                        ? format("round %d: the piece at %d %d cannot be picked up", round, r, c)
+                        : format("round %d moves off the board", round);
             return false;
-        case ReplayStage::Drag::OffBoard:
-            error = format("round %d moves off the board", round);
-            return false;
-        case ReplayStage::Drag::Done:
-            break;
         }
         // Steps left (a refused exchange): the round-over button.
         if (m_board->isPlaying() && !m_board->isRunning()) {
