@@ -225,6 +225,20 @@ void ChessBoard::init() {
 
 namespace {
 
+// One reference to a piece held by a pending step: given back when the step
+// is destroyed, whether it ran or the board dropped it unrun.
+class HeldChess {
+public:
+    explicit HeldChess(Chess* piece) : m_piece(piece) { m_piece->retain(); }
+    HeldChess(const HeldChess& other) : m_piece(other.m_piece) { m_piece->retain(); }
+    HeldChess& operator=(const HeldChess&) = delete;
+    ~HeldChess() { m_piece->release(); }
+    Chess* get() const { return m_piece; }
+
+private:
+    Chess* m_piece;
+};
+
 // How late the board's step running now was called, in seconds; 0 outside one.
 double s_stepLateness = 0.0;
 
@@ -669,11 +683,8 @@ void ChessBoard::showCanEliminateChesses(bool withEffect) {
     for (const std::vector<Chess*>& group : m_groups) {
         for (Chess* piece : group) {
             qk::qkShaderSprite* picture = piece->getPicture();
-            piece->retain();
-            m_boardPicture->runAction(ChessStepAction::create(d, [piece]() {
-                piece->makeEmpty();
-                piece->release();
-            }));
+            m_boardPicture->runAction(
+                ChessStepAction::create(d, [held = HeldChess(piece)]() { held.get()->makeEmpty(); }));
             picture->runAction(engine::Sequence::create(
                 engine::DelayTime::create(d),
                 engine::Spawn::create(
@@ -806,7 +817,7 @@ void ChessBoard::TransColor(const std::vector<int>& cells, KindOfChess kind) {
         Chess* piece = getChess(cell % m_columns, cell / m_columns);
         if (!piece) continue;
         piece->SetTransingKind(kind);
-        piece->retain();
+        const HeldChess held(piece);
         engine::FiniteTimeAction* toWhite = qk::qkAdvancedColorFromTo::create(0.16f, white, none, black, clear);
         engine::FiniteTimeAction* back = static_cast<engine::FiniteTimeAction*>(toWhite->reverse());
         back->setDuration(0.12f);
@@ -815,10 +826,7 @@ void ChessBoard::TransColor(const std::vector<int>& cells, KindOfChess kind) {
             engine::Spawn::create(engine::ScaleTo::create(0.16f, 0.2f, 1.0f), toWhite, nullptr),
             engine::CallFunc::create([this, piece]() { TransChess(piece); }),
             engine::Spawn::create(engine::ScaleTo::create(0.12f, 1.0f), back, nullptr),
-            engine::CallFunc::create([this, piece]() {
-                OnTransChessEnd(piece);
-                piece->release();
-            }),
+            engine::CallFunc::create([this, held]() { OnTransChessEnd(held.get()); }),
             nullptr));
     }
     after(0.6f, &ChessBoard::OnTransColorEnd);

@@ -62,7 +62,7 @@ protected:
     void TearDown() override {
         mgr->DelObserver(recorder.get());
         mgr->OnInitChessBoard(6, 7, nullptr);
-        board->release();
+        if (board) board->release();
         mgr->GetFightRandom().Reset();
         RunningSceneFixture::TearDown();
     }
@@ -257,6 +257,27 @@ TEST_F(BoardTest, SettlementLoopOnTheClock) {
     const std::vector<std::string> lines = stubs::journal();
     EXPECT_EQ(2, std::count(lines.begin(), lines.end(), "CFightMgr::GetEvnetTipCfg 5, -1"));
     EXPECT_FALSE(mgr->IsProcessSettleSkill());
+}
+
+TEST_F(BoardTest, ABoardGoneMidSettlementGivesBackItsPieces) {
+    // Two groups: the second vanishes a step after the first, so when the
+    // board goes its pieces are still held by steps that never run.
+    board->initChessBoard(false);
+    setKinds(fighttest::withCells(fighttest::quietBoard(), {{0, 0}, {0, 1}, {0, 2}, {5, 4}, {5, 5}, {5, 6}}, '6'));
+    mgr->SetRandomList({0, 1, 2, 3, 0, 1}, 0);
+    board->SetMovingSteps(0);
+    board->settlementStage();
+    runMs(20);
+    ASSERT_EQ(2, board->getChain());
+    Chess* pending = board->getChess(5, 5);
+    ASSERT_NE(nullptr, pending);
+    ASSERT_FALSE(pending->IsEmpty());  // not vanished yet
+    pending->retain();
+    mgr->OnInitChessBoard(6, 7, nullptr);
+    board->release();
+    board = nullptr;
+    EXPECT_EQ(1u, pending->retainCount());
+    pending->release();
 }
 
 TEST_F(BoardTest, AFullColumnOnTheClock) {
