@@ -68,10 +68,11 @@ std::vector<SKILL_EFFECT_ARG> CFightMgr::FormatSkillEffectStrToArgs(int casterSi
         if (stop == std::string::npos) stop = text.size();
         if (stop > start) {
             int n[kItemNumbers] = {0, 0, 0, 0, 0, 0};
-            const std::string item = text.substr(start, stop - start);
-            if (!ReadItem(item.data(), item.data() + item.size(), n)) {
+            const char* item = text.data() + start;
+            const int length = static_cast<int>(stop - start);
+            if (!ReadItem(item, text.data() + stop, n)) {
                 // A short item would leave fields the rules act on unread.
-                FightTrace("错误：技能 %d 的效果项 \"%s\" 不完整或超出范围，已忽略\n", skillId, item.c_str());
+                FightTrace("错误：技能 %d 的效果项 \"%.*s\" 不完整或超出范围，已忽略\n", skillId, length, item);
             } else {
                 SKILL_EFFECT_ARG record;
                 record.skillId = skillId;
