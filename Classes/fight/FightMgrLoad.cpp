@@ -2,8 +2,6 @@
 // the gate table.
 #include <json/value.h>
 
-#include <cmath>
-
 #include "fight/FightMgr.h"
 #include "formulas/Formula.h"
 #include "hero/HeroStorageFrame.h"
@@ -17,6 +15,7 @@
 #include "shell/DataText.h"
 #include "shell/GameSingleton.h"
 #include "shell/StringMgr.h"
+#include "shell/Utility.h"
 #include "world/GatePointConfig.h"
 #include "world/WorldBossMgr.h"
 
@@ -207,8 +206,7 @@ void CFightMgr::UpdateSceneInfo() {
     if (scene.minFirstScreen != 0) {
         shield();
         const int cells = m_chessRows * m_chessColumns > 0 ? m_chessRows * m_chessColumns : kBoardCells;
-        const int percent =
-            static_cast<int>(std::floor(static_cast<double>(scene.minFirstScreen) / cells * 100.0 + 0.5));
+        const int percent = MyRound(static_cast<double>(scene.minFirstScreen) / cells * 100.0);
         scene.description = FormatDataText(text("STR_SCENE_SHIELD_DESC_FS").c_str(), percent);
         return;
     }
