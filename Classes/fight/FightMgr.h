@@ -124,8 +124,6 @@ public:
     int GetActPlus();
     bool IsFighting();
     bool IsLoading() const { return m_loading; }
-    void SetSettingStatus(bool open) { m_settingOpen = open; }
-    bool IsSettingOpen() const { return m_settingOpen; }
     int GetPassId() const { return m_passId; }
     int GetMonsterGroupIndex() const { return m_monsterGroupIndex; }
     int GetMonsterGroupSize() const { return m_monsterGroupSize; }
@@ -433,7 +431,6 @@ private:
     int m_fightMode = 1;
     int m_actMode = 0;
     bool m_loading = false;
-    bool m_settingOpen = false;
     bool m_roundDeferred = false;
     bool m_settleSkillsRunning = false;
     bool m_pvpActionOpen = false;
