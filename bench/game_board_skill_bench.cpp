@@ -67,6 +67,7 @@ void BM_BoardSkillTargetSet(benchmark::State& state) {
         anchor = (anchor + 1) % 42;
     }
     mgr->ResetBoardSkillTarget();
+    if (cells == 0) state.SkipWithError("no target cell");
     state.SetItemsProcessed(state.iterations());
     state.counters["cells"] = benchmark::Counter(static_cast<double>(cells) / static_cast<double>(state.iterations()));
 }

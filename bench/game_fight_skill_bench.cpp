@@ -29,6 +29,16 @@ bool startScript() {
     return started;
 }
 
+// Every value of both sides, added up: a cast that applies a record moves it.
+double valueSum(kelvo::CFightMgr* mgr) {
+    double sum = 0.0;
+    for (int s = 0; s < kelvo::kFightSides; ++s)
+        for (const auto& unit : mgr->GetFightInfo(s).units)
+            for (const auto& type : unit.value)
+                for (const auto& value : type) sum += static_cast<double>(static_cast<float>(value));
+    return sum;
+}
+
 bool prepare(kelvo::skillTree*& tree) {
     if (!startScript()) return false;
     tree = new kelvo::skillTree();
@@ -49,6 +59,7 @@ void BM_FiveRecordSkill(benchmark::State& state) {
         return;
     }
     kelvo::CFightMgr* mgr = kelvo::CFightMgr::GetInstance();
+    const double before = valueSum(mgr);
     int n = 0;
     for (auto _ : state) {
         mgr->ExcuteSkill(0, 1, 901, 1);
@@ -60,6 +71,7 @@ void BM_FiveRecordSkill(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    if (valueSum(mgr) == before) state.SkipWithError("no record applied");
     state.SetItemsProcessed(state.iterations());
     tree->release();
 }

@@ -137,6 +137,7 @@ void CFightMgr::ExcuteSkillImm(int casterSide, int casterUnit, int skillId, int 
                 m_pvpActionRecord.skillId = skillId;
                 m_pvpActionRecord.skillLevel = level;
                 m_pvpActionRecord.actor = GetFightInfo(1).roleId;
+                break;
             }
     ResetBoardSkillClearEffectCommands();
     int clears = 0;
