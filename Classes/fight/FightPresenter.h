@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Geometry.h"
-
 namespace kelvo {
 
 struct ELIMINATE_INFO;

@@ -103,7 +103,8 @@ public:
     // ---- monster groups ----
     // The entrance delay of the first group (0 in PvP).
     float loadEnemy(bool reload);
-    void loadMonsters(bool reload);
+    // The entrance delay too (0 when reloaded).
+    float loadMonsters(bool reload);
     void createMonsterGroup(int group);
     // The cut scene's length, 0 when no group is left.
     float nextMonsterGroup();
@@ -216,7 +217,6 @@ private:
     FightPresenter* m_presenter;
     engine::Node* m_actionNode = nullptr;  // retained
     engine::Node* m_idleNode = nullptr;    // retained; the PvP idle turn's end
-    float m_entranceDelay = 0;
     FIGHT_HERO_INFO m_heroes[5];
     std::vector<FIGHT_MONSTER_INFO> m_monsters;
     // Group number -> the gate's group object / its monsters (retained).

@@ -32,6 +32,14 @@ float fightMillis(const char* key, int def) {
     return static_cast<float>(CIniMgr::GetInstance()->GetValue(kInfoIni, "Fight", key, def)) / 1000.0f;
 }
 
+// The rival's later action comes from the peer: a record that is no object,
+// or an hp that is no number, reads as 0 instead of throwing.
+float laterActionHp(const Json::Value& action) {
+    if (!action.isObject()) return 0;
+    const Json::Value& hp = action["hp"];
+    return hp.isConvertibleTo(Json::realValue) ? hp.asFloat() : 0.0f;
+}
+
 }  // namespace
 
 float HeroFrame::EnemyMinDelay() { return fightMillis("EnemyAcMinDelay", 300); }
@@ -144,7 +152,7 @@ void HeroFrame::OnSkillCast(const SKILL_EFFECT_ARG& effect) {
 
 void HeroFrame::enemyActionPVP() {
     CFightMgr* mgr = CFightMgr::GetInstance();
-    const float h = mgr->GetEnemyLaterAction()["hp"].asFloat();
+    const float h = laterActionHp(mgr->GetEnemyLaterAction());
     mgr->ChangePVPEnemyActionByDeltaHp(-h);
     damageHp(0);
 }
@@ -163,11 +171,13 @@ void HeroFrame::damageHp(float amount) {
 void HeroFrame::OnEnemyLaterAction() {
     CFightMgr* mgr = CFightMgr::GetInstance();
     const Json::Value& action = mgr->GetEnemyLaterAction();
-    const float damage = -action["hp"].asFloat();
+    const float damage = -laterActionHp(action);
     std::vector<std::string> buffs;
-    const Json::Value& list = action["buff"];
-    if (list.isArray())
-        for (const Json::Value& entry : list) buffs.push_back(entry.isString() ? entry.asString() : std::string());
+    if (action.isObject()) {
+        const Json::Value& list = action["buff"];
+        if (list.isArray())
+            for (const Json::Value& entry : list) buffs.push_back(entry.isString() ? entry.asString() : std::string());
+    }
     const float max = mgr->GetStatusValue(0, 6, 0);
     m_presenter->UpdateBruiseBar(max > 0 ? (mgr->GetValue(0, 15, 1, 0) - damage) * 100.0f / max : 0.0f, 1.0f);
     if (!buffs.empty() || damage >= 1.0f) m_presenter->ShowEnemyLaterAction(static_cast<int>(damage), buffs);

@@ -80,11 +80,7 @@ float HeroFrame::loadEnemy(bool reload) {
     CFightMgr* mgr = CFightMgr::GetInstance();
     CFightMgr::FightTrace("===Debug=== HeroFrame::loadEnemy Reload %d Mode %d\n", reload ? 1 : 0, mgr->GetFightMode());
     m_shownEnemyHp = 0;
-    m_entranceDelay = 0;
-    if (mgr->GetFightMode() == 1) {
-        loadMonsters(reload);
-        return m_entranceDelay;
-    }
+    if (mgr->GetFightMode() == 1) return loadMonsters(reload);
     m_monsters.clear();
     m_monsters.push_back(FIGHT_MONSTER_INFO());
     UpdateEnemyInfo(0);
@@ -92,7 +88,7 @@ float HeroFrame::loadEnemy(bool reload) {
     return 0;
 }
 
-void HeroFrame::loadMonsters(bool reload) {
+float HeroFrame::loadMonsters(bool reload) {
     CFightMgr* mgr = CFightMgr::GetInstance();
     clearMonsterTrees();
     MonsterLib* lib = GameSingleton::shareGameSingleton()->getMonsterLib();
@@ -110,11 +106,11 @@ void HeroFrame::loadMonsters(bool reload) {
         m_curGroup = mgr->GetMonsterGroupIndex();
         mgr->SetMonsterGroupIndex(m_curGroup);
         UpdateMonsterGroup();
-        return;
+        return 0;
     }
     mgr->ClearFightResult();
     m_curGroup = -1;
-    m_entranceDelay = nextMonsterGroup();
+    return nextMonsterGroup();
 }
 
 void HeroFrame::createMonsterGroup(int group) {
@@ -296,25 +292,20 @@ void HeroFrame::PlayRewardDropEffect() {
         for (size_t i = 1; i < keys.size(); ++i) std::swap(keys[i], keys[lrand48() % static_cast<long>(i + 1)]);
         const int columns = m_chessBoard->getColumns();
         auto pieceAt = [this, columns](int key) { return m_chessBoard->getChess(key % columns, key / columns); };
-        std::vector<int> chosen;
-        std::vector<bool> taken(keys.size(), false);
-        for (size_t i = 0; i < keys.size() && chosen.size() < parts.size(); ++i) {
-            const Chess* piece = pieceAt(keys[i]);
-            if (piece && !piece->TestStatus(kChessActReward)) {
-                chosen.push_back(keys[i]);
-                taken[i] = true;
-            }
-        }
-        for (size_t i = 0; i < keys.size() && chosen.size() < parts.size(); ++i)
-            if (!taken[i]) chosen.push_back(keys[i]);
-        for (size_t i = 0; i < chosen.size(); ++i) {
-            Chess* piece = pieceAt(chosen[i]);
+        // Cells free of a reward first, each side in its shuffled order.
+        std::stable_partition(keys.begin(), keys.end(), [&pieceAt](int key) {
+            const Chess* piece = pieceAt(key);
+            return piece && !piece->TestStatus(kChessActReward);
+        });
+        keys.resize(std::min(keys.size(), parts.size()));
+        for (size_t i = 0; i < keys.size(); ++i) {
+            Chess* piece = pieceAt(keys[i]);
             if (!piece) break;
             const int value = parts[i];
             if (value == 0) continue;
             CustomizeChallengeMgr::GetInstance()->addActMove(value);
             REWARD_DROP drop;
-            drop.cell = chosen[i];
+            drop.cell = keys[i];
             drop.value = value;
             if (!piece->TestStatus(kChessActReward)) {
                 piece->AddStatus(kChessActReward, value);
