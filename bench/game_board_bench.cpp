@@ -121,6 +121,10 @@ void BM_BoardSettlement(benchmark::State& state) {
             clock.advanceMicros(1000);
             engine::Director::getInstance()->step(0.001f);
         }
+        if (!watch.done) {
+            state.SkipWithError("the settlement did not end");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["frames"] = frames;
@@ -141,7 +145,13 @@ void BM_BoardDeal(benchmark::State& state) {
         kelvo::ChessBoard* board = new kelvo::ChessBoard(6, 7, 90, 90);
         scene->addChild(board->getBoardPicture());
         board->initChessBoard(false);
+        const kelvo::Chess* last = board->getChess(6, 5);
+        const bool dealt = last && last->getKind() >= 0;
         board->release();
+        if (!dealt) {
+            state.SkipWithError("the board was not dealt");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations());
     engine::setClock(nullptr);

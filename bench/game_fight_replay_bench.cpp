@@ -71,6 +71,10 @@ void run(benchmark::State& state, const kelvo::FightFixture& f, const char* perS
         frames += counts.frames;
         groups = counts.groups;
     }
+    if (settlements == 0) {
+        state.SkipWithError("no settlement happened");
+        return;
+    }
     state.counters["turns"] = benchmark::Counter(static_cast<double>(counts.rounds));
     state.counters["groups"] = benchmark::Counter(static_cast<double>(groups));
     state.counters["settlements/s"] = benchmark::Counter(static_cast<double>(settlements), benchmark::Counter::kIsRate);

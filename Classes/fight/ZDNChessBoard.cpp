@@ -938,7 +938,7 @@ void ChessBoard::additionalDropChesses() {
         const float delay = longest - t;
         for (int row = 0; row < n; ++row) {
             Chess* piece = getChess(column, row);
-            const bool listed = random.GetCursor() >= 0 &&
+            const bool listed = m_watcher && random.GetCursor() >= 0 &&
                                 random.GetCursor() < static_cast<int>(random.GetRandomList().size());
             const int kind = CFightMgr::GetInstance()->ChessRandom(0, 4, record);
             m_factory->change(piece, kind);
