@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -19,6 +20,8 @@ inline void quietEngine() {
         if (!verbose || !*verbose) {
             engine::setLogHook([](const char*, const char*) {});
             engine::setAssertHook([](const char*, const char*, int) {});
+            // The fight traces print too; libFuzzer reports on stderr.
+            if (!std::freopen("/dev/null", "w", stdout)) return false;
         }
         return true;
     }();
