@@ -11,11 +11,11 @@
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
-#include "fight/ChessRules.h"
-#include "fight/FightMgr.h"
-#include "fight/FightRandom.h"
-#include "fight/ReplayStage.h"
-#include "fight/ZDNChess.h"
+#include "fight/board/ChessRules.h"
+#include "fight/model/FightMgr.h"
+#include "fight/board/FightRandom.h"
+#include "fight/replay/ReplayStage.h"
+#include "fight/board/ZDNChess.h"
 #include "draw/qkShaderSprite.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/script/ScriptHost.h"
-#include "fight/FightMgr.h"
-#include "fight/ZDNChess.h"
+#include "fight/model/FightMgr.h"
+#include "fight/board/ZDNChess.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "fight/FightArgs.h"
-#include "fight/FightMgr.h"
-#include "net/SkillTree.h"
+#include "fight/model/FightArgs.h"
+#include "fight/model/FightMgr.h"
+#include "net/data/SkillTree.h"
 #include "stubs/StubJournal.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "FightReplay.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/services/FileUtils.h"
-#include "fight/FightRandom.h"
+#include "fight/board/FightRandom.h"
 #include "stubs/StubJournal.h"
 
 namespace {

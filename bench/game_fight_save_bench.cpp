@@ -11,8 +11,8 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/services/FileUtils.h"
-#include "fight/FightMgr.h"
-#include "fight/ZDNChess.h"
+#include "fight/model/FightMgr.h"
+#include "fight/board/ZDNChess.h"
 #include "stubs/StubJournal.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <cstdlib>
 
 #include "engine/script/ScriptHost.h"
-#include "fight/FightMgr.h"
-#include "net/SkillTree.h"
-#include "shell/UserSetting.h"
+#include "fight/model/FightMgr.h"
+#include "net/data/SkillTree.h"
+#include "shell/platform/UserSetting.h"
 #include "stubs/StubJournal.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/script/ScriptHost.h"
-#include "fight/FightMgr.h"
+#include "fight/model/FightMgr.h"
 #include "formulas/Formula.h"
 
 namespace {

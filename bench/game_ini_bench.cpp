@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/services/FileUtils.h"
-#include "shell/IniMgr.h"
-#include "shell/MyIni.h"
+#include "shell/text/IniMgr.h"
+#include "shell/text/MyIni.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Node.h"
 #include "engine/services/FileUtils.h"
-#include "shell/IniMgr.h"
-#include "shell/UIMgr.h"
+#include "shell/text/IniMgr.h"
+#include "shell/ui/UIMgr.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/services/FileUtils.h"
-#include "shell/CredentialStore.h"
-#include "shell/UserSetting.h"
+#include "shell/platform/CredentialStore.h"
+#include "shell/platform/UserSetting.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/services/FileUtils.h"
-#include "fight/FightMgr.h"
-#include "net/HeroLib.h"
-#include "net/SceneData.h"
-#include "net/SkillTree.h"
+#include "fight/model/FightMgr.h"
+#include "net/data/HeroLib.h"
+#include "net/data/SceneData.h"
+#include "net/data/SkillTree.h"
 #include "shell/GameSingleton.h"
 
 // The game singleton answers the bench's hero library; the fight manager's

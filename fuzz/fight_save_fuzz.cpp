@@ -13,9 +13,9 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/services/FileUtils.h"
-#include "fight/FightMgr.h"
-#include "fight/FightRandom.h"
-#include "fight/ZDNChess.h"
+#include "fight/model/FightMgr.h"
+#include "fight/board/FightRandom.h"
+#include "fight/board/ZDNChess.h"
 #include "stubs/StubJournal.h"
 
 namespace {

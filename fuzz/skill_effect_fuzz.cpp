@@ -1,9 +1,9 @@
 // A skill's effect text as the server's skill table delivers it, parsed for
 // a few caster sides and units.
 #include "FuzzSupport.h"
-#include "fight/FightMgr.h"
-#include "fight/FightRandom.h"
-#include "net/SkillTree.h"
+#include "fight/model/FightMgr.h"
+#include "fight/board/FightRandom.h"
+#include "net/data/SkillTree.h"
 #include "stubs/StubJournal.h"
 
 namespace {

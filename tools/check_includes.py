@@ -35,6 +35,16 @@ LAYERS = [
     ("game", "Classes", "Classes", None),
     ("entry", "proj.android/jni", "proj.android/jni", None),
 ]
+# Families inside top folders of the game layer, lowest first. The top folders
+# themselves are unordered (managers and messages call each other both ways),
+# and so are the files at a top folder's root, which the whole game reaches.
+GAME_FAMILIES = {
+    # The board asks the fight manager for its layouts and refills, and the
+    # manager drives the board: one level.
+    "fight": [["board", "model"], ["controller"], ["replay", "screen"]],
+    # The update check shows tips and the waiting indicator; menus play sounds.
+    "shell": [["text"], ["ui", "platform"], ["screens"]],
+}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".c")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -49,9 +59,17 @@ def layer_of(rel):
 def family_of(index, rel):
     """(family, level) of a file of layer index; level None when unordered."""
     name, folder, root, levels = LAYERS[index]
+    inner = rel[len(folder) + 1:]
+    if name == "game":
+        parts = inner.split("/")
+        if parts[0] not in GAME_FAMILIES or len(parts) < 3:
+            return None, None
+        for level, families in enumerate(GAME_FAMILIES[parts[0]]):
+            if parts[1] in families:
+                return parts[0] + "/" + parts[1], level
+        return parts[0] + "/" + parts[1], -1
     if levels is None:
         return None, None
-    inner = rel[len(folder) + 1:]
     if "/" not in inner:
         return "", None
     family = inner.split("/", 1)[0]
@@ -111,13 +129,15 @@ def check_file(project, rel):
             if layer > own_layer:
                 problems.append("%s of the higher layer %s" % (where, LAYERS[layer][0]))
                 continue
-            if LAYERS[own_layer][3] is not None and not from_root:
+            if (LAYERS[own_layer][3] is not None or LAYERS[own_layer][0] == "game") and not from_root:
                 problems.append("%s: name it from the layer's root (%s/...)" % (
                     where, family_of(layer, path)[0] or LAYERS[layer][2]))
                 continue
             if layer < own_layer or own_level is None:
                 continue
             family, level = family_of(layer, path)
+            if family and own_family and family.split("/")[0] != own_family.split("/")[0]:
+                continue  # other top folders of the game are unordered
             if level is not None and level > own_level:
                 problems.append("%s of the family %s, above %s" % (where, family, own_family))
     return problems

@@ -20,7 +20,7 @@
 #include <json/value.h>
 
 #include "engine/script/ScriptHost.h"
-#include "fight/FightMgr.h"
+#include "fight/model/FightMgr.h"
 #include "formulas/Formula.h"
 
 namespace {

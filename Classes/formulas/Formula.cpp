@@ -6,7 +6,7 @@
 #include "base/qkCString.h"
 #include "engine/base/Macros.h"
 #include "engine/script/ScriptHost.h"
-#include "fight/FightMgr.h"
+#include "fight/model/FightMgr.h"
 
 double caller_formula(const std::string& expression, double fallback) {
     engine::ScriptValue value = engine::ScriptHost::shared().evalString(expression);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "formulas/Formula.h"
-#include "shell/Utility.h"
+#include "shell/text/Utility.h"
 
 namespace {
 

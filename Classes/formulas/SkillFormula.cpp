@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "fight/FightMgr.h"
+#include "fight/model/FightMgr.h"
 #include "formulas/Formula.h"
 
 namespace {

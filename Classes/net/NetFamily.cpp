@@ -5,9 +5,9 @@
 #include "engine/scene/Node.h"
 #include "net/PlayError.h"
 #include "net/ReplyRead.h"
-#include "shell/MsgBox.h"
-#include "shell/TipBox.h"
-#include "shell/Utility.h"
+#include "shell/ui/MsgBox.h"
+#include "shell/ui/TipBox.h"
+#include "shell/text/Utility.h"
 
 namespace kelvo {
 

@@ -6,8 +6,8 @@
 #include <json/writer.h>
 
 #include "net/ReplyRead.h"
-#include "shell/StringMgr.h"
-#include "shell/TipBox.h"
+#include "shell/text/StringMgr.h"
+#include "shell/ui/TipBox.h"
 
 namespace kelvo {
 

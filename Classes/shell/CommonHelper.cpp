@@ -8,8 +8,8 @@
 
 #include "base/qkDateTime.h"
 #include "shell/GameSingleton.h"
-#include "shell/StringMgr.h"
-#include "shell/Utility.h"
+#include "shell/text/StringMgr.h"
+#include "shell/text/Utility.h"
 #include "world/GatePointConfig.h"
 
 namespace kelvo {

@@ -1,8 +1,8 @@
 #include "shell/GameCommonFun.h"
 
-#include "net/HeroLib.h"
-#include "net/HeroStorageLib.h"
-#include "net/PvpRoomData.h"
+#include "net/data/HeroLib.h"
+#include "net/data/HeroStorageLib.h"
+#include "net/data/PvpRoomData.h"
 
 namespace kelvo {
 

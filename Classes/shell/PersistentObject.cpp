@@ -2,7 +2,7 @@
 
 #include <json/json.h>
 
-#include "shell/Utility.h"
+#include "shell/text/Utility.h"
 
 PersistentObject::PersistentObject(const char* name) : m_name(name ? name : "") {}
 

@@ -4,7 +4,7 @@
 
 #include "android/JniBridge.h"
 #include "channel/AgentManager.h"
-#include "shell/PlatBridge.h"
+#include "shell/platform/PlatBridge.h"
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     engine::JniBridge::setJavaVM(vm);

@@ -1,7 +1,7 @@
 // The guide's layout check, tips and fields until their bodies land: layout
 // valid, no tip, no extra skill, no focus slot, or what a test set.
 #include "engine/base/Geometry.h"
-#include "fight/FightMgr.h"
+#include "fight/model/FightMgr.h"
 #include "stubs/StubJournal.h"
 
 namespace kelvo {

@@ -1,5 +1,5 @@
 // The player-against-player action bracket until it lands: recorded.
-#include "fight/FightMgr.h"
+#include "fight/model/FightMgr.h"
 #include "stubs/StubJournal.h"
 
 namespace kelvo {

@@ -1,6 +1,6 @@
 // What the casting calls of the guide until its body lands: the focus slot
 // is the answer of "CFightMgr::GetFocusSkillSlot".
-#include "fight/FightMgr.h"
+#include "fight/model/FightMgr.h"
 #include "stubs/StubJournal.h"
 
 namespace kelvo {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "hero/HeroStorageFrame.h"
-#include "net/HeroStorageLib.h"
+#include "net/data/HeroStorageLib.h"
 #include "stubs/StubJournal.h"
 
 namespace kelvo {

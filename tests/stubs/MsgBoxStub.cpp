@@ -1,4 +1,4 @@
-#include "shell/MsgBox.h"
+#include "shell/ui/MsgBox.h"
 #include "stubs/StubJournal.h"
 
 namespace kelvo {

@@ -1,6 +1,6 @@
 // Recording bodies of the neighbours the static data and holdings call.
-#include "net/NetHelpList.h"
-#include "net/NetHeroSynthetic.h"
+#include "net/messages/NetHelpList.h"
+#include "net/messages/NetHeroSynthetic.h"
 #include "shop/GalleryMgr.h"
 #include "stubs/StubJournal.h"
 #include "world/PvpRankMgr.h"

@@ -1,4 +1,4 @@
-#include "shell/TipBox.h"
+#include "shell/ui/TipBox.h"
 #include "stubs/StubJournal.h"
 
 namespace kelvo {

@@ -1,6 +1,6 @@
 // The UI manager's scene switches until they land: recorded; the running
 // scene's number is what a test sets.
-#include "shell/UIMgr.h"
+#include "shell/ui/UIMgr.h"
 #include "stubs/StubJournal.h"
 
 namespace kelvo {

@@ -1,4 +1,4 @@
-#include "shell/WaitingMgr.h"
+#include "shell/ui/WaitingMgr.h"
 #include "stubs/StubJournal.h"
 
 namespace kelvo {

@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "fight/ChessReplay.h"
+#include "fight/replay/ChessReplay.h"
 
 namespace {
 

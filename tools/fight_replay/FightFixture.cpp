@@ -5,13 +5,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "fight/FightMgr.h"
-#include "net/HeroLib.h"
-#include "net/HeroStorageLib.h"
-#include "net/MonsterLib.h"
-#include "net/SkillTree.h"
-#include "net/TableCache.h"
-#include "shell/UserSetting.h"
+#include "fight/model/FightMgr.h"
+#include "net/data/HeroLib.h"
+#include "net/data/HeroStorageLib.h"
+#include "net/data/MonsterLib.h"
+#include "net/data/SkillTree.h"
+#include "net/data/TableCache.h"
+#include "shell/platform/UserSetting.h"
 #include "stubs/StubJournal.h"
 #include "world/GatePointConfig.h"
 

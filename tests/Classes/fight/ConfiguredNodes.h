@@ -12,9 +12,9 @@
 #include "Classes/shell/ShellTestSupport.h"
 #include "engine/base/Object.h"
 #include "engine/services/FileUtils.h"
-#include "fight/ZDNChess.h"
-#include "shell/IniMgr.h"
-#include "shell/UIMgr.h"
+#include "fight/board/ZDNChess.h"
+#include "shell/text/IniMgr.h"
+#include "shell/ui/UIMgr.h"
 #include "support/TestSupport.h"
 
 namespace fighttest {

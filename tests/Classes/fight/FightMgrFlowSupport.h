@@ -12,9 +12,9 @@
 
 #include "Classes/fight/FightValueSupport.h"
 #include "engine/base/AutoreleasePool.h"
-#include "fight/FightMgr.h"
-#include "net/HeroStorageLib.h"
-#include "net/SkillTree.h"
+#include "fight/model/FightMgr.h"
+#include "net/data/HeroStorageLib.h"
+#include "net/data/SkillTree.h"
 #include "shell/Subject.h"
 #include "stubs/StubJournal.h"
 

@@ -2,7 +2,7 @@
 // or clear every unit of both sides.
 #pragma once
 
-#include "fight/FightMgr.h"
+#include "fight/model/FightMgr.h"
 
 namespace fighttest {
 

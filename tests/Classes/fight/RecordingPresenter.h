@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/base/Clock.h"
-#include "fight/FightInfo.h"
-#include "fight/FightPresenter.h"
-#include "fight/HeroFrame.h"
+#include "fight/model/FightInfo.h"
+#include "fight/controller/FightPresenter.h"
+#include "fight/controller/HeroFrame.h"
 
 namespace fighttest {
 

@@ -10,7 +10,7 @@
 
 #include "Classes/fight/FightValueSupport.h"
 #include "Classes/formulas/FormulaTestSupport.h"
-#include "fight/FightMgr.h"
+#include "fight/model/FightMgr.h"
 #include "stubs/StubJournal.h"
 
 FORMULA_TEST_ENVIRONMENT()

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/fight/FightValueSupport.h"
-#include "fight/FightMgr.h"
+#include "fight/model/FightMgr.h"
 #include "formulas/Formula.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "engine/scene/Node.h"
 #include "net/NetFamily.h"
 #include "net/ReplyRead.h"
-#include "shell/StringMgr.h"
-#include "shell/UIMgr.h"
+#include "shell/text/StringMgr.h"
+#include "shell/ui/UIMgr.h"
 #include "stubs/StubJournal.h"
 #include "support/EngineTest.h"
 

@@ -10,7 +10,7 @@
 #include "Classes/shell/ShellTestSupport.h"
 #include "net/NetSendFlags.h"
 #include "net/PlayError.h"
-#include "shell/StringMgr.h"
+#include "shell/text/StringMgr.h"
 #include "stubs/StubJournal.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "Classes/shell/ShellTestSupport.h"
 #include "shell/CommonHelper.h"
-#include "shell/StringMgr.h"
+#include "shell/text/StringMgr.h"
 #include "stubs/StubJournal.h"
 #include "support/TestSupport.h"
 #include "world/GatePointConfig.h"

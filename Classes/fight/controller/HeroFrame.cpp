@@ -1,0 +1,72 @@
+#include "fight/controller/HeroFrame.h"
+
+#include <utility>
+
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "fight/model/FightMgr.h"
+#include "net/data/MonsterLib.h"
+
+namespace kelvo {
+
+namespace {
+
+NullFightPresenter& nullPresenter() {
+    static NullFightPresenter presenter;
+    return presenter;
+}
+
+}  // namespace
+
+HeroFrame::HeroFrame(int resumed) : m_resumed(resumed), m_presenter(&nullPresenter()) {
+    init();
+    for (int slot = 0; slot < 5; ++slot) {
+        m_heroes[slot].frame = this;
+        m_heroes[slot].slot = slot;
+    }
+    CFightMgr* mgr = CFightMgr::GetInstance();
+    mgr->StatisticsClear();
+    // A plain node for now; the screen's background takes its place.
+    m_actionNode = engine::Node::create();
+    m_actionNode->retain();
+    addChild(m_actionNode);
+    m_idleNode = engine::Node::create();
+    m_idleNode->retain();
+    addChild(m_idleNode);
+    mgr->AddObserver(this);
+}
+
+HeroFrame::~HeroFrame() {
+    CFightMgr::GetInstance()->DelObserver(this);
+    clearMonsterTrees();
+    if (m_actionNode) {
+        m_actionNode->stopAllActions();
+        m_actionNode->release();
+    }
+    if (m_idleNode) {
+        m_idleNode->stopAllActions();
+        m_idleNode->release();
+    }
+}
+
+void HeroFrame::SetPresenter(FightPresenter* presenter) { m_presenter = presenter ? presenter : &nullPresenter(); }
+
+FIGHT_HERO_INFO* HeroFrame::GetFightHeroInfo(int slot) { return slot >= 1 && slot <= 4 ? &m_heroes[slot] : nullptr; }
+
+void HeroFrame::runOn(engine::Node* node, float delay, std::function<void()> fn) {
+    node->runAction(engine::Sequence::createWithTwoActions(engine::DelayTime::create(delay),
+                                                           engine::CallFunc::create(std::move(fn))));
+}
+
+void HeroFrame::clearMonsterTrees() {
+    for (auto& entry : m_groupTree)
+        if (entry.second) entry.second->release();
+    m_groupTree.clear();
+    for (auto& entry : m_monsterTree)
+        for (Monster* monster : entry.second)
+            if (monster) monster->release();
+    m_monsterTree.clear();
+    m_curGroupObject = nullptr;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,241 @@
+// The fight-screen controller's flow: it settles what the board eliminates,
+// plays the enemy's turn, starts rounds and groups and reacts to the fight
+// manager's events. It keeps no timers: every delayed step is a wait then a
+// call on its action node, and every wait is computed here, never taken from
+// the presenter, which only shows. Main thread only.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/Node.h"
+#include "fight/model/FightMonsterInfo.h"
+#include "fight/controller/FightPresenter.h"
+#include "fight/board/ZDNChess.h"
+#include "shell/Subject.h"
+
+namespace kelvo {
+
+class BagDB;
+class HeroFrame;
+class Monster;
+class MonsterDB;
+class MonsterGroup;
+class MonsterGroupDB;
+struct SKILL_EFFECT_ARG;
+
+// A reward (4) or bomb (5) status found on an eliminated piece.
+struct CHESS_STATUS_INFO {
+    int status = 0;
+    int value = 0;
+    engine::Point position;
+};
+
+// One eliminated group as the settlement sees it.
+struct ELIMINATE_INFO {
+    int kind = -1;
+    int count = 0;
+    int bonus = 0;
+    engine::Point position;
+    std::vector<CHESS_STATUS_INFO> statuses;
+};
+
+// A bomb in flight towards the player; its node comes with the screen.
+struct FLY_BOMB_INFO {
+    int value = 0;
+};
+
+// One hero slot of the team (index 1 to 4; 0 unused).
+struct FIGHT_HERO_INFO {
+    // The hero's attack feedback of a settlement (hit sound by attack kind).
+    void ProcessAttack();
+
+    HeroFrame* frame = nullptr;
+    int slot = 0;
+    int cooldownCount = 0;
+    int attackKind = 0;
+    unsigned char inUse = 0;
+    unsigned char hasActiveSkill = 0;
+    float attackTotal = 0;
+    float energyTotal = 0;
+    float energyBarBaseY = 0;
+    float healTotal = 0;
+    BagDB* hero = nullptr;  // not owned
+    int settleCount = 0;
+};
+
+// Splits a reward count into pieces of 3, 2 and 1.
+std::vector<int> GetRewardSep(int count);
+
+// The settlement's kinds: the hero's element (1 to 3, the static row's
+// element type), whether a piece kind fits it (0 red fits 1, 1 green 2,
+// 2 blue 3; energy and heal pieces fit none), and the trace's word for it.
+using HeroElementType = int;
+bool IsFitKind(HeroElementType element, KindOfChess kind);
+const char* GetEffectDesc(KindOfChess kind);
+
+class HeroFrame : public engine::Node, public ChessDelegate, public Observer {
+public:
+    // resumed: the fight continues from its save.
+    explicit HeroFrame(int resumed);
+    ~HeroFrame() override;
+    HeroFrame(const HeroFrame&) = delete;
+    HeroFrame& operator=(const HeroFrame&) = delete;
+
+    // Not owned; null restores the null presenter.
+    void SetPresenter(FightPresenter* presenter);
+    FightPresenter& Presenter() { return *m_presenter; }
+    // Where every delayed step of the fight screen runs.
+    engine::Node* GetActionNode() const { return m_actionNode; }
+    bool IsResumed() const { return m_resumed != 0; }
+
+    // ---- the team ----
+    void loadHeros();
+    void updateHerosToNode();
+    // Slots 1 to 4, null otherwise.
+    FIGHT_HERO_INFO* GetFightHeroInfo(int slot);
+
+    // ---- monster groups ----
+    // The entrance delay of the first group (0 in PvP).
+    float loadEnemy(bool reload);
+    // The entrance delay too (0 when reloaded).
+    float loadMonsters(bool reload);
+    void createMonsterGroup(int group);
+    // The cut scene's length, 0 when no group is left.
+    float nextMonsterGroup();
+    void UpdateMonsterGroup();
+    float UpdateEnemyInfo(float delay);
+    void UpdateMonsterInfo(float delay);
+    void UpdateMonsterInfoImm(float delay = 0);
+    float UpdateMonsterHp(float delay);
+    void FocusEnemyHp(bool focus, float delay);
+    // The board covered, the figures die; the next round 2.0 s after delay.
+    float PlayEnemyDeadAction(float delay);
+    void UpdateSceneInfo();
+    void UpdateAssessInfo();
+    const std::vector<FIGHT_MONSTER_INFO>& GetMonsters() const { return m_monsters; }
+    int GetCurrentGroup() const { return m_curGroup; }
+    MonsterGroup* GetCurrentGroupObject() const { return m_curGroupObject; }
+    bool IsBossGroup() const { return m_bossGroup != 0; }
+
+    // ---- reward drops ----
+    void UpdateMonsterDrop();
+    void PlayRewardDropEffect();
+
+    // ---- settlement effects ----
+    void AddFirstScrEffect();
+    void AddComboEffect(int combo);
+    // The delay after the last strike.
+    float AddBladeEffect(float startDelay);
+    void DisplayEliminateFly(const ELIMINATE_INFO& info);
+    void AddShieldEffect();
+    // A group's start (1.0 s).
+    float PlayCutscene();
+    // One ornament of the scene's list, drawn on the visual generator.
+    void AddSceneEffect();
+
+    // ---- enemy turn, damage to the player, rounds ----
+    void enemyAction();
+    void enemyActionPVE_skill();
+    void enemyActionPVE_attack();
+    void PlayMonsterAction(const FIGHT_MONSTER_INFO& monster, float delay, bool isAttack);
+    void OnMonsterDelay(int attribute);
+    void OnSkillCast(const SKILL_EFFECT_ARG& effect);
+    void enemyActionPVP();
+    void damageHp(float amount);
+    void OnEnemyLaterAction();
+    // Returns duration when the hp really changed, else 0.
+    float ChangesHp(float delta, float delay, float duration);
+    void PrepairPlayerHpBuffer();
+    void startRoundGame(bool newRound);
+    void startNewRoundGame() { startRoundGame(true); }
+    // Non-zero when the round must not start.
+    int ProcessResultCheck(bool newRound);
+    int ProcessDefeatCheck(bool save);
+    void OnPVEWin();
+    void OnNotify(int id, long arg) override;
+    void OnOperStart();
+
+    // ---- state the flow keeps ----
+    std::map<int, ELIMINATE_INFO>& GetGroupResults() { return m_groupResults; }
+    int GetComboCount() const { return m_comboCount; }
+    std::deque<float>& GetEnemyHpQueue() { return m_enemyHpQueue; }
+    std::deque<float>& GetHitQueue() { return m_hitQueue; }
+    std::deque<float>& GetPlayerHpBuffer() { return m_playerHpBuffer; }
+    std::vector<FLY_BOMB_INFO>& GetFlyBombs() { return m_flyBombs; }
+    bool IsEnemyDead() const { return m_enemyDead != 0; }
+    void SetEnemyDead(bool dead) { m_enemyDead = dead ? 1 : 0; }
+    bool IsDeathRegistered() const { return m_deathRegistered != 0; }
+    float GetDeferredDeathDelay() const { return m_deferredDeathDelay; }
+    float GetShownEnemyHp() const { return m_shownEnemyHp; }
+    // "EnemyAcMinDelay" and "EnemyTransSkillDelay" in seconds, and the
+    // configured y of a layout section.
+    static float EnemyMinDelay();
+    static float EnemyTransSkillDelay();
+    static float LayoutY(const char* section, int def);
+
+    // ---- settlement ----
+    void effectHandle(ELIMINATE_CHESS_INFO* info) override;
+    void settlementHandle() override;
+    void OnExchangeChess() override;
+    void OnSettleBegin() override;
+    void CalcSingleGroupEffect(const std::vector<Chess*>* pieces);
+    void DisplaySingleGroupEffect(int combo);
+    double CalcValueWithBounsKindAddition(double value, int bonus, bool fit, int set);
+    void DisplayEliminateValue(const char* config, int slot, double value, bool keep, bool big);
+    void DamageEnemy(float damage, bool blocked, bool bySkill);
+    float CheckEnemyPassiveAction(bool bySkill);
+    void pressRoundOver(engine::Object* sender);
+    void CalcSkillAnnihilateEffect(ELIMINATE_CHESS_INFO* info);
+    void DisplayAnnihilateEffect();
+    void PlayBombDamageProcess();
+    void PlayBombDamageEffect(engine::Node* node, int value);
+
+private:
+    // Runs fn on the action node after delay seconds.
+    void runLater(float delay, std::function<void()> fn) { runOn(m_actionNode, delay, std::move(fn)); }
+    static void runOn(engine::Node* node, float delay, std::function<void()> fn);
+    void clearMonsterTrees();
+    // The next hp of the enemy hit queue, else the enemy's hp now.
+    float takeEnemyHp();
+
+    // ---- settlement ----
+    bool isBoardSettling() const;
+    // The centre of a piece's picture.
+    static engine::Point ChessCentre(const Chess* piece);
+    // The piece's reward then bomb status, each when it has it.
+    static void AddChessStatuses(ELIMINATE_INFO& info, const Chess* piece);
+    // The front entries of the fly-bomb list already sent at the player.
+    size_t m_bombsLaunched = 0;
+
+    int m_resumed = 0;
+    FightPresenter* m_presenter;
+    engine::Node* m_actionNode = nullptr;  // retained
+    engine::Node* m_idleNode = nullptr;    // retained; the PvP idle turn's end
+    FIGHT_HERO_INFO m_heroes[5];
+    std::vector<FIGHT_MONSTER_INFO> m_monsters;
+    // Group number -> the gate's group object / its monsters (retained).
+    std::map<int, MonsterGroup*> m_groupTree;
+    std::map<int, std::vector<Monster*>> m_monsterTree;
+    int m_curGroup = -1;
+    MonsterGroup* m_curGroupObject = nullptr;
+    unsigned char m_bossGroup = 0;
+    std::map<int, ELIMINATE_INFO> m_groupResults;
+    int m_comboCount = 0;
+    // The enemy's hp after each hero's hit, and each hero's final damage.
+    std::deque<float> m_enemyHpQueue;
+    std::deque<float> m_hitQueue;
+    std::deque<float> m_playerHpBuffer;
+    std::vector<FLY_BOMB_INFO> m_flyBombs;
+    unsigned char m_enemyDead = 0;
+    unsigned char m_deathRegistered = 0;
+    float m_deferredDeathDelay = 0;
+    float m_shownEnemyHp = 0;
+};
+
+}  // namespace kelvo

@@ -1,9 +1,0 @@
-#include "net/NetAntiAddiction.h"
-
-namespace kelvo {
-
-NetAntiAddiction::NetAntiAddiction() { qk::qkNetManager::shareNetManager()->addDelegate(kRoute, this); }
-
-void NetAntiAddiction::netReceiveHandle(Json::Value& message) { qk::qkNetRequestDelegate::netReceiveHandle(message); }
-
-}  // namespace kelvo

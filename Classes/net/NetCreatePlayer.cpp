@@ -1,9 +1,0 @@
-#include "net/NetCreatePlayer.h"
-
-namespace kelvo {
-
-NetCreatePlayer::NetCreatePlayer() { qk::qkNetManager::shareNetManager()->addDelegate(kRoute, this); }
-
-void NetCreatePlayer::netReceiveHandle(Json::Value& message) { qk::qkNetRequestDelegate::netReceiveHandle(message); }
-
-}  // namespace kelvo

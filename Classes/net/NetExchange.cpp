@@ -1,9 +1,0 @@
-#include "net/NetExchange.h"
-
-namespace kelvo {
-
-NetExchange::NetExchange() { qk::qkNetManager::shareNetManager()->addDelegate(kRoute, this); }
-
-void NetExchange::netReceiveHandle(Json::Value& message) { qk::qkNetRequestDelegate::netReceiveHandle(message); }
-
-}  // namespace kelvo

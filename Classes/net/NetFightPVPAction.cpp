@@ -1,9 +1,0 @@
-#include "net/NetFightPVPAction.h"
-
-namespace kelvo {
-
-void NetFightPVPAction::init() { qk::qkNetManager::shareNetManager()->addDelegate(kRoute, this); }
-
-void NetFightPVPAction::netReceiveHandle(Json::Value& message) { qk::qkNetRequestDelegate::netReceiveHandle(message); }
-
-}  // namespace kelvo

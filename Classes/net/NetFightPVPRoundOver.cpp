@@ -1,9 +1,0 @@
-#include "net/NetFightPVPRoundOver.h"
-
-namespace kelvo {
-
-void NetFightPVPRoundOver::init() { qk::qkNetManager::shareNetManager()->addDelegate(kRoute, this); }
-
-void NetFightPVPRoundOver::netReceiveHandle(Json::Value& message) { qk::qkNetRequestDelegate::netReceiveHandle(message); }
-
-}  // namespace kelvo

@@ -1,9 +1,0 @@
-#include "net/NetOnFightPVPAction.h"
-
-namespace kelvo {
-
-NetOnFightPVPAction::NetOnFightPVPAction() { qk::qkNetManager::shareNetManager()->addDelegate(kRoute, this); }
-
-void NetOnFightPVPAction::netReceiveHandle(Json::Value& message) { qk::qkNetRequestDelegate::netReceiveHandle(message); }
-
-}  // namespace kelvo

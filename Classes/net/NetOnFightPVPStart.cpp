@@ -1,9 +1,0 @@
-#include "net/NetOnFightPVPStart.h"
-
-namespace kelvo {
-
-NetOnFightPVPStart::NetOnFightPVPStart() { qk::qkNetManager::shareNetManager()->addDelegate(kRoute, this); }
-
-void NetOnFightPVPStart::netReceiveHandle(Json::Value& message) { qk::qkNetRequestDelegate::netReceiveHandle(message); }
-
-}  // namespace kelvo

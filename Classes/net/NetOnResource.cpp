@@ -1,9 +1,0 @@
-#include "net/NetOnResource.h"
-
-namespace kelvo {
-
-NetOnResource::NetOnResource() { qk::qkNetManager::shareNetManager()->addDelegate(kRoute, this); }
-
-void NetOnResource::netReceiveHandle(Json::Value& message) { qk::qkNetRequestDelegate::netReceiveHandle(message); }
-
-}  // namespace kelvo

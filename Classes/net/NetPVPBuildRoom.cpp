@@ -1,9 +1,0 @@
-#include "net/NetPVPBuildRoom.h"
-
-namespace kelvo {
-
-void NetPVPBuildRoom::init() { qk::qkNetManager::shareNetManager()->addDelegate(kRoute, this); }
-
-void NetPVPBuildRoom::netReceiveHandle(Json::Value& message) { qk::qkNetRequestDelegate::netReceiveHandle(message); }
-
-}  // namespace kelvo

@@ -1,9 +1,0 @@
-#include "net/NetPVPLeaveRoom.h"
-
-namespace kelvo {
-
-void NetPVPLeaveRoom::init() { qk::qkNetManager::shareNetManager()->addDelegate(kRoute, this); }
-
-void NetPVPLeaveRoom::netReceiveHandle(Json::Value& message) { qk::qkNetRequestDelegate::netReceiveHandle(message); }
-
-}  // namespace kelvo

@@ -1,9 +1,0 @@
-#include "net/NetResetPwd.h"
-
-namespace kelvo {
-
-NetResetPwd::NetResetPwd() { qk::qkNetManager::shareNetManager()->addDelegate(kRoute, this); }
-
-void NetResetPwd::netReceiveHandle(Json::Value& message) { qk::qkNetRequestDelegate::netReceiveHandle(message); }
-
-}  // namespace kelvo

@@ -1,0 +1,54 @@
+#include "net/data/PvpRoomData.h"
+
+#include "base/qkAvlTree.h"
+
+namespace kelvo {
+
+PVPListDB& PVPListDB::operator=(const PVPListDB& other) {
+    if (this == &other) return *this;
+    room_id = other.room_id;
+    role_id = other.role_id;
+    level = other.level;
+    icon_id = other.icon_id;
+    role_name = other.role_name;
+    icon_pic = other.icon_pic;
+    room_name = other.room_name;
+    password = other.password;
+    return *this;
+}
+
+PVPListDB* PVPListDB::create() {
+    PVPListDB* record = new PVPListDB();
+    record->init();
+    record->autorelease();
+    return record;
+}
+
+PvpRecordTable::PvpRecordTable() : m_tree(new qk::qkAVLTree()) {}
+
+PvpRecordTable::~PvpRecordTable() { m_tree->release(); }
+
+bool PvpRecordTable::set(const char* key, PVPListDB* record) {
+    if (!record) return false;
+    m_tree->setObject(key, record);
+    return true;
+}
+
+bool PvpRecordTable::addCopy(const char* key, const PVPListDB* record) {
+    if (!record) return false;
+    PVPListDB* copy = new PVPListDB(*record);
+    m_tree->setObject(key, copy);
+    copy->release();
+    return true;
+}
+
+PVPListDB* PvpRecordTable::get(const char* key) const { return static_cast<PVPListDB*>(m_tree->searchObject(key)); }
+
+void PvpRecordTable::setTree(qk::qkAVLTree* tree) {
+    if (!tree || tree == m_tree) return;
+    tree->retain();
+    m_tree->release();
+    m_tree = tree;
+}
+
+}  // namespace kelvo

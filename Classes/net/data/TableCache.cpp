@@ -1,0 +1,197 @@
+#include "net/data/TableCache.h"
+
+#include <json/json.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "engine/base/Macros.h"
+#include "io/qkDocument.h"
+#include "net/ReplyRead.h"
+#include "shell/text/Utility.h"
+
+namespace kelvo {
+
+namespace {
+
+constexpr FieldKind I = FieldKind::Int;
+constexpr FieldKind T = FieldKind::Text;
+constexpr FieldRule P = FieldRule::Plain;
+
+const CacheField kHeroFields[] = {
+    {23, "act", I, P},
+    {32, "active_skill_id", I, P},
+    {24, "after_id", I, P},
+    {25, "debris_need", I, P},
+    {31, "armor_formula_id", I, P},
+    {15, "cost_of_upgrade", T, P},
+    {29, "damage_formula_id", I, P},
+    {8, "element_type", I, P},
+    {30, "energy_recover_formula_id", I, P},
+    {26, "exp_formula_id", I, P},
+    {27, "hp_formula_id", I, P},
+    {28, "hp_recovery_formula_id", I, P},
+    {7, "id", I, P},
+    {33, "leader_skill_id", I, P},
+    {19, "max_level", I, P},
+    {20, "hero_price", I, P},
+    {22, "cost", I, P},
+    {21, "hero_group", I, P},
+    {10, "name", T, P},
+    {11, "pic_res", T, P},
+    {12, "hero_phras", T, P},
+    {13, "hero_provenance", T, P},
+    {14, "pic_hero", T, P},
+    {16, "rank", I, P},
+    {17, "max_rank", I, P},
+    {18, "rank_type", I, P},
+    {9, "title", T, P},
+};
+
+const CacheField kSkillFields[] = {
+    {3, "skill_id", I, P},
+    {4, "skill_name", T, P},
+    {5, "skill_des", T, FieldRule::LineBreaks},
+    {7, "skill_effect_des", T, P},
+    {6, "skill_effect", T, FieldRule::NullEmpty},
+    {9, "max_lv", I, P},
+    {10, "skill_cost", I, P},
+    {11, "act_cost", I, P},
+    {12, "skill_group", I, P},
+    {13, "skill_cd", I, P},
+    {16, "cg_type", I, P},
+    {17, "skill_icon", T, P},
+    {14, "skill_type", I, P},
+    {15, "skill_limit", I, P},
+};
+
+const CacheField kSkillCostFields[] = {
+    {21, "skill_id", I, P},
+    {22, "skill_level", I, P},
+    {23, "material_cost", T, P},
+};
+
+const CacheField kMaterialFields[] = {
+    {66, "id", I, P},    {67, "material_pic", T, P}, {68, "material_name", T, P}, {69, "des", T, P},
+    {70, "title", T, P}, {71, "type", I, P},         {72, "attr_type", I, P},
+};
+
+template <size_t N>
+constexpr size_t countOf(const CacheField (&)[N]) {
+    return N;
+}
+
+}  // namespace
+
+const TableLayout kHeroTableLayout = {"heroLibInfo",
+                                      "heroLibFile.data",
+                                      CacheFolder::SearchOrder,
+                                      "hero_version",
+                                      "hero",
+                                      1,
+                                      4,
+                                      5,
+                                      kHeroFields,
+                                      countOf(kHeroFields),
+                                      true};
+const TableLayout kSkillTableLayout = {"skillinfo",
+                                       "skillFile.data",
+                                       CacheFolder::SearchOrder,
+                                       "skill_version",
+                                       "skill",
+                                       0,
+                                       1,
+                                       2,
+                                       kSkillFields,
+                                       countOf(kSkillFields),
+                                       false};
+const TableLayout kSkillCostTableLayout = {"skillcostinfo",
+                                           "skillCostFile.data",
+                                           CacheFolder::SearchOrder,
+                                           "skill_version",
+                                           "cost_of_skill_upgrade",
+                                           18,
+                                           19,
+                                           20,
+                                           kSkillCostFields,
+                                           countOf(kSkillCostFields),
+                                           false};
+const TableLayout kMaterialTableLayout = {"materialInfo",
+                                          "materialFile.data",
+                                          CacheFolder::WritableOnly,
+                                          "material_version",
+                                          "material",
+                                          63,
+                                          64,
+                                          65,
+                                          kMaterialFields,
+                                          countOf(kMaterialFields),
+                                          false};
+
+int CacheRow::getInt(int tag) const { return m_row ? m_row->getInt(tag, 0, 0) : 0; }
+
+std::string CacheRow::getText(int tag) const {
+    const char* text = m_row ? m_row->getString(tag, 0, "") : "";
+    return text ? text : "";
+}
+
+int cacheFieldInt(const Json::Value& element, const CacheField& field) { return replyInt(element, field.key); }
+
+std::string cacheFieldText(const Json::Value& element, const CacheField& field) {
+    std::string text = replyText(element, field.key);
+    if (field.rule == FieldRule::LineBreaks) ReplaceStdString(text, "\\n", "\n");
+    return text;
+}
+
+int cacheVersionNumber(const std::string& text) {
+    errno = 0;
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    if (errno == ERANGE || value > 2147483647L || value < -2147483647L - 1) return 0;
+    return static_cast<int>(value);
+}
+
+bool writeTableCache(qk::qkDocument& document, const TableLayout& layout, const Json::Value& answer,
+                     const std::function<void(const Json::Value&)>& onRow) {
+    document.clear();
+    document.setHeader(layout.header);
+    qk::qkDocTrunk* top = document.getRoot()->addTrunk(layout.topTag);
+    const Json::Value& list = replyMember(answer, layout.listKey);
+    const int count = replyListSize(answer, layout.listKey);
+    top->addInt(layout.countTag, count);
+    for (int i = 0; i < count; ++i) {
+        const Json::Value& element = list[static_cast<Json::ArrayIndex>(i)];
+        if (layout.skipZeroId && replyInt(element, "id") == 0) continue;
+        qk::qkDocTrunk* row = top->addTrunk(layout.rowTag);
+        for (size_t f = 0; f < layout.fieldCount; ++f) {
+            const CacheField& field = layout.fields[f];
+            if (field.kind == FieldKind::Int)
+                row->addInt(field.tag, cacheFieldInt(element, field));
+            else
+                row->addString(field.tag, cacheFieldText(element, field).c_str());
+        }
+        if (onRow) onRow(element);
+    }
+    document.setVersion(std::to_string(replyInt(answer, layout.versionKey)).c_str());
+    const bool saved = document.saveFile(layout.fileName, false, false);
+    if (!saved) engine::log("cache %s not written", layout.fileName);
+    return saved;
+}
+
+bool readTableCache(qk::qkDocument& document, const TableLayout& layout,
+                    const std::function<void(const CacheRow&)>& onRow) {
+    document.setHeader(layout.header);
+    const bool loaded = layout.folder == CacheFolder::SearchOrder ? document.loadFile(layout.fileName)
+                                                                  : document.loadWritablePathFile(layout.fileName);
+    if (!loaded) return false;
+    const qk::qkDocTrunk* top = document.getRoot()->getTrunk(layout.topTag, 0);
+    if (!top) return true;
+    const int count = top->getInt(layout.countTag, 0, 0);
+    for (int i = 0; i < count; ++i) {
+        const qk::qkDocTrunk* row = top->getTrunk(layout.rowTag, i);
+        if (!row) break;
+        if (onRow) onRow(CacheRow(row));
+    }
+    return true;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,14 @@
+#include "net/messages/NetFightPVEResultSave.h"
+
+#include "fight/model/FightMgr.h"
+
+namespace kelvo {
+
+void NetFightPVEResultSave::init() { qk::qkNetManager::shareNetManager()->addDelegate(kRoute, this); }
+
+void NetFightPVEResultSave::netReceiveHandle(Json::Value& message) {
+    qk::qkNetRequestDelegate::netReceiveHandle(message);
+    CFightMgr::GetInstance()->OnReceiveFightResult(message);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,221 @@
+// The update manager's two checks with the real downloader against the
+// scripted content server: notifications by pass and login state, and what
+// the neighbours (waiting indicator, tip box, script start) were told.
+#include "shell/platform/UpdateMgr.h"
+
+#include <chrono>
+
+#include "Classes/shell/ShellTestSupport.h"
+#include "shell/Singleton.h"
+#include "shell/text/StringMgr.h"
+#include "stubs/StubJournal.h"
+#include "support/DownloadFixture.h"
+#include "support/EngineTest.h"
+#include "support/ScriptedHttpServer.h"
+#include "support/ZipFixture.h"
+
+using kelvo::UpdateMgr;
+using testsupport::ScriptedHttpServer;
+
+namespace {
+
+struct RecordingObserver : Observer {
+    void OnNotify(int id, long arg) override { ids.push_back(id * 100 + static_cast<int>(arg)); }
+    std::vector<int> ids;  // id * 100 + argument
+};
+
+class UpdateMgrTest : public enginetest::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ASSERT_GT(server.port(), 0);
+        folders = std::make_unique<testsupport::ScopedFileFolders>();
+        shelltest::putFile(folders->resources(), "ini/strRes.ini", "texts\nSTR_ERROR_NO_NET_TIP=No network\n");
+        kelvo::CStringMgr::Release();
+        UpdateMgr::setContentBaseUrl(server.url(""));
+        downloader = std::make_unique<qk::qkResourceDownload>();
+        manager.setDownloader(downloader.get());
+        manager.AddObserver(&observer);
+    }
+    void TearDown() override {
+        downloader->shutdown();
+        manager.DelObserver(&observer);
+        downloader.reset();
+        kelvo::CStringMgr::Release();
+        folders.reset();
+        EngineFixture::TearDown();
+    }
+    // Versions: the server's "major.minor" and the local copies (null: none).
+    void versions(const char* remote, const char* mainVer, const char* patchVer) {
+        ScriptedHttpServer::Behaviour b;
+        b.versionText = remote;
+        b.package = testsupport::zipBytes(folders->resources() + "s.zip", {{"patch.ver", "9"}});
+        server.setBehaviour(b);
+        if (mainVer) testsupport::writeFile(folders->resources() + "main.ver", mainVer);
+        if (patchVer) testsupport::writeFile(folders->resources() + "patch.ver", patchVer);
+    }
+    // Ticks (bounded) until the downloader's runs are over and its queue is empty.
+    bool settle() {
+        for (int round = 0; round < 10; ++round) {
+            bool ended = testsupport::waitDownloadThread(*downloader, std::chrono::seconds(20));
+            if (!ended) return false;
+            for (int i = 0; i < 1000 && downloader->queuedMessages() > 0; ++i) frame(1.0f / 60);
+            if (!downloader->IsRunning() && downloader->queuedMessages() == 0) return true;
+        }
+        return false;
+    }
+    std::vector<std::string> journalWithout(const std::string& prefix) {
+        std::vector<std::string> lines;
+        for (const std::string& line : stubs::journal())
+            if (line.compare(0, prefix.size(), prefix) != 0) lines.push_back(line);
+        return lines;
+    }
+
+    ScriptedHttpServer server;
+    std::unique_ptr<testsupport::ScopedFileFolders> folders;
+    std::unique_ptr<qk::qkResourceDownload> downloader;
+    UpdateMgr manager;
+    RecordingObserver observer;
+    stubs::ScopedJournal journal;
+    testsupport::LogRecorder log;
+};
+
+const std::vector<std::string> kOneCheck = {"CWaitingMgr::setWaitingTextType 1", "CWaitingMgr::onRequestedSysMsg"};
+
+TEST_F(UpdateMgrTest, FirstCheckConfiguresTheDownloaderAndTheWaitingIndicator) {
+    versions("2.5", "1", "5");
+    EXPECT_TRUE(manager.initInfo());
+    manager.setLoginState(UpdateMgr::LOGIN_OPENED);
+    EXPECT_EQ(downloader->getConnectionTimeout(), 5u);
+    EXPECT_EQ(downloader->getPackType(), 0);
+    EXPECT_EQ(std::string(downloader->getPackageUrl().c_str()), server.url("and_main.zip"));
+    EXPECT_EQ(std::string(downloader->getVersionFileUrl().c_str()), server.url("and_ver.json"));
+    EXPECT_EQ(std::string(downloader->getStoragePath().c_str()), folders->writable() + "and_main.zip");
+    EXPECT_EQ(downloader->getDelegate(), &manager);
+    EXPECT_EQ(stubs::journal(), kOneCheck);
+    EXPECT_TRUE(
+        log.contains("UpdateMgr::initInfo [" + server.url("and_main.zip") + "] [" + server.url("and_ver.json") + "]"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(observer.ids, std::vector<int>{3300});
+    EXPECT_FALSE(manager.isUpdateOver());
+    // Only the version file and the size: the check downloads nothing.
+    EXPECT_EQ(server.requestLines(), (std::vector<std::string>{"GET /and_ver.json", "HEAD /and_main.zip"}));
+}
+
+TEST_F(UpdateMgrTest, PassesLoginStatesAndOutcomesAsOneTable) {
+    const std::string tip = "TipBox No network, true";
+    struct Case {
+        const char* name;
+        const char* remote;
+        const char* mainVer;
+        const char* patchVer;
+        int loginState;
+        std::vector<int> notifications;
+        std::vector<std::string> neighbours;  // besides the waiting-indicator lines of each check
+        int checks;
+        bool patchPass;
+    } cases[] = {
+        {"both current, state 1", "2.5", "2", "5", 1, {3900, 3500}, {"AppDidFinishResUpdate"}, 2, true},
+        {"both current, state 2", "2.5", "2", "5", 2, {3900, 3500, 3600}, {"AppDidFinishResUpdate"}, 2, true},
+        {"both current, state 3", "2.5", "2", "5", 3, {3900, 3500, 3700}, {"AppDidFinishResUpdate"}, 2, true},
+        {"both current, state 0", "2.5", "2", "5", 0, {3900, 3500}, {"AppDidFinishResUpdate"}, 2, true},
+        {"main newer, state 1", "2.5", "1", "5", 1, {3300}, {}, 1, false},
+        {"main newer, state 0", "2.5", "1", "5", 0, {}, {}, 1, false},
+        {"patch newer, state 2", "2.5", "2", "4", 2, {3300}, {}, 2, true},
+        {"patch newer, state 0", "2.5", "2", "4", 0, {}, {}, 2, true},
+        {"no network, state 1", "abc", nullptr, nullptr, 1, {3900}, {"AppDidFinishResUpdate", tip}, 2, true},
+        {"no network, state 2",
+         "abc",
+         nullptr,
+         nullptr,
+         2,
+         {3900},
+         {"AppDidFinishResUpdate", tip, "CWaitingMgr::onResponsedSysMsg false"},
+         2,
+         true},
+        {"no network, state 3", "abc", nullptr, nullptr, 3, {3900}, {"AppDidFinishResUpdate", tip}, 2, true},
+        {"no network, state 0", "abc", nullptr, nullptr, 0, {3900}, {"AppDidFinishResUpdate"}, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        downloader->shutdown();
+        folders.reset();
+        folders = std::make_unique<testsupport::ScopedFileFolders>();
+        shelltest::putFile(folders->resources(), "ini/strRes.ini", "texts\nSTR_ERROR_NO_NET_TIP=No network\n");
+        kelvo::CStringMgr::Release();
+        manager.reset();
+        observer.ids.clear();
+        stubs::resetJournal();
+        versions(c.remote, c.mainVer, c.patchVer);
+        manager.initInfo();
+        manager.setLoginState(c.loginState);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(observer.ids, c.notifications);
+        EXPECT_EQ(journalWithout("CWaitingMgr::setWaitingTextType"), [&] {
+            std::vector<std::string> expected;
+            for (int i = 0; i < c.checks; ++i) expected.push_back("CWaitingMgr::onRequestedSysMsg");
+            expected.insert(expected.end(), c.neighbours.begin(), c.neighbours.end());
+            return expected;
+        }());
+        EXPECT_EQ(manager.isUpdateOver(), c.patchPass);
+    }
+}
+
+TEST_F(UpdateMgrTest, PatchNewerRightAfterAMainDownloadNotifies38) {
+    versions("2.5", "1", "4");
+    manager.initInfo();
+    manager.setLoginState(UpdateMgr::LOGIN_OPENED);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(observer.ids, std::vector<int>{3300});
+    // The update dialog's main download has installed version 2.
+    testsupport::writeFile(folders->writable() + "main.ver", "2");
+    manager.updateSmallPackage();
+    EXPECT_EQ(downloader->getPackType(), 1);
+    EXPECT_EQ(std::string(downloader->getPackageUrl().c_str()), server.url("and_patch.zip"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(observer.ids, (std::vector<int>{3300, 3800}));
+    EXPECT_TRUE(manager.isUpdateOver());
+    // A later check of the patch pack announces with 33.
+    manager.initInfo();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(observer.ids, (std::vector<int>{3300, 3800, 3300}));
+}
+
+TEST_F(UpdateMgrTest, EveryPatchPassEndStartsTheScriptsStep) {
+    versions("2.5", "2", "5");
+    manager.initInfo();
+    manager.setLoginState(UpdateMgr::LOGIN_ENTER_GAME);
+    ASSERT_TRUE(settle());
+    // Entering the game again checks the patch pack only.
+    manager.initInfo();
+    ASSERT_TRUE(settle());
+    std::vector<std::string> lines = stubs::journal();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "AppDidFinishResUpdate"), 2);
+    EXPECT_EQ(observer.ids, (std::vector<int>{3900, 3500, 3600, 3900, 3500, 3600}));
+    EXPECT_EQ(server.countRequests("GET", ".json"), 3u);
+}
+
+TEST_F(UpdateMgrTest, ResetClearsTheFlagsAndTheLoginState) {
+    versions("2.5", "2", "5");
+    manager.initInfo();
+    manager.setLoginState(UpdateMgr::LOGIN_CHANGE_ACCOUNT);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(manager.isUpdateOver());
+    manager.reset();
+    EXPECT_FALSE(manager.isUpdateOver());
+    EXPECT_EQ(manager.getLoginState(), UpdateMgr::LOGIN_NONE);
+    manager.initInfo();
+    EXPECT_EQ(downloader->getPackType(), 0);
+}
+
+TEST_F(UpdateMgrTest, ErrorMessageIsTheNoNetworkTip) {
+    manager.errorMsg();
+    EXPECT_EQ(stubs::journal(), std::vector<std::string>{"TipBox No network, true"});
+}
+
+TEST(UpdateMgrSingleton, OneInstance) {
+    EXPECT_EQ(Singleton<UpdateMgr>::getObject(), Singleton<UpdateMgr>::getObject());
+    EXPECT_EQ(Singleton<UpdateMgr>::getObject()->getLoginState(), UpdateMgr::LOGIN_NONE);
+}
+
+}  // namespace
