@@ -96,6 +96,17 @@ unsigned long long freeBytes(const std::string& folder) {
     return static_cast<unsigned long long>(fs.f_bavail) * static_cast<unsigned long long>(fs.f_frsize);
 }
 
+// makeFolders, skipped when the deepest folder of path is among those made
+// already (a pack of thousands of files in a few folders).
+bool makeFoldersOnce(const std::string& path, std::set<std::string>* made) {
+    size_t last = path.rfind('/');
+    if (last == std::string::npos || made->count(path.substr(0, last))) return true;
+    if (!qkPackUnpacker::makeFolders(path)) return false;
+    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
+        made->insert(path.substr(0, at));
+    return true;
+}
+
 }  // namespace
 
 constexpr const char* qkPackUnpacker::kVersionFiles[2];
@@ -214,8 +225,11 @@ bool qkPackUnpacker::readEntries(void* handle, unsigned long long zipLength, con
         entry.size = info.uncompressed_size;
         if (info.size_filename > kMaxNameBytes || !isSafeEntryName(name, info.size_filename, &entry.name) ||
             isReserved(entry.name) || !seen.insert(entry.name).second || inTheWay(entry)) {
-            qkLogger::log("refuse zip entry %.*s",
-                          static_cast<int>(std::min<size_t>(info.size_filename, kMaxNameBytes)), name);
+            // Shown on one line whatever it holds.
+            std::string shown(name, std::min<size_t>(info.size_filename, kMaxNameBytes));
+            for (char& ch : shown)
+                if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = '?';
+            qkLogger::log("refuse zip entry %s", shown.c_str());
             return false;
         }
         if (!checkSizes(entry, info.compressed_size, zipLength, limits, bound, &total)) return false;
@@ -262,6 +276,7 @@ bool qkPackUnpacker::stage(void* handle, const std::vector<Entry>& entries) {
     std::string files = stagingFolder() + kFilesFolder;
     std::vector<std::string> written;
     std::set<std::string> folders{stagingFolder(), files};
+    std::set<std::string> made;
     if (unzGoToFirstFile(zip) != UNZ_OK) {
         qkLogger::log("can not read file info");
         return false;
@@ -269,7 +284,7 @@ bool qkPackUnpacker::stage(void* handle, const std::vector<Entry>& entries) {
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry& entry = entries[i];
         std::string path = files + entry.name;
-        if (!makeFolders(path)) {
+        if (!makeFoldersOnce(path, &made)) {
             qkLogger::log("can not create directory %s", parentOf(path).c_str());
             return false;
         }
@@ -410,6 +425,7 @@ qkPackUnpacker::Result qkPackUnpacker::move(const std::vector<std::string>& orde
     // Storage folders whose entries changed: flushed before the version
     // files move, and again at the end.
     std::set<std::string> touched;
+    std::set<std::string> made;
     auto flush = [&]() {
         for (const std::string& folder : touched)
             if (!syncPath(folder, true)) {
@@ -432,7 +448,7 @@ qkPackUnpacker::Result qkPackUnpacker::move(const std::vector<std::string>& orde
         for (std::string folder = name.back() == '/' ? target : parentOf(target);
              folder.size() > m_folder.size() && !pathExists(folder); folder = parentOf(folder))
             touched.insert(parentOf(folder));
-        if (!makeFolders(target)) {
+        if (!makeFoldersOnce(target, &made)) {
             qkLogger::log("can not create directory %s", parentOf(target).c_str());
             return Result::kFailed;
         }

@@ -597,6 +597,9 @@ TEST_F(DownloaderTest, UnpackingAsOneTable) {
         }
         EXPECT_EQ(unpackDownloaded(bytes), c.files);
         EXPECT_EQ(delegate.events, std::vector<std::string>{c.succeeds ? "success" : "error 4"});
+        if (std::string(c.name) == "newline in a name") {
+            EXPECT_TRUE(log.contains("refuse zip entry a?b"));
+        }
         for (const auto& file : c.after) EXPECT_EQ(testsupport::readFile(storage + file.first), file.second);
         // Nothing beside the storage folder and the bookkeeping.
         EXPECT_EQ(listFolder(folders->writable()), (std::vector<std::string>{"downloadConfig.ini", "packs"}));
