@@ -109,8 +109,6 @@ bool makeFoldersOnce(const std::string& path, std::set<std::string>* made) {
 
 }  // namespace
 
-constexpr const char* qkPackUnpacker::kVersionFiles[2];
-
 qkPackUnpacker::qkPackUnpacker(std::string folder, std::string packName, std::vector<std::string> reserved)
     : m_folder(std::move(folder)), m_packName(std::move(packName)), m_reserved(std::move(reserved)) {}
 
@@ -179,8 +177,7 @@ qkPackUnpacker::Result qkPackUnpacker::install(const std::string& zipPath, const
     }
     qkLogger::log("start uncompressing");
     std::vector<Entry> entries;
-    bool staged =
-        readEntries(zip, static_cast<unsigned long long>(zipLength), limits, &entries) && stage(zip, entries);
+    bool staged = readEntries(zip, static_cast<unsigned long long>(zipLength), limits, &entries) && stage(zip, entries);
     unzClose(zip);
     std::vector<std::string> order;
     for (const Entry& e : entries)
@@ -391,8 +388,7 @@ bool qkPackUnpacker::readMoveList(std::string* version, std::vector<std::string>
     long long length = fileLength(list);
     // Our own file, but read as outside input: a size the list of kMaxEntries
     // longest names could have at most.
-    if (length <= 0 || static_cast<unsigned long long>(length) > (kMaxEntries + 3) * (kMaxNameBytes + 16))
-        return false;
+    if (length <= 0 || static_cast<unsigned long long>(length) > (kMaxEntries + 3) * (kMaxNameBytes + 16)) return false;
     std::string text(static_cast<size_t>(length), '\0');
     FILE* file = fopen(list.c_str(), "rb");
     bool read = file && fread(&text[0], 1, text.size(), file) == text.size();

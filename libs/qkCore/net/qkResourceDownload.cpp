@@ -660,11 +660,10 @@ bool qkResourceDownload::download() {
     if (result != CURLE_OK || m_badRange || !m_transferFault.empty() || length != m_expectedSize) {
         if (length > m_expectedSize) ::remove(path.c_str());
         sendErrorMessage(kNetwork);
-        std::string why = !m_transferFault.empty() ? m_transferFault
-                          : result != CURLE_OK   ? curl_easy_strerror(result)
-                          : m_badRange           ? "a range other than the one asked"
-                                                 : std::to_string(length) + " of " + std::to_string(m_expectedSize) +
-                                             " bytes";
+        std::string why = m_transferFault;
+        if (why.empty() && result != CURLE_OK) why = curl_easy_strerror(result);
+        if (why.empty() && m_badRange) why = "a range other than the one asked";
+        if (why.empty()) why = std::to_string(length) + " of " + std::to_string(m_expectedSize) + " bytes";
         qkLogger::log("error when download package: %s", why.c_str());
         return false;
     }

@@ -188,6 +188,7 @@ public:
     // Whether an address may be fetched: https anywhere, http only on a
     // loopback host.
     static bool isAllowedUrl(const std::string& url);
+
 protected:
     int Initialise() override;
     int Execute() override;
