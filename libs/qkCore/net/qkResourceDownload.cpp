@@ -115,7 +115,14 @@ qkResourceDownload::qkResourceDownload() : m_messages(new qkListSafe()), m_pump(
 
 qkResourceDownload::~qkResourceDownload() {
     shutdown();
-    m_messages->removeAllObjects();
+    // Messages never pumped still hold their producer's reference besides
+    // the list's.
+    while (qkListNode* head = m_messages->getFirstNode()) {
+        auto* message = static_cast<Message*>(head->m_pObject);
+        m_messages->removeNode(head, false);
+        message->release();
+        message->release();
+    }
     m_messages->release();
     m_pump->release();
     if (m_bookkeeping) m_bookkeeping->release();

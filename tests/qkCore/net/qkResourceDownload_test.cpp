@@ -989,6 +989,15 @@ TEST_F(DownloaderTest, PlainHttpToAFarHostIsRefusedBeforeAnyRequest) {
     EXPECT_TRUE(server.requests().empty());
 }
 
+TEST_F(DownloaderTest, MessagesNeverPumpedGoWithTheDownloader) {
+    // The sanitizer build's leak check fails the program if they stay.
+    serve("2.0", smallPack());
+    make().checkVersion();
+    dl->WaitThread();
+    ASSERT_GT(dl->queuedMessages(), 0);
+    dl.reset();
+}
+
 TEST(DownloaderSingleton, PumpsEveryTwentiethOfASecondFromCreation) {
     EXPECT_FLOAT_EQ(qkResourceDownload::getInstance()->getPumpInterval(), qkResourceDownload::kIdleInterval);
     EXPECT_EQ(qkResourceDownload::getInstance(), qkResourceDownload::getInstance());
