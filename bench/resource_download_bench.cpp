@@ -1,6 +1,8 @@
 // Throughput of the resource-pack downloader: a 50 MB pack from nginx on
 // loopback with its progress messages pumped, and unpacking a pack of 2,000
-// small files and one of a single large file.
+// small files and one of a single large file. Every run gets a writable
+// folder of its own (the last run's is removed off the clock), so no run
+// unpacks over, or resumes from, what the run before it left.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <stdlib.h>
@@ -51,7 +53,6 @@ struct Rig {
     Rig() : folder(makeFolder("kelvo-bench-")), root(folder + "root/"), writable(folder + "writable/") {
         mkdir(root.c_str(), 0755);
         mkdir(writable.c_str(), 0755);
-        engine::FileUtils::shared().setWritablePath(writable);
         nginx = new testsupport::NginxServer(folder, root);
         putFile(root + "and_ver.json", "2.0");
     }
@@ -65,8 +66,22 @@ struct Rig {
         dl = new qk::qkResourceDownload();
         dl->setVersionFileUrl(nginx->url("and_ver.json").c_str());
         dl->setPackageUrl(nginx->url("and_main.zip").c_str());
-        dl->setStoragePath((writable + "and_main.zip").c_str());
         dl->setDelegate(&delegate);
+    }
+    // Removes the last run's folder and points the downloader (and the
+    // bookkeeping) at a new empty one; answers the package path there.
+    std::string freshRun() {
+        if (!runFolder.empty()) {
+            std::string command = "rm -rf '" + runFolder + "'";
+            if (system(command.c_str()) != 0) fprintf(stderr, "could not remove %s\n", runFolder.c_str());
+        }
+        runFolder = writable + "run" + std::to_string(++runs) + "/";
+        mkdir(runFolder.c_str(), 0755);
+        engine::FileUtils::shared().setWritablePath(runFolder);
+        engine::FileUtils::shared().setSearchPaths({});
+        std::string zipPath = runFolder + "and_main.zip";
+        dl->setStoragePath(zipPath.c_str());
+        return zipPath;
     }
     // Runs one update to its end, pumping on this thread.
     void run() {
@@ -76,7 +91,8 @@ struct Rig {
             sched_yield();
         }
     }
-    std::string folder, root, writable;
+    std::string folder, root, writable, runFolder;
+    int runs = 0;
     testsupport::NginxServer* nginx = nullptr;
     qk::qkResourceDownload* dl = nullptr;
     Counting delegate;
@@ -93,8 +109,10 @@ void BM_DownloadFromNginx50MB(benchmark::State& state) {
     putFile(rig.root + "and_main.zip", noise(size));
     rig.make();
     for (auto _ : state) {
-        rig.dl->deleteVersion();
+        state.PauseTiming();
+        rig.freshRun();
         rig.delegate.progress = 0;
+        state.ResumeTiming();
         rig.run();
         if (rig.delegate.last != qk::qkResourceDownload::kUncompress) state.SkipWithError("download failed");
     }
@@ -112,9 +130,9 @@ void unpackBench(benchmark::State& state, const std::vector<testsupport::ZipEntr
     }
     std::string pack = testsupport::zipBytes(rig.folder + "p.zip", entries);
     rig.make();
-    std::string zipPath = rig.writable + "and_main.zip";
     for (auto _ : state) {
         state.PauseTiming();
+        std::string zipPath = rig.freshRun();
         putFile(zipPath, pack);
         {
             qk::qkIniFile* book = qk::qkIniFile::createWithWritablePath(qk::qkResourceDownload::kBookkeepingFile);
@@ -123,11 +141,16 @@ void unpackBench(benchmark::State& state, const std::vector<testsupport::ZipEntr
             book->flush();
             book->release();
         }
+        // The downloader reads its bookkeeping when it is given the path.
         rig.dl->setStoragePath(zipPath.c_str());
         state.ResumeTiming();
         rig.run();
         if (rig.delegate.last != -1) state.SkipWithError("unpacking failed");
     }
+    struct stat st;
+    const testsupport::ZipEntry& last = entries.back();
+    if (stat((rig.runFolder + last.name).c_str(), &st) != 0 || static_cast<size_t>(st.st_size) != last.data.size())
+        state.SkipWithError("the last entry was not unpacked");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 

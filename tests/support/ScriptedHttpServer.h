@@ -46,6 +46,15 @@ public:
         int trickleBytes = 0;     // > 0: send this many bytes every trickleMs
         int trickleMs = 100;
         bool stallVersion = false;  // the version file's headers, then nothing
+        // The package's GET body goes on for this many filler bytes past the
+        // package; announced in Content-Length when tailInLength, else the
+        // body has no length and ends when the connection closes.
+        long long tailBytes = 0;
+        bool tailInLength = false;
+        // A 302 to another address with an HTML page as its body, for the
+        // package's GET (and its HEAD too when redirectHead).
+        bool redirectGet = false;
+        bool redirectHead = false;
     };
 
     ScriptedHttpServer() {
@@ -83,6 +92,15 @@ public:
     ScriptedHttpServer& operator=(const ScriptedHttpServer&) = delete;
 
     int port() const { return m_port; }
+    // The page a redirect answer carries.
+    static std::string redirectPage() {
+        return "<html><head><title>302 Found</title></head><body><a href=\"/moved.zip\">moved</a></body></html>\n";
+    }
+    // Filler bytes of the last tail that reached the socket.
+    long long tailSent() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_tailSent;
+    }
     // "http://127.0.0.1:<port>/" + path.
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + "/" + path; }
     void setBehaviour(const Behaviour& behaviour) {
@@ -198,6 +216,10 @@ private:
         bool lengthHeader = true;
         if (endsWith(".json")) {
             body = b.versionText;
+        } else if (endsWith(".zip") && (isHead ? b.redirectHead : b.redirectGet)) {
+            status = "302 Found";
+            extra = "Location: http://127.0.0.1:1/moved.zip\r\nContent-Type: text/html\r\n";
+            body = redirectPage();
         } else if (endsWith(".zip")) {
             body = b.package;
             if (isHead) {
@@ -221,8 +243,11 @@ private:
             status = "404 Not Found";
             body = "missing";
         }
+        bool tail = endsWith(".zip") && !isHead && status[0] == '2' && b.tailBytes > 0;
+        if (tail && !b.tailInLength) lengthHeader = false;
         std::string response = "HTTP/1.1 " + status + "\r\nConnection: close\r\n" + extra;
-        if (lengthHeader) response += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+        long long length = static_cast<long long>(body.size()) + (tail ? b.tailBytes : 0);
+        if (lengthHeader) response += "Content-Length: " + std::to_string(length) + "\r\n";
         response += "\r\n";
         if (!sendAll(fd, response.data(), response.size()) || isHead) return;
         if (endsWith(".json") && b.stallVersion) {
@@ -230,7 +255,7 @@ private:
             }
             return;
         }
-        if (!endsWith(".zip")) {
+        if (!endsWith(".zip") || status[0] == '3') {
             sendAll(fd, body.data(), body.size());
             return;
         }
@@ -247,7 +272,15 @@ private:
             }
             return;
         }
-        sendAll(fd, body.data(), limit);
+        if (!sendAll(fd, body.data(), limit) || !tail) return;
+        std::string filler(65536, 'x');
+        for (long long sent = 0; sent < b.tailBytes && !stopping();) {
+            size_t n = static_cast<size_t>(std::min<long long>(b.tailBytes - sent, filler.size()));
+            if (!sendAll(fd, filler.data(), n)) return;
+            sent += static_cast<long long>(n);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_tailSent = sent;
+        }
     }
 
     int m_listen = -1;
@@ -259,6 +292,7 @@ private:
     bool m_stop = false;
     Behaviour m_behaviour;
     std::vector<Request> m_requests;
+    long long m_tailSent = 0;
 };
 
 }  // namespace testsupport

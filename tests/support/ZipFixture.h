@@ -14,6 +14,9 @@ struct ZipEntry {
     std::string name;  // taken as it stands: "../evil", "C:x", a folder "a/"
     std::string data;
     bool badCrc = false;  // stored with a CRC that does not match the data
+    // > 0: stored raw, with this size (below 4 GiB - 1) in its headers in
+    // place of the data's: a pack that lies about what it unpacks to.
+    unsigned long long declaredSize = 0;
 };
 
 // Writes the pack; false when minizip refused.
@@ -23,6 +26,14 @@ inline bool writeZip(const std::string& path, const std::vector<ZipEntry>& entri
     bool ok = true;
     for (const ZipEntry& e : entries) {
         zip_fileinfo info{};
+        if (e.declaredSize > 0) {
+            ok = ok &&
+                 zipOpenNewFileInZip2(zip, e.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1) == ZIP_OK;
+            ok = ok && zipWriteInFileInZip(zip, e.data.data(), static_cast<unsigned>(e.data.size())) == ZIP_OK;
+            uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size()));
+            ok = ok && zipCloseFileInZipRaw64(zip, e.declaredSize, crc) == ZIP_OK;
+            continue;
+        }
         if (e.badCrc) {
             // Stored raw, so the CRC given on closing is the one recorded.
             ok = ok &&

@@ -2,10 +2,8 @@
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unzip.h>
 
 #include <strings.h>
 
@@ -27,13 +25,8 @@ namespace qk {
 
 namespace {
 
-const char* const kVersionFiles[2] = {"main.ver", "patch.ver"};
 // The version file is a few bytes; anything longer is not one.
 constexpr size_t kMaxVersionText = 4096;
-// A pack's single entry may not unpack to more than this.
-constexpr unsigned long long kMaxEntryBytes = 1ULL << 31;
-// Suffix of an entry while it is written; renamed once its check passed.
-constexpr const char* kPartSuffix = ".unpacking";
 
 void initCurlOnce() {
     static std::once_flag once;
@@ -51,16 +44,8 @@ bool pathExists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-// Creates every missing folder of path (which ends in '/' for a folder).
-bool makeFolders(const std::string& path) {
-    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
-        std::string folder = path.substr(0, at);
-        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return false;
-        struct stat st;
-        if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    }
-    return true;
-}
+// Redirects and other answers without the pack are refused.
+bool isPackStatus(long status) { return status == 200 || status == 206; }
 
 size_t appendText(char* data, size_t size, size_t count, void* out) {
     auto* text = static_cast<std::string*>(out);
@@ -130,7 +115,14 @@ qkResourceDownload::qkResourceDownload() : m_messages(new qkListSafe()), m_pump(
 
 qkResourceDownload::~qkResourceDownload() {
     shutdown();
-    m_messages->removeAllObjects();
+    // Messages never pumped still hold their producer's reference besides
+    // the list's.
+    while (qkListNode* head = m_messages->getFirstNode()) {
+        auto* message = static_cast<Message*>(head->m_pObject);
+        m_messages->removeNode(head, false);
+        message->release();
+        message->release();
+    }
     m_messages->release();
     m_pump->release();
     if (m_bookkeeping) m_bookkeeping->release();
@@ -169,6 +161,12 @@ void qkResourceDownload::setCaFile(const char* path) {
     if (settable("qkResourceDownload: authorities changed during a run")) m_caFile = path ? path : "";
 }
 
+void qkResourceDownload::setUnpackLimits(unsigned long long totalBytes, unsigned ratio) {
+    if (!settable("qkResourceDownload: unpack limits changed during a run")) return;
+    m_unpackLimits.totalBytes = totalBytes;
+    m_unpackLimits.ratio = ratio;
+}
+
 void qkResourceDownload::setStoragePath(const char* path) {
     if (!settable("qkResourceDownload: storage path changed during a run")) return;
     engine::FileUtils& files = engine::FileUtils::shared();
@@ -177,7 +175,7 @@ void qkResourceDownload::setStoragePath(const char* path) {
     m_packagePath = full.c_str();
     std::string folder = full.substr(0, full.rfind('/') + 1);
     m_storageFolder = folder.c_str();
-    makeFolders(folder);
+    qkPackUnpacker::makeFolders(folder);
     {
         std::lock_guard<std::recursive_mutex> lock(m_bookLock);
         if (m_bookkeeping) m_bookkeeping->release();
@@ -186,6 +184,13 @@ void qkResourceDownload::setStoragePath(const char* path) {
     }
     files.addSearchPath(folder, true);
     qkLogger::log("qkResourceDownload::setSearchPath [%s]", folder.c_str());
+    std::string version;
+    if (unpacker().finishMove(&version) == qkPackUnpacker::Recovery::kFinished) recordInstalled(version);
+}
+
+qkPackUnpacker qkResourceDownload::unpacker() const {
+    std::string path = m_packagePath.c_str();
+    return qkPackUnpacker(m_storageFolder.c_str(), path.substr(path.rfind('/') + 1), {kBookkeepingFile});
 }
 
 std::string qkResourceDownload::bookItem(const char* key) {
@@ -281,7 +286,7 @@ void qkResourceDownload::OnUpdateFin() { engine::FileUtils::shared().purgeCached
 
 int qkResourceDownload::getVersion(int packType) {
     std::vector<unsigned char> data;
-    if (!engine::FileUtils::shared().getFileData(kVersionFiles[packType == 1 ? 1 : 0], &data)) return 0;
+    if (!engine::FileUtils::shared().getFileData(qkPackUnpacker::kVersionFiles[packType == 1 ? 1 : 0], &data)) return 0;
     data.push_back(0);
     return atoi(reinterpret_cast<const char*>(data.data()));
 }
@@ -336,7 +341,7 @@ void qkResourceDownload::pumpMessages() {
             break;
         }
         case kMessageSucceed:
-            handleUpdateSucceed();
+            recordInstalled(m_remoteVersion);
             if (m_delegate) m_delegate->onSuccess();
             break;
         case kMessageNeedUpdate:
@@ -348,9 +353,9 @@ void qkResourceDownload::pumpMessages() {
     }
 }
 
-void qkResourceDownload::handleUpdateSucceed() {
+void qkResourceDownload::recordInstalled(const std::string& version) {
     std::lock_guard<std::recursive_mutex> lock(m_bookLock);
-    setBookItem(kLocalVersionKey, m_remoteVersion.c_str(), false);
+    setBookItem(kLocalVersionKey, version.c_str(), false);
     setBookItem(kDownloadVersionKey, "", false);
     setBookItem(kPartialVersionKey, "", false);
     OnUpdateFin();
@@ -392,23 +397,6 @@ bool qkResourceDownload::isAllowedUrl(const std::string& url) {
     return secure || isLoopbackHost(host);
 }
 
-bool qkResourceDownload::isSafeEntryName(const char* name, size_t length, std::string* clean) {
-    std::string text(name, length);
-    for (char& c : text)
-        if (c == '\\') c = '/';
-    if (text.empty() || text[0] == '/' || text.find('\0') != std::string::npos) return false;
-    if (text.size() >= 2 && text[1] == ':') return false;  // a drive prefix
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('/', start);
-        if (end == std::string::npos) end = text.size();
-        if (text.compare(start, end - start, "..") == 0 && end - start == 2) return false;
-        start = end + 1;
-    }
-    if (clean) *clean = text;
-    return true;
-}
-
 // ---- thread side -----------------------------------------------------------
 
 int qkResourceDownload::Initialise() {
@@ -433,10 +421,11 @@ int qkResourceDownload::Execute() {
         sendMessage(kMessageDownloaded, nullptr);
     }
     if (isCancelled()) return 0;
-    if (uncompress())
-        sendMessage(kMessageSucceed, nullptr);
-    else
-        sendErrorMessage(kUncompress);
+    switch (uncompress()) {
+    case qkPackUnpacker::Result::kInstalled: sendMessage(kMessageSucceed, nullptr); break;
+    case qkPackUnpacker::Result::kFailed: sendErrorMessage(kUncompress); break;
+    case qkPackUnpacker::Result::kStopped: break;
+    }
     return 0;
 }
 
@@ -547,7 +536,14 @@ long long qkResourceDownload::requestLength() {
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
     curl_off_t length = -1;
-    if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (curl_easy_perform(curl) == CURLE_OK) {
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        if (isPackStatus(status))
+            curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        else
+            qkLogger::log("the package's size request was answered %ld", status);
+    }
     curl_easy_cleanup(curl);
     // A length of 0 tells nothing about a pack.
     return length > 0 ? static_cast<long long>(length) : -1;
@@ -609,6 +605,7 @@ bool qkResourceDownload::download() {
     m_resumeFrom = m_fileLength;
     m_firstChunk = true;
     m_badRange = false;
+    m_transferFault.clear();
 
     configureRequest(easy, m_packageUrl.c_str(), m_caFile, m_connectionTimeout, m_lowSpeedBytes, m_lowSpeedSeconds);
     std::string range = std::to_string(m_resumeFrom) + "-";
@@ -617,6 +614,9 @@ bool qkResourceDownload::download() {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    // A body announced longer than the pack is refused before it starts;
+    // writeChunk bounds one that does not announce its length.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_expectedSize));
     abortOnCancel(easy);
     curl_multi_add_handle(multi, easy);
     m_easy = easy;
@@ -644,6 +644,10 @@ bool qkResourceDownload::download() {
         std::lock_guard<std::mutex> lock(m_multiLock);
         m_multi = nullptr;
     }
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (result == CURLE_OK && !isPackStatus(status) && m_transferFault.empty())
+        m_transferFault = "answered " + std::to_string(status);
     curl_multi_remove_handle(multi, easy);
     curl_easy_cleanup(easy);
     curl_multi_cleanup(multi);
@@ -660,10 +664,14 @@ bool qkResourceDownload::download() {
         qkLogger::log("user cancel download package");
         return false;
     }
-    if (result != CURLE_OK || m_badRange || length != m_expectedSize) {
+    if (result != CURLE_OK || m_badRange || !m_transferFault.empty() || length != m_expectedSize) {
         if (length > m_expectedSize) ::remove(path.c_str());
         sendErrorMessage(kNetwork);
-        qkLogger::log("error when download package");
+        std::string why = m_transferFault;
+        if (why.empty() && result != CURLE_OK) why = curl_easy_strerror(result);
+        if (why.empty() && m_badRange) why = "a range other than the one asked";
+        if (why.empty()) why = std::to_string(length) + " of " + std::to_string(m_expectedSize) + " bytes";
+        qkLogger::log("error when download package: %s", why.c_str());
         return false;
     }
     qkLogger::log("succeed downloading package %s", m_packageUrl.c_str());
@@ -692,18 +700,23 @@ size_t qkResourceDownload::writeChunk(const char* data, size_t size) {
     if (m_firstChunk) {
         m_firstChunk = false;
         if (m_badRange) return 0;
-        if (m_resumeFrom > 0) {
-            long status = 0;
-            curl_easy_getinfo(static_cast<CURL*>(m_easy), CURLINFO_RESPONSE_CODE, &status);
-            if (status == 200) {
-                // The server ignored the range and sends the whole pack again.
-                if (fflush(m_packageFile) != 0 || ftruncate(fileno(m_packageFile), 0) != 0) return 0;
-                m_fileLength = 0;
-                qkLogger::log("the server sent the whole package again");
-            } else if (status != 206) {
-                return 0;
-            }
+        long status = 0;
+        curl_easy_getinfo(static_cast<CURL*>(m_easy), CURLINFO_RESPONSE_CODE, &status);
+        if (!isPackStatus(status)) {
+            // A redirect's page or any other answer is not the pack.
+            m_transferFault = "answered " + std::to_string(status);
+            return 0;
         }
+        if (m_resumeFrom > 0 && status == 200) {
+            // The server ignored the range and sends the whole pack again.
+            if (fflush(m_packageFile) != 0 || ftruncate(fileno(m_packageFile), 0) != 0) return 0;
+            m_fileLength = 0;
+            qkLogger::log("the server sent the whole package again");
+        }
+    }
+    if (static_cast<long long>(size) > m_expectedSize - m_fileLength) {
+        m_transferFault = "the body runs past the " + std::to_string(m_expectedSize) + " bytes of the package";
+        return 0;
     }
     size_t written = fwrite(data, 1, size, m_packageFile);
     m_fileLength += static_cast<long long>(written);
@@ -726,122 +739,9 @@ int qkResourceDownload::onTransferProgress(void* self, long long, long long, lon
     return static_cast<qkResourceDownload*>(self)->isCancelled() ? 1 : 0;
 }
 
-bool qkResourceDownload::uncompress() {
-    std::string zipPath = m_packagePath.c_str();
-    std::string folder = m_storageFolder.c_str();
-    unzFile zip = unzOpen64(zipPath.c_str());
-    if (!zip) {
-        qkLogger::log("can not open downloaded zip file %s", zipPath.c_str());
-        return false;
-    }
-    unz_global_info64 global;
-    if (unzGetGlobalInfo64(zip, &global) != UNZ_OK) {
-        qkLogger::log("can not read file global info of %s", zipPath.c_str());
-        unzClose(zip);
-        return false;
-    }
-    qkLogger::log("start uncompressing");
-    std::vector<char> buffer(kReadBuffer);
-    auto fail = [&]() {
-        unzClose(zip);
-        return false;
-    };
-    for (ZPOS64_T i = 0; i < global.number_entry; ++i) {
-        unz_file_info64 info;
-        char name[kNameBuffer];
-        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
-            qkLogger::log("can not read file info");
-            return fail();
-        }
-        std::string entry;
-        if (info.size_filename >= sizeof name || !isSafeEntryName(name, info.size_filename, &entry)) {
-            qkLogger::log("refuse zip entry %.*s", static_cast<int>(std::min<size_t>(info.size_filename, 511)), name);
-            return fail();
-        }
-        std::string target = folder + entry;
-        if (target.compare(0, folder.size(), folder) != 0) return fail();
-        if (entry.back() == '/') {
-            if (!makeFolders(target)) {
-                qkLogger::log("can not create directory %s", target.c_str());
-                return fail();
-            }
-        } else {
-            if (info.uncompressed_size > kMaxEntryBytes) {
-                qkLogger::log("refuse zip entry %s of %llu bytes", entry.c_str(),
-                              static_cast<unsigned long long>(info.uncompressed_size));
-                return fail();
-            }
-            if (!makeFolders(target)) {
-                qkLogger::log("can not create directory %s", target.c_str());
-                return fail();
-            }
-            if (unzOpenCurrentFile(zip) != UNZ_OK) {
-                qkLogger::log("can not open file %s", entry.c_str());
-                return fail();
-            }
-            std::string part = target + kPartSuffix;
-            FILE* out = fopen(part.c_str(), "wb");
-            if (!out) {
-                qkLogger::log("can not open destination file %s", target.c_str());
-                unzCloseCurrentFile(zip);
-                return fail();
-            }
-            bool ok = true;
-            unsigned long long total = 0;
-            for (;;) {
-                int n = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
-                if (n < 0) {
-                    qkLogger::log("can not read zip file %s, error code is %d", entry.c_str(), n);
-                    ok = false;
-                    break;
-                }
-                if (n == 0) break;
-                total += static_cast<unsigned long long>(n);
-                if (total > info.uncompressed_size ||
-                    fwrite(buffer.data(), 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
-                    qkLogger::log("can not write destination file %s", target.c_str());
-                    ok = false;
-                    break;
-                }
-            }
-            // Closing the entry checks its CRC. The entry is renamed into place
-            // only after that, so a failed run leaves no half-written file; no
-            // sync per entry (it costs seconds on a pack of small files), one
-            // flush at the end.
-            int closed = unzCloseCurrentFile(zip);
-            if (ok && closed != UNZ_OK) {
-                qkLogger::log("can not read zip file %s, error code is %d", entry.c_str(), closed);
-                ok = false;
-            }
-            if (fflush(out) != 0) ok = false;
-            if (fclose(out) != 0) ok = false;
-            if (ok && rename(part.c_str(), target.c_str()) != 0) {
-                qkLogger::log("can not open destination file %s", target.c_str());
-                ok = false;
-            }
-            if (!ok) {
-                ::remove(part.c_str());
-                return fail();
-            }
-        }
-        if (i + 1 < global.number_entry && unzGoToNextFile(zip) != UNZ_OK) {
-            qkLogger::log("can not read next file");
-            return fail();
-        }
-    }
-    unzClose(zip);
-    // One flush of the whole storage file system before success is reported
-    // (and the new version recorded), so a power loss can not leave renamed
-    // but empty game files behind a recorded version.
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    bool flushed = dir >= 0 && ::syncfs(dir) == 0;
-    if (dir >= 0) ::close(dir);
-    if (!flushed) {
-        qkLogger::log("can not flush %s", folder.c_str());
-        return false;
-    }
-    qkLogger::log("end uncompressing");
-    return true;
+qkPackUnpacker::Result qkResourceDownload::uncompress() {
+    return unpacker().install(m_packagePath.c_str(), m_remoteVersion, m_unpackLimits,
+                              [this](size_t moved) { return moveStep(moved); });
 }
 
 }  // namespace qk

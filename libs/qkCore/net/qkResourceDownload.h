@@ -1,6 +1,8 @@
 // The resource-pack downloader: compares the content server's version file
 // with the local copy's version, downloads the pack with resume into the
-// writable folder, unpacks it there and keeps "downloadConfig.ini".
+// writable folder, installs it there as a whole (qkPackUnpacker) and keeps
+// "downloadConfig.ini". Only 200 and 206 answers count, and no transfer
+// writes more than the size the server gave for the pack.
 //
 // All network and file work runs on the downloader's own thread. Results
 // reach the main thread as messages that a scheduled pump hands to the
@@ -18,6 +20,7 @@
 #include "base/qkCString.h"
 #include "base/qkObject.h"
 #include "base/qkThread.h"
+#include "net/qkPackUnpacker.h"
 
 namespace engine {
 class Scheduler;
@@ -64,10 +67,10 @@ class qkResourceDownload : public qkThread {
 public:
     enum ErrorCode {
         kCreateFile = 0,  // the package file can't be created
-        kNetwork = 1,     // version file, size, transfer or HTTP library
+        kNetwork = 1,     // version file, size, status, transfer longer than the size, or HTTP library
         kNoVersionFileUrl = 2,
         kNoNewVersion = 3,
-        kUncompress = 4,
+        kUncompress = 4,  // a refused or damaged pack, or one over the unpack limits
     };
     enum MessageKind {
         kMessageError = 0,
@@ -108,8 +111,6 @@ public:
     static constexpr int kMessagesPerTick = 30;
     static constexpr float kIdleInterval = 0.05f;
     static constexpr float kRunInterval = 1.0f / 60;
-    static constexpr size_t kNameBuffer = 512;
-    static constexpr size_t kReadBuffer = 8192;
 
     // Created on first use with empty settings; the pump is scheduled on the
     // director's scheduler every kIdleInterval.
@@ -125,7 +126,9 @@ public:
     void setDelegate(qkResourceDelegate* delegate) { m_delegate = delegate; }
     // A relative name goes into the writable folder. Derives the storage
     // folder (created when missing), opens the bookkeeping file and puts the
-    // folder first in the search order.
+    // folder first in the search order. A pack whose move into place a kill
+    // cut short is moved the rest of the way here and recorded as installed;
+    // the staging folder of an unpack that did not end is removed.
     void setStoragePath(const char* path);
     // Transfers slower than bytesPerSecond for lowSpeedSeconds end; the
     // version file and the size request end after totalSeconds.
@@ -133,6 +136,10 @@ public:
     // Certificate authorities that the https peers are checked against; empty:
     // the system's.
     void setCaFile(const char* path);
+    // A pack may unpack to totalBytes at most (never past the free space less
+    // qkPackUnpacker::kFreeSpaceMargin), an entry over the ratio floor to
+    // ratio times its compressed size (0: no ratio bound). Defaults: 1 GiB, 100.
+    void setUnpackLimits(unsigned long long totalBytes, unsigned ratio);
 
     const qkCString& getPackageUrl() const { return m_packageUrl; }
     const qkCString& getVersionFileUrl() const { return m_versionFileUrl; }
@@ -181,14 +188,19 @@ public:
     // Whether an address may be fetched: https anywhere, http only on a
     // loopback host.
     static bool isAllowedUrl(const std::string& url);
-    // Whether a zip entry name, after backslashes became slashes, is a safe
-    // relative path; the cleaned name in *clean.
-    static bool isSafeEntryName(const char* name, size_t length, std::string* clean);
 
 protected:
     int Initialise() override;
     int Execute() override;
     void CleanUp() override;
+    // Asked on the thread before each entry of a checked pack moves into
+    // place, with the number moved so far; false stops the run there as a
+    // kill would (no message, nothing cleaned up). Always true here; tests
+    // override it to stand for a kill.
+    virtual bool moveStep(size_t moved) {
+        (void)moved;
+        return true;
+    }
 
 private:
     class Pump;
@@ -196,7 +208,8 @@ private:
     // Thread side.
     int checkUpdate();
     bool download();
-    bool uncompress();
+    qkPackUnpacker::Result uncompress();
+    qkPackUnpacker unpacker() const;
     long long requestLength();
     void sendMessage(int kind, engine::Object* payload);
     void sendErrorMessage(int code);
@@ -205,7 +218,8 @@ private:
     void startRun(bool checkOnly);
 
     // Main thread.
-    void handleUpdateSucceed();
+    // The bookkeeping of an installed version; the zip goes.
+    void recordInstalled(const std::string& version);
     void removeZipFile();
     void schedulePump(float interval);
     void unschedulePump();
@@ -251,10 +265,12 @@ private:
     long m_lowSpeedSeconds = 10;
     long m_totalSeconds = 30;
     std::string m_caFile;
+    qkPackUnpacker::Limits m_unpackLimits;
     // Per transfer.
     long long m_resumeFrom = 0;
     bool m_firstChunk = true;
     bool m_badRange = false;
+    std::string m_transferFault;  // why a callback stopped the transfer; empty: none
     std::mutex m_multiLock;
     void* m_multi = nullptr;  // the transfer's multi handle, for shutdown's wake-up
     void* m_easy = nullptr;   // the transfer, read by its own callbacks

@@ -1,10 +1,13 @@
 // The resource-pack downloader against the scripted content server: version
-// checks, resumed and restarted transfers, unpacking of hostile packs, the
-// bookkeeping file and the message pump, driven by explicit ticks.
+// checks, resumed and restarted transfers, answers that are not the pack,
+// unpacking of hostile and damaged packs as a whole, a move cut short by a
+// kill, the bookkeeping file and the message pump, driven by explicit ticks.
 #include "net/qkResourceDownload.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unzip.h>
 
 #include <chrono>
 #include <set>
@@ -82,16 +85,22 @@ protected:
         EngineFixture::TearDown();
     }
 
+    // Keeps d as the downloader, pointed at the files of from and the
+    // storage path, reporting to the delegate.
+    qkResourceDownload& adopt(std::unique_ptr<qkResourceDownload> d, ScriptedHttpServer& from) {
+        dl = std::move(d);
+        dl->setVersionFileUrl(from.url("and_ver.json").c_str());
+        dl->setPackageUrl(from.url("and_main.zip").c_str());
+        dl->setStoragePath(zipPath.c_str());
+        dl->setDelegate(&delegate);
+        return *dl;
+    }
     // A fresh downloader for the main pack (or the patch pack) of the server.
     qkResourceDownload& make(int packType = 0) {
-        dl = std::make_unique<qkResourceDownload>();
+        adopt(std::make_unique<qkResourceDownload>(), server);
         dl->setPackType(packType);
-        dl->setVersionFileUrl(server.url("and_ver.json").c_str());
-        dl->setPackageUrl(server.url("and_main.zip").c_str());
-        dl->setStoragePath(zipPath.c_str());
         dl->setConnectionTimeout(5);
         dl->setTransferLimits(1000, 2, 10);
-        dl->setDelegate(&delegate);
         return *dl;
     }
     void serve(const std::string& version, const std::vector<ZipEntry>& entries) {
@@ -118,6 +127,18 @@ protected:
         ini->flush();
         // The downloader reads its bookkeeping when it is given the path.
         if (dl) dl->setStoragePath(zipPath.c_str());
+    }
+
+    // Runs an update on a package that counts as downloaded (these bytes)
+    // and answers the storage folder's names besides the package.
+    std::vector<std::string> unpackDownloaded(const std::string& bytes) {
+        testsupport::writeFile(zipPath, bytes);
+        setBook(qkResourceDownload::kDownloadVersionKey, "2");
+        dl->update();
+        EXPECT_TRUE(finish());
+        std::vector<std::string> files = listFolder(storage);
+        files.erase(std::remove(files.begin(), files.end(), "and_main.zip"), files.end());
+        return files;
     }
 
     ScriptedHttpServer server;
@@ -170,7 +191,7 @@ TEST(ResourceAddress, HttpsAnywherePlainHttpOnlyOnLoopback) {
     for (const Case& c : cases) EXPECT_EQ(qkResourceDownload::isAllowedUrl(c.url), c.allowed) << c.url;
 }
 
-TEST(ResourceEntryName, RefusesEscapesAndCleansSeparators) {
+TEST(ResourceEntryName, RefusesEscapesControlsAndCleansSeparators) {
     struct Case {
         std::string name;
         bool safe;
@@ -189,10 +210,14 @@ TEST(ResourceEntryName, RefusesEscapesAndCleansSeparators) {
         {"a/..", false, ""},
         {"\\abs", false, ""},
         {std::string("a\0b", 3), false, ""},
+        {"a\nb", false, ""},
+        {"tab\there", false, ""},
+        {"del\x7f", false, ""},
+        {"caf\xc3\xa9.txt", true, "caf\xc3\xa9.txt"},
     };
     for (const Case& c : cases) {
         std::string clean;
-        EXPECT_EQ(qkResourceDownload::isSafeEntryName(c.name.data(), c.name.size(), &clean), c.safe) << c.name;
+        EXPECT_EQ(qk::qkPackUnpacker::isSafeEntryName(c.name.data(), c.name.size(), &clean), c.safe) << c.name;
         if (c.safe) {
             EXPECT_EQ(clean, c.clean);
         }
@@ -300,11 +325,7 @@ TEST_F(DownloaderTest, TransferEdgeCasesAsOneTable) {
             testsupport::zipBytes(folders->resources() + "s.zip", {{"game.js", noise(3000, 7)}, {"a.txt", "a"}}, 0);
         if (c.kind == HeadWithoutLength) b.headLength = ScriptedHttpServer::HeadLength::Missing;
         fresh.setBehaviour(b);
-        dl = std::make_unique<qkResourceDownload>();
-        dl->setVersionFileUrl(fresh.url("and_ver.json").c_str());
-        dl->setPackageUrl(fresh.url("and_main.zip").c_str());
-        dl->setStoragePath(zipPath.c_str());
-        dl->setDelegate(&delegate);
+        adopt(std::make_unique<qkResourceDownload>(), fresh);
         if (c.kind == Complete) {
             testsupport::writeFile(zipPath, b.package);
             setBook(qkResourceDownload::kDownloadVersionKey, "2");
@@ -353,20 +374,47 @@ TEST_F(DownloaderTest, MoreThanThirtyMessagesGoOutOverSeveralTicksInOrder) {
 }
 
 TEST_F(DownloaderTest, PartialAndMisbehavingServersAsOneTable) {
-    enum Kind { StalePartial, UnrecordedPartial, RangeIgnored, LongerPartial, LengthZero, Answer416, Trickle };
+    enum Kind {
+        StalePartial,
+        UnrecordedPartial,
+        RangeIgnored,
+        LongerPartial,
+        LengthZero,
+        Answer416,
+        Trickle,
+        RedirectGet,
+        RedirectBoth,
+        EndlessBody,
+        LongerThanHead,
+    };
+    const std::vector<std::string> headGet = {"HEAD /and_main.zip", "GET /and_main.zip"};
     struct Case {
         const char* name;
         Kind kind;
         std::vector<std::string> zipRequests;  // after the version GET
         const char* event;
+        const char* logged;  // a fragment of the failure's line
     } cases[] = {
-        {"stale partial", StalePartial, {"HEAD /and_main.zip", "GET /and_main.zip"}, "success"},
-        {"unrecorded partial", UnrecordedPartial, {"HEAD /and_main.zip", "GET /and_main.zip"}, "success"},
-        {"200 to a range", RangeIgnored, {"HEAD /and_main.zip", "GET /and_main.zip bytes=600-"}, "success"},
-        {"longer partial", LongerPartial, {"HEAD /and_main.zip", "GET /and_main.zip"}, "success"},
-        {"length 0", LengthZero, {"HEAD /and_main.zip"}, "error 1"},
-        {"416", Answer416, {"HEAD /and_main.zip", "GET /and_main.zip bytes=600-"}, "error 1"},
-        {"trickle", Trickle, {"HEAD /and_main.zip", "GET /and_main.zip"}, "error 1"},
+        {"stale partial", StalePartial, headGet, "success", ""},
+        {"unrecorded partial", UnrecordedPartial, headGet, "success", ""},
+        {"200 to a range", RangeIgnored, {"HEAD /and_main.zip", "GET /and_main.zip bytes=600-"}, "success", ""},
+        {"longer partial", LongerPartial, headGet, "success", ""},
+        {"length 0", LengthZero, {"HEAD /and_main.zip"}, "error 1", "error when get download file's length"},
+        {"416",
+         Answer416,
+         {"HEAD /and_main.zip", "GET /and_main.zip bytes=600-"},
+         "error 1",
+         "error when download package: "},
+        {"trickle", Trickle, headGet, "error 1", "error when download package: "},
+        {"302 with a page to the GET", RedirectGet, headGet, "error 1", "error when download package: answered 302"},
+        {"302 with a page to HEAD and GET",
+         RedirectBoth,
+         {"HEAD /and_main.zip"},
+         "error 1",
+         "the package's size request was answered 302"},
+        {"endless body without a length", EndlessBody, headGet, "error 1",
+         "error when download package: the body runs past the "},
+        {"body announced longer than HEAD said", LongerThanHead, headGet, "error 1", "error when download package: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -400,15 +448,20 @@ TEST_F(DownloaderTest, PartialAndMisbehavingServersAsOneTable) {
             b.trickleBytes = 10;
             b.trickleMs = 100;
             break;
+        case RedirectBoth: b.redirectHead = true; [[fallthrough]];
+        case RedirectGet:
+            partial.clear();
+            b.redirectGet = true;
+            break;
+        case LongerThanHead: b.tailInLength = true; [[fallthrough]];
+        case EndlessBody:
+            partial.clear();
+            b.tailBytes = 64LL << 20;
+            break;
         }
         if (!partial.empty()) testsupport::writeFile(zipPath, partial);
         fresh.setBehaviour(b);
-        dl = std::make_unique<qkResourceDownload>();
-        dl->setVersionFileUrl(fresh.url("and_ver.json").c_str());
-        dl->setPackageUrl(fresh.url("and_main.zip").c_str());
-        dl->setStoragePath(zipPath.c_str());
-        dl->setTransferLimits(1000, 1, 10);
-        dl->setDelegate(&delegate);
+        adopt(std::make_unique<qkResourceDownload>(), fresh).setTransferLimits(1000, 1, 10);
         auto started = std::chrono::steady_clock::now();
         dl->update();
         ASSERT_TRUE(finish());
@@ -417,13 +470,24 @@ TEST_F(DownloaderTest, PartialAndMisbehavingServersAsOneTable) {
         EXPECT_EQ(lines.front(), "GET /and_ver.json");
         EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.zipRequests);
         EXPECT_EQ(delegate.events, std::vector<std::string>{c.event});
+        EXPECT_TRUE(log.contains(c.logged)) << c.logged;
+        // Never more than the pack's size written.
+        for (const RecordingDelegate::Progress& p : delegate.progress) EXPECT_LE(p.downloaded, b.package.size());
         if (std::string(c.event) == "success") {
             EXPECT_EQ(testsupport::readFile(storage + "game.js"), noise(5000, 11));
             EXPECT_FALSE(exists(zipPath));
+        } else {
+            // Nothing recorded as downloaded, nothing but the pack's bytes
+            // kept as the partial package.
+            EXPECT_EQ(book(qkResourceDownload::kDownloadVersionKey), "<none>");
+            std::string kept = testsupport::readFile(zipPath);
+            EXPECT_EQ(kept, b.package.substr(0, kept.size()));
         }
         if (c.kind == Trickle) {
-            EXPECT_TRUE(log.contains("error when download package"));
             EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
+        }
+        if (c.kind == EndlessBody) {
+            EXPECT_LT(fresh.tailSent(), b.tailBytes);
         }
         dl.reset();
     }
@@ -452,35 +516,72 @@ TEST_F(DownloaderTest, DroppedTransferResumesAtTheNextRun) {
     EXPECT_GT(delegate.progress.front().downloaded, 1000.0);
 }
 
+// Files put into (or expected in) the storage folder: name and bytes; a name
+// ending in '/' is a folder.
+using Files = std::vector<std::pair<std::string, std::string>>;
+
 TEST_F(DownloaderTest, UnpackingAsOneTable) {
+    const Files oldGame = {{"game.js", "old body"}};
     struct Case {
         const char* name;
         std::vector<ZipEntry> entries;
         bool truncate;
         bool succeeds;
         std::vector<std::string> files;  // expected in the storage folder (besides the zip)
+        Files before;                    // in the storage folder before the run
+        Files after;                     // bytes expected after it
     } cases[] = {
-        {"../evil", {{"ok.txt", "ok"}, {"../evil", "x"}}, false, false, {"ok.txt"}},
-        {"/abs", {{"/abs", "x"}}, false, false, {}},
-        {"..\\evil", {{"..\\evil", "x"}}, false, false, {}},
-        {"C:x", {{"C:x", "x"}}, false, false, {}},
-        {"a/../../b", {{"a/../../b", "x"}}, false, false, {}},
-        {"empty name", {{"", "x"}}, false, false, {}},
-        {"600-byte name", {{std::string(600, 'n'), "x"}}, false, false, {}},
-        {"no folder entries", {{"a/b/c.txt", "c"}, {"d\\e.txt", "e"}}, false, true, {"a", "d"}},
-        {"folder entry", {{"f/", ""}, {"f/g.txt", "g"}}, false, true, {"f"}},
-        {"over 8 KB", {{"big.bin", noise(100000, 1)}}, false, true, {"big.bin"}},
-        {"empty zip", {}, false, false, {}},
-        {"truncated", {{"t.bin", noise(20000, 2)}}, true, false, {}},
-        {"bad crc",
-         {
-             {"game.js", "new body"},
-         },
+        {"../evil after a good entry", {{"ok.txt", "ok"}, {"../evil", "x"}}, false, false, {}, {}, {}},
+        {"refused name after a new game.js",
+         {{"game.js", "new body"}, {"a\\..\\..\\evil", "x"}},
          false,
          false,
-         {"game.js"}},
+         {"game.js"},
+         oldGame,
+         oldGame},
+        {"/abs", {{"/abs", "x"}}, false, false, {}, {}, {}},
+        {"..\\evil", {{"..\\evil", "x"}}, false, false, {}, {}, {}},
+        {"C:x", {{"C:x", "x"}}, false, false, {}, {}, {}},
+        {"a/../../b", {{"a/../../b", "x"}}, false, false, {}, {}, {}},
+        {"empty name", {{"", "x"}}, false, false, {}, {}, {}},
+        {"600-byte name", {{std::string(600, 'n'), "x"}}, false, false, {}, {}, {}},
+        {"newline in a name", {{"ok.txt", "ok"}, {"a\nb", "x"}}, false, false, {}, {}, {}},
+        {"the same name twice", {{"a.txt", "one"}, {"a.txt", "two"}}, false, false, {}, {}, {}},
+        {"the pack's own name", {{"and_main.zip", "x"}}, false, false, {}, {}, {}},
+        {"into the staging folder", {{"and_main.zip.unpack/files/x", "x"}}, false, false, {}, {}, {}},
+        {"into another pack's staging", {{"and_patch.zip.unpack/moves", "x"}}, false, false, {}, {}, {}},
+        {"over the bookkeeping", {{"downloadConfig.ini", "[x]\n"}}, false, false, {}, {}, {}},
+        {"a file where a folder is",
+         {{"ok.txt", "ok"}, {"pic", "x"}},
+         false,
+         false,
+         {"pic"},
+         {{"pic/", ""}, {"pic/a.png", "png"}},
+         {{"pic/a.png", "png"}}},
+        {"a folder where a file is",
+         {{"ini/table.ini", "x"}},
+         false,
+         false,
+         {"ini"},
+         {{"ini", "not a folder"}},
+         {{"ini", "not a folder"}}},
+        {"no folder entries", {{"a/b/c.txt", "c"}, {"d\\e.txt", "e"}}, false, true, {"a", "d"}, {}, {{"d/e.txt", "e"}}},
+        {"folder entry", {{"f/", ""}, {"f/g.txt", "g"}}, false, true, {"f"}, {}, {{"f/g.txt", "g"}}},
+        {"empty folder entry", {{"e/", ""}}, false, true, {"e"}, {}, {}},
+        {"over 64 KB", {{"big.bin", noise(100000, 1)}}, false, true, {"big.bin"}, {}, {{"big.bin", noise(100000, 1)}}},
+        {"replaces the old file",
+         {{"game.js", "new body"}},
+         false,
+         true,
+         {"game.js"},
+         oldGame,
+         {{"game.js", "new body"}}},
+        {"empty zip", {}, false, false, {}, {}, {}},
+        {"truncated", {{"t.bin", noise(20000, 2)}}, true, false, {}, {}, {}},
+        {"bad crc", {{"game.js", "new body", true}}, false, false, {"game.js"}, oldGame, oldGame},
+        {"declares more than it holds", {{"short.bin", noise(1000, 3), false, 2000}}, false, false, {}, {}, {}},
+        {"declares less than it holds", {{"long.bin", noise(1000, 3), false, 500}}, false, false, {}, {}, {}},
     };
-    cases[12].entries[0].badCrc = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         freshFolders();
@@ -490,15 +591,18 @@ TEST_F(DownloaderTest, UnpackingAsOneTable) {
         std::string bytes = testsupport::zipBytes(folders->resources() + "u.zip", c.entries);
         ASSERT_FALSE(bytes.empty());
         if (c.truncate) bytes.resize(bytes.size() / 2);
-        testsupport::writeFile(zipPath, bytes);
-        if (std::string(c.name) == "bad crc") testsupport::writeFile(storage + "game.js", "old body");
-        setBook(qkResourceDownload::kDownloadVersionKey, "2");
-        dl->update();
-        ASSERT_TRUE(finish());
+        for (const auto& file : c.before) {
+            if (file.first.back() == '/')
+                mkdir((storage + file.first).c_str(), 0755);
+            else
+                testsupport::writeFile(storage + file.first, file.second);
+        }
+        EXPECT_EQ(unpackDownloaded(bytes), c.files);
         EXPECT_EQ(delegate.events, std::vector<std::string>{c.succeeds ? "success" : "error 4"});
-        std::vector<std::string> files = listFolder(storage);
-        files.erase(std::remove(files.begin(), files.end(), "and_main.zip"), files.end());
-        EXPECT_EQ(files, c.files);
+        if (std::string(c.name) == "newline in a name") {
+            EXPECT_TRUE(log.contains("refuse zip entry a?b"));
+        }
+        for (const auto& file : c.after) EXPECT_EQ(testsupport::readFile(storage + file.first), file.second);
         // Nothing beside the storage folder and the bookkeeping.
         EXPECT_EQ(listFolder(folders->writable()), (std::vector<std::string>{"downloadConfig.ini", "packs"}));
         EXPECT_EQ(exists(zipPath), !c.succeeds);
@@ -529,13 +633,215 @@ TEST_F(DownloaderTest, CorruptedEntryLeavesTheOldFileWhole) {
     ASSERT_TRUE(finish());
     EXPECT_EQ(delegate.events, std::vector<std::string>{"error 4"});
     EXPECT_EQ(testsupport::readFile(storage + "game.js"), "old body");
-    EXPECT_EQ(listFolder(storage), (std::vector<std::string>{"and_main.zip", "game.js", "ok.txt"}));
+    EXPECT_EQ(listFolder(storage), (std::vector<std::string>{"and_main.zip", "game.js"}));
 
     // The update dialog's answer to an unpack error.
     dl->deleteVersion();
     EXPECT_FALSE(exists(zipPath));
     EXPECT_EQ(book(qkResourceDownload::kDownloadVersionKey), "");
     EXPECT_EQ(book(qkResourceDownload::kLocalVersionKey), "");
+}
+
+TEST_F(DownloaderTest, LateBadEntryAfterTheVersionFileInstallsNothing) {
+    // The new version file comes first in each pack; what fails comes last.
+    struct Case {
+        const char* name;
+        ZipEntry last;
+    } cases[] = {
+        {"bad crc", {"z.bin", noise(30000, 4), true}},
+        {"refused name", {"../z.bin", "x"}},
+        {"lying size", {"z.bin", noise(3000, 4), false, 6000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshFolders();
+        serve("2.0", {});
+        make();
+        testsupport::writeFile(storage + "main.ver", "1");
+        testsupport::writeFile(storage + "game.js", "old body");
+        EXPECT_EQ(unpackDownloaded(testsupport::zipBytes(
+                      folders->resources() + "c.zip",
+                      {{"main.ver", "2"}, {"game.js", "new body"}, {"pic/a.png", "png"}, c.last})),
+                  (std::vector<std::string>{"game.js", "main.ver"}));
+        EXPECT_EQ(delegate.events, std::vector<std::string>{"error 4"});
+        EXPECT_EQ(testsupport::readFile(storage + "main.ver"), "1");
+        EXPECT_EQ(testsupport::readFile(storage + "game.js"), "old body");
+        EXPECT_EQ(book(qkResourceDownload::kLocalVersionKey), "<none>");
+
+        // The next check still finds the new version.
+        delegate = RecordingDelegate();
+        dl->checkVersion();
+        ASSERT_TRUE(finish());
+        EXPECT_EQ(delegate.events, std::vector<std::string>{"need"});
+    }
+}
+
+// A downloader whose run stops before a given move, as a kill there would.
+class KilledWhileMoving : public qkResourceDownload {
+public:
+    explicit KilledWhileMoving(size_t stopAt) : m_stopAt(stopAt) {}
+
+protected:
+    bool moveStep(size_t moved) override { return moved < m_stopAt; }
+
+private:
+    size_t m_stopAt;
+};
+
+TEST_F(DownloaderTest, MoveCutShortByAKillIsFinishedAtTheNextStart) {
+    // main.ver is first in the pack and moves last.
+    serve("3.0", {{"main.ver", "3"}, {"game.js", "new body"}, {"pic/", ""}, {"pic/a.png", "png"}, {"b.txt", "b"}});
+    testsupport::writeFile(storage + "main.ver", "2");
+    testsupport::writeFile(storage + "game.js", "old body");
+    adopt(std::make_unique<KilledWhileMoving>(2), server).update();
+    ASSERT_TRUE(finish());
+    // Two entries moved, then nothing more: no message, no clean-up.
+    EXPECT_TRUE(delegate.events.empty());
+    const std::string staging = storage + "and_main.zip.unpack/";
+    EXPECT_EQ(testsupport::readFile(staging + "moves"),
+              "moves 1\nversion 3\ngame.js\npic/\npic/a.png\nb.txt\nmain.ver\nend\n");
+    EXPECT_EQ(testsupport::readFile(storage + "game.js"), "new body");
+    EXPECT_FALSE(exists(storage + "pic/a.png"));
+    EXPECT_EQ(testsupport::readFile(storage + "main.ver"), "2");
+    EXPECT_EQ(qkResourceDownload::getVersion(0), 2);
+    EXPECT_EQ(book(qkResourceDownload::kDownloadVersionKey), "3");
+
+    // The next start finishes the move and records the version.
+    log.clear();
+    dl = std::make_unique<qkResourceDownload>();
+    dl->setStoragePath(zipPath.c_str());
+    EXPECT_TRUE(log.contains("finished moving version 3 of and_main.zip into place"));
+    EXPECT_EQ(listFolder(storage), (std::vector<std::string>{"b.txt", "game.js", "main.ver", "pic"}));
+    EXPECT_EQ(testsupport::readFile(storage + "pic/a.png"), "png");
+    EXPECT_EQ(testsupport::readFile(storage + "b.txt"), "b");
+    EXPECT_EQ(testsupport::readFile(storage + "main.ver"), "3");
+    EXPECT_EQ(book(qkResourceDownload::kLocalVersionKey), "3");
+    EXPECT_EQ(book(qkResourceDownload::kDownloadVersionKey), "");
+    EXPECT_FALSE(exists(zipPath));
+
+    // A start with nothing left to move does nothing.
+    log.clear();
+    dl->setStoragePath(zipPath.c_str());
+    EXPECT_FALSE(log.contains("finished moving"));
+}
+
+TEST_F(DownloaderTest, KillAtEveryMoveEndsWithTheWholePack) {
+    const std::vector<ZipEntry> pack = {{"main.ver", "3"}, {"a/b.txt", "b"}, {"c.txt", "c"}};
+    for (size_t stopAt = 0; stopAt <= pack.size(); ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        freshFolders();
+        serve("3.0", pack);
+        testsupport::writeFile(storage + "main.ver", "2");
+        adopt(std::make_unique<KilledWhileMoving>(stopAt), server).update();
+        ASSERT_TRUE(finish());
+        // Until the last move the old version stands.
+        EXPECT_EQ(testsupport::readFile(storage + "main.ver"), stopAt < pack.size() ? "2" : "3");
+        dl = std::make_unique<qkResourceDownload>();
+        dl->setStoragePath(zipPath.c_str());
+        EXPECT_EQ(listFolder(storage), (std::vector<std::string>{"a", "c.txt", "main.ver"}));
+        EXPECT_EQ(testsupport::readFile(storage + "a/b.txt"), "b");
+        EXPECT_EQ(testsupport::readFile(storage + "main.ver"), "3");
+        EXPECT_EQ(book(qkResourceDownload::kLocalVersionKey), "3");
+    }
+}
+
+TEST_F(DownloaderTest, StagingLeftByAKillWhileUnpackingGoesAtTheNextStart) {
+    const std::string staging = storage + "and_main.zip.unpack/";
+    ASSERT_TRUE(qk::qkPackUnpacker::makeFolders(staging + "files/pic/"));
+    testsupport::writeFile(staging + "files/pic/half.png", noise(32768, 5));
+    testsupport::writeFile(storage + "game.js", "old body");
+    make();
+    EXPECT_FALSE(exists(staging));
+    EXPECT_TRUE(log.contains("removed the staging folder " + staging + " of an unpack that did not end"));
+    EXPECT_EQ(listFolder(storage), std::vector<std::string>{"game.js"});
+    EXPECT_EQ(book(qkResourceDownload::kLocalVersionKey), "<none>");
+}
+
+TEST_F(DownloaderTest, ZipBombsAsOneTable) {
+    constexpr unsigned long long kMiB = 1ULL << 20;
+    const unsigned long long kNoTotal = ~0ULL;
+    // Entries that each say they unpack to almost 4 GiB, enough of them to
+    // pass the storage's free space.
+    std::vector<ZipEntry> pastTheFreeSpace;
+    struct statvfs fs;
+    ASSERT_EQ(statvfs(storage.c_str(), &fs), 0);
+    const unsigned long long kAlmost4GiB = 0xfffffffeULL;
+    for (unsigned long long declared = 0; declared <= fs.f_bavail * fs.f_frsize; declared += kAlmost4GiB)
+        pastTheFreeSpace.push_back({"f" + std::to_string(pastTheFreeSpace.size()), "tiny", false, kAlmost4GiB});
+    struct Case {
+        const char* name;
+        std::vector<ZipEntry> entries;
+        unsigned long long total;  // 0: the default limits
+        unsigned ratio;
+        const char* logged;  // a fragment of the refusal's line; null: installs
+    } cases[] = {
+        {"at the total", {{"a.bin", noise(512 << 10, 1)}, {"b.bin", noise(512 << 10, 2)}}, kMiB, 100, nullptr},
+        {"one byte past the total",
+         {{"a.bin", noise(512 << 10, 1)}, {"b.bin", noise((512 << 10) + 1, 2)}},
+         kMiB,
+         100,
+         "refuse the pack at zip entry b.bin: it unpacks to more than the limit of 1048576 bytes"},
+        {"declared past the total, a few bytes stored",
+         {{"a.bin", "tiny", false, (1ULL << 30) + 1}},
+         0,
+         0,
+         "refuse the pack at zip entry a.bin: it unpacks to more than the limit of 1073741824 bytes"},
+        {"declared past the free space", pastTheFreeSpace, kNoTotal, 0, " bytes free"},
+        {"16 MiB of zeros",
+         {{"zeros.bin", std::string(16 << 20, '\0')}},
+         0,
+         0,
+         "refuse zip entry zeros.bin: 16777216 bytes from "},
+        {"64 KiB of zeros (under the ratio floor)", {{"zeros.bin", std::string(64 << 10, '\0')}}, 0, 0, nullptr},
+        {"no ratio bound", {{"zeros.bin", std::string(4 << 20, '\0')}}, kNoTotal, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshFolders();
+        serve("2.0", {});
+        make();
+        if (c.total > 0) dl->setUnpackLimits(c.total, c.ratio);
+        testsupport::writeFile(storage + "game.js", "old body");
+        std::vector<std::string> files =
+            unpackDownloaded(testsupport::zipBytes(folders->resources() + "b.zip", c.entries));
+        EXPECT_EQ(delegate.events, std::vector<std::string>{c.logged ? "error 4" : "success"});
+        if (c.logged) {
+            EXPECT_TRUE(log.contains(c.logged)) << c.logged;
+            EXPECT_EQ(files, std::vector<std::string>{"game.js"});
+        } else {
+            EXPECT_EQ(files.size(), c.entries.size() + 1);
+        }
+    }
+}
+
+// The entry's unpacked size over its compressed size, rounded up, read from
+// the pack's central directory.
+unsigned ratioOf(const std::string& zipFile) {
+    unzFile zip = unzOpen64(zipFile.c_str());
+    unz_file_info64 info{};
+    if (!zip || unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return 0;
+    unzClose(zip);
+    return static_cast<unsigned>((info.uncompressed_size + info.compressed_size - 1) / info.compressed_size);
+}
+
+TEST_F(DownloaderTest, EntryRatioAtTheLimitPassesAndOnePastIsRefused) {
+    // Text that compresses well but not endlessly.
+    std::string text;
+    for (int i = 0; text.size() < (1u << 20); ++i) text += "row " + std::to_string(i % 977) + " = 0,0,0,0,0,0\n";
+    testsupport::writeZip(folders->resources() + "r.zip", {{"table.csv", text}});
+    unsigned ratio = ratioOf(folders->resources() + "r.zip");
+    ASSERT_GT(ratio, 2u);
+    for (unsigned limit : {ratio, ratio - 1}) {
+        SCOPED_TRACE(limit);
+        freshFolders();
+        serve("2.0", {});
+        make();
+        dl->setUnpackLimits(1ULL << 30, limit);
+        std::vector<std::string> files =
+            unpackDownloaded(testsupport::zipBytes(folders->resources() + "r.zip", {{"table.csv", text}}));
+        EXPECT_EQ(delegate.events, std::vector<std::string>{limit == ratio ? "success" : "error 4"});
+        EXPECT_EQ(files, limit == ratio ? std::vector<std::string>{"table.csv"} : std::vector<std::string>{});
+    }
 }
 
 TEST_F(DownloaderTest, ZipThatCouldNotBeRemovedGoesBeforeTheNextDownload) {
@@ -681,6 +987,15 @@ TEST_F(DownloaderTest, PlainHttpToAFarHostIsRefusedBeforeAnyRequest) {
     ASSERT_TRUE(finish());
     EXPECT_EQ(delegate.events, std::vector<std::string>{"error 1"});
     EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(DownloaderTest, MessagesNeverPumpedGoWithTheDownloader) {
+    // The sanitizer build's leak check fails the program if they stay.
+    serve("2.0", smallPack());
+    make().checkVersion();
+    dl->WaitThread();
+    ASSERT_GT(dl->queuedMessages(), 0);
+    dl.reset();
 }
 
 TEST(DownloaderSingleton, PumpsEveryTwentiethOfASecondFromCreation) {
