@@ -21,6 +21,7 @@
 #include "shell/GameSingleton.h"
 #include "shell/HeroFaceSprite.h"
 #include "shell/MsgBox.h"
+#include "shell/NumberCast.h"
 #include "shell/StringMgr.h"
 #include "shell/TipBox.h"
 #include "shell/UserSetting.h"
@@ -49,7 +50,7 @@ std::vector<int> CFightMgr::EffectUnits(const SKILL_EFFECT_ARG& effect) {
 }
 
 int64_t CFightMgr::GetServerTimeMs() {
-    return static_cast<int64_t>(GameSingleton::shareGameSingleton()->GetCurrentServerTimeMs());
+    return ClampCast<int64_t>(GameSingleton::shareGameSingleton()->GetCurrentServerTimeMs());
 }
 
 void CFightMgr::PrepairCastSkill(BagDB* card) {

@@ -347,6 +347,7 @@ private:
     KindOfChess m_colorChangeKind = -1;
     GameState m_state = kGamePlaying;
     bool m_throwPending = false;
+    bool m_skillClearShown = false;  // a board skill's clear vanishes and falls
     int m_runningCount = 0;
     bool m_firstScreen = true;
     ChessCursor* m_cursor = nullptr;
