@@ -466,7 +466,7 @@ private:
              number(m_mgr->GetValue(0, 1, 1, 0)) + ",\"enemy_hp\":" + number(m_mgr->GetValue(1, 1, 1, 0)) +
              format(",\"buffs\":[%d,%d],\"statistics\":[", static_cast<int>(m_mgr->GetFightInfo(0).buffs.size()),
                     static_cast<int>(m_mgr->GetFightInfo(1).buffs.size())) +
-             statistics + "]");
+             statistics + "],\"end\":" + endText());
         const std::string save = readFile(savePath());
         std::string hex;
         for (unsigned char ch : save) hex += format("%02x", ch);
@@ -476,6 +476,15 @@ private:
         emit(format("\"event\":\"random\",\"cursor\":%d,\"list\":%d,\"rand48\":\"%012llx\"", random.GetCursor(),
                     static_cast<int>(random.GetRandomList().size()),
                     static_cast<unsigned long long>(ReplayGeneratorState())));
+    }
+
+    // How the fight ended, null when the inputs ran out first.
+    std::string endText() {
+        if (m_presenter.won || m_mgr->GetFightResult().won) return "\"won\"";
+        if (m_presenter.defeated) return "\"revival_offered\"";
+        if (m_mgr->GetFightResultType() >= 0) return format("\"reported %d\"", m_mgr->GetFightResultType());
+        if (bossFightEnded()) return "\"boss_reported\"";
+        return "null";
     }
 
     static std::string savePath() {
