@@ -32,7 +32,9 @@ bool Fits(From value) {
     static_assert(std::is_floating_point<From>::value, "from a floating-point value");
     static_assert(std::is_integral<To>::value, "to an integer");
     const From past = PastMax<To, From>();
-    if (std::is_signed<To>::value) return value >= -past && value < past;
+    // trunc is exact: -2^digits - 0.5 truncates into range, and its -1
+    // might not be representable in From.
+    if (std::is_signed<To>::value) return std::trunc(value) >= -past && value < past;
     return value > From(-1) && value < past;
 }
 
