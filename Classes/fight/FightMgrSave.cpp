@@ -14,7 +14,6 @@
 #include "fight/ZDNChess.h"
 #include "io/qkDocument.h"
 #include "shell/GameSingleton.h"
-#include "shell/NumberCast.h"
 #include "shell/TipBox.h"
 #include "world/CustomizeChallengeMgr.h"
 
@@ -402,7 +401,7 @@ void CFightMgr::LoadFightValue() {
 
     const qk::qkDocTrunk* keys = root->getTrunk(kKeyTrunk, 0);
     if (!keys) return;
-    const int64_t now = ClampCast<int64_t>(GameSingleton::shareGameSingleton()->GetCurrentServerTimeMs());
+    const int64_t now = GetServerTimeMs();
     for (int s = 0; s < kFightSides; ++s) {
         const qk::qkDocTrunk* side = keys->getTrunk(kSideTrunk, s);
         if (!side) return;

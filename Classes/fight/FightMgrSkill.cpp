@@ -50,7 +50,11 @@ std::vector<int> CFightMgr::EffectUnits(const SKILL_EFFECT_ARG& effect) {
 }
 
 int64_t CFightMgr::GetServerTimeMs() {
-    return ClampCast<int64_t>(GameSingleton::shareGameSingleton()->GetCurrentServerTimeMs());
+    // The server's clock comes from outside: held to 0..2^53 ms (every whole
+    // ms a double holds), far from the ends where a buff's end would overflow.
+    constexpr int64_t kLatest = int64_t(1) << 53;
+    const int64_t now = ClampCast<int64_t>(GameSingleton::shareGameSingleton()->GetCurrentServerTimeMs());
+    return now < 0 ? 0 : now > kLatest ? kLatest : now;
 }
 
 void CFightMgr::PrepairCastSkill(BagDB* card) {
