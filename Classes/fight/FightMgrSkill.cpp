@@ -183,7 +183,7 @@ bool CFightMgr::TryCastSkill(const SKILL_EFFECT_ARG& effect) {
     if (effect.index != effect.count) return true;
     if (row->skill_type == 0 && effect.casterUnit >= 0 && effect.casterUnit < kFightUnits)
         GetFightInfo(0).units[effect.casterUnit].value[1][2] = 0.0f;
-    if (m_chessBoard) m_chessBoard->SetMovingSteps(steps - cost);
+    if (m_chessBoard) m_chessBoard->AddMovingSteps(-static_cast<long long>(cost));
     NotifyObserver(0, 0);
     NotifyObserver(15, effect.casterUnit * 10 + row->skill_type);
     if (row->skill_type == 0 && effect.casterUnit == GetFocusSkillSlot()) SetFocusSkillSlot(0);

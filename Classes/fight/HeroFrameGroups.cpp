@@ -378,7 +378,7 @@ void HeroFrame::DisplayEliminateFly(const ELIMINATE_INFO& info) {
             CustomizeChallengeMgr::GetInstance()->delActMove(status.value);
             const int value = status.value;
             runLater(0.5f, [this, value] {
-                if (m_chessBoard) m_chessBoard->SetMovingSteps(m_chessBoard->getMovingSteps() + value);
+                if (m_chessBoard) m_chessBoard->AddMovingSteps(value);
                 m_presenter->PlayActPointIncEffect(value);
             });
         } else if (status.status == kChessBomb) {

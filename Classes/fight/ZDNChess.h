@@ -270,6 +270,9 @@ public:
 
     qk::TEncryptType<int> getMovingSteps() const { return m_movingSteps; }
     void SetMovingSteps(int steps) { m_movingSteps = steps; }
+    // Adds delta to the steps, held to int's range: rewards, costs and
+    // action points come from data.
+    void AddMovingSteps(long long delta);
     // The steps of a new round from the player's maximum action points
     // (status 12 of the side): endless trials and the world boss add them
     // once, in the side's first round; other fights refill to them.

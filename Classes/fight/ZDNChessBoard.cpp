@@ -513,13 +513,15 @@ std::vector<int> ChessBoard::GetBoardKinds() const {
     return kinds;
 }
 
+void ChessBoard::AddMovingSteps(long long delta) {
+    m_movingSteps = ClampCast<int>(static_cast<double>(static_cast<int>(m_movingSteps)) + static_cast<double>(delta));
+}
+
 void ChessBoard::recoveryMovingSteps() {
     CFightMgr* mgr = CFightMgr::GetInstance();
     const int actionPoints = ClampCast<int>(mgr->GetStatusValue(0, 12, 0));
     if (!mgr->IsRecoverActMode()) {
-        // Summed in double: both ends of int stay in range.
-        if (mgr->GetFightInfo(0).round == 0)
-            m_movingSteps = ClampCast<int>(static_cast<double>(static_cast<int>(m_movingSteps)) + actionPoints);
+        if (mgr->GetFightInfo(0).round == 0) AddMovingSteps(actionPoints);
         return;
     }
     m_movingSteps = actionPoints;
