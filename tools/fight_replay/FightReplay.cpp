@@ -2,11 +2,14 @@
 
 #include <json/reader.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
@@ -47,7 +50,29 @@ std::string format(const char* fmt, ...) {
     return text;
 }
 
-std::string number(double value) { return format("%.9g", value); }
+// The raw texts of the non-finite numbers of the line being built, in
+// order: JSON has no infinity or NaN, so each stands as null and the line
+// ends with "raw" listing them (one thread builds the trace).
+std::vector<std::string>& rawNumbers() {
+    static std::vector<std::string> texts;
+    return texts;
+}
+
+std::string number(double value) {
+    if (std::isfinite(value)) return format("%.9g", value);
+    rawNumbers().push_back(format("%.9g", value));
+    return "null";
+}
+
+// The body with the raw texts its numbers left, which are then gone.
+std::string withRawNumbers(std::string body) {
+    std::vector<std::string>& texts = rawNumbers();
+    if (texts.empty()) return body;
+    body += ",\"raw\":[";
+    for (size_t i = 0; i < texts.size(); ++i) body += (i ? ",\"" : "\"") + texts[i] + "\"";
+    texts.clear();
+    return body + "]";
+}
 
 std::string quoted(const std::string& text) {
     std::string out = "\"";
@@ -262,6 +287,7 @@ public:
         if (!m_options.resume) std::remove(savePath().c_str());
         m_mgr->LoadKeyValue();
         m_journalSeen = stubs::journal().size();
+        m_bossLinesSeen = m_journalSeen;
         m_values = readValues(m_mgr);
         emit(format("\"event\":\"fixture\",\"seed\":%u,\"pass\":%d,\"groups\":%d,\"act_mode\":%d", m_fixture.seed,
                     m_fixture.passId, m_mgr->GetMonsterGroupSize(), m_fixture.actMode));
@@ -279,23 +305,31 @@ public:
             m_board->setChessDelegate(this);
             m_frame->m_chessBoard = m_board;
             if (m_options.resume) {
-                emit("\"event\":\"resumed\"," + stateLine());
-                if (m_options.state) *m_options.state = stateLine();
-                m_over = true;
+                const std::string state = stateLine();
+                emit("\"event\":\"resumed\"," + state);
+                if (m_options.state) *m_options.state = state;
+                // Without a place to go on from, the resumed state is all.
+                m_over = m_options.resumeInput <= 0;
             } else {
                 emit("\"event\":\"deal\",\"board\":\"" + digits(m_board->GetBoardKinds()) + "\",\"entrance\":" +
                      number(delay));
             }
             flush();
-            for (size_t i = 0; ran && i < m_fixture.inputs.size() && !m_over; ++i) {
+            const size_t first = m_options.resume ? static_cast<size_t>(std::max(m_options.resumeInput, 1)) - 1 : 0;
+            for (size_t i = first; ran && i < m_fixture.inputs.size() && !m_over; ++i) {
                 if (m_options.betweenInputs) m_options.betweenInputs();
-                ran = play(static_cast<int>(i) + 1, m_fixture.inputs[i], error);
+                const int skip = m_options.resume && i == first ? m_options.resumeMoves : 0;
+                ran = play(static_cast<int>(i) + 1, m_fixture.inputs[i], error, skip);
                 flush();
             }
             // The last input's consequences play out before the final lines.
             bool ended = false;
-            if (ran && !m_options.resume) ran = waitStill(static_cast<int>(m_fixture.inputs.size()), error, ended);
-            if (ran) finish();
+            if (ran && !(m_options.resume && m_options.resumeInput <= 0))
+                ran = waitStill(static_cast<int>(m_fixture.inputs.size()), error, ended);
+            if (ran)
+                finish();
+            else
+                emit("\"event\":\"stopped\",\"reason\":" + quoted(error));
             m_mgr->DelObserver(this);
             m_layer->setBoard(nullptr);
             start.reset();
@@ -354,10 +388,13 @@ public:
         const Chess* held = m_board->getCursor()->getHeld();
         if (held) {
             ++counts.swaps;
-            emit(format("\"event\":\"swap\",\"n\":%d,\"to\":[%d,%d],\"steps_left\":%d", counts.swaps, held->getRow(),
-                        held->getColumn(), static_cast<int>(m_board->getMovingSteps())));
+            emit(format("\"event\":\"swap\",\"n\":%d,\"input\":%d,\"move\":%d,\"to\":[%d,%d],\"steps_left\":%d",
+                        counts.swaps, m_input, m_move, held->getRow(), held->getColumn(),
+                        static_cast<int>(m_board->getMovingSteps())));
         }
         m_frame->OnExchangeChess();  // saves the fight
+        if (held && !m_options.saveCopiesDir.empty())
+            copySave(m_options.saveCopiesDir + format("/%d.data", counts.swaps));
         if (held && counts.swaps == m_options.stateAtSwap) {
             if (m_options.state) *m_options.state = stateLine();
             if (!m_options.saveCopyPath.empty()) copySave(m_options.saveCopyPath);
@@ -429,7 +466,7 @@ private:
              number(m_mgr->GetValue(0, 1, 1, 0)) + ",\"enemy_hp\":" + number(m_mgr->GetValue(1, 1, 1, 0)) +
              format(",\"buffs\":[%d,%d],\"statistics\":[", static_cast<int>(m_mgr->GetFightInfo(0).buffs.size()),
                     static_cast<int>(m_mgr->GetFightInfo(1).buffs.size())) +
-             statistics + "]");
+             statistics + "],\"end\":" + endText());
         const std::string save = readFile(savePath());
         std::string hex;
         for (unsigned char ch : save) hex += format("%02x", ch);
@@ -439,6 +476,15 @@ private:
         emit(format("\"event\":\"random\",\"cursor\":%d,\"list\":%d,\"rand48\":\"%012llx\"", random.GetCursor(),
                     static_cast<int>(random.GetRandomList().size()),
                     static_cast<unsigned long long>(ReplayGeneratorState())));
+    }
+
+    // How the fight ended, null when the inputs ran out first.
+    std::string endText() {
+        if (m_presenter.won || m_mgr->GetFightResult().won) return "\"won\"";
+        if (m_presenter.defeated) return "\"revival_offered\"";
+        if (m_mgr->GetFightResultType() >= 0) return format("\"reported %d\"", m_mgr->GetFightResultType());
+        if (bossFightEnded()) return "\"boss_reported\"";
+        return "null";
     }
 
     static std::string savePath() {
@@ -507,20 +553,34 @@ private:
                             info.passiveSkillLevel) +
                      buffs + "],\"values\":[" + values + "]}";
         }
-        return format("\"steps\":%d,\"group\":%d,\"board\":[", static_cast<int>(m_board->getMovingSteps()),
-                      m_mgr->GetMonsterGroupIndex()) +
-               board + "],\"statistics\":[" + statistics + "],\"sides\":[" + sides + "]";
+        return withRawNumbers(format("\"steps\":%d,\"group\":%d,\"board\":[",
+                                     static_cast<int>(m_board->getMovingSteps()), m_mgr->GetMonsterGroupIndex()) +
+                              board + "],\"statistics\":[" + statistics + "],\"sides\":[" + sides + "]");
     }
 
     void emit(const std::string& body) {
-        if (m_options.quiet) return;
-        m_out += format("{\"t\":%lld,", m_stage->micros() / 1000) + body + "}\n";
+        if (m_options.quiet) {
+            rawNumbers().clear();
+            return;
+        }
+        m_out += format("{\"t\":%lld,", m_stage->micros() / 1000) + withRawNumbers(body) + "}\n";
     }
 
-    // The fight has its end: won, reported, or the revival offered.
-    bool over() const {
+    // The fight has its end: won, reported, the revival offered, or the
+    // world boss's fight ended (its report goes to the boss alone).
+    bool over() {
         return m_presenter.won || m_presenter.defeated || m_mgr->GetFightResult().won ||
-               m_mgr->GetFightResultType() >= 0;
+               m_mgr->GetFightResultType() >= 0 || bossFightEnded();
+    }
+
+    bool bossFightEnded() {
+        const std::vector<std::string> lines = stubs::journal();
+        for (; m_bossLinesSeen < lines.size(); ++m_bossLinesSeen) {
+            const std::string& line = lines[m_bossLinesSeen];
+            if (line.rfind("WorldBossMgr::OnBossFightEnd", 0) == 0 || line.rfind("WorldBossMgr::ReportGiveUp", 0) == 0)
+                m_bossEnded = true;
+        }
+        return m_bossEnded;
     }
 
     // The player may act: the board plays and nothing moves on it.
@@ -573,8 +633,11 @@ private:
              slots + "]");
     }
 
-    bool play(int n, const FightInput& input, std::string& error) {
+    // skip: the moves of a drag the fight before the resume made already.
+    bool play(int n, const FightInput& input, std::string& error, int skip) {
         bool ended = false;
+        m_input = n;
+        m_move = 0;
         if (input.kind == FightInput::Wait) {
             emit(format("\"event\":\"wait\",\"ms\":%d", input.ms));
             m_stage->waitMs(input.ms);
@@ -595,7 +658,7 @@ private:
             m_frame->pressRoundOver(nullptr);
             return true;
         case FightInput::Drag:
-            return drag(n, input, error);
+            return drag(n, input, error, skip);
         case FightInput::Wait:
             break;
         }
@@ -619,15 +682,33 @@ private:
         if (!refused) m_mgr->PrepairCastSkill(card);
     }
 
-    bool drag(int n, const FightInput& d, std::string& error) {
-        const int r = d.row;
-        const int c = d.column;
+    // The moves before skip are taken as made: the drag goes on from the
+    // cell they lead to (each of them exchanged, as in the fight resumed).
+    bool drag(int n, const FightInput& d, std::string& error, int skip) {
+        int r = d.row;
+        int c = d.column;
         if (r < 0 || r >= kRows || c < 0 || c >= kColumns) {
             error = format("input %d starts off the board", n);
             return false;
         }
-        emit(format("\"event\":\"pick\",\"cell\":[%d,%d],\"moves\":\"%s\"", r, c, d.moves.c_str()));
-        switch (m_stage->drag(*m_board, r, c, d.moves, m_options.betweenInputs)) {
+        const size_t made = std::min(static_cast<size_t>(std::max(skip, 0)), d.moves.size());
+        for (size_t i = 0; i < made; ++i) {
+            r += (d.moves[i] == 'D') - (d.moves[i] == 'U');
+            c += (d.moves[i] == 'R') - (d.moves[i] == 'L');
+        }
+        if (r < 0 || r >= kRows || c < 0 || c >= kColumns) {
+            error = format("input %d moves off the board", n);
+            return false;
+        }
+        m_move = static_cast<int>(made);
+        if (made > 0 && made == d.moves.size()) return true;  // only the release was left
+        const std::string moves = d.moves.substr(made);
+        emit(format("\"event\":\"pick\",\"cell\":[%d,%d],\"moves\":\"%s\"", r, c, moves.c_str()));
+        const std::function<void()> beforeMove = [this]() {
+            ++m_move;
+            if (m_options.betweenInputs) m_options.betweenInputs();
+        };
+        switch (m_stage->drag(*m_board, r, c, moves, beforeMove)) {
         case ReplayStage::Drag::Refused:
             emit("\"event\":\"refused\"");
             return true;
@@ -653,6 +734,10 @@ private:
     ValueTable m_values;
     bool m_over = false;
     bool m_roundStarts = false;
+    size_t m_bossLinesSeen = 0;
+    bool m_bossEnded = false;
+    int m_input = 0;  // the input being played, from 1
+    int m_move = 0;   // the moves of its drag made so far
     int m_roundSeen = 0;
     int m_groupSeen = -1;
 };

@@ -31,6 +31,12 @@ struct FightReplayOptions {
     // the old save first; resume reads it instead of dealing and stops
     // after the resumed state line.
     bool resume = false;
+    // With resume: the fight goes on with that input (from 1), of which a
+    // drag has made resumeMoves moves already (0: the resumed state only).
+    int resumeInput = 0;
+    int resumeMoves = 0;
+    // After every exchange the save is copied to DIR/K.data, K its count.
+    std::string saveCopiesDir;
     // After the exchange of that count the state line goes to *state too.
     int stateAtSwap = 0;
     std::string* state = nullptr;
@@ -48,7 +54,9 @@ struct FightReplayCounts {
 };
 
 // False (with the reason) when an input does not fit the board or the
-// fight never comes to rest. Runs in the director's scene (its own when none
+// fight never comes to rest; the trace then ends with a "stopped" line
+// saying why. A number that is not finite is written as null, and its line
+// ends with "raw", the texts of such numbers in order. Runs in the director's scene (its own when none
 // runs) and puts the engine clock and the manager back afterwards.
 bool RunFightReplay(const FightFixture& fixture, const FightReplayOptions& options, std::string& out,
                     std::string& error, FightReplayCounts* counts = nullptr);

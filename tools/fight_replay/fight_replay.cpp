@@ -1,14 +1,21 @@
 // fight_replay: prints a whole fight from one fixture (seed, data, inputs)
 // as JSON lines; the same fixture gives the same bytes.
 //
-//   fight_replay [--script GAME.JS] [--save-dir DIR] [--resume] [--state-at-swap K]
-//                [--state-out FILE] [--save-copy FILE] [--frame-us N] [--out FILE] FIXTURE.json
+//   fight_replay [--script GAME.JS] [--save-dir DIR] [--resume] [--resume-at I:M] [--state-at-swap K]
+//                [--state-out FILE] [--save-copy FILE] [--save-copies DIR] [--frame-us N] [--out FILE]
+//                FIXTURE.json
 //
 // The fight save goes to DIR (a temporary folder, removed afterwards, when
 // none is given). --resume reads the save there instead of dealing and
-// prints the resumed state; --state-out writes the state line at swap K (or
-// the resumed one) to FILE, --save-copy the save at swap K. Frames last
-// N microseconds of the manual clock (1000 by default).
+// prints the resumed state; --resume-at resumes too, and the fight goes on with
+// input I, of whose drag M moves were made (a swap line's "input" and
+// "move"). --state-out writes the state line at swap K (or the resumed one)
+// to FILE, --save-copy the save at swap K, --save-copies the save after
+// every swap K to DIR/K.data. Frames last N microseconds of the manual
+// clock (1000 by default).
+//
+// Exit 0 with the trace; 1 when the fight cannot go on (the trace so far is
+// written, its last line says why); 2 for a usage error (nothing written).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -73,6 +80,18 @@ int main(int argc, char** argv) {
             if (saveDir.back() != '/') saveDir += '/';
         } else if (arg == "--resume") {
             options.resume = true;
+        } else if (arg == "--resume-at" && i + 1 < argc) {
+            int input = 0, moves = 0;
+            char rest = 0;
+            if (std::sscanf(argv[++i], "%d:%d%c", &input, &moves, &rest) != 2 || input < 1 || input > 100000 ||
+                moves < 0 || moves > 100000)
+                return usage("--resume-at takes INPUT:MOVES, an input from 1 and the moves made");
+            options.resume = true;
+            options.resumeInput = input;
+            options.resumeMoves = moves;
+        } else if (arg == "--save-copies" && i + 1 < argc) {
+            options.saveCopiesDir = argv[++i];
+            if (options.saveCopiesDir.empty()) return usage("--save-copies needs a folder");
         } else if (arg == "--state-at-swap" && i + 1 < argc) {
             char* end = nullptr;
             const long k = strtol(argv[++i], &end, 10);
@@ -127,7 +146,13 @@ int main(int argc, char** argv) {
         remove((saveDir + "Fight_1.data").c_str());
         rmdir(tempDir.c_str());
     }
-    if (!ran) return usage(error);
+    if (!ran) {
+        // What the fight did before it stopped is written all the same.
+        fprintf(stderr, "fight_replay: %s\n", error.c_str());
+        if (outPath ? !writeWhole(outPath, out) : fwrite(out.data(), 1, out.size(), stdout) != out.size())
+            fprintf(stderr, "fight_replay: cannot write the output\n");
+        return 1;
+    }
     if (statePath && (state.empty() || !writeWhole(statePath, state + "\n")))
         return usage(state.empty() ? "no state at that swap" : "cannot write the state file");
     if (!outPath) {

@@ -111,6 +111,37 @@ void FightRandom::SetRandomList(const std::vector<int>& kinds, int cursor) {
     m_cursor = cursor;
 }
 
+uint64_t FightRandom::GeneratorState() {
+    unsigned short probe[3] = {0, 0, 0};
+    const unsigned short* old = seed48(probe);
+    unsigned short state[3] = {old[0], old[1], old[2]};
+    seed48(state);
+    return static_cast<uint64_t>(state[0]) | (static_cast<uint64_t>(state[1]) << 16) |
+           (static_cast<uint64_t>(state[2]) << 32);
+}
+
+void FightRandom::SetGeneratorState(uint64_t state) {
+    unsigned short words[3] = {static_cast<unsigned short>(state & 0xFFFFu),
+                               static_cast<unsigned short>((state >> 16) & 0xFFFFu),
+                               static_cast<unsigned short>((state >> 32) & 0xFFFFu)};
+    seed48(words);
+}
+
+bool FightRandom::Restore(const std::vector<int>& list, int cursor, const std::vector<int>& cells, uint64_t state) {
+    const int count = m_rows * m_columns;
+    if (cursor < 0 || cursor > static_cast<int>(list.size()) || static_cast<int>(cells.size()) != count) return false;
+    std::vector<bool> seen(cells.size(), false);
+    for (int cell : cells) {
+        if (cell < 0 || cell >= count || seen[static_cast<size_t>(cell)]) return false;
+        seen[static_cast<size_t>(cell)] = true;
+    }
+    m_randomList = list;
+    m_cursor = cursor;
+    m_shuffledCells = cells;
+    SetGeneratorState(state);
+    return true;
+}
+
 void FightRandom::SetHighestKind(int kind) {
     m_highestKind = kind;
     m_lowKindReported = false;

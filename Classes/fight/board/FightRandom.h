@@ -70,6 +70,15 @@ public:
     // Empties the list and forecast (the manager's reset).
     void Reset();
 
+    // The 48-bit state of the lrand48 sequence, low word first; reading it
+    // leaves the sequence where it was.
+    static uint64_t GeneratorState();
+    static void SetGeneratorState(uint64_t state);
+    // Puts back a saved position: the list with its cursor, the shuffled
+    // cells and the generator. False, with nothing changed, when the cells
+    // are no order of this board's cells or the cursor lies past the list.
+    bool Restore(const std::vector<int>& list, int cursor, const std::vector<int>& cells, uint64_t state);
+
     const std::vector<int>& GetShuffledCells() const { return m_shuffledCells; }
     int GetRows() const { return m_rows; }
     int GetColumns() const { return m_columns; }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "shell/NumberCast.h"
+
 namespace kelvo {
 
 namespace {
@@ -96,8 +98,8 @@ engine::Point GetChessStdPos(int row, int column, int rows, float cellWidth, flo
 
 void GetChessCellOfPoint(const engine::Point& point, int& column, int& row, int rows, float cellWidth,
                          float cellHeight) {
-    column = static_cast<int>(point.x / cellWidth);
-    row = rows - 1 - static_cast<int>(point.y / cellHeight);
+    column = ClampCast<int>(point.x / cellWidth);
+    row = rows - 1 - ClampCast<int>(point.y / cellHeight);
 }
 
 double GetFirstScrBonus(int firstScreenCount, int cells) {

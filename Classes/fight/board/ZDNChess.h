@@ -270,6 +270,9 @@ public:
 
     qk::TEncryptType<int> getMovingSteps() const { return m_movingSteps; }
     void SetMovingSteps(int steps) { m_movingSteps = steps; }
+    // Adds delta to the steps, held to int's range: rewards, costs and
+    // action points come from data.
+    void AddMovingSteps(long long delta);
     // The steps of a new round from the player's maximum action points
     // (status 12 of the side): endless trials and the world boss add them
     // once, in the side's first round; other fights refill to them.
@@ -347,6 +350,7 @@ private:
     KindOfChess m_colorChangeKind = -1;
     GameState m_state = kGamePlaying;
     bool m_throwPending = false;
+    bool m_skillClearShown = false;  // a board skill's clear vanishes and falls
     int m_runningCount = 0;
     bool m_firstScreen = true;
     ChessCursor* m_cursor = nullptr;

@@ -20,6 +20,7 @@
 #include "draw/qkShaderTween.h"
 #include "shell/ui/GameActions.h"
 #include "shell/platform/GameSound.h"
+#include "shell/NumberCast.h"
 #include "shell/ui/UIMgr.h"
 #include "shell/text/Utility.h"
 
@@ -512,11 +513,15 @@ std::vector<int> ChessBoard::GetBoardKinds() const {
     return kinds;
 }
 
+void ChessBoard::AddMovingSteps(long long delta) {
+    m_movingSteps = ClampCast<int>(static_cast<double>(static_cast<int>(m_movingSteps)) + static_cast<double>(delta));
+}
+
 void ChessBoard::recoveryMovingSteps() {
     CFightMgr* mgr = CFightMgr::GetInstance();
-    const int actionPoints = static_cast<int>(mgr->GetStatusValue(0, 12, 0));
+    const int actionPoints = ClampCast<int>(mgr->GetStatusValue(0, 12, 0));
     if (!mgr->IsRecoverActMode()) {
-        if (mgr->GetFightInfo(0).round == 0) m_movingSteps = static_cast<int>(m_movingSteps) + actionPoints;
+        if (mgr->GetFightInfo(0).round == 0) AddMovingSteps(actionPoints);
         return;
     }
     m_movingSteps = actionPoints;
@@ -534,6 +539,7 @@ void ChessBoard::setChessDelegate(ChessDelegate* delegate) {
 
 void ChessBoard::setState(GameState state) {
     m_state = state;
+    if (state != kGameSkillEffect) m_skillClearShown = false;
     CFightMgr::GetInstance()->OnChessBoardStateChanged();
 }
 
@@ -731,6 +737,12 @@ void ChessBoard::skillEffect() {
             FightTrace("错误：结算中不能执行盘面技能 %d\n", type);
             return;
         }
+        // A clear shown runs until the board plays again: a second one would
+        // end it in the middle of the first one's fall.
+        if (type == 1 && m_skillClearShown) {
+            FightTrace("错误：盘面消除进行中不能再次消除\n");
+            return;
+        }
         setState(kGameSkillEffect);
         if (type == 1)
             OnSkillClear(value, mgr->GetBoardSkillClearEffectCommand());
@@ -801,7 +813,10 @@ void ChessBoard::OnSkillClear(int value, int command) {
         }
         if (mgr->TestDeutericEffect(3)) show("Fight_CrossDisapp", at);
     }
-    if (command == 0 || command == 2) showCanEliminateChesses(withEffect);
+    if (command == 0 || command == 2) {
+        m_skillClearShown = true;
+        showCanEliminateChesses(withEffect);
+    }
 }
 
 void ChessBoard::OnSkillTransColor() {

@@ -72,6 +72,9 @@ public:
     virtual void PlaySkillTargetEffect(const SKILL_EFFECT_ARG& effect) { (void)effect; }
     // kind 0 the stage counter of a new group, 1 the last group's boss warning.
     virtual void PlayCutscene(int kind) { (void)kind; }
+    // True while a cut scene runs on the screen (the round-over button
+    // waits for it). Nothing plays headless.
+    virtual bool IsCutScenePlaying() const { return false; }
     // The group's figures blink after delay and break into pieces of the
     // given sizes (one per monster).
     virtual void PlayEnemyDeadAction(float delay, const std::vector<int>& shatterSizes) {

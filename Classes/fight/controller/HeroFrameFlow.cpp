@@ -15,6 +15,7 @@
 #include "shell/GameSingleton.h"
 #include "shell/text/IniMgr.h"
 #include "shell/ui/MsgBox.h"
+#include "shell/NumberCast.h"
 #include "shell/text/StringMgr.h"
 #include "shell/ui/TipBox.h"
 #include "shell/platform/UserSetting.h"
@@ -69,7 +70,7 @@ void HeroFrame::enemyActionPVE_skill() {
         ++unit;
         const MonsterDB* row = monster.row;
         if (!row || row->skill_interval == 0) continue;
-        if (static_cast<int>(mgr->GetValue(1, 14, 1, unit)) <= 0) {
+        if (ClampCast<int>(mgr->GetValue(1, 14, 1, unit)) <= 0) {
             FIGHT_MONSTER_INFO caster = monster;
             caster.unit = unit;
             casters.push_back(caster);
@@ -107,7 +108,7 @@ void HeroFrame::enemyActionPVE_attack() {
         ++unit;
         const MonsterDB* row = monster.row;
         if (!row || row->atk_interval == 0) continue;
-        if (static_cast<int>(mgr->GetValue(1, 13, 1, unit)) <= 0) {
+        if (ClampCast<int>(mgr->GetValue(1, 13, 1, unit)) <= 0) {
             PlayMonsterAction(monster, stagger, true);
             const float attack = mgr->GetStatusValue(1, 7, unit);
             const float armour = mgr->GetStatusValue(0, 3, 0);
@@ -180,7 +181,7 @@ void HeroFrame::OnEnemyLaterAction() {
     }
     const float max = mgr->GetStatusValue(0, 6, 0);
     m_presenter->UpdateBruiseBar(max > 0 ? (mgr->GetValue(0, 15, 1, 0) - damage) * 100.0f / max : 0.0f, 1.0f);
-    if (!buffs.empty() || damage >= 1.0f) m_presenter->ShowEnemyLaterAction(static_cast<int>(damage), buffs);
+    if (!buffs.empty() || damage >= 1.0f) m_presenter->ShowEnemyLaterAction(ClampCast<int>(damage), buffs);
 }
 
 float HeroFrame::ChangesHp(float delta, float delay, float duration) {
@@ -250,7 +251,10 @@ void HeroFrame::startRoundGame(bool newRound) {
         mgr->SaveData();
         if (mgr->GetFightMode() == 3) CombatReportMgr::GetInstance()->gameStart();
     }
-    ProcessResultCheck(newRound);
+    if (ProcessResultCheck(newRound)) return;
+    // Cards whose act comes to 0 or less give a round without steps: it
+    // ends as a round whose steps ran out, or it would never end.
+    if (m_chessBoard && m_chessBoard->isPlaying() && mgr->getCurAct() <= 0) m_chessBoard->settlementStage();
 }
 
 int HeroFrame::ProcessResultCheck(bool newRound) {
@@ -317,6 +321,15 @@ void HeroFrame::OnNotify(int id, long arg) {
             m_deathRegistered = 0;
             m_enemyHpQueue.clear();
             m_hitQueue.clear();
+            // A group whose hp is 0 or less (or no number) could never die.
+            if (!(mgr->GetValue(1, 1, 1, 0) > 0)) {
+                CFightMgr::FightTrace("怪物组生命 %.2f 不大于 0，入场即被击败\n", mgr->GetValue(1, 1, 1, 0));
+                FocusEnemyHp(false, 0);
+                m_enemyDead = true;
+                m_deathRegistered = true;
+                PlayEnemyDeadAction(0);
+                break;
+            }
         }
         if (mgr->GetFightMode() == 1) FocusEnemyHp(false, 0);
         startNewRoundGame();

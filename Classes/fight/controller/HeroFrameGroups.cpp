@@ -18,6 +18,7 @@
 #include "shell/GameSingleton.h"
 #include "shell/text/IniMgr.h"
 #include "shell/ui/MsgBox.h"
+#include "shell/NumberCast.h"
 #include "shell/text/StringMgr.h"
 #include "shell/text/Utility.h"
 #include "world/CustomizeChallengeMgr.h"
@@ -36,7 +37,7 @@ int firstScreenTier(int percent) {
 }
 
 int firstScreenPercent() {
-    return static_cast<int>(std::floor(CFightMgr::GetInstance()->GetPredictInfo().firstScreenShare * 100 + 0.5));
+    return ClampCast<int>(std::floor(CFightMgr::GetInstance()->GetPredictInfo().firstScreenShare * 100 + 0.5));
 }
 
 }  // namespace
@@ -227,7 +228,7 @@ float HeroFrame::UpdateMonsterHp(float delay) {
     CFightMgr* mgr = CFightMgr::GetInstance();
     if (!m_curGroupObject) return delay;
     const float hp = takeEnemyHp();
-    const int max = static_cast<int>(mgr->GetStatusValue(1, 6, 0));
+    const int max = ClampCast<int>(mgr->GetStatusValue(1, 6, 0));
     if (max == 0) return delay;
     const bool hit = !m_hitQueue.empty();
     float change;
@@ -257,7 +258,7 @@ float HeroFrame::PlayEnemyDeadAction(float delay) {
     std::vector<int> sizes;
     for (size_t i = 0; i < m_monsters.size(); ++i) {
         const float r = engine::visualRandomUnit();
-        sizes.push_back(static_cast<int>(30.0f + 20.0f * (2.0f * r - 1.0f)));
+        sizes.push_back(ClampCast<int>(30.0f + 20.0f * (2.0f * r - 1.0f)));
     }
     m_presenter->PlayEnemyDeadAction(delay, sizes);
     runLater(delay + 1.0f, [this] {
@@ -377,7 +378,7 @@ void HeroFrame::DisplayEliminateFly(const ELIMINATE_INFO& info) {
             CustomizeChallengeMgr::GetInstance()->delActMove(status.value);
             const int value = status.value;
             runLater(0.5f, [this, value] {
-                if (m_chessBoard) m_chessBoard->SetMovingSteps(m_chessBoard->getMovingSteps() + value);
+                if (m_chessBoard) m_chessBoard->AddMovingSteps(value);
                 m_presenter->PlayActPointIncEffect(value);
             });
         } else if (status.status == kChessBomb) {

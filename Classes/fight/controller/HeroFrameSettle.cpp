@@ -15,6 +15,7 @@
 #include "net/data/HeroStorageLib.h"
 #include "shell/text/IniMgr.h"
 #include "shell/ui/MsgBox.h"
+#include "shell/NumberCast.h"
 #include "shell/text/Utility.h"
 #include "world/CustomizeChallengeMgr.h"
 
@@ -298,7 +299,7 @@ void HeroFrame::settlementHandle() {
         const int steps = m_chessBoard ? static_cast<int>(m_chessBoard->getMovingSteps()) : 0;
         const float points =
             total * static_cast<float>(mgr->GetMonsterGroupIndex() + 1) * (static_cast<float>(steps) / 1000 + 1);
-        CustomizeChallengeMgr::GetInstance()->pointsAccumulated((static_cast<int>(points) / 100) * 10);
+        CustomizeChallengeMgr::GetInstance()->pointsAccumulated((ClampCast<int>(points) / 100) * 10);
     }
 
     if (ChangesHp(heal, 0, 1.0f) != 0) m_presenter->UpdatePlayerInfo();
@@ -399,6 +400,7 @@ void HeroFrame::pressRoundOver(engine::Object* sender) {
         MsgBox("Guide_Fight_Round_Forbid", 21, nullptr, nullptr, 0, nullptr);
         return;
     }
+    if (m_presenter->IsCutScenePlaying()) return;
     if (m_chessBoard) m_chessBoard->settlementStage();
 }
 

@@ -9,6 +9,7 @@
 #include "fight/model/FightMgr.h"
 #include "fight/board/ZDNChess.h"
 #include "shell/DbgMgr.h"
+#include "shell/NumberCast.h"
 
 namespace kelvo {
 
@@ -32,12 +33,7 @@ int statusSlotOf(int effectType) {
 
 // A formula result as an int, truncated toward zero; out-of-range results
 // stop at the int limits instead of being undefined.
-int truncatedValue(float value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0f) return INT_MAX;
-    if (value <= -2147483648.0f) return INT_MIN;
-    return static_cast<int>(value);
-}
+int truncatedValue(float value) { return ClampCast<int>(value); }
 
 }  // namespace
 

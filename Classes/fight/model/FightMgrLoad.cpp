@@ -14,6 +14,7 @@
 #include "base/qkAvlTree.h"
 #include "shell/text/DataText.h"
 #include "shell/GameSingleton.h"
+#include "shell/NumberCast.h"
 #include "shell/text/StringMgr.h"
 #include "shell/text/Utility.h"
 #include "world/GatePointConfig.h"
@@ -188,7 +189,7 @@ void CFightMgr::OnUpdateMonsterGroup(const MonsterGroupDB* group) {
     m_sceneInfo.minCombo = group->damage_conditions_of_combo;
     m_sceneInfo.minFirstScreen = group->damage_conditions_of_eliminate;
     UpdateSceneInfo();
-    if (m_actMode == 2) WorldBossMgr::GetInstance()->OnBossFightBegin(static_cast<int64_t>(group->monster_hp));
+    if (m_actMode == 2) WorldBossMgr::GetInstance()->OnBossFightBegin(ClampCast<int64_t>(group->monster_hp));
 }
 
 void CFightMgr::UpdateSceneInfo() {
@@ -225,7 +226,7 @@ void CFightMgr::UpdateSceneInfo() {
             scene.description = text("STR_SCENE_BOMB_DESC");
             return;
         }
-        const int value = static_cast<int>(CalcValueBySkill(item, 0.0f, 0));
+        const int value = ClampCast<int>(CalcValueBySkill(item, 0.0f, 0));
         const bool seal = value == 5;
         scene.type = seal ? 3 : 4;
         scene.icon = seal ? "Fight_SceneFlag_Seal" : "Fight_SceneFlag_Trans";

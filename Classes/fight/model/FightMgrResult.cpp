@@ -20,6 +20,7 @@
 #include "shell/GameSingleton.h"
 #include "shell/text/IniMgr.h"
 #include "shell/ui/MsgBox.h"
+#include "shell/NumberCast.h"
 #include "shell/platform/PlatBridge.h"
 #include "shell/text/Utility.h"
 #include "shop/AchievementMgr.h"
@@ -48,7 +49,7 @@ void CFightMgr::ReportFightResult(int type) {
         if (type == 1)
             boss->ReportGiveUp();
         else if (type == 2)
-            boss->OnBossFightEnd(static_cast<int64_t>(GetValue(1, 1, 1, 0)));
+            boss->OnBossFightEnd(ClampCast<int64_t>(GetValue(1, 1, 1, 0)));
         else if (type == 0)
             boss->OnBossFightEnd(0);
         return;
@@ -135,7 +136,7 @@ void CFightMgr::RequestRebirth() { m_fightRebirth->request(); }
 int CFightMgr::GetRebirthCost() {
     const PASS_INFO* gate = GetPassInfo();
     if (!gate) return 0;
-    return static_cast<int>(std::floor(formula_reviveCost_JS(static_cast<float>(gate->energyCost))));
+    return ClampCast<int>(std::floor(formula_reviveCost_JS(static_cast<float>(gate->energyCost))));
 }
 
 void CFightMgr::Rebirth(bool fillEnergy) {

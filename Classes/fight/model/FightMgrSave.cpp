@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/base/Macros.h"
 #include "fight/board/ZDNChess.h"
@@ -23,12 +24,27 @@ namespace {
 // ---- the document's layout ----
 
 constexpr const char* kSaveHeader = "Fight";
+// The random trunk came later: readers of version 3 skip a trunk they do
+// not know, so the version stays.
 constexpr const char* kSaveVersion = "3";
 
 // Root trunks.
 constexpr int kBoardTrunk = 0;
 constexpr int kStatisticsTrunk = 9;
 constexpr int kKeyTrunk = 10;
+constexpr int kRandomTrunk = 11;
+
+// The random trunk: where the fight's random source stood, so that a
+// resumed fight draws what the uninterrupted one would (and a restart of
+// the app draws no new refills).
+constexpr int kGeneratorTag = 1;  // the 48-bit state as one long long
+constexpr int kCursorTag = 2;
+constexpr int kListCountTag = 3;
+constexpr int kListTag = 4;       // the list's kinds, in order
+constexpr int kCellsTag = 5;      // the shuffled cells, in order
+// A fight draws a few dozen kinds a round: far more is no save of ours.
+constexpr int kMaxSavedDraws = 1 << 16;
+constexpr long long kGeneratorMask = (1LL << 48) - 1;
 
 // The board trunk.
 constexpr int kRowsTag = 1;
@@ -182,6 +198,44 @@ bool WriteBoard(qk::qkDocTrunk* trunk, const ChessBoard& board) {
     return true;
 }
 
+void WriteRandom(qk::qkDocTrunk* trunk, const FightRandom& random) {
+    trunk->addLongLong(kGeneratorTag, static_cast<long long>(FightRandom::GeneratorState()));
+    trunk->addInt(kCursorTag, random.GetCursor());
+    trunk->addInt(kListCountTag, static_cast<int>(random.GetRandomList().size()));
+    for (int kind : random.GetRandomList()) trunk->addInt(kListTag, kind);
+    for (int cell : random.GetShuffledCells()) trunk->addInt(kCellsTag, cell);
+}
+
+// Without the trunk (an older save) the fight keeps its fresh seed; a trunk
+// that does not fit is refused whole with one line.
+void ReadRandom(const qk::qkDocTrunk* trunk, FightRandom& random) {
+    if (!trunk) return;
+    const long long state = trunk->getLongLong(kGeneratorTag, 0, -1);
+    const int count = trunk->getInt(kListCountTag, 0, -1);
+    const char* refused = nullptr;
+    if (state < 0 || state > kGeneratorMask)
+        refused = "no 48-bit generator state";
+    else if (count < 0 || count > kMaxSavedDraws)
+        refused = "a list length outside 0 to 65536";
+    std::vector<int> list;
+    std::vector<int> cells;
+    if (!refused) {
+        list.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count && !refused; ++i) {
+            if (!HasInt(trunk, kListTag, i)) refused = "a list shorter than its length";
+            list.push_back(trunk->getInt(kListTag, i, 0));
+        }
+        const int cellCount = random.GetRows() * random.GetColumns();
+        for (int i = 0; i < cellCount && !refused; ++i) {
+            if (!HasInt(trunk, kCellsTag, i)) refused = "fewer shuffled cells than the board has";
+            cells.push_back(trunk->getInt(kCellsTag, i, 0));
+        }
+    }
+    if (!refused && !random.Restore(list, trunk->getInt(kCursorTag, 0, -1), cells, static_cast<uint64_t>(state)))
+        refused = "a cursor past the list or cells that are no order of the board's";
+    if (refused) engine::log("Fight save: the random source is not restored (%s), the fight draws afresh", refused);
+}
+
 CustomizeChallengeMgr* Trial() { return CustomizeChallengeMgr::GetInstance(); }
 
 // Replaces the file atomically; a failure logs one line.
@@ -265,6 +319,7 @@ void CFightMgr::SaveData() {
     keys->addInt(kCountPointsTag, Trial()->getCountPoints());
     keys->addInt(kSelectTag, Trial()->getSelect());
     for (int side = 0; side < kFightSides; ++side) WriteSide(keys->addTrunk(kSideTrunk), m_fightInfo[side]);
+    WriteRandom(root->addTrunk(kRandomTrunk), m_random);
 
     WriteSaveDocument(document, m_saveFileName);
 }
@@ -330,6 +385,8 @@ void CFightMgr::LoadChessBoard() {
             }
             if (const int bomb = cells->getInt(kBombTag, n, 0)) piece->AddStatus(kChessBomb, bomb);
         }
+    // The board came back whole: the draws go on from where they stood.
+    ReadRandom(document.getRoot()->getTrunk(kRandomTrunk, 0), m_random);
 }
 
 void CFightMgr::LoadFightValue() {
@@ -344,7 +401,7 @@ void CFightMgr::LoadFightValue() {
 
     const qk::qkDocTrunk* keys = root->getTrunk(kKeyTrunk, 0);
     if (!keys) return;
-    const int64_t now = static_cast<int64_t>(GameSingleton::shareGameSingleton()->GetCurrentServerTimeMs());
+    const int64_t now = GetServerTimeMs();
     for (int s = 0; s < kFightSides; ++s) {
         const qk::qkDocTrunk* side = keys->getTrunk(kSideTrunk, s);
         if (!side) return;

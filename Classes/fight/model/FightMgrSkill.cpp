@@ -21,6 +21,7 @@
 #include "shell/GameSingleton.h"
 #include "shell/HeroFaceSprite.h"
 #include "shell/ui/MsgBox.h"
+#include "shell/NumberCast.h"
 #include "shell/text/StringMgr.h"
 #include "shell/ui/TipBox.h"
 #include "shell/platform/UserSetting.h"
@@ -49,7 +50,11 @@ std::vector<int> CFightMgr::EffectUnits(const SKILL_EFFECT_ARG& effect) {
 }
 
 int64_t CFightMgr::GetServerTimeMs() {
-    return static_cast<int64_t>(GameSingleton::shareGameSingleton()->GetCurrentServerTimeMs());
+    // The server's clock comes from outside: held to 0..2^53 ms (every whole
+    // ms a double holds), far from the ends where a buff's end would overflow.
+    constexpr int64_t kLatest = int64_t(1) << 53;
+    const int64_t now = ClampCast<int64_t>(GameSingleton::shareGameSingleton()->GetCurrentServerTimeMs());
+    return now < 0 ? 0 : now > kLatest ? kLatest : now;
 }
 
 void CFightMgr::PrepairCastSkill(BagDB* card) {
@@ -178,7 +183,7 @@ bool CFightMgr::TryCastSkill(const SKILL_EFFECT_ARG& effect) {
     if (effect.index != effect.count) return true;
     if (row->skill_type == 0 && effect.casterUnit >= 0 && effect.casterUnit < kFightUnits)
         GetFightInfo(0).units[effect.casterUnit].value[1][2] = 0.0f;
-    if (m_chessBoard) m_chessBoard->SetMovingSteps(steps - cost);
+    if (m_chessBoard) m_chessBoard->AddMovingSteps(-static_cast<long long>(cost));
     NotifyObserver(0, 0);
     NotifyObserver(15, effect.casterUnit * 10 + row->skill_type);
     if (row->skill_type == 0 && effect.casterUnit == GetFocusSkillSlot()) SetFocusSkillSlot(0);

@@ -8,6 +8,7 @@
 
 #include "engine/base/Macros.h"
 #include "fight/model/FightMgr.h"
+#include "shell/NumberCast.h"
 
 namespace kelvo {
 
@@ -42,13 +43,8 @@ bool CheckIndexes(int side, int attribute, int valueType, int unit) {
 // ceil of a hp change as a statistic; nothing for a change that is no number.
 bool CeilToStatistic(float change, int* out) {
     const double up = std::ceil(static_cast<double>(change));
-    if (!(up == up)) return false;
-    if (up >= static_cast<double>(std::numeric_limits<int>::max()))
-        *out = std::numeric_limits<int>::max();
-    else if (up <= static_cast<double>(std::numeric_limits<int>::min()))
-        *out = std::numeric_limits<int>::min();
-    else
-        *out = static_cast<int>(up);
+    if (std::isnan(up)) return false;
+    *out = ClampCast<int>(up);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/gl/GLView.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
+#include "fight/board/FightRandom.h"
 #include "fight/board/ZDNChess.h"
 #include "draw/qkShaderSprite.h"
 
@@ -44,14 +45,7 @@ engine::Scene* ReplayScene() {
     return scene;
 }
 
-uint64_t ReplayGeneratorState() {
-    unsigned short probe[3] = {0, 0, 0};
-    unsigned short* old = seed48(probe);
-    unsigned short state[3] = {old[0], old[1], old[2]};
-    seed48(state);
-    return static_cast<uint64_t>(state[0]) | (static_cast<uint64_t>(state[1]) << 16) |
-           (static_cast<uint64_t>(state[2]) << 32);
-}
+uint64_t ReplayGeneratorState() { return FightRandom::GeneratorState(); }
 
 bool ReplayBoardStill(const ChessBoard& board) {
     if (!board.isPlaying() || board.isRunning()) return false;

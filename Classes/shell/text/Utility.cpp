@@ -20,6 +20,7 @@
 #include "engine/base/Object.h"
 #include "engine/services/FileUtils.h"
 #include "io/qkDocument.h"
+#include "shell/NumberCast.h"
 
 namespace {
 
@@ -226,10 +227,10 @@ std::string GetObjType(const engine::Object* object) {
 
 // ---- numbers ----
 
-int MyRound(double x) { return static_cast<int>(std::floor(x + 0.5)); }
-int MyCeil(double x) { return static_cast<int>(std::ceil(x)); }
-int MyFloor(double x) { return static_cast<int>(std::floor(x)); }
-long long MyFloorLL(double x) { return static_cast<long long>(std::floor(x)); }
+int MyRound(double x) { return kelvo::ClampCast<int>(std::floor(x + 0.5)); }
+int MyCeil(double x) { return kelvo::ClampCast<int>(std::ceil(x)); }
+int MyFloor(double x) { return kelvo::ClampCast<int>(std::floor(x)); }
+long long MyFloorLL(double x) { return kelvo::ClampCast<long long>(std::floor(x)); }
 
 int CmpFloat(double a, double b) {
     if (std::fabs(a - b) < 0.0001) return 0;

@@ -62,7 +62,8 @@ std::string Value2Str(long long value);
 std::string GetObjType(const engine::Object* object);
 
 // ---- numbers ----
-// floor(x + 0.5): halves go up (2.5 gives 3, -2.5 gives -2).
+// floor(x + 0.5): halves go up (2.5 gives 3, -2.5 gives -2). These four
+// clamp (ClampCast): NaN gives 0, out of range the type's nearest end.
 int MyRound(double x);
 int MyCeil(double x);
 int MyFloor(double x);

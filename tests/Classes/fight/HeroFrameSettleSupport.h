@@ -35,6 +35,8 @@ public:
         lines.push_back(text);
     }
     void AddShieldEffect() override { lines.push_back("shield"); }
+    bool IsCutScenePlaying() const override { return cutScene; }
+    bool cutScene = false;
     void DisplayEliminateFly(const kelvo::ELIMINATE_INFO& info) override {
         lines.push_back("fly " + std::to_string(info.kind) + " " + std::to_string(info.count) + " " +
                         std::to_string(info.statuses.size()));

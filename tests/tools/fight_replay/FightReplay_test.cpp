@@ -1,6 +1,7 @@
 #include "FightReplay.h"
 
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -277,6 +278,28 @@ TEST_F(FightReplayTest, ResumeAfterSwapKHoldsTheStateOfSwapK) {
         EXPECT_EQ(atSwap, resumed) << "swap " << k;
         EXPECT_NE(std::string::npos, trace.find("\"event\":\"resumed\"")) << trace;
     }
+}
+
+// A card's damage past float makes values infinite: each line stays one
+// JSON object, the number null and its text in the line's "raw".
+TEST_F(FightReplayTest, NumbersThatAreNotFiniteStayValidJson) {
+    kelvo::FightFixture fixture = threeGroups();
+    for (Json::Value& card : fixture.cards) card["damage"] = 1e39;
+    const std::string trace = replay(fixture);
+    int withRaw = 0;
+    for (const std::string& line : linesOf(trace)) {
+        Json::Value value;
+        Json::Reader reader(Json::Features::strictMode());
+        ASSERT_TRUE(reader.parse(line, value, false) && value.isObject()) << line;
+        if (!value.isMember("raw")) continue;
+        ++withRaw;
+        ASSERT_TRUE(value["raw"].isArray()) << line;
+        for (const Json::Value& text : value["raw"]) EXPECT_EQ("inf", text.asString()) << line;
+    }
+    EXPECT_GT(withRaw, 0) << trace;
+    const std::vector<std::string> values = eventsOf(trace, "values");
+    ASSERT_FALSE(values.empty());
+    EXPECT_NE(std::string::npos, values[0].find(",null],")) << values[0];
 }
 
 TEST(FightFixture, RefusedFixturesNameTheirFault) {

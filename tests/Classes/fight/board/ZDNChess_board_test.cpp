@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -128,6 +129,31 @@ TEST_F(BoardTest, ANewRoundsSteps) {
         board->startNewRoundGame();
         EXPECT_EQ(c.stepsAfter, static_cast<int>(board->getMovingSteps())) << c.name;
         EXPECT_TRUE(board->isPlaying()) << c.name;
+    }
+    // Action points from data past int (three cards of act 2147483647 once
+    // gave -2147483648 steps) or no number: held to int's range, then added
+    // without overflow.
+    const struct {
+        const char* name;
+        int actMode;
+        float points;
+        int stepsBefore;
+        int stepsAfter;
+    } hostile[] = {
+        {"a gate, past int", 0, 6.4e9f, 2, INT_MAX},
+        {"a gate, below int", 0, -1e12f, 2, INT_MIN},
+        {"a gate, no number", 0, std::nanf(""), 2, 0},
+        {"endless, added past int", 1, 2147483520.0f, 2147483000, INT_MAX},
+        {"endless, added below int", 1, -6.4e9f, -5, INT_MIN},
+    };
+    fighttest::clearFightValues();
+    mgr->GetFightInfo(0).round = 0;
+    for (const auto& c : hostile) {
+        mgr->SetActMode(c.actMode);
+        fighttest::setFightValue(0, 12, 1, 0, c.points);
+        board->SetMovingSteps(c.stepsBefore);
+        board->startNewRoundGame();
+        EXPECT_EQ(c.stepsAfter, static_cast<int>(board->getMovingSteps())) << c.name;
     }
     mgr->SetActMode(0);
     mgr->GetFightInfo(0).round = 0;

@@ -195,6 +195,21 @@ TEST_F(SkillTest, ABatchOfClearsVanishesTogetherInOrder) {
     EXPECT_TRUE(mgr->GetFightRandom().GetRandomList().empty()) << "a skill clear's refill records nothing";
 }
 
+// A clear shown runs until the board plays again: a second one meanwhile
+// is refused (it would end the first one's fall), one after it is not.
+TEST_F(SkillTest, ASecondClearIsRefusedWhileOneRuns) {
+    cast(1, 0, {0, 1, 2});
+    runMs(100);
+    cast(1, 0, {30, 31});
+    runMs(3000);
+    EXPECT_EQ((std::vector<std::string>{"effect 2 [0,1,2]", "event 18", "settlementHandle"}), recorder.lines);
+    EXPECT_EQ(kelvo::kGamePlaying, board->getState());
+    recorder.lines.clear();
+    cast(1, 0, {30, 31});
+    runMs(3000);
+    EXPECT_EQ((std::vector<std::string>{"effect 2 [30,31]", "event 18", "settlementHandle"}), recorder.lines);
+}
+
 TEST_F(SkillTest, LineAnimationsReplaceTheColourAnimations) {
     const struct {
         const char* name;

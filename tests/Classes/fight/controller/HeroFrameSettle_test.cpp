@@ -414,13 +414,19 @@ TEST_F(SettleTest, ASkillKillWaitsWithoutSteps) {
     }
 }
 
-// The round-over button starts the settlement, unless the guide forces a move.
+// The round-over button starts the settlement, unless the guide forces a
+// move or a cut scene plays.
 TEST_F(SettleTest, RoundOverButton) {
     stubs::setAnswer("CFightMgr::GetForceMoveRect", 1LL);
     controller->pressRoundOver(nullptr);
     EXPECT_TRUE(board->isPlaying());
     EXPECT_EQ(1u, linesOf("MsgBox Guide_Fight_Round_Forbid").size()) << ::testing::PrintToString(stubs::journal());
     stubs::setAnswer("CFightMgr::GetForceMoveRect", 0LL);
+    shown.cutScene = true;
+    controller->pressRoundOver(nullptr);
+    EXPECT_TRUE(board->isPlaying()) << "pressed while a cut scene plays";
+    EXPECT_EQ(1u, linesOf("MsgBox Guide_Fight_Round_Forbid").size());
+    shown.cutScene = false;
     controller->pressRoundOver(nullptr);
     EXPECT_TRUE(board->isSettling());
 }

@@ -3,7 +3,9 @@
 // and the icon names.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -220,6 +222,32 @@ TEST_F(BuffTest, TimedBuffsEndOnTheServerClock) {
         setServerMs(double(c.end));
         mgr->ProcessTimeBuffSkill(0);
         EXPECT_TRUE(buffs().empty());
+    }
+}
+
+// The server clock comes from outside: a time that is no number, negative
+// or past 2^53 ms is held to 0..2^53, so a timed buff's end stays exact.
+TEST_F(BuffTest, AServerTimeOutsideItsRangeIsHeld) {
+    const int64_t latest = int64_t(1) << 53;
+    const struct {
+        double server;
+        int64_t now;
+    } cases[] = {{1798329600000.0, 1798329600000LL},
+                 {-1e300, 0},
+                 {-1.0, 0},
+                 {1e300, latest},
+                 {std::numeric_limits<double>::infinity(), latest},
+                 {std::nan(""), 0}};
+    for (const auto& c : cases) {
+        setServerMs(c.server);
+        EXPECT_EQ(c.now, kelvo::CFightMgr::GetServerTimeMs()) << c.server;
+        clearSides();
+        addSkill(621, "1:1:2=5000:1001:1");
+        mgr->ExcuteSkillImm(0, 1, 621, 1);
+        ASSERT_EQ(1u, buffs().size()) << c.server;
+        EXPECT_EQ(c.now + 5000, buffs()[0].endTimeMs) << c.server;
+        mgr->ProcessTimeBuffSkill(0);
+        EXPECT_EQ(1u, buffs().size()) << c.server;
     }
 }
 

@@ -53,6 +53,14 @@ struct Side {
     std::vector<float> values;  // [unit][type][attribute], 5 x 4 x 17
 };
 
+// Where the fight's random source stood (trunk 11; older saves have none).
+struct RandomSource {
+    long long generator = 0;  // the 48-bit state
+    int cursor = 0;
+    std::vector<int> list;
+    std::vector<int> cells;
+};
+
 struct Fight {
     int footPrint = 0, worldScene = 0, areaScene = 0, groupIndex = 0, fightMode = 1, actMode = 0;
     int countPoints = 0, select = 0;
@@ -60,6 +68,8 @@ struct Fight {
     std::vector<int> kinds, bonus, frozen, reward, bomb;  // per cell
     std::array<int, 9> statistics{};                      // ids 4 to 12
     std::array<Side, 2> sides;
+    bool hasRandom = false;
+    RandomSource random;
 };
 
 float unitValue(int side, int unit, int type, int attribute) {
@@ -150,6 +160,11 @@ public:
         i32(key);
         f32(v);
     }
+    void longLongValue(int key, long long v) {
+        u8(8);
+        i32(key);
+        for (int i = 0; i < 8; ++i) u8(static_cast<int>((static_cast<uint64_t>(v) >> (8 * i)) & 0xFF));
+    }
     const std::string& bytes() const { return m_bytes; }
 
 private:
@@ -163,7 +178,7 @@ std::string assemble(const Fight& f, const std::string& version = "3") {
     d.raw("Fight");
     d.u8(0);  // plain
     d.text(version);
-    d.i32(3);
+    d.i32(f.hasRandom ? 4 : 3);
 
     d.trunk(0, 3 + 5 * kCells);
     d.intValue(1, kRows);
@@ -217,6 +232,15 @@ std::string assemble(const Fight& f, const std::string& version = "3") {
                 }
             }
         }
+    }
+    if (f.hasRandom) {
+        const RandomSource& r = f.random;
+        d.trunk(11, 3 + static_cast<int>(r.list.size() + r.cells.size()));
+        d.longLongValue(1, r.generator);
+        d.intValue(2, r.cursor);
+        d.intValue(3, static_cast<int>(r.list.size()));
+        for (int kind : r.list) d.intValue(4, kind);
+        for (int cell : r.cells) d.intValue(5, cell);
     }
     return d.bytes();
 }
@@ -373,6 +397,11 @@ protected:
     std::string savePath() const { return folders.writable() + kFileName; }
     std::string saved() const { return testsupport::readFile(savePath()); }
     void writeSave(const std::string& bytes) { testsupport::writeFile(savePath(), bytes); }
+    static int randomLines(const testsupport::LogRecorder& log) {
+        int n = 0;
+        for (const std::string& l : log.lines()) n += l.find("random source") != std::string::npos;
+        return n;
+    }
     int count(const std::string& line) {
         int n = 0;
         for (const std::string& l : stubs::journal()) n += l == line;
@@ -388,11 +417,21 @@ protected:
 // The hand-assembled file resumes into every field, and the writer puts
 // back the same bytes.
 TEST_F(FightSaveTest, TheAssembledFileResumesAndIsWrittenBackByteForByte) {
-    const Fight f = savedFight();
+    Fight f = savedFight();
+    f.hasRandom = true;
+    f.random.generator = 0x9a3f0c5e71d2LL;
+    f.random.cursor = 2;
+    f.random.list = {4, 0, 3};
+    for (int cell = kCells - 1; cell >= 0; --cell) f.random.cells.push_back(cell);
     const std::string file = assemble(f);
     writeSave(file);
     ChessBoard* board = resume();
     expectSame(f, capture(mgr, board));
+    const kelvo::FightRandom& random = mgr->GetFightRandom();
+    EXPECT_EQ(static_cast<uint64_t>(f.random.generator), kelvo::FightRandom::GeneratorState());
+    EXPECT_EQ(f.random.cursor, random.GetCursor());
+    EXPECT_EQ(f.random.list, random.GetRandomList());
+    EXPECT_EQ(f.random.cells, random.GetShuffledCells());
     EXPECT_EQ(mgr->GetGateFootPrint(), mgr->GetPassId());
     EXPECT_EQ(1, count("CustomizeChallengeMgr::addActMove 3")) << "the reward piece's trial move";
     EXPECT_EQ(1, count("GameSingleton::setWorldSceneId 3"));
@@ -459,7 +498,10 @@ TEST_F(FightSaveTest, TheWrittenTagsStandInTheirOrder) {
     ASSERT_TRUE(doc.loadWritablePathFile(kFileName));
     EXPECT_EQ("3", doc.getVersion());
     qk::qkDocTrunk* root = doc.getRoot();
-    EXPECT_EQ((std::vector<int>{0, 9, 10}), root->getKeys());
+    EXPECT_EQ((std::vector<int>{0, 9, 10, 11}), root->getKeys());
+    // An older save resumed: the list stays empty, the cells and the
+    // generator are the fresh ones.
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 5}), root->getTrunk(11, 0)->getKeys());
     EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}), root->getTrunk(0, 0)->getKeys());
     EXPECT_EQ((std::vector<int>{4, 5, 6, 7, 8, 9, 10, 11, 12}), root->getTrunk(9, 0)->getKeys());
     qk::qkDocTrunk* keys = root->getTrunk(10, 0);
@@ -685,6 +727,63 @@ TEST_F(FightSaveTest, TheGateToReload) {
         EXPECT_EQ(c.reload, mgr->GetReloadPassId()) << c.name;
     }
     mgr->OnReceiveUnFinPassIds(Json::Value(Json::arrayValue));
+}
+
+// A random trunk that does not fit is refused whole with one line: the
+// board still comes back and the fight draws afresh, as from an older save.
+TEST_F(FightSaveTest, ARandomTrunkThatDoesNotFitIsRefusedWhole) {
+    std::vector<int> order;
+    for (int cell = 0; cell < kCells; ++cell) order.push_back(cell);
+    std::vector<int> twice = order;
+    twice[5] = 4;
+    const std::vector<int> short_(order.begin(), order.end() - 1);
+    std::vector<int> off = short_;
+    off.push_back(kCells);
+    const struct {
+        const char* name;
+        long long generator;
+        int cursor;
+        std::vector<int> list;
+        std::vector<int> cells;
+        const char* reason;
+    } cases[] = {
+        {"negative state", -1, 0, {}, order, "no 48-bit generator state"},
+        {"state past 48 bits", 1LL << 48, 0, {}, order, "no 48-bit generator state"},
+        {"cursor past the list", 77, 3, {1, 2}, order, "a cursor past the list"},
+        {"a cell twice", 77, 0, {}, twice, "cells that are no order"},
+        {"a cell off the board", 77, 0, {}, off, "cells that are no order"},
+        {"a cell short", 77, 0, {}, short_, "fewer shuffled cells than the board has"},
+    };
+    for (const auto& c : cases) {
+        Fight f = savedFight();
+        f.hasRandom = true;
+        f.random = {c.generator, c.cursor, c.list, c.cells};
+        writeSave(assemble(f));
+        wipe();
+        testsupport::LogRecorder log;
+        ChessBoard* board = resume();
+        EXPECT_EQ(f.kinds, board->GetBoardKinds()) << c.name;
+        EXPECT_TRUE(mgr->GetFightRandom().GetRandomList().empty()) << c.name;
+        EXPECT_NE(static_cast<uint64_t>(77), kelvo::FightRandom::GeneratorState()) << c.name;
+        EXPECT_EQ(1, randomLines(log)) << c.name;
+        EXPECT_TRUE(log.contains(c.reason)) << c.name;
+    }
+    // A list longer than any fight draws is refused before it is read: the
+    // length (tag 3 of trunk 11) set to 70000 in place.
+    Fight f = savedFight();
+    f.hasRandom = true;
+    f.random = {77, 0, {}, order};
+    std::string file = assemble(f);
+    const std::string lengthTag = std::string("\x02\x03\0\0\0\0\0\0\0", 9);
+    const size_t at = file.rfind(lengthTag);
+    ASSERT_NE(std::string::npos, at);
+    file.replace(at + 5, 4, std::string("\x70\x11\x01\0", 4));
+    writeSave(file);
+    wipe();
+    testsupport::LogRecorder log;
+    resume();
+    EXPECT_EQ(1, randomLines(log));
+    EXPECT_TRUE(log.contains("a list length outside 0 to 65536"));
 }
 
 TEST_F(FightSaveTest, ASecondResumeHoldsTheBuffsOnce) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -168,6 +169,14 @@ TEST(Utility, Numbers) {
     EXPECT_EQ(2, MyFloor(2.9));
     EXPECT_EQ(-3, MyFloor(-2.1));
     EXPECT_EQ(5000000000LL, MyFloorLL(5000000000.7));
+    // A damage of 1e12 once showed an attack of about -6.35e9: past int the
+    // four clamp, and a NaN gives 0.
+    const double nan = std::nan("");
+    EXPECT_EQ(INT_MAX, MyCeil(1e12));
+    EXPECT_EQ(INT_MIN, MyFloor(-1e12));
+    EXPECT_EQ(INT_MAX, MyRound(2147483647.6));
+    EXPECT_EQ(0, MyRound(nan));
+    EXPECT_EQ(LLONG_MIN, MyFloorLL(-1e300));
     const struct {
         double a, b;
         int result;

@@ -1,0 +1,72 @@
+# Run with cmake -P: -DTOOL=fight_replay -DFIXTURE=file.json -DDIR=folder.
+#
+# The fight once uninterrupted, its save copied after every swap; then for
+# each swap a second process resumed from that copy goes on with the rest of
+# the inputs. Each must end with the uninterrupted run's last lines (the
+# final state, the save and the random source), their times aside.
+foreach(var TOOL FIXTURE DIR)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "FightResumeCheck needs -D${var}=...")
+  endif()
+endforeach()
+
+# The lines from the "final" one on, without their times.
+function(trace_end file out)
+  file(READ ${file} text)
+  string(FIND "${text}" "{\"t\":" last REVERSE)
+  string(FIND "${text}" "\"event\":\"final\"" final REVERSE)
+  if(final EQUAL -1)
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
+  string(SUBSTRING "${text}" 0 ${final} head)
+  string(FIND "${head}" "\n" start REVERSE)
+  math(EXPR start "${start} + 1")
+  string(SUBSTRING "${text}" ${start} -1 tail)
+  string(REGEX REPLACE "(^|\n)\\{\"t\":[0-9]+," "\\1{" tail "${tail}")
+  set(${out} "${tail}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE ${DIR})
+file(MAKE_DIRECTORY ${DIR}/copies)
+execute_process(COMMAND ${TOOL} --save-dir ${DIR}/ --save-copies ${DIR}/copies --out ${DIR}/full.jsonl ${FIXTURE}
+  RESULT_VARIABLE rc ERROR_VARIABLE log)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the uninterrupted run failed (${rc}): ${log}")
+endif()
+trace_end(${DIR}/full.jsonl expected)
+if(expected STREQUAL "")
+  message(FATAL_ERROR "the uninterrupted run has no final line")
+endif()
+
+file(READ ${DIR}/full.jsonl text)
+string(REGEX MATCHALL "\"event\":\"swap\",\"n\":[0-9]+,\"input\":[0-9]+,\"move\":[0-9]+" swaps "${text}")
+list(LENGTH swaps count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "the fight made no swap")
+endif()
+set(differ 0)
+foreach(swap ${swaps})
+  string(REGEX MATCH "\"n\":([0-9]+),\"input\":([0-9]+),\"move\":([0-9]+)" _ "${swap}")
+  set(n ${CMAKE_MATCH_1})
+  set(resume_dir ${DIR}/resume_${n})
+  file(MAKE_DIRECTORY ${resume_dir})
+  file(COPY_FILE ${DIR}/copies/${n}.data ${resume_dir}/Fight_1.data)
+  execute_process(COMMAND ${TOOL} --save-dir ${resume_dir}/ --resume-at ${CMAKE_MATCH_2}:${CMAKE_MATCH_3}
+                          --out ${resume_dir}.jsonl ${FIXTURE}
+    RESULT_VARIABLE rc ERROR_VARIABLE log)
+  if(NOT rc EQUAL 0)
+    message(SEND_ERROR "resumed after swap ${n}: the run failed (${rc})")
+    math(EXPR differ "${differ} + 1")
+    continue()
+  endif()
+  trace_end(${resume_dir}.jsonl got)
+  if(NOT got STREQUAL expected)
+    message(SEND_ERROR "resumed after swap ${n}: the end differs\nexpected:\n${expected}\ngot:\n${got}")
+    math(EXPR differ "${differ} + 1")
+  endif()
+endforeach()
+if(differ GREATER 0)
+  message(FATAL_ERROR "${differ} of ${count} resumed runs end otherwise")
+endif()
+message(STATUS "${count} resumed runs end as the uninterrupted one")
