@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "engine/base/Macros.h"
+#include "engine/services/SaveWriter.h"
 #include "fight/ZDNChess.h"
 #include "io/qkDocument.h"
 #include "shell/GameSingleton.h"
@@ -184,10 +185,11 @@ bool WriteBoard(qk::qkDocTrunk* trunk, const ChessBoard& board) {
 
 CustomizeChallengeMgr* Trial() { return CustomizeChallengeMgr::GetInstance(); }
 
-// Replaces the file atomically; a failure logs one line.
+// Hands the bytes to the save writer, which replaces the file atomically off
+// the frame thread; a failure logs one line.
 void WriteSaveDocument(qk::qkDocument& document, const std::string& name) {
     if (name.empty()) return;
-    if (!document.saveFile(name.c_str(), false, false))
+    if (!document.saveFileInBackground(name.c_str(), false, false))
         engine::log("Fight save: %s could not be written", name.c_str());
 }
 
@@ -232,6 +234,8 @@ void CFightMgr::ClearGateFootPrint() {
     document.setVersion(kSaveVersion);
     document.getRoot()->addTrunk(kKeyTrunk)->addInt(kFootPrintTag, -1);
     WriteSaveDocument(document, m_saveFileName);
+    // The fight is over: nothing of it stays pending.
+    engine::SaveWriter::shared().flush();
 }
 
 // ---- writing ----

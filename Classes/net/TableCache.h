@@ -14,7 +14,7 @@ class Value;
 }
 namespace qk {
 class qkDocument;
-class qkDocTrunk;
+class qkDocView;
 }  // namespace qk
 
 namespace kelvo {
@@ -59,15 +59,17 @@ extern const TableLayout kSkillTableLayout;
 extern const TableLayout kSkillCostTableLayout;
 extern const TableLayout kMaterialTableLayout;
 
-// One cached row, read by tag: an absent child is 0 or "".
+// One cached row, read by tag: an absent child (or one of another type) is
+// 0 or "". Borrows the view the reader loaded; valid during onRow only.
 class CacheRow {
 public:
-    explicit CacheRow(const qk::qkDocTrunk* row) : m_row(row) {}
+    CacheRow(const qk::qkDocView* view, int row) : m_view(view), m_row(row) {}
     int getInt(int tag) const;
     std::string getText(int tag) const;
 
 private:
-    const qk::qkDocTrunk* m_row;
+    const qk::qkDocView* m_view;
+    int m_row;
 };
 
 // The value of one field of a server element, after the field's rule.
@@ -80,14 +82,17 @@ int cacheVersionNumber(const std::string& text);
 // Rewrites the cache from an update answer: clear, header, top trunk, count
 // (the list's length; a list that is no array counts as empty), one row per
 // kept element, version, save unencrypted little-endian. onRow sees each
-// element that got a row, in list order. A failed save writes one log line;
-// answers whether the file was written.
+// element that got a row, in list order. The file is written on the save
+// writer's thread; answers whether it was handed over (a failure writes one
+// log line).
 bool writeTableCache(qk::qkDocument& document, const TableLayout& layout, const Json::Value& answer,
                      const std::function<void(const Json::Value&)>& onRow = {});
 
 // Loads the cache from the layout's folder and hands each row to onRow, from
 // index 0 to count - 1, stopping at the first missing row (a negative count
-// reads as 0). False, nothing handed over, when the file is missing,
+// reads as 0). The rows are read from a flat view of the file, not a tree;
+// the document keeps the header and the version read (no records). False,
+// nothing handed over and the document unchanged, when the file is missing,
 // unreadable or has another header.
 bool readTableCache(qk::qkDocument& document, const TableLayout& layout,
                     const std::function<void(const CacheRow&)>& onRow);

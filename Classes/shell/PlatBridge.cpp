@@ -17,6 +17,7 @@
 #include "engine/base/Macros.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
+#include "engine/services/SaveWriter.h"
 #include "net/InGameData.h"
 #include "shell/CommonHelper.h"
 #include "shell/GameSingleton.h"
@@ -121,10 +122,15 @@ void PlatApplicationDidFinishLaunching() {
     PlatCheckUpdate();
 }
 
-void PlatApplicationDidEnterBackground() { MobClickCpp::applicationDidEnterBackground(); }
+void PlatApplicationDidEnterBackground() {
+    // The process may be killed in the background: every save goes to disk.
+    engine::SaveWriter::flushShared();
+    MobClickCpp::applicationDidEnterBackground();
+}
 void PlatApplicationWillEnterForeground() { MobClickCpp::applicationWillEnterForeground(); }
 
 void PlatDirectorEnd() {
+    engine::SaveWriter::flushShared();
     MobClickCpp::end();
     PluginChannel::getInstance()->Exit();
 }

@@ -11,6 +11,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/services/FileUtils.h"
+#include "engine/services/SaveWriter.h"
 #include "fight/FightHeadless.h"
 #include "fight/FightMgr.h"
 #include "fight/FightPresenter.h"
@@ -259,7 +260,11 @@ public:
         }
         m_mgr->AddObserver(this);
         // The save of this fight, named after the user.
-        if (!m_options.resume) std::remove(savePath().c_str());
+        if (!m_options.resume) {
+            // A save of an earlier fight still on its way lands first.
+            engine::SaveWriter::waitForFile(savePath());
+            std::remove(savePath().c_str());
+        }
         m_mgr->LoadKeyValue();
         m_journalSeen = stubs::journal().size();
         m_values = readValues(m_mgr);
@@ -455,6 +460,7 @@ private:
     }
 
     static std::string readFile(const std::string& path) {
+        engine::SaveWriter::waitForFile(path);  // the save writer's pending save first
         std::string bytes;
         if (FILE* file = std::fopen(path.c_str(), "rb")) {
             char buffer[4096];

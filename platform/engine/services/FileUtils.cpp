@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/services/SaveWriter.h"
+
 namespace engine {
 
 namespace {
@@ -115,6 +117,7 @@ std::string FileUtils::searchFolderLocked(const std::string& folder) const {
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) {
+    SaveWriter::waitForFile(filename);
     if (filename.empty() || isAbsolutePath(filename)) return filename;
     std::lock_guard<std::mutex> lock(m_mutex);
     auto cached = m_fullPathCache.find(filename);
@@ -168,6 +171,7 @@ bool FileUtils::getFileData(const std::string& path, std::vector<unsigned char>*
 
 bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* data, size_t n) {
     if (fullPath.empty() || (n > 0 && !data)) return false;
+    SaveWriter::waitForFile(fullPath);
     const std::string temp = fullPath + ".tmp";
     FILE* file = std::fopen(temp.c_str(), "wb");
     if (!file) return false;
