@@ -17,9 +17,11 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/services/FileUtils.h"
 #include "fight/FightMgr.h"
+#include "io/qkDocument.h"
 #include "net/HeroLib.h"
 #include "net/SceneData.h"
 #include "net/SkillTree.h"
+#include "net/TableCache.h"
 #include "shell/GameSingleton.h"
 
 // The game singleton answers the bench's hero library; the fight manager's
@@ -135,6 +137,22 @@ void BM_HeroTableLoad(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 2000);
 }
 BENCHMARK(BM_HeroTableLoad)->Unit(benchmark::kMillisecond);
+
+// The reader's own part of the load: the file read into a flat view and its
+// rows walked, without the library's records.
+void BM_HeroTableView(benchmark::State& state) {
+    heroCacheBytes();
+    int rows = 0;
+    for (auto _ : state) {
+        qk::qkDocument document;
+        rows = 0;
+        kelvo::readTableCache(document, kelvo::kHeroTableLayout,
+                              [&rows](const kelvo::CacheRow& row) { rows += row.getInt(7) != 0 ? 1 : 0; });
+    }
+    if (rows != 2000) state.SkipWithError("the rows were not read");
+    state.SetItemsProcessed(state.iterations() * 2000);
+}
+BENCHMARK(BM_HeroTableView)->Unit(benchmark::kMillisecond);
 
 // The floors: the same bytes through plain stdio.
 void BM_HeroTableFwrite(benchmark::State& state) {

@@ -129,10 +129,26 @@ const TableLayout kMaterialTableLayout = {"materialInfo",
                                           countOf(kMaterialFields),
                                           false};
 
-int CacheRow::getInt(int tag) const { return m_view ? m_view->getInt(m_row, tag, 0, 0) : 0; }
+CacheRow::CacheRow(const qk::qkDocView* view, int row) : m_view(view), m_row(row) {
+    m_first.fill(-1);
+    if (!m_view) return;
+    for (int child = m_view->firstChild(row); child >= 0; child = m_view->nextChild(row, child)) {
+        const int key = m_view->keyOf(child);
+        if (key >= 0 && key < kIndexedTags && m_first[static_cast<size_t>(key)] < 0)
+            m_first[static_cast<size_t>(key)] = child;
+    }
+}
+
+int CacheRow::find(int tag) const {
+    if (!m_view) return -1;
+    if (tag >= 0 && tag < kIndexedTags) return m_first[static_cast<size_t>(tag)];
+    return m_view->childAt(m_row, tag, 0);
+}
+
+int CacheRow::getInt(int tag) const { return m_view ? m_view->intOf(find(tag), 0) : 0; }
 
 std::string CacheRow::getText(int tag) const {
-    return m_view ? std::string(m_view->getString(m_row, tag, 0, "")) : std::string();
+    return m_view ? std::string(m_view->stringOf(find(tag), "")) : std::string();
 }
 
 int cacheFieldInt(const Json::Value& element, const CacheField& field) { return replyInt(element, field.key); }

@@ -5,6 +5,7 @@
 // table's write order; the version text is the table's version as "%d".
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -59,17 +60,23 @@ extern const TableLayout kSkillTableLayout;
 extern const TableLayout kSkillCostTableLayout;
 extern const TableLayout kMaterialTableLayout;
 
-// One cached row, read by tag: an absent child (or one of another type) is
-// 0 or "". Borrows the view the reader loaded; valid during onRow only.
+// One cached row, read by tag: the first child under the tag, and 0 or ""
+// when it is absent or of another type. Borrows the view the reader loaded;
+// valid during onRow only.
 class CacheRow {
 public:
-    CacheRow(const qk::qkDocView* view, int row) : m_view(view), m_row(row) {}
+    // Notes where each tag first appears, so each field costs one step.
+    CacheRow(const qk::qkDocView* view, int row);
     int getInt(int tag) const;
     std::string getText(int tag) const;
 
 private:
+    static constexpr int kIndexedTags = 128;  // the layouts' tags are below
+    int find(int tag) const;
+
     const qk::qkDocView* m_view;
     int m_row;
+    std::array<int, kIndexedTags> m_first;  // record per tag, -1 when none
 };
 
 // The value of one field of a server element, after the field's rule.

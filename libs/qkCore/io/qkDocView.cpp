@@ -20,6 +20,43 @@ bool hostIsBigEndian() {
 
 }  // namespace
 
+// ---- reading the bytes ----
+
+// A varint length and the bytes, as qkInputStream::readString: a length past
+// the end is cut to the bytes left, more than ten length bytes give "".
+// Answers the text's size; it ends at the new position.
+unsigned int qkDocView::takeText() {
+    uint64_t length = 0;
+    for (int shift = 0;; shift += 7) {
+        if (shift > 63 || m_position == m_size) return 0;
+        const unsigned char b = m_data[m_position++];
+        if (b == 0) return 0;
+        length |= static_cast<uint64_t>(b & 0x7F) << shift;
+        if ((b & 0x80) == 0) break;
+    }
+    const auto n = static_cast<unsigned int>(std::min<uint64_t>(length, m_size - m_position));
+    m_position += n;
+    return n;
+}
+
+// Values of the stream's order; zero (and no move) past the end, as
+// qkInputStream reads them.
+template <typename T>
+T qkDocView::takeValue() {
+    T v;
+    if (sizeof v > m_size - m_position) {
+        std::memset(&v, 0, sizeof v);
+        return v;
+    }
+    std::memcpy(&v, m_data + m_position, sizeof v);
+    if (m_swap && sizeof v > 1) {
+        auto* bytes = reinterpret_cast<unsigned char*>(&v);
+        std::reverse(bytes, bytes + sizeof v);
+    }
+    m_position += sizeof v;
+    return v;
+}
+
 // ---- loading ----
 
 bool qkDocView::loadFile(const char* path, const char* header, bool bigEndian) {
@@ -121,56 +158,9 @@ qkDocView::Read qkDocView::readRecord(int depth) {
     return Read::Ok;
 }
 
-// A varint length and the bytes, as qkInputStream::readString: a length past
-// the end is cut to the bytes left, more than ten length bytes give "".
-// Answers the text's size; it ends at the new position.
-unsigned int qkDocView::takeText() {
-    uint64_t length = 0;
-    for (int shift = 0;; shift += 7) {
-        unsigned char b = 0;
-        if (shift > 63 || !take(&b, 1) || b == 0) return 0;
-        length |= static_cast<uint64_t>(b & 0x7F) << shift;
-        if ((b & 0x80) == 0) break;
-    }
-    const auto n = static_cast<unsigned int>(std::min<uint64_t>(length, m_size - m_position));
-    m_position += n;
-    return n;
-}
-
-bool qkDocView::take(void* out, unsigned int width) {
-    if (width > m_size - m_position) {
-        std::memset(out, 0, width);
-        return false;
-    }
-    auto* bytes = static_cast<unsigned char*>(out);
-    std::memcpy(bytes, m_data + m_position, width);
-    if (m_swap && width > 1) std::reverse(bytes, bytes + width);
-    m_position += width;
-    return true;
-}
-
-template <typename T>
-T qkDocView::takeValue() {
-    T v;
-    take(&v, sizeof v);
-    return v;
-}
-
 // ---- lookups ----
 
-int qkDocView::firstChild(int trunk) const {
-    if (trunk < 0 || typeOf(trunk) != qkTrunkType_Trunk) return -1;
-    const auto next = static_cast<uint32_t>(trunk + 1);
-    return next < m_records[static_cast<size_t>(trunk)].end ? static_cast<int>(next) : -1;
-}
-
-int qkDocView::nextChild(int trunk, int child) const {
-    if (trunk < 0 || child <= trunk) return -1;
-    const uint32_t next = m_records[static_cast<size_t>(child)].end;
-    return next < m_records[static_cast<size_t>(trunk)].end ? static_cast<int>(next) : -1;
-}
-
-int qkDocView::find(int trunk, int key, int index) const {
+int qkDocView::childAt(int trunk, int key, int index) const {
     if (trunk < 0 || index < 0 || typeOf(trunk) != qkTrunkType_Trunk) return -1;
     const uint32_t end = m_records[static_cast<size_t>(trunk)].end;
     for (uint32_t r = static_cast<uint32_t>(trunk) + 1; r < end; r = m_records[r].end)
@@ -179,17 +169,17 @@ int qkDocView::find(int trunk, int key, int index) const {
 }
 
 int qkDocView::getTrunk(int trunk, int key, int index) const {
-    const int r = find(trunk, key, index);
+    const int r = childAt(trunk, key, index);
     return r >= 0 && typeOf(r) == qkTrunkType_Trunk ? r : -1;
 }
 
-int qkDocView::getInt(int trunk, int key, int index, int def) const {
-    const int r = find(trunk, key, index);
-    return r >= 0 && typeOf(r) == qkTrunkType_Int ? static_cast<int>(m_records[static_cast<size_t>(r)].value) : def;
-}
+int qkDocView::getInt(int trunk, int key, int index, int def) const { return intOf(childAt(trunk, key, index), def); }
 
 std::string_view qkDocView::getString(int trunk, int key, int index, std::string_view def) const {
-    const int r = find(trunk, key, index);
+    return stringOf(childAt(trunk, key, index), def);
+}
+
+std::string_view qkDocView::stringOf(int r, std::string_view def) const {
     if (r < 0 || typeOf(r) != qkTrunkType_String) return def;
     const Record& record = m_records[static_cast<size_t>(r)];
     const char* text = reinterpret_cast<const char*>(m_data) + record.text;

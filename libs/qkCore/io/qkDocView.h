@@ -57,6 +57,13 @@ public:
     // to C callers), valid while the view keeps this load; def when absent.
     std::string_view getString(int trunk, int key, int index, std::string_view def) const;
 
+    // The index-th child under key, whatever its type, or -1.
+    int childAt(int trunk, int key, int index) const;
+    // The value of one record when it has that type, else def (a record of
+    // -1 too): for callers that walk the children themselves.
+    int intOf(int record, int def) const;
+    std::string_view stringOf(int record, std::string_view def) const;
+
 private:
     struct Record {
         qkTrunkType type;
@@ -70,9 +77,7 @@ private:
 
     bool load(qkInputStream& stream, const char* header);
     Read readRecord(int depth);
-    int find(int trunk, int key, int index) const;
     unsigned int takeText();
-    bool take(void* out, unsigned int width);
     template <typename T>
     T takeValue();
 
@@ -85,5 +90,25 @@ private:
     std::string m_version;
     bool m_complete = false;
 };
+
+// ---- inline lookups (the walk of a large table stays in the caller) ----
+
+inline int qkDocView::firstChild(int trunk) const {
+    if (trunk < 0 || typeOf(trunk) != qkTrunkType_Trunk) return -1;
+    const auto next = static_cast<uint32_t>(trunk + 1);
+    return next < m_records[static_cast<size_t>(trunk)].end ? static_cast<int>(next) : -1;
+}
+
+inline int qkDocView::nextChild(int trunk, int child) const {
+    if (trunk < 0 || child <= trunk) return -1;
+    const uint32_t next = m_records[static_cast<size_t>(child)].end;
+    return next < m_records[static_cast<size_t>(trunk)].end ? static_cast<int>(next) : -1;
+}
+
+inline int qkDocView::intOf(int record, int def) const {
+    return record >= 0 && typeOf(record) == qkTrunkType_Int
+               ? static_cast<int>(m_records[static_cast<size_t>(record)].value)
+               : def;
+}
 
 }  // namespace qk

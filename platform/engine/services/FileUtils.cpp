@@ -157,6 +157,12 @@ bool FileUtils::getFileData(const std::string& path, std::vector<unsigned char>*
     std::string full = fullPathForFilename(path);
     FILE* file = std::fopen(full.c_str(), "rb");
     if (!file) return false;
+    // One allocation for a file of known size (the chunks below still decide).
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size > 0) out->reserve(static_cast<size_t>(size));
+        std::fseek(file, 0, SEEK_SET);
+    }
     bool ok = true;
     unsigned char chunk[16 * 1024];
     size_t n;
