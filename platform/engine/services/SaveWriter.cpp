@@ -59,8 +59,8 @@ SaveWriter::SaveWriter(WriteFunction write) : m_write(std::move(write)) {}
 SaveWriter::~SaveWriter() { shutdown(); }
 
 bool SaveWriter::submit(const std::string& fullPath, std::vector<unsigned char> bytes) {
-    if (fullPath.empty() || fullPath[0] != '/') {
-        log("Save writer: \"%s\" is not an absolute path, the save is dropped", fullPath.c_str());
+    if (fullPath.empty()) {
+        log("Save writer: a save without a path is dropped");
         return false;
     }
     std::unique_lock<std::mutex> lock(m_mutex);

@@ -43,11 +43,12 @@ public:
     SaveWriter& operator=(const SaveWriter&) = delete;
 
     // Any thread; takes the writer's lock, never waits on the disk. Hands the
-    // bytes of the absolute path over and returns; a pending save of the same
-    // path that has not begun is replaced. After shutdown the save is written
-    // on the calling thread. False (one log line) for a path that is not
-    // absolute; true otherwise, whether or not the write later succeeds (a
-    // failed write logs one line on the writer's thread).
+    // bytes of the file over and returns; a pending save of the same path
+    // that has not begun is replaced. Give full paths: a relative one is
+    // taken from the working folder, and matched by flushFile as given.
+    // After shutdown the save is written on the calling thread. False (one
+    // log line) for an empty path; true otherwise, whether or not the write
+    // later succeeds (a failed write logs one line on the writer's thread).
     bool submit(const std::string& fullPath, std::vector<unsigned char> bytes);
 
     // Any thread but the writer's own (there it returns at once). Waits until

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/services/FileUtils.h"
+#include "support/SaveWriterFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -107,16 +108,17 @@ TEST(SaveWriter, AFailedWriteLogsOneLineAndTheRestGoOn) {
     EXPECT_EQ(1u, writer.writtenCount());
 }
 
-TEST(SaveWriter, ARelativePathIsRefused) {
+TEST(SaveWriter, AnEmptyPathIsRefused) {
     HeldDisk disk;
     SaveWriter writer(disk.function());
     testsupport::LogRecorder log;
-    EXPECT_FALSE(writer.submit("doc.data", bytesOf("x")));
     EXPECT_FALSE(writer.submit("", bytesOf("x")));
-    EXPECT_EQ((std::vector<std::string>{"Save writer: \"doc.data\" is not an absolute path, the save is dropped",
-                                        "Save writer: \"\" is not an absolute path, the save is dropped"}),
-              log.lines());
+    EXPECT_EQ(std::vector<std::string>{"Save writer: a save without a path is dropped"}, log.lines());
     EXPECT_EQ(0u, writer.outstanding());
+    // A relative path is kept: no save is lost, and a flush of the name waits.
+    EXPECT_TRUE(writer.submit("doc.data", bytesOf("y")));
+    writer.flushFile("doc.data");
+    EXPECT_EQ((Writes{{"doc.data", "y"}}), disk.writes());
 }
 
 TEST(SaveWriter, ShutdownWritesWhatIsPendingAndLaterSavesAtOnce) {
@@ -177,6 +179,45 @@ TEST_F(SharedSaveWriter, AReadWaitsForThePendingSave) {
     writer.flush();
     EXPECT_EQ("direct", testsupport::readFile(path));
     EXPECT_FALSE(engine::FileUtils::shared().isFileExist(path + ".tmp"));
+}
+
+// Each way of reading a file waits for its pending save, by full path or by
+// a name resolved along the search order.
+TEST_F(SharedSaveWriter, EveryReaderWaitsForThePendingSave) {
+    engine::FileUtils& files = engine::FileUtils::shared();
+    files.setSearchPaths({m_folders.writable()});
+    const struct {
+        const char* name;
+        bool (*read)(const std::string& path, const std::string& name);
+    } readers[] = {
+        {"file data by path",
+         [](const std::string& path, const std::string&) {
+             std::vector<unsigned char> bytes;
+             return engine::FileUtils::shared().getFileData(path, &bytes) && textOf(bytes) == "saved";
+         }},
+        {"file data by name",
+         [](const std::string&, const std::string& name) {
+             std::vector<unsigned char> bytes;
+             return engine::FileUtils::shared().getFileData(name, &bytes) && textOf(bytes) == "saved";
+         }},
+        {"exists by path",
+         [](const std::string& path, const std::string&) { return engine::FileUtils::shared().isFileExist(path); }},
+        {"exists by name",
+         [](const std::string&, const std::string& name) { return engine::FileUtils::shared().isFileExist(name); }},
+        {"resolved name",
+         [](const std::string& path, const std::string& name) {
+             return engine::FileUtils::shared().fullPathForFilename(name) == path;
+         }},
+    };
+    int n = 0;
+    for (const auto& reader : readers) {
+        SCOPED_TRACE(reader.name);
+        const std::string name = "Wait_" + std::to_string(n++) + ".data";
+        const std::string path = m_folders.writable() + name;
+        testsupport::FlushWaitingWriter disk(true);
+        SaveWriter::shared().submit(path, bytesOf("saved"));
+        EXPECT_TRUE(reader.read(path, name));
+    }
 }
 
 TEST_F(SharedSaveWriter, AFailedWriteSaysWhy) {
