@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/services/FileUtils.h"
@@ -114,6 +117,36 @@ void BM_SaveData(benchmark::State& state) { saveData(state, false); }
 BENCHMARK(BM_SaveData)->UseRealTime();
 void BM_SaveDataToDisk(benchmark::State& state) { saveData(state, true); }
 BENCHMARK(BM_SaveDataToDisk)->UseRealTime();
+
+// The disk stalls for the whole loop (the writer holds in its first write):
+// a swap still only hands its bytes over, and of all the saves only the
+// first and the newest reach the disk.
+void BM_SaveDataDiskStalled(benchmark::State& state) {
+    SavedFight& f = fight();
+    CFightMgr::GetInstance()->OnInitChessBoard(6, 7, f.board());
+    std::mutex mutex;
+    std::condition_variable resumed;
+    bool stalled = true;
+    int writes = 0;
+    engine::SaveWriter stalledDisk([&](const std::string&, const std::vector<unsigned char>&) {
+        std::unique_lock<std::mutex> lock(mutex);
+        resumed.wait(lock, [&] { return !stalled; });
+        ++writes;
+        return true;
+    });
+    engine::SaveWriter* before = engine::SaveWriter::install(&stalledDisk);
+    for (auto _ : state) CFightMgr::GetInstance()->SaveData();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stalled = false;
+    }
+    resumed.notify_all();
+    stalledDisk.flush();
+    engine::SaveWriter::install(before);
+    if (writes < 1 || writes > 2) state.SkipWithError("the saves were not folded into the newest");
+    state.counters["disk_writes"] = writes;
+}
+BENCHMARK(BM_SaveDataDiskStalled)->UseRealTime();
 
 void BM_LoadKeyValue(benchmark::State& state) {
     fight();
