@@ -1,18 +1,24 @@
 // The fight save: SaveData of a full document (it runs after every swap) and
-// its three readers. The document is written to and read from a temporary
-// writable folder; each loop checks that the work was done.
+// its three readers. SaveData measures what a swap waits for on the frame
+// thread (the save writer puts the file on disk); SaveDataToDisk adds the
+// flush, the whole way to a synced file. The document is written to and read
+// from a temporary writable folder; each loop checks that the work was done.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/services/FileUtils.h"
 #include "fight/model/FightMgr.h"
 #include "fight/board/ZDNChess.h"
+#include "engine/services/SaveWriter.h"
 #include "stubs/StubJournal.h"
 
 namespace {
@@ -87,19 +93,60 @@ SavedFight& fight() {
     return s_fight;
 }
 
-void BM_SaveData(benchmark::State& state) {
+void saveData(benchmark::State& state, bool toDisk) {
     SavedFight& f = fight();
     CFightMgr::GetInstance()->OnInitChessBoard(6, 7, f.board());
+    engine::SaveWriter& writer = engine::SaveWriter::shared();
+    writer.flush();
+    std::remove(f.path().c_str());
+    const uint64_t writtenBefore = writer.writtenCount();
     for (auto _ : state) {
-        std::remove(f.path().c_str());
         CFightMgr::GetInstance()->SaveData();
+        if (toDisk) writer.flush();
     }
+    writer.flush();
     const long size = f.fileSize();
-    if (size <= 0) state.SkipWithError("nothing written");
+    if (size <= 0 || writer.writtenCount() == writtenBefore) state.SkipWithError("nothing written");
     state.counters["bytes"] = static_cast<double>(size);
+    state.counters["disk_writes"] = static_cast<double>(writer.writtenCount() - writtenBefore);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
 }
-BENCHMARK(BM_SaveData);
+
+// Real time: the wait on the disk is no CPU time of the frame thread.
+void BM_SaveData(benchmark::State& state) { saveData(state, false); }
+BENCHMARK(BM_SaveData)->UseRealTime();
+void BM_SaveDataToDisk(benchmark::State& state) { saveData(state, true); }
+BENCHMARK(BM_SaveDataToDisk)->UseRealTime();
+
+// The disk stalls for the whole loop (the writer holds in its first write):
+// a swap still only hands its bytes over, and of all the saves only the
+// first and the newest reach the disk.
+void BM_SaveDataDiskStalled(benchmark::State& state) {
+    SavedFight& f = fight();
+    CFightMgr::GetInstance()->OnInitChessBoard(6, 7, f.board());
+    std::mutex mutex;
+    std::condition_variable resumed;
+    bool stalled = true;
+    int writes = 0;
+    engine::SaveWriter stalledDisk([&](const std::string&, const std::vector<unsigned char>&) {
+        std::unique_lock<std::mutex> lock(mutex);
+        resumed.wait(lock, [&] { return !stalled; });
+        ++writes;
+        return true;
+    });
+    engine::SaveWriter* before = engine::SaveWriter::install(&stalledDisk);
+    for (auto _ : state) CFightMgr::GetInstance()->SaveData();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stalled = false;
+    }
+    resumed.notify_all();
+    stalledDisk.flush();
+    engine::SaveWriter::install(before);
+    if (writes < 1 || writes > 2) state.SkipWithError("the saves were not folded into the newest");
+    state.counters["disk_writes"] = writes;
+}
+BENCHMARK(BM_SaveDataDiskStalled)->UseRealTime();
 
 void BM_LoadKeyValue(benchmark::State& state) {
     fight();

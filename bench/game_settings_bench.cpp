@@ -33,7 +33,12 @@ void BM_UserSettingSave(benchmark::State& state) {
     kelvo::CUserSetting* settings = kelvo::CUserSetting::GetInstance();
     settings->BindUser(7);
     for (int key = 3; key <= 11; ++key) settings->SetInt(key, key);
-    for (auto _ : state) benchmark::DoNotOptimize(settings->SaveFile());
+    bool saved = true;
+    for (auto _ : state) saved = settings->SaveFile() && saved;
+    // The documents are on disk (the save writer's) before they are read.
+    settings->BindUser(8);
+    settings->BindUser(7);
+    if (!saved || settings->GetInt(11) != 11) state.SkipWithError("the settings were not saved");
 }
 BENCHMARK(BM_UserSettingSave);
 

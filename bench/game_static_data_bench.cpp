@@ -1,20 +1,27 @@
-// The static tables: writing and loading a hero cache of 2,000 rows,
-// building the gate records of a 500-gate world map, and lookups in the hero
-// library and the skill tree.
+// The static tables: writing and loading a hero cache of 2,000 rows beside
+// a plain fwrite and fread of the same bytes (the floor of both), building
+// the gate records of a 500-gate world map, and lookups in the hero library
+// and the skill tree. The cache write measures the frame thread: the file
+// itself is written by the save writer.
 #include <benchmark/benchmark.h>
 
 #include <json/json.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "base/qkAvlTree.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/services/FileUtils.h"
 #include "fight/model/FightMgr.h"
 #include "net/data/HeroLib.h"
 #include "net/data/SceneData.h"
 #include "net/data/SkillTree.h"
+#include "io/qkDocument.h"
+#include "net/data/TableCache.h"
 #include "shell/GameSingleton.h"
 
 // The game singleton answers the bench's hero library; the fight manager's
@@ -78,40 +85,107 @@ Json::Value heroAnswer(int rows) {
     return answer;
 }
 
-void BM_HeroTableWrite(benchmark::State& state) {
-    benchFolders();
-    Json::Value answer = heroAnswer(2000);
-    for (auto _ : state) {
-        kelvo::HeroLib lib;
-        s_heroLib = &lib;
-        kelvo::HeroLibData data;
-        kelvo::NetGetHeroInfo(&data).netReceiveHandle(answer);
-        engine::AutoreleasePool::current().drain();
-    }
-    state.SetItemsProcessed(state.iterations() * 2000);
-}
-BENCHMARK(BM_HeroTableWrite)->Unit(benchmark::kMillisecond);
-
-void BM_HeroTableLoad(benchmark::State& state) {
-    benchFolders();
-    {
+// The hero cache of 2,000 rows, written once; its bytes.
+const std::vector<unsigned char>& heroCacheBytes() {
+    static const std::vector<unsigned char> bytes = [] {
+        benchFolders();
         Json::Value answer = heroAnswer(2000);
         kelvo::HeroLib lib;
         s_heroLib = &lib;
         kelvo::HeroLibData data;
         kelvo::NetGetHeroInfo(&data).netReceiveHandle(answer);
         engine::AutoreleasePool::current().drain();
+        std::vector<unsigned char> file;
+        engine::FileUtils::shared().getFileData(engine::FileUtils::shared().getWritablePath() + "heroLibFile.data",
+                                                &file);
+        return file;
+    }();
+    return bytes;
+}
+
+void BM_HeroTableWrite(benchmark::State& state) {
+    benchFolders();
+    Json::Value answer = heroAnswer(2000);
+    int rows = 0;
+    for (auto _ : state) {
+        kelvo::HeroLib lib;
+        s_heroLib = &lib;
+        kelvo::HeroLibData data;
+        kelvo::NetGetHeroInfo(&data).netReceiveHandle(answer);
+        rows = static_cast<int>(lib.getTree()->count());
+        engine::AutoreleasePool::current().drain();
     }
+    std::vector<unsigned char> file;
+    engine::FileUtils::shared().getFileData(engine::FileUtils::shared().getWritablePath() + "heroLibFile.data", &file);
+    if (rows != 2000 || file.size() != heroCacheBytes().size()) state.SkipWithError("the cache was not written");
+    state.SetItemsProcessed(state.iterations() * 2000);
+}
+BENCHMARK(BM_HeroTableWrite)->Unit(benchmark::kMillisecond);
+
+void BM_HeroTableLoad(benchmark::State& state) {
+    heroCacheBytes();
+    int rows = 0;
     for (auto _ : state) {
         kelvo::HeroLib lib;
         s_heroLib = &lib;
         kelvo::HeroLibData data;
         benchmark::DoNotOptimize(data.loadHeroLib());
+        rows = static_cast<int>(lib.getTree()->count());
         engine::AutoreleasePool::current().drain();
     }
+    if (rows != 2000) state.SkipWithError("the cache did not load");
     state.SetItemsProcessed(state.iterations() * 2000);
 }
 BENCHMARK(BM_HeroTableLoad)->Unit(benchmark::kMillisecond);
+
+// The reader's own part of the load: the file read into a flat view and its
+// rows walked, without the library's records.
+void BM_HeroTableView(benchmark::State& state) {
+    heroCacheBytes();
+    int rows = 0;
+    for (auto _ : state) {
+        qk::qkDocument document;
+        rows = 0;
+        kelvo::readTableCache(document, kelvo::kHeroTableLayout,
+                              [&rows](const kelvo::CacheRow& row) { rows += row.getInt(7) != 0 ? 1 : 0; });
+    }
+    if (rows != 2000) state.SkipWithError("the rows were not read");
+    state.SetItemsProcessed(state.iterations() * 2000);
+}
+BENCHMARK(BM_HeroTableView)->Unit(benchmark::kMillisecond);
+
+// The floors: the same bytes through plain stdio.
+void BM_HeroTableFwrite(benchmark::State& state) {
+    const std::vector<unsigned char>& bytes = heroCacheBytes();
+    const std::string path = engine::FileUtils::shared().getWritablePath() + "plain.data";
+    size_t written = 0;
+    for (auto _ : state) {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file) break;
+        written = std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    if (bytes.empty() || written != bytes.size()) state.SkipWithError("nothing written");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_HeroTableFwrite)->Unit(benchmark::kMillisecond);
+
+void BM_HeroTableFread(benchmark::State& state) {
+    const std::vector<unsigned char>& bytes = heroCacheBytes();
+    const std::string path = engine::FileUtils::shared().getWritablePath() + "heroLibFile.data";
+    std::vector<unsigned char> read(bytes.size() + 1);
+    size_t got = 0;
+    for (auto _ : state) {
+        FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) break;
+        got = std::fread(read.data(), 1, read.size(), file);
+        std::fclose(file);
+        benchmark::DoNotOptimize(read.data());
+    }
+    if (bytes.empty() || got != bytes.size()) state.SkipWithError("nothing read");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_HeroTableFread)->Unit(benchmark::kMillisecond);
 
 // 5 areas x 10 points x 10 gates.
 Json::Value worldMap() {

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/services/FileUtils.h"
+#include "engine/services/SaveWriter.h"
 #include "engine/base/Macros.h"
 
 namespace testsupport {
@@ -169,6 +170,8 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+    // No save may land in the folder after it is gone.
+    engine::SaveWriter::flushShared();
     std::error_code ec;
     std::filesystem::remove_all(m_path, ec);
 }
@@ -193,6 +196,7 @@ ScopedFileFolders::~ScopedFileFolders() {
 std::string sourcePath(const std::string& relative) { return std::string(KELVO_SOURCE_DIR) + "/" + relative; }
 
 std::string readFile(const std::string& path) {
+    engine::SaveWriter::waitForFile(path);
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
@@ -200,6 +204,7 @@ std::string readFile(const std::string& path) {
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
+    engine::SaveWriter::waitForFile(path);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 

@@ -102,9 +102,10 @@ private:
 // __FILE__ may be relative to the build folder).
 std::string sourcePath(const std::string& relative);
 
-// The whole file as bytes (empty when it cannot be read).
+// The whole file as bytes (empty when it cannot be read), after the save
+// writer's pending saves of it.
 std::string readFile(const std::string& path);
-// Writes bytes to a file, replacing it.
+// Writes bytes to a file, replacing it (after pending saves of it).
 void writeFile(const std::string& path, const std::string& bytes);
 // Lower-case hex pairs separated by spaces: "44 53 45".
 std::string hex(const std::string& bytes);

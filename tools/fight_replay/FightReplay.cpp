@@ -20,6 +20,7 @@
 #include "fight/controller/HeroFrame.h"
 #include "fight/replay/ReplayStage.h"
 #include "fight/board/ZDNChess.h"
+#include "engine/services/SaveWriter.h"
 #include "draw/qkShaderSprite.h"
 #include "net/data/HeroStorageLib.h"
 #include "net/data/MonsterLib.h"
@@ -284,7 +285,11 @@ public:
         }
         m_mgr->AddObserver(this);
         // The save of this fight, named after the user.
-        if (!m_options.resume) std::remove(savePath().c_str());
+        if (!m_options.resume) {
+            // A save of an earlier fight still on its way lands first.
+            engine::SaveWriter::waitForFile(savePath());
+            std::remove(savePath().c_str());
+        }
         m_mgr->LoadKeyValue();
         m_journalSeen = stubs::journal().size();
         m_bossLinesSeen = m_journalSeen;
@@ -501,6 +506,7 @@ private:
     }
 
     static std::string readFile(const std::string& path) {
+        engine::SaveWriter::waitForFile(path);  // the save writer's pending save first
         std::string bytes;
         if (FILE* file = std::fopen(path.c_str(), "rb")) {
             char buffer[4096];

@@ -12,6 +12,7 @@
 
 #include "engine/base/Macros.h"
 #include "fight/board/ZDNChess.h"
+#include "engine/services/SaveWriter.h"
 #include "io/qkDocument.h"
 #include "shell/GameSingleton.h"
 #include "shell/ui/TipBox.h"
@@ -238,10 +239,11 @@ void ReadRandom(const qk::qkDocTrunk* trunk, FightRandom& random) {
 
 CustomizeChallengeMgr* Trial() { return CustomizeChallengeMgr::GetInstance(); }
 
-// Replaces the file atomically; a failure logs one line.
+// Hands the bytes to the save writer, which replaces the file atomically off
+// the frame thread; a failure logs one line.
 void WriteSaveDocument(qk::qkDocument& document, const std::string& name) {
     if (name.empty()) return;
-    if (!document.saveFile(name.c_str(), false, false))
+    if (!document.saveFileInBackground(name.c_str(), false, false))
         engine::log("Fight save: %s could not be written", name.c_str());
 }
 
@@ -286,6 +288,8 @@ void CFightMgr::ClearGateFootPrint() {
     document.setVersion(kSaveVersion);
     document.getRoot()->addTrunk(kKeyTrunk)->addInt(kFootPrintTag, -1);
     WriteSaveDocument(document, m_saveFileName);
+    // The fight is over: nothing of it stays pending.
+    engine::SaveWriter::shared().flush();
 }
 
 // ---- writing ----

@@ -91,7 +91,7 @@ bool PvpRewardData::save() {
             entry->addInt(kType, item.type);
         }
     }
-    if (!m_document.saveFile(kRewardFile, false, false)) engine::log("cache %s not written", kRewardFile);
+    if (!m_document.saveFileInBackground(kRewardFile, false, false)) engine::log("cache %s not written", kRewardFile);
     return true;
 }
 

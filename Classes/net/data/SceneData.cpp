@@ -203,7 +203,7 @@ void NetScene::netReceiveHandle(Json::Value& message) {
     qk::qkDocTrunk* top = document.getRoot()->setTrunk(kTopTag, 0);
     top->setString(kTextTag, 0, Json::StyledWriter().write(copy).c_str());
     document.setVersion(std::to_string(replyInt(message, "scene_version")).c_str());
-    if (!document.saveFile("sceneFile.data", false, false)) engine::log("cache sceneFile.data not written");
+    if (!document.saveFileInBackground("sceneFile.data", false, false)) engine::log("cache sceneFile.data not written");
 }
 
 }  // namespace kelvo

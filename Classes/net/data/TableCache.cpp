@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/base/Macros.h"
+#include "io/qkDocView.h"
 #include "io/qkDocument.h"
 #include "net/ReplyRead.h"
 #include "shell/text/Utility.h"
@@ -128,11 +129,26 @@ const TableLayout kMaterialTableLayout = {"materialInfo",
                                           countOf(kMaterialFields),
                                           false};
 
-int CacheRow::getInt(int tag) const { return m_row ? m_row->getInt(tag, 0, 0) : 0; }
+CacheRow::CacheRow(const qk::qkDocView* view, int row) : m_view(view), m_row(row) {
+    m_first.fill(-1);
+    if (!m_view) return;
+    for (int child = m_view->firstChild(row); child >= 0; child = m_view->nextChild(row, child)) {
+        const int key = m_view->keyOf(child);
+        if (key >= 0 && key < kIndexedTags && m_first[static_cast<size_t>(key)] < 0)
+            m_first[static_cast<size_t>(key)] = child;
+    }
+}
+
+int CacheRow::find(int tag) const {
+    if (!m_view) return -1;
+    if (tag >= 0 && tag < kIndexedTags) return m_first[static_cast<size_t>(tag)];
+    return m_view->childAt(m_row, tag, 0);
+}
+
+int CacheRow::getInt(int tag) const { return m_view ? m_view->intOf(find(tag), 0) : 0; }
 
 std::string CacheRow::getText(int tag) const {
-    const char* text = m_row ? m_row->getString(tag, 0, "") : "";
-    return text ? text : "";
+    return m_view ? std::string(m_view->stringOf(find(tag), "")) : std::string();
 }
 
 int cacheFieldInt(const Json::Value& element, const CacheField& field) { return replyInt(element, field.key); }
@@ -172,7 +188,7 @@ bool writeTableCache(qk::qkDocument& document, const TableLayout& layout, const 
         if (onRow) onRow(element);
     }
     document.setVersion(std::to_string(replyInt(answer, layout.versionKey)).c_str());
-    const bool saved = document.saveFile(layout.fileName, false, false);
+    const bool saved = document.saveFileInBackground(layout.fileName, false, false);
     if (!saved) engine::log("cache %s not written", layout.fileName);
     return saved;
 }
@@ -180,16 +196,25 @@ bool writeTableCache(qk::qkDocument& document, const TableLayout& layout, const 
 bool readTableCache(qk::qkDocument& document, const TableLayout& layout,
                     const std::function<void(const CacheRow&)>& onRow) {
     document.setHeader(layout.header);
-    const bool loaded = layout.folder == CacheFolder::SearchOrder ? document.loadFile(layout.fileName)
-                                                                  : document.loadWritablePathFile(layout.fileName);
+    // Thousands of rows read once: a flat view costs a fraction of a tree of
+    // records to build and to drop.
+    qk::qkDocView view;
+    const bool loaded = layout.folder == CacheFolder::SearchOrder
+                            ? view.loadFile(layout.fileName, layout.header)
+                            : view.loadWritablePathFile(layout.fileName, layout.header);
     if (!loaded) return false;
-    const qk::qkDocTrunk* top = document.getRoot()->getTrunk(layout.topTag, 0);
-    if (!top) return true;
-    const int count = top->getInt(layout.countTag, 0, 0);
-    for (int i = 0; i < count; ++i) {
-        const qk::qkDocTrunk* row = top->getTrunk(layout.rowTag, i);
-        if (!row) break;
-        if (onRow) onRow(CacheRow(row));
+    document.clear();
+    document.setVersion(view.getVersion().c_str());
+    const int top = view.getTrunk(view.root(), layout.topTag, 0);
+    if (top < 0) return true;
+    const int count = view.getInt(top, layout.countTag, 0, 0);
+    // The i-th row is the i-th child under the row tag, which must be a trunk.
+    int handed = 0;
+    for (int child = view.firstChild(top); child >= 0 && handed < count; child = view.nextChild(top, child)) {
+        if (view.keyOf(child) != layout.rowTag) continue;
+        if (view.typeOf(child) != qk::qkTrunkType_Trunk) break;
+        if (onRow) onRow(CacheRow(&view, child));
+        ++handed;
     }
     return true;
 }

@@ -5,6 +5,7 @@
 // table's write order; the version text is the table's version as "%d".
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -14,7 +15,7 @@ class Value;
 }
 namespace qk {
 class qkDocument;
-class qkDocTrunk;
+class qkDocView;
 }  // namespace qk
 
 namespace kelvo {
@@ -59,15 +60,23 @@ extern const TableLayout kSkillTableLayout;
 extern const TableLayout kSkillCostTableLayout;
 extern const TableLayout kMaterialTableLayout;
 
-// One cached row, read by tag: an absent child is 0 or "".
+// One cached row, read by tag: the first child under the tag, and 0 or ""
+// when it is absent or of another type. Borrows the view the reader loaded;
+// valid during onRow only.
 class CacheRow {
 public:
-    explicit CacheRow(const qk::qkDocTrunk* row) : m_row(row) {}
+    // Notes where each tag first appears, so each field costs one step.
+    CacheRow(const qk::qkDocView* view, int row);
     int getInt(int tag) const;
     std::string getText(int tag) const;
 
 private:
-    const qk::qkDocTrunk* m_row;
+    static constexpr int kIndexedTags = 128;  // the layouts' tags are below
+    int find(int tag) const;
+
+    const qk::qkDocView* m_view;
+    int m_row;
+    std::array<int, kIndexedTags> m_first;  // record per tag, -1 when none
 };
 
 // The value of one field of a server element, after the field's rule.
@@ -80,14 +89,17 @@ int cacheVersionNumber(const std::string& text);
 // Rewrites the cache from an update answer: clear, header, top trunk, count
 // (the list's length; a list that is no array counts as empty), one row per
 // kept element, version, save unencrypted little-endian. onRow sees each
-// element that got a row, in list order. A failed save writes one log line;
-// answers whether the file was written.
+// element that got a row, in list order. The file is written on the save
+// writer's thread; answers whether it was handed over (a failure writes one
+// log line).
 bool writeTableCache(qk::qkDocument& document, const TableLayout& layout, const Json::Value& answer,
                      const std::function<void(const Json::Value&)>& onRow = {});
 
 // Loads the cache from the layout's folder and hands each row to onRow, from
 // index 0 to count - 1, stopping at the first missing row (a negative count
-// reads as 0). False, nothing handed over, when the file is missing,
+// reads as 0). The rows are read from a flat view of the file, not a tree;
+// the document keeps the header and the version read (no records). False,
+// nothing handed over and the document unchanged, when the file is missing,
 // unreadable or has another header.
 bool readTableCache(qk::qkDocument& document, const TableLayout& layout,
                     const std::function<void(const CacheRow&)>& onRow);

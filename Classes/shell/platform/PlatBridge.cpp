@@ -18,6 +18,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
 #include "net/data/InGameData.h"
+#include "engine/services/SaveWriter.h"
 #include "shell/CommonHelper.h"
 #include "shell/GameSingleton.h"
 #include "shell/text/StringMgr.h"
@@ -121,10 +122,15 @@ void PlatApplicationDidFinishLaunching() {
     PlatCheckUpdate();
 }
 
-void PlatApplicationDidEnterBackground() { MobClickCpp::applicationDidEnterBackground(); }
+void PlatApplicationDidEnterBackground() {
+    // The process may be killed in the background: every save goes to disk.
+    engine::SaveWriter::flushShared();
+    MobClickCpp::applicationDidEnterBackground();
+}
 void PlatApplicationWillEnterForeground() { MobClickCpp::applicationWillEnterForeground(); }
 
 void PlatDirectorEnd() {
+    engine::SaveWriter::flushShared();
     MobClickCpp::end();
     PluginChannel::getInstance()->Exit();
 }

@@ -115,8 +115,9 @@ bool CUserSetting::SaveFile() {
     qk::qkDocTrunk* roleRoot = role.get()->getRoot();
     for (const auto& [key, value] : m_ints) (IsRoleSetting(key) ? roleRoot : globalRoot)->addInt(key, value);
     for (const auto& [key, text] : m_texts) (IsRoleSetting(key) ? roleRoot : globalRoot)->addString(key, text.c_str());
-    const bool globalSaved = global.get()->saveFile(m_globalFile.c_str(), false);
-    const bool roleSaved = role.get()->saveFile(m_roleFile.c_str(), false);
+    // Written off the frame thread; a read of either file waits for them.
+    const bool globalSaved = global.get()->saveFileInBackground(m_globalFile.c_str(), false);
+    const bool roleSaved = role.get()->saveFileInBackground(m_roleFile.c_str(), false);
     return globalSaved && roleSaved;
 }
 

@@ -42,7 +42,9 @@ public:
     const char* GetText(int key) const;
     void SetText(int key, const char* text);
     static bool IsRoleSetting(int key);
-    // Writes both documents; false when either could not be written.
+    // Hands both documents to the save writer (written off the frame thread);
+    // false when either could not be handed over. A failed write logs one
+    // line on the writer's thread.
     bool SaveFile();
 
     int GetBoundUserId() const { return m_userId; }

@@ -368,7 +368,7 @@ bool SaveJson(const Json::Value& value, const char* name) {
     if (!name || !*name) return false;
     qk::qkDocument document(name);
     document.getRoot()->addString(0, Json::StyledWriter().write(value).c_str());
-    return document.saveFile(documentPath(name).c_str(), false);
+    return document.saveFileInBackground(documentPath(name).c_str(), false);
 }
 
 bool LoadJson(Json::Value& value, const char* name) {

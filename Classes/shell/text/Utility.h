@@ -121,8 +121,8 @@ void InitCrashReport();
 
 // ---- JSON snapshots in documents ----
 // Writes a document with header name whose root holds the value as styled
-// JSON under tag 0, to name + ".data" in the writable folder, unencrypted.
-// True when the file was written.
+// JSON under tag 0, to name + ".data" in the writable folder, unencrypted,
+// on the save writer's thread. True when the bytes were handed over.
 bool SaveJson(const Json::Value& value, const char* name);
 // Loads name + ".data" (search order, writable folder first) and parses its
 // tag-0 text (comments allowed). False when the file cannot be loaded or the

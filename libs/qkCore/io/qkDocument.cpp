@@ -387,13 +387,24 @@ bool qkDocument::loadStream(qkInputStream* stream) {
     return true;
 }
 
+bool qkDocument::writeBody(qkOutputStream* stream) const {
+    stream->writeString(m_version.empty() ? kDefaultVersion : m_version.c_str());
+    stream->writeInt(m_root->getChildrenCount());
+    return m_root->writeChildren(stream, 1);
+}
+
 bool qkDocument::saveFile(const char* path, bool encrypt, bool bigEndian) {
     if (!m_root) return false;
     qkOutputStream stream(bigEndian);
-    stream.writeString(m_version.empty() ? kDefaultVersion : m_version.c_str());
-    stream.writeInt(m_root->getChildrenCount());
-    if (!m_root->writeChildren(&stream, 1)) return false;
+    if (!writeBody(&stream)) return false;
     return stream.writeToFile(path, m_header.empty() ? kDefaultHeader : m_header.c_str(), encrypt);
+}
+
+bool qkDocument::saveFileInBackground(const char* path, bool encrypt, bool bigEndian) {
+    if (!m_root) return false;
+    qkOutputStream stream(bigEndian);
+    if (!writeBody(&stream)) return false;
+    return stream.queueToFile(path, m_header.empty() ? kDefaultHeader : m_header.c_str(), encrypt);
 }
 
 }  // namespace qk

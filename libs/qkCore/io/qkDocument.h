@@ -208,8 +208,16 @@ public:
     // there is no root, the file cannot be written, or encryption is asked
     // without a key.
     bool saveFile(const char* path, bool encrypt = false, bool bigEndian = false);
+    // The same bytes, written on the save writer's thread (the saves made
+    // during play): the caller never waits on the disk, and a later read of
+    // the file waits for the write. True when the bytes were handed over; a
+    // failed write logs one line on the writer's thread.
+    bool saveFileInBackground(const char* path, bool encrypt = false, bool bigEndian = false);
 
 private:
+    // The body (version, count, records); false when the tree is too deep.
+    bool writeBody(qkOutputStream* stream) const;
+
     qkDocTrunk* m_root;
     std::string m_version;
     std::string m_header;

@@ -7,8 +7,10 @@
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "engine/services/FileUtils.h"
+#include "engine/services/SaveWriter.h"
 #include "engine/base/Macros.h"
 #include "io/qkAES.h"
 
@@ -240,18 +242,35 @@ void qkOutputStream::writeString(const qkCString& text) {
     writeText(text.c_str(), text.empty() ? 0 : static_cast<size_t>(text.size()));
 }
 
-bool qkOutputStream::writeToFile(const char* path, const char* header, bool encrypt) const {
-    if (!path || !*path) return false;
-    std::vector<unsigned char> file;
+bool qkOutputStream::fileBytes(const char* header, bool encrypt, std::vector<unsigned char>* out) const {
+    std::vector<unsigned char>& file = *out;
+    file.clear();
     if (header) file.insert(file.end(), header, header + std::strlen(header));
     file.push_back(encrypt ? 1 : 0);
     const size_t bodyStart = file.size();
     file.insert(file.end(), m_data.begin(), m_data.begin() + m_size);
     if (encrypt) {
         file.resize(bodyStart + (m_size + 15) / 16 * 16, 0);
-        if (!sercet(file.data() + bodyStart, m_size)) return false;
+        if (!sercet(file.data() + bodyStart, m_size)) {
+            file.clear();
+            return false;
+        }
     }
+    return true;
+}
+
+bool qkOutputStream::writeToFile(const char* path, const char* header, bool encrypt) const {
+    if (!path || !*path) return false;
+    std::vector<unsigned char> file;
+    if (!fileBytes(header, encrypt, &file)) return false;
     return engine::FileUtils::writeFileAtomically(qkWriteFile::resolvePath(path), file.data(), file.size());
+}
+
+bool qkOutputStream::queueToFile(const char* path, const char* header, bool encrypt) const {
+    if (!path || !*path) return false;
+    std::vector<unsigned char> file;
+    if (!fileBytes(header, encrypt, &file)) return false;
+    return engine::SaveWriter::shared().submit(qkWriteFile::resolvePath(path), std::move(file));
 }
 
 // ---- qkStreamBuffer ----

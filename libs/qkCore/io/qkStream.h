@@ -70,6 +70,8 @@ public:
     unsigned int readBuffer(void* dst, unsigned int n) const;
 
     unsigned int getLength() const { return static_cast<unsigned int>(m_data.size()); }
+    // The loaded bytes (decrypted by loadAndCheckData), valid until the next load.
+    const unsigned char* data() const { return m_data.data(); }
     unsigned int getPosition() const { return m_position; }
     unsigned int remaining() const { return getLength() - m_position; }
     bool isBigEndian() const { return m_bigEndian; }
@@ -128,6 +130,14 @@ public:
     // atomically: on any failure the previous file stays whole. False when
     // the file cannot be written, or when encrypt is asked without a key.
     bool writeToFile(const char* path, const char* header, bool encrypt) const;
+    // As writeToFile, but the file is written on the save writer's thread
+    // (engine/services/SaveWriter.h); the caller never waits on the disk.
+    // True when the bytes were handed over; a failed write logs one line
+    // there. False when path is empty or encryption has no key.
+    bool queueToFile(const char* path, const char* header, bool encrypt) const;
+    // The file writeToFile would write: header bytes, flag, body (encrypted
+    // when asked). False, out emptied, when encryption has no key.
+    bool fileBytes(const char* header, bool encrypt, std::vector<unsigned char>* out) const;
 
 private:
     void put(const void* value, unsigned int width);

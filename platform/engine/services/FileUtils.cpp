@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/services/SaveWriter.h"
+
 namespace engine {
 
 namespace {
@@ -115,6 +117,7 @@ std::string FileUtils::searchFolderLocked(const std::string& folder) const {
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) {
+    SaveWriter::waitForFile(filename);
     if (filename.empty() || isAbsolutePath(filename)) return filename;
     std::lock_guard<std::mutex> lock(m_mutex);
     auto cached = m_fullPathCache.find(filename);
@@ -154,6 +157,12 @@ bool FileUtils::getFileData(const std::string& path, std::vector<unsigned char>*
     std::string full = fullPathForFilename(path);
     FILE* file = std::fopen(full.c_str(), "rb");
     if (!file) return false;
+    // One allocation for a file of known size (the chunks below still decide).
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size > 0) out->reserve(static_cast<size_t>(size));
+        std::fseek(file, 0, SEEK_SET);
+    }
     bool ok = true;
     unsigned char chunk[16 * 1024];
     size_t n;
@@ -168,6 +177,7 @@ bool FileUtils::getFileData(const std::string& path, std::vector<unsigned char>*
 
 bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* data, size_t n) {
     if (fullPath.empty() || (n > 0 && !data)) return false;
+    SaveWriter::waitForFile(fullPath);
     const std::string temp = fullPath + ".tmp";
     FILE* file = std::fopen(temp.c_str(), "wb");
     if (!file) return false;

@@ -53,6 +53,8 @@ public:
     // Adds a resolution folder at the end; one already present stays where it is.
     void addSearchResolutionsOrder(const std::string& order);
 
+    // Waits first for the save writer's pending saves of the name
+    // (SaveWriter.h), so a file just saved is found and read whole.
     // Absolute names come back unchanged; otherwise the first existing
     // candidate of search folder x resolution folder x name, search folders
     // outermost, both in their order; the name itself when none exists.
@@ -75,6 +77,7 @@ public:
     // "<fullPath>.tmp", syncs it and renames it over the old file, so a crash
     // or a full disk leaves the previous file whole. False (temporary file
     // removed, old file untouched) on any failure. Missing folders are not made.
+    // A save of the file still pending in the save writer goes first.
     static bool writeFileAtomically(const std::string& fullPath, const void* data, size_t n);
 
     // Forgets every resolved name (after a download replaced files).

@@ -6,6 +6,7 @@
 #include "Classes/shell/ShellTestSupport.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/services/FileUtils.h"
+#include "engine/services/SaveWriter.h"
 #include "io/qkDocument.h"
 #include "shell/PersistentObject.h"
 
@@ -71,8 +72,13 @@ TEST_F(PersistentObjectTest, FailuresNeverReachInitWithData) {
     EXPECT_FALSE(array.InitWithSave()) << "InitWithData's answer";
     EXPECT_EQ(1, array.calls);
 
+    // The save writer reports a failed write in one line; Save only hands over.
     engine::FileUtils::shared().setWritablePath(m_folders.writable() + "missing/");
-    EXPECT_FALSE(array.Save(Json::Value(1))) << "a failed write is reported";
+    testsupport::LogRecorder log;
+    EXPECT_TRUE(array.Save(Json::Value(1)));
+    engine::SaveWriter::shared().flush();
+    ASSERT_EQ(1u, log.lines().size());
+    EXPECT_TRUE(log.contains("missing/ArrayLib.data could not be written (No such file or directory)"));
 }
 
 }  // namespace

@@ -363,3 +363,35 @@ TEST_F(DocumentTest, RandomAndTruncatedBytesNeverCrashTheLoader) {
 }
 
 }  // namespace
+
+namespace {
+
+// The background save writes the bytes saveFile writes, and a load made at
+// once reads them (the read waits for the writer).
+TEST_F(DocumentTest, BackgroundSaveWritesTheSameBytes) {
+    const unsigned char key[16] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6};
+    qk::setAESKey(key);
+    for (bool encrypt : {false, true}) {
+        SCOPED_TRACE(encrypt ? "encrypted" : "plain");
+        qkDocument doc("Hdr");
+        doc.setVersion("9");
+        doc.getRoot()->addInt(1, 5);
+        doc.getRoot()->addTrunk(2)->addString(3, "text");
+        ASSERT_TRUE(doc.saveFile("direct.data", encrypt));
+        for (int round = 0; round < 5; ++round) {
+            doc.getRoot()->setInt(1, 0, round);
+            ASSERT_TRUE(doc.saveFileInBackground("later.data", encrypt));
+            qkDocument back("Hdr");
+            ASSERT_TRUE(back.loadWritablePathFile("later.data"));
+            EXPECT_EQ(round, back.getRoot()->getInt(1, 0, -1));
+        }
+        doc.getRoot()->setInt(1, 0, 5);
+        ASSERT_TRUE(doc.saveFileInBackground("later.data", encrypt));
+        EXPECT_EQ(hex(saved("direct.data")), hex(saved("later.data")));
+    }
+    qk::setAESKey(nullptr);
+    qkDocument none;
+    EXPECT_FALSE(none.saveFileInBackground("none.data")) << "no root, nothing handed over";
+}
+
+}  // namespace

@@ -15,9 +15,11 @@
 #include "engine/services/FileUtils.h"
 #include "fight/model/FightMgr.h"
 #include "fight/board/ZDNChess.h"
+#include "engine/services/SaveWriter.h"
 #include "io/qkDocument.h"
 #include "stubs/StubJournal.h"
 #include "support/EngineTest.h"
+#include "support/SaveWriterFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -684,12 +686,25 @@ TEST_F(FightSaveTest, ABoardHoleOrAFailedWriteKeepsTheOldSave) {
     log.clear();
     engine::FileUtils::shared().setWritablePath(folders.writable() + "missing/");
     mgr->SaveData();
+    engine::SaveWriter::shared().flush();  // the write fails on the writer's thread
     ASSERT_EQ(1u, log.lines().size());
     EXPECT_TRUE(log.contains("Fight_77.data could not be written"));
     EXPECT_FALSE(stubs::journalHas("TipBox Save Board Error, false"));
     EXPECT_EQ(204, mgr->GetGateFootPrint());
     EXPECT_EQ(testsupport::hex(kClearedSave), testsupport::hex(saved()));
     engine::FileUtils::shared().setWritablePath(folders.writable());
+}
+
+// The fight's end leaves no save of it pending.
+TEST_F(FightSaveTest, TheEndOfAFightFlushesItsSaves) {
+    dealBoard(savedFight());
+    mgr->SetGateFootPrint(204);
+    testsupport::FlushWaitingWriter disk;
+    mgr->SaveData();
+    mgr->ClearGateFootPrint();
+    EXPECT_EQ(0u, engine::SaveWriter::shared().outstanding());
+    ASSERT_FALSE(disk.written().empty());
+    EXPECT_EQ(savePath(), disk.written().back());
 }
 
 Json::Value gateList(std::initializer_list<int> list) {

@@ -14,6 +14,7 @@
 #include "engine/scene/Director.h"
 #include "shell/platform/PlatBridge.h"
 #include "stubs/StubJournal.h"
+#include "support/SaveWriterFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -95,6 +96,22 @@ TEST_F(PlatBridgeTest, LifeCycleAndStages) {
     EXPECT_TRUE(m_log.contains("Analytics_StartStage [1001]"));
     EXPECT_TRUE(m_log.contains("Analytics_FailStage [1002]"));
     EXPECT_TRUE(stubs::journalHas("PluginChannel::Exit"));
+}
+
+// Going to the background and the director's end put every pending save on
+// disk before they return.
+TEST_F(PlatBridgeTest, BackgroundAndEndFlushTheSaves) {
+    const struct {
+        const char* name;
+        void (*hook)();
+    } hooks[] = {{"background", PlatApplicationDidEnterBackground}, {"end", PlatDirectorEnd}};
+    for (const auto& h : hooks) {
+        SCOPED_TRACE(h.name);
+        testsupport::FlushWaitingWriter disk;
+        engine::SaveWriter::shared().submit("/saves/Fight_7.data", {1, 2, 3});
+        h.hook();
+        EXPECT_EQ(std::vector<std::string>{"/saves/Fight_7.data"}, disk.written());
+    }
 }
 
 TEST_F(PlatBridgeTest, Events) {

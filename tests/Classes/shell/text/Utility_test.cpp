@@ -13,6 +13,7 @@
 #include "base/qkCString.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/services/FileUtils.h"
+#include "engine/services/SaveWriter.h"
 #include "io/qkDocument.h"
 #include "shell/text/Utility.h"
 
@@ -383,9 +384,18 @@ TEST_F(JsonDocumentTest, LoadFailuresLeaveTheValue) {
     EXPECT_EQ(2, value["k"].asInt());
 }
 
+// The write is the save writer's: the snapshot is handed over, and the failed
+// write says why in one line there.
 TEST_F(JsonDocumentTest, SaveReportsAFailedWrite) {
-    engine::FileUtils::shared().setWritablePath(m_folders.writable() + "no/such/folder/");
-    EXPECT_FALSE(SaveJson(Json::Value(1), "Lost"));
+    const std::string folder = m_folders.writable() + "no/such/folder/";
+    engine::FileUtils::shared().setWritablePath(folder);
+    testsupport::LogRecorder log;
+    EXPECT_TRUE(SaveJson(Json::Value(1), "Lost"));
+    engine::SaveWriter::shared().flush();
+    EXPECT_EQ(std::vector<std::string>{"Save writer: " + folder +
+                                       "Lost.data could not be written (No such file or "
+                                       "directory)"},
+              log.lines());
     EXPECT_FALSE(SaveJson(Json::Value(1), nullptr));
 }
 
