@@ -120,9 +120,10 @@ std::string writeActor() {
     return dir + "/crowd.actor";
 }
 
-// The actors are children of one stage node, as in a scene. range(0): 0 steps
-// and draws the stage, 1 steps only, 2 draws the stage only, 3 draws only but
-// visits each actor on its own (one begin and end, so one draw call, each).
+// The actors are children of one stage node, as in a scene, and share a batch
+// that holds the 3,000 quads of a frame. range(0): 0 steps and draws the
+// stage, 1 steps only, 2 draws the stage only, 3 draws only but visits each
+// actor on its own (one begin and end, so one draw call, each).
 void BM_HundredActorsStepAndDraw(benchmark::State& state) {
     if (!context()) return state.SkipWithError("no GL context");
     static const std::string path = writeActor();
