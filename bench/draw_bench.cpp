@@ -42,25 +42,6 @@ engine::Texture2D* atlas() {
     return texture;
 }
 
-// Clears the frame and waits for GL, so the clock starts on an idle GPU and
-// whatever is lit afterwards was drawn by the timed loop.
-void startClean() {
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glFinish();
-}
-
-// After the loop: the pixels the loop lit, as a counter; a bench that drew
-// nothing measured nothing and fails.
-void checkDrawn(benchmark::State& state) {
-    const std::vector<uint8_t> rgba = engine::readFramebufferTopDown(kFrame, kFrame);
-    size_t lit = 0;
-    for (size_t i = 0; i < rgba.size(); i += 4)
-        if (rgba[i] | rgba[i + 1] | rgba[i + 2] | rgba[i + 3]) ++lit;
-    state.counters["lit_pixels"] = double(lit);
-    if (lit == 0) state.SkipWithError("the loop drew nothing");
-}
-
 template <class SpriteT>
 std::vector<SpriteT*> pieces(int count, int columns, float cell) {
     std::vector<SpriteT*> sprites;
@@ -85,13 +66,13 @@ void release(std::vector<SpriteT*>& sprites) {
 void BM_EngineSpriteDraw(benchmark::State& state) {
     if (!context()) return state.SkipWithError("no GL context");
     auto sprites = pieces<engine::Sprite>(int(state.range(0)), 32, 8);
-    startClean();
+    glbench::startClean();
     for (auto _ : state) {
         engine::Director::getInstance()->resetDrawCount();
         for (engine::Sprite* s : sprites) s->visit();
         glFinish();
     }
-    checkDrawn(state);
+    glbench::checkDrawn(state);
     state.counters["draws_per_frame"] = engine::Director::getInstance()->getDrawCount();
     state.SetItemsProcessed(state.iterations() * state.range(0));
     release(sprites);
@@ -107,13 +88,13 @@ void BM_QuadBatchDraw(benchmark::State& state) {
     node->retain();
     auto sprites = pieces<engine::Sprite>(300, 32, 8);
     for (engine::Sprite* s : sprites) node->addChild(s);
-    startClean();
+    glbench::startClean();
     for (auto _ : state) {
         engine::Director::getInstance()->resetDrawCount();
         node->visit();
         glFinish();
     }
-    checkDrawn(state);
+    glbench::checkDrawn(state);
     state.counters["draws_per_frame"] = engine::Director::getInstance()->getDrawCount();
     state.SetItemsProcessed(state.iterations() * 300);
     release(sprites);
@@ -142,13 +123,13 @@ void BM_BoardFrame(benchmark::State& state) {
         for (engine::Sprite* s : pieces<engine::Sprite>(42, 7, 36)) root->addChild(s), s->release();
     }
     engine::AutoreleasePool::current().drain();
-    startClean();
+    glbench::startClean();
     for (auto _ : state) {
         engine::Director::getInstance()->resetDrawCount();
         root->visit();
         glFinish();
     }
-    checkDrawn(state);
+    glbench::checkDrawn(state);
     state.counters["draws_per_frame"] = engine::Director::getInstance()->getDrawCount();
     state.SetItemsProcessed(state.iterations() * 42);
     root->release();

@@ -22,6 +22,7 @@
 #include "engine/gl/GLContext.h"
 #include "engine/gl/GLView.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
 #include "engine/sprites/Image.h"
 #include "engine/sprites/Texture2D.h"
 #include "io/qkDocument.h"
@@ -119,41 +120,56 @@ std::string writeActor() {
     return dir + "/crowd.actor";
 }
 
-// range(0): 0 steps and draws, 1 steps only, 2 draws only.
+// The actors are children of one stage node, as in a scene, and share a batch
+// that holds the 3,000 quads of a frame. range(0): 0 steps and draws the
+// stage, 1 steps only, 2 draws the stage only, 3 draws only but visits each
+// actor on its own (one begin and end, so one draw call, each).
 void BM_HundredActorsStepAndDraw(benchmark::State& state) {
     if (!context()) return state.SkipWithError("no GL context");
     static const std::string path = writeActor();
-    const bool step = state.range(0) != 2, draw = state.range(0) != 1;
-    qk::qkSprite2DBatch* batch = qk::qkSprite2DBatch::create(512, 2);
+    const bool step = state.range(0) == 0 || state.range(0) == 1;
+    const bool draw = state.range(0) != 1, alone = state.range(0) == 3;
+    qk::qkSprite2DBatch* batch = qk::qkSprite2DBatch::create(4096, 2);
     batch->retain();
+    engine::Node* stage = engine::Node::create();
+    stage->retain();
     std::vector<qk::qkFlashActor*> actors;
     for (int i = 0; i < 100; ++i) {
         qk::qkFlashActor* actor = qk::qkFlashActor::createWithFile(path.c_str(), false, batch, nullptr);
-        if (!actor) return state.SkipWithError("actor file not read");
-        actor->retain();
+        if (!actor) break;
         actor->playActionRepeat(0xFFFFFFFE);
         actor->updateFrame(0);
+        stage->addChild(actor);
         actors.push_back(actor);
     }
     engine::Director* director = engine::Director::getInstance();
     unsigned draws = 0;
-    for (auto _ : state) {
-        director->resetDrawCount();
-        if (step)
-            for (qk::qkFlashActor* actor : actors) actor->updateFrame(1.0f / 30);
-        if (draw) {
-            for (qk::qkFlashActor* actor : actors) actor->visit();
-            glFinish();
+    if (actors.size() == 100) {
+        glbench::startClean();
+        for (auto _ : state) {
+            director->resetDrawCount();
+            if (step)
+                for (qk::qkFlashActor* actor : actors) actor->updateFrame(1.0f / 30);
+            if (draw) {
+                if (alone)
+                    for (qk::qkFlashActor* actor : actors) actor->visit();
+                else
+                    stage->visit();
+                glFinish();
+            }
+            draws = director->getDrawCount();
         }
-        draws = director->getDrawCount();
+        state.counters["draw_calls"] = draws;
+        state.counters["sprites"] = double(actors[0]->getDrawList().size() * actors.size());
+        if (draw) glbench::checkDrawn(state);
+    } else {
+        state.SkipWithError("actor file not read");
     }
-    state.counters["draw_calls"] = draws;
-    state.counters["sprites"] = double(actors[0]->getDrawList().size() * actors.size());
-    for (qk::qkFlashActor* actor : actors) actor->release();
+    stage->release();
     batch->release();
     engine::AutoreleasePool::current().drain();
 }
-BENCHMARK(BM_HundredActorsStepAndDraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HundredActorsStepAndDraw)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 void BM_ShatterUpdate72(benchmark::State& state) {
     if (!context()) return state.SkipWithError("no GL context");

@@ -160,7 +160,7 @@ void qkFlashSprite::applyElement(const qkActControlElement& e) {
 void qkFlashSprite::updateTransform() {
     engine::Node* parent = getParent();
     if (parent == m_actor) {
-        m_transformToBatch = m_actor->isInFlashBatchLayer()
+        m_transformToBatch = m_actor->quadsInBatchSpace()
                                  ? engine::affineTransformConcat(m_local, m_actor->getTransformToBatch())
                                  : m_local;
     } else if (auto* sprite = dynamic_cast<qkFlashSprite*>(parent)) {
@@ -497,6 +497,51 @@ void qkFlashActor::visit() {
     stack.pop();
 }
 
+bool qkFlashActor::joinsSiblingRun() const {
+    if (!m_batch || m_inBatchLayer || m_batch->isDrawing() || getVertexZ() != 0) return false;
+    if (m_pChildren) {
+        const engine::PtrArray* children = m_pChildren->data();
+        for (unsigned i = 0; i < children->num; ++i)
+            if (!dynamic_cast<qkFlashSprite*>(children->arr[i])) return false;
+    }
+    return true;
+}
+
+unsigned int qkFlashActor::visitFromParent(const engine::PtrArray& siblings, unsigned int index) {
+    if (!isVisible() || !joinsSiblingRun()) {
+        visit();
+        return index + 1;
+    }
+    // The run: later siblings of the same side of the parent's own drawing.
+    const bool behind = getZOrder() < 0;
+    unsigned int end = index + 1;
+    int drawing = 1;
+    for (; end < siblings.num; ++end) {
+        auto* next = dynamic_cast<qkFlashActor*>(static_cast<engine::Node*>(siblings.arr[end]));
+        if (!next || (next->getZOrder() < 0) != behind) break;
+        if (!next->isVisible()) continue;
+        if (next->m_batch != m_batch || !next->joinsSiblingRun()) break;
+        ++drawing;
+    }
+    if (drawing == 1) {
+        visit();
+        return end;
+    }
+    qkSprite2DBatch* batch = m_batch;
+    batch->begin();
+    for (unsigned int i = index; i < end; ++i) {
+        auto* actor = static_cast<qkFlashActor*>(static_cast<engine::Node*>(siblings.arr[i]));
+        if (!actor->isVisible()) continue;
+        actor->m_transformToBatch = actor->nodeToParentTransform();
+        actor->m_inSiblingRun = true;
+        const engine::PtrArray* children = actor->m_pChildren ? actor->m_pChildren->data() : nullptr;
+        for (unsigned c = 0; children && c < children->num; ++c) actor->draw(batch);
+        actor->m_inSiblingRun = false;
+    }
+    batch->end();
+    return end;
+}
+
 void qkFlashActor::draw() {
     if (!m_pChildren) return;
     // Copy: a visited child may change the children.
@@ -520,9 +565,10 @@ void qkFlashActor::draw(qkSprite2DBatch* batch) {
     // The actor's own effect, or none: never the one a previous actor left in force.
     if (batch->getProgramInterface() != m_shader) batch->switchProgramInterface(m_shader);
     for (qkFlashSprite* sprite : m_drawList) {
-        sprite->updateTransform();
+        sprite->updateTransform();  // also for a hidden symbol: its children place from it
         engine::Texture2D* texture = sprite->getTexture();
-        if (!texture) continue;
+        // A hidden sprite's quad is all zeros: it would only switch textures and split the draw.
+        if (!texture || !sprite->isVisible()) continue;
         batch->draw(texture, &sprite->getQuad(), 1, nullptr, m_shader, &m_blend);
     }
 }

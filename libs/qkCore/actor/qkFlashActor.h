@@ -144,6 +144,14 @@ public:
     using engine::NodeRGBA::addChild;
     void addChild(engine::Node* child, int zOrder, int tag) override;
     void visit() override;
+    // From the parent's loop: this actor and the actors right after it that
+    // draw through the same batch go between one begin and end, their quads
+    // placed in the parent's space, so sprites sharing a texture, blend and
+    // effect take one draw call across actors; the draw order stays the
+    // siblings' order. Invisible actors in between are passed over. An actor
+    // with children of its own kind of drawing (not its sprites), a vertex z,
+    // or no batch of its own draws alone, as visit does.
+    unsigned int visitFromParent(const engine::PtrArray& siblings, unsigned int index) override;
     void draw() override;
     // The draw list through batch (between the caller's begin and end).
     virtual void draw(qkSprite2DBatch* batch);
@@ -154,12 +162,19 @@ public:
 private:
     friend class qkFlashSprite;
     void buildTree();
+    // True when its quads are placed in the space the batch draws in (a batch
+    // layer's, or the parent's during a run of siblings) rather than its own.
+    bool quadsInBatchSpace() const { return m_inBatchLayer || m_inSiblingRun; }
+    // Can share a begin and end with its siblings: drawn only through its
+    // batch, which is idle, with no depth of its own.
+    bool joinsSiblingRun() const;
 
     bool m_finished = true;
     bool m_actionChanged = false;
     qkSprite2DBatch* m_batch = nullptr;  // retained
     bool m_useSpriteFrames = false;
     bool m_inBatchLayer = false;
+    bool m_inSiblingRun = false;
     qkFlashSprite* m_root = nullptr;
     std::vector<qkFlashSprite*> m_drawList;
     qkFlashActorLib* m_lib = nullptr;       // retained

@@ -401,6 +401,14 @@ void Node::cleanup() {
 
 // ---- drawing ----
 
+namespace {
+// A child that answers no progress still moves the loop on.
+unsigned int visitChildAt(Node* child, const PtrArray& siblings, unsigned int index) {
+    const unsigned int next = child->visitFromParent(siblings, index);
+    return next > index ? next : index + 1;
+}
+}  // namespace
+
 void Node::visit() {
     if (!m_bVisible) return;
     MatrixStack& stack = MatrixStack::instance();
@@ -411,19 +419,24 @@ void Node::visit() {
     if (m_pChildren && m_pChildren->count() > 0) {
         sortAllChildren();
         PtrArray* data = m_pChildren->data();
-        for (; i < data->num; ++i) {
+        while (i < data->num) {
             Node* child = static_cast<Node*>(data->arr[i]);
             if (child->m_nZOrder >= 0) break;
-            child->visit();
+            i = visitChildAt(child, *data, i);
         }
         draw();
-        for (; i < data->num; ++i) static_cast<Node*>(data->arr[i])->visit();
+        while (i < data->num) i = visitChildAt(static_cast<Node*>(data->arr[i]), *data, i);
     } else {
         draw();
     }
     m_uOrderOfArrival = 0;
     stack.setMode(MatrixMode::ModelView);
     stack.pop();
+}
+
+unsigned int Node::visitFromParent(const PtrArray&, unsigned int index) {
+    visit();
+    return index + 1;
 }
 
 void Node::transform() { MatrixStack::instance().multiply(Mat4::fromAffine(nodeToParentTransform(), m_fVertexZ)); }

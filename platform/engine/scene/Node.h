@@ -153,6 +153,13 @@ public:
     // Push the model-view matrix, transform, sort, visit children with z < 0,
     // draw, visit the rest, reset the order of arrival, pop.
     virtual void visit();
+    // The parent's loop visits its child at index of the sorted siblings
+    // through this. A node that can draw together with the siblings right
+    // after it may visit them too, but never past one whose z order is of the
+    // other sign (the parent draws itself between those). Answers the index
+    // after the last sibling visited, at least index + 1. The default visits
+    // this node alone.
+    virtual unsigned int visitFromParent(const PtrArray& siblings, unsigned int index);
     // Multiplies the model-view matrix by this node's transform (and vertex z).
     virtual void transform();
     void transformAncestors();

@@ -153,6 +153,51 @@ TEST_F(NodeTest, SortIsStableByZThenArrivalAndVisitPutsNegativeZBeforeDraw) {
     EXPECT_EQ((Journal{"c", "e", "root", "a", "d"}), drawn);
 }
 
+// A child may take the siblings after it into its own visit; the loop goes on
+// after the last one it took, and one that answers no progress still moves on.
+TEST_F(NodeTest, ChildVisitsRunsOfSiblingsFromTheParentsLoop) {
+    struct Drawn : Node {
+        Journal* log;
+        std::string name;
+        int takes = 0;  // later siblings visited with this one; -1 answers no progress
+        void draw() override { log->push_back(name); }
+        unsigned int visitFromParent(const PtrArray& siblings, unsigned int index) override {
+            if (takes == 0) return Node::visitFromParent(siblings, index);
+            if (takes < 0) {
+                visit();
+                return index;
+            }
+            std::string run = name;
+            unsigned int end = index + 1;
+            for (; end < siblings.num && end <= index + unsigned(takes); ++end)
+                run += "+" + static_cast<Drawn*>(siblings.arr[end])->name;
+            log->push_back(run);
+            return end;
+        }
+    };
+    Journal drawn;
+    auto make = [&](const char* name, int takes) {
+        Drawn* d = new Drawn();
+        d->init();
+        d->log = &drawn;
+        d->name = name;
+        d->takes = takes;
+        d->autorelease();
+        return d;
+    };
+    Drawn* root = make("root", 0);
+    root->addChild(make("a", 1), -1);
+    root->addChild(make("b", 0), -1);
+    root->addChild(make("c", -1), -1);
+    root->addChild(make("d", 2), 0);
+    root->addChild(make("e", 0), 0);
+    root->addChild(make("f", 0), 0);
+    root->addChild(make("g", 5), 0);
+    root->addChild(make("h", 0), 0);
+    root->visit();
+    EXPECT_EQ((Journal{"a+b", "c", "root", "d+e+f", "g+h"}), drawn);
+}
+
 TEST_F(NodeTest, RemoveAllChildrenWhileAChildRemovesASiblingInItsExit) {
     struct Greedy : Node {
         Node* sibling = nullptr;

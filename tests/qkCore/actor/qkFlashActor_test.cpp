@@ -1,6 +1,8 @@
 // Flash actors from documents the tests write: pictures per key frame in
 // pixels, the step table of counter, draw list and delegate journal, seeking,
 // action changes, the element matrix, drawing through the batch, lifetimes.
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "qkCore/draw/DrawTestSupport.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
+#include "engine/sprites/Sprite.h"
 #include "support/TestSupport.h"
 
 using namespace qk;
@@ -354,6 +357,170 @@ TEST_F(ActorTest, BatchLayerDrawsActorsInOneBatch) {
     layer->visit();
     EXPECT_TRUE(gltest::near(0x00FF00FF, pixel(14, 14)));
     EXPECT_TRUE(gltest::near(0x00000000, pixel(9, 9)));
+}
+
+
+// ---- siblings drawn together ----
+
+// Actors under one parent, each placed and showing one key frame (0 shows
+// picture A, 2 picture B); the rest of a row's siblings are other nodes.
+class SiblingRunTest : public ActorTest {
+protected:
+    struct Placed {
+        float x, y, scale, rotation;
+        unsigned int keyFrame;
+    };
+    qkFlashActor* place(engine::Node* parent, const Placed& p, int z = 0) {
+        qkFlashActor* actor = blink();
+        actor->setPosition(engine::Point(p.x, p.y));
+        actor->setScale(p.scale);
+        actor->setRotation(p.rotation);
+        actor->gotoKeyFrame(p.keyFrame);
+        parent->addChild(actor, z);
+        return actor;
+    }
+    // The frame with the parent's loop, and its draw calls.
+    std::vector<uint8_t> drawThroughParent(engine::Node* parent, unsigned* draws) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        engine::Director::getInstance()->resetDrawCount();
+        parent->visit();
+        *draws = engine::Director::getInstance()->getDrawCount();
+        return m_context->readPixels();
+    }
+    // The same children each visited on its own, in the parent's order (the
+    // parent at the origin, drawing nothing itself).
+    std::vector<uint8_t> drawOneByOne(engine::Node* parent, unsigned* draws) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        engine::Director::getInstance()->resetDrawCount();
+        engine::Array* children = parent->getChildren();
+        for (unsigned i = 0; i < children->count(); ++i)
+            static_cast<engine::Node*>(children->objectAtIndex(i))->visit();
+        *draws = engine::Director::getInstance()->getDrawCount();
+        return m_context->readPixels();
+    }
+    // Pixels that differ between two frames, as "x,y" (at most a few).
+    static std::string differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        if (a.size() != b.size()) return "sizes differ";
+        std::string out;
+        int shown = 0;
+        for (size_t i = 0; i < a.size(); i += 4)
+            if (std::memcmp(&a[i], &b[i], 4) != 0 && shown++ < 4)
+                out += std::to_string(i / 4 % kSize) + "," + std::to_string(i / 4 / kSize) + " ";
+        return out;
+    }
+};
+
+TEST_F(SiblingRunTest, SharedTexturesTakeOneDrawCallAndTheFrameStaysTheSame) {
+    struct Row {
+        const char* what;
+        std::vector<Placed> actors;
+        unsigned batchedDraws;
+    };
+    const Row rows[] = {
+        {"one texture", {{0, 0, 1, 0, 0}, {4, 4, 1, 0, 0}, {10, 2, 1.5f, 0, 0}, {2, 12, 1, 30, 0}}, 1},
+        // Later actors cover earlier ones: the order of the textures is kept.
+        {"two textures in turn", {{0, 0, 1, 0, 0}, {3, 3, 1, 0, 0}, {6, 6, 1, 0, 2}, {9, 9, 1, 0, 2}}, 2},
+        {"textures alternating", {{0, 0, 1, 0, 0}, {3, 3, 1, 0, 2}, {6, 6, 1, 0, 0}, {9, 9, 1, 90, 2}}, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        engine::Node* parent = engine::Node::create();
+        for (const Placed& p : row.actors) place(parent, p);
+        unsigned batched = 0, alone = 0;
+        const std::vector<uint8_t> together = drawThroughParent(parent, &batched);
+        const std::vector<uint8_t> reference = drawOneByOne(parent, &alone);
+        EXPECT_EQ(batched, row.batchedDraws);
+        EXPECT_EQ(alone, row.actors.size());
+        EXPECT_EQ(differences(together, reference), "");
+    }
+    // A moved parent moves the run with it.
+    engine::Node* parent = engine::Node::create();
+    place(parent, {0, 0, 1, 0, 0});
+    place(parent, {4, 0, 1, 0, 0});
+    parent->setPosition(engine::Point(6, 6));
+    unsigned draws = 0;
+    drawThroughParent(parent, &draws);
+    EXPECT_EQ(draws, 1u);
+    EXPECT_TRUE(gltest::near(0xFF0000FF, pixel(15, 15)));
+    EXPECT_TRUE(gltest::near(0xFF0000FF, pixel(25, 15)));
+    EXPECT_TRUE(gltest::near(0x00000000, pixel(13, 13)));
+}
+
+TEST_F(SiblingRunTest, OtherNodesEffectsAndBatchesEndTheRunInTheirPlace) {
+    qkSprite2DBatch* other = qkSprite2DBatch::create(16);
+    engine::Texture2D* white = drawtest::flatTexture(4, 4, 255, 255, 255, 255);
+    struct Row {
+        const char* what;
+        std::function<void(engine::Node*)> build;
+        unsigned batchedDraws;
+    };
+    const Row rows[] = {
+        {"a sprite between actors draws between them",
+         [&](engine::Node* parent) {
+             place(parent, {0, 0, 1, 0, 0});
+             engine::Sprite* cover = engine::Sprite::createWithTexture(white);
+             cover->setPosition(engine::Point(12, 12));
+             cover->setScale(2);
+             parent->addChild(cover);
+             place(parent, {6, 6, 1, 0, 0});
+             place(parent, {8, 8, 1, 0, 0});
+         },
+         3},
+        {"an actor with a child of its own draws alone",
+         [&](engine::Node* parent) {
+             place(parent, {0, 0, 1, 0, 0});
+             qkFlashActor* owner = place(parent, {4, 4, 1, 0, 0});
+             engine::Sprite* badge = engine::Sprite::createWithTexture(white);
+             badge->setPosition(engine::Point(12, 12));
+             owner->addChild(badge);
+             place(parent, {8, 8, 1, 0, 0});
+         },
+         4},
+        {"an effect switches the program in its place",
+         [&](engine::Node* parent) {
+             place(parent, {0, 0, 1, 0, 0});
+             place(parent, {4, 4, 1, 0, 0})->setShaderInterface(qkShaderManager::get(SHADER_GRAY));
+             place(parent, {8, 8, 1, 0, 0});
+         },
+         3},
+        {"another batch, a vertex z and invisible actors",
+         [&](engine::Node* parent) {
+             place(parent, {0, 0, 1, 0, 0});
+             place(parent, {2, 2, 1, 0, 2})->setVisible(false);
+             place(parent, {4, 4, 1, 0, 0});
+             place(parent, {6, 6, 1, 0, 0})->setSpriteBatch(other);
+             place(parent, {8, 8, 1, 0, 0})->setVertexZ(1);
+             place(parent, {10, 10, 1, 0, 0});
+             place(parent, {12, 12, 1, 0, 2})->setVisible(false);
+         },
+         4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        engine::Node* parent = engine::Node::create();
+        row.build(parent);
+        unsigned batched = 0, alone = 0;
+        const std::vector<uint8_t> together = drawThroughParent(parent, &batched);
+        const std::vector<uint8_t> reference = drawOneByOne(parent, &alone);
+        EXPECT_EQ(batched, row.batchedDraws);
+        EXPECT_EQ(differences(together, reference), "");
+        EXPECT_FALSE(batch->isDrawing());
+    }
+}
+
+TEST_F(SiblingRunTest, TheParentDrawsBetweenActorsBehindItAndInFront) {
+    // An opaque colour layer of the whole frame: actors behind it vanish.
+    engine::LayerColor* layer = engine::LayerColor::create(engine::Color4B(0, 0, 255, 255), kSize, kSize);
+    place(layer, {0, 0, 1, 0, 0}, -1);
+    place(layer, {2, 2, 1, 0, 0}, -1);
+    place(layer, {12, 12, 1, 0, 2}, 1);
+    place(layer, {14, 14, 1, 0, 2}, 1);
+    unsigned draws = 0;
+    drawThroughParent(layer, &draws);
+    EXPECT_EQ(draws, 3u) << "the actors behind, the layer, the actors in front";
+    EXPECT_TRUE(gltest::near(0x0000FFFF, pixel(10, 10)));
+    EXPECT_TRUE(gltest::near(0x00FF00FF, pixel(21, 21)));
+    EXPECT_TRUE(gltest::near(0x00FF00FF, pixel(29, 29)));
 }
 
 }  // namespace

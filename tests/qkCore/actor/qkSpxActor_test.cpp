@@ -587,4 +587,33 @@ TEST_F(SpxTest, TransformTwoDrawsLeftAndRightSwapped) {
     }
 }
 
+// Sprites of one picture between one begin and end: one draw call however many,
+// the later ones over the earlier, each tile's alpha in its own corners.
+TEST_F(SpxTest, SpritesOfOnePictureShareOneDrawCall) {
+    picture("px/tile.png", 16, 8);
+    Bytes b{true, {}};
+    b.raw("SPX3").u8(12).s16(1).s16(0).s16(0).s16(0);
+    b.s16(1).u8(2).s16(0).s16(1).rect(0, 0, 15, 7);
+    b.s16(1).s32(0).rect(0, 0, 15, 7).s16(1).u8(1).s32(0).s16(0).s16(0).u8(0).s16(0).s16(0).s16(0);
+    b.s16(1).str("a").u8(0).rect(0, 0, 0, 0).s16(1).s16(0);
+    qkAnimatedSprite2DData* data = parse("px/tile.spx", b.s, 1);
+    ASSERT_NE(data, nullptr);
+    std::vector<qkAnimatedSprite2D*> sprites;
+    for (int i = 0; i < 3; ++i) {
+        sprites.push_back(qkAnimatedSprite2D::createWithData(data));
+        sprites.back()->setPosition(float(i * 8), 20);  // each covers the right half of the one before
+    }
+    qk::qkSprite2DBatch* batch = qk::qkSprite2DBatch::create(16);
+    clearToMarker();
+    engine::Director::getInstance()->resetDrawCount();
+    batch->begin();
+    for (qkAnimatedSprite2D* sprite : sprites) batch->draw(sprite);
+    batch->end();
+    EXPECT_EQ(engine::Director::getInstance()->getDrawCount(), 1u);
+    EXPECT_TRUE(gltest::near(0xFF0000FF, pixel(2, 17)));
+    EXPECT_TRUE(gltest::near(0xFF0000FF, pixel(10, 17))) << "the second sprite's red over the first's green";
+    EXPECT_TRUE(gltest::near(0xFF0000FF, pixel(18, 17)));
+    EXPECT_TRUE(gltest::near(0x00FF00FF, pixel(26, 17)));
+}
+
 }  // namespace
