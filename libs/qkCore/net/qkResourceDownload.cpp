@@ -130,7 +130,13 @@ qkResourceDownload::qkResourceDownload() : m_messages(new qkListSafe()), m_pump(
 
 qkResourceDownload::~qkResourceDownload() {
     shutdown();
-    m_messages->removeAllObjects();
+    // A message never pumped holds its producer's reference besides the list's.
+    while (qkListNode* head = m_messages->getFirstNode()) {
+        engine::Object* message = head->m_pObject;
+        m_messages->removeNode(head, false);
+        message->release();
+        message->release();
+    }
     m_messages->release();
     m_pump->release();
     if (m_bookkeeping) m_bookkeeping->release();
