@@ -1,10 +1,12 @@
 #!/bin/sh
 # Installs what is needed, builds everything and runs all tests: the gcc build
 # first, then a clang build with AddressSanitizer and UBSan that runs the
-# whole suite again and every fuzz target for FUZZ_SECONDS (default 20).
+# whole suite again and every fuzz target for FUZZ_SECONDS (default 20), then
+# the tsan preset (build-tsan/), which runs the whole suite under
+# ThreadSanitizer with the suppressions of tests/support/tsan.supp.
 #   BUILD_DIR   the gcc build folder (default build); the sanitizer build is
 #               ASAN_BUILD_DIR (default <BUILD_DIR>-asan)
-#   SANITIZE=0  skips the sanitizer build (a quick local run; CI never does)
+#   SANITIZE=0  skips the sanitizer builds (a quick local run; CI never does)
 #   JOBS        parallel jobs (default: the number of cores)
 set -eu
 cd "$(dirname "$0")/.."
@@ -26,3 +28,8 @@ CC=clang CXX=clang++ cmake -S . -B "$ASAN_BUILD" -G Ninja -DKELVO_BUILD_TESTS=ON
 cmake --build "$ASAN_BUILD" -j "$JOBS"
 (cd "$ASAN_BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600 </dev/null)
 ./tools/fuzz.sh "$ASAN_BUILD" "${FUZZ_SECONDS:-20}"
+
+# The preset names the folder, the compilers and the suppressions file.
+cmake --preset tsan
+cmake --build --preset tsan -j "$JOBS"
+ctest --preset tsan -j "$JOBS" </dev/null

@@ -11,10 +11,10 @@ int main(int argc, char** argv) {
 }
 
 // Read by the sanitizer runtimes at start-up (unused in other builds); the
-// environment's *SAN_OPTIONS still add to them. The only suppressions are
-// for the Java VM the jvm-labelled programs embed: it keeps its heap and
-// threads to the end of the process and synchronises in ways the runtimes
-// cannot see. Nothing of ours is suppressed.
+// environment's *SAN_OPTIONS still add to them. The only leak suppressions
+// are for the Java VM the jvm-labelled programs embed: it keeps its heap and
+// threads to the end of the process. Nothing of ours is suppressed. The
+// ThreadSanitizer suppressions are a file, tests/support/tsan.supp.
 extern "C" {
 __attribute__((visibility("default"), used)) const char* __asan_default_options() {
     // The VM handles its own SIGSEGV (implicit null checks, safepoints).
@@ -29,8 +29,5 @@ __attribute__((visibility("default"), used)) const char* __lsan_default_suppress
 }
 __attribute__((visibility("default"), used)) const char* __ubsan_default_options() {
     return "print_stacktrace=1:halt_on_error=1";
-}
-__attribute__((visibility("default"), used)) const char* __tsan_default_suppressions() {
-    return "called_from_lib:libjvm.so\nrace:libjvm.so\n";
 }
 }

@@ -231,10 +231,31 @@ bool qkFlashActorLib::validate() const {
 
 int qkFlashActorLib::calcNumber(int bodyIndex) const {
     if (!inRange(bodyIndex, m_lib.bodies.size())) return 0;
-    const qkActSpriteInfo& info = m_lib.spriteInfos[size_t(m_lib.bodies[size_t(bodyIndex)].spriteInfo)];
-    int n = 1;
-    for (int child : info.children) n += calcNumber(child);
-    return n;
+    // Once per info, children first, without recursion: a file may nest
+    // thousands of symbols, each listing its children hundreds of times.
+    const auto infoOf = [this](int body) { return size_t(m_lib.bodies[size_t(body)].spriteInfo); };
+    std::vector<size_t> count(m_lib.spriteInfos.size(), 0);
+    std::vector<int> state(m_lib.spriteInfos.size(), 0);                     // 0 new, 1 open, 2 counted
+    std::vector<std::pair<size_t, bool>> stack{{infoOf(bodyIndex), false}};  // info, closing
+    while (!stack.empty()) {
+        const auto [info, closing] = stack.back();
+        stack.pop_back();
+        const std::vector<int>& children = m_lib.spriteInfos[info].children;
+        if (!closing) {
+            if (state[info] != 0) continue;
+            state[info] = 1;
+            stack.push_back({info, true});
+            for (int child : children)
+                if (state[infoOf(child)] == 0) stack.push_back({infoOf(child), false});
+            continue;
+        }
+        size_t n = 1;
+        for (int child : children)  // a child still open places its ancestor: cut
+            if (state[infoOf(child)] == 2) n = std::min(kMaxSprites + 1, n + count[infoOf(child)]);
+        count[info] = n;
+        state[info] = 2;
+    }
+    return int(count[infoOf(bodyIndex)]);
 }
 
 void qkFlashActorLib::addSpriteFrames(const char* plist) {

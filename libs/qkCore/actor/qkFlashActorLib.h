@@ -94,7 +94,9 @@ public:
     // than 65536 sprites.
     bool readFlashData(qkDocTrunk* root, const std::string& actorName, const std::string& folder,
                        const char* sheetName);
-    // Sprites in the body's subtree (1 + its children's), with cycles cut.
+    // Sprites in the body's subtree (1 + its children's), with cycles cut,
+    // saturating at 65537, one past the sprites a tree may hold; 0 for a body
+    // out of range.
     int calcNumber(int bodyIndex) const;
 
     // Takes one reference on every frame of the sheet's "frames" that the

@@ -2,6 +2,7 @@
 
 #include "engine/scene/Director.h"
 #include "engine/base/Macros.h"
+#include "engine/services/FileUtils.h"
 
 namespace engine {
 
@@ -23,7 +24,11 @@ Application::~Application() {
 
 Application* Application::getInstance() { return s_instance; }
 
-bool Application::run() { return applicationDidFinishLaunching(); }
+bool Application::run() {
+    // Nothing saves yet, so every temporary in the writable folder is a leftover.
+    FileUtils::removeStaleTemporaries(FileUtils::shared().getWritablePath());
+    return applicationDidFinishLaunching();
+}
 
 void Application::setAnimationInterval(double interval) { Director::getInstance()->setAnimationInterval(interval); }
 

@@ -44,7 +44,8 @@ public:
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
 
-    // Calls applicationDidFinishLaunching; answers its result.
+    // Removes the temporaries that interrupted saves left in the writable
+    // folder, then calls applicationDidFinishLaunching; answers its result.
     bool run();
     // Seconds per frame for the director.
     void setAnimationInterval(double interval);

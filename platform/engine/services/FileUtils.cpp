@@ -1,11 +1,17 @@
 #include "engine/services/FileUtils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include "engine/base/Macros.h"
 
 #include "engine/services/SaveWriter.h"
 
@@ -27,6 +33,30 @@ std::string defaultWritablePath() {
 bool isRegularFile(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+constexpr const char kTemporarySuffix[] = ".tmp";
+
+// One save at a time in the process: a temporary that a save or the sweep
+// meets is then never one that another thread is still writing.
+std::mutex& saveMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+bool isTemporaryName(const std::string& name) {
+    const size_t n = sizeof kTemporarySuffix - 1;
+    return name.size() > n && name.compare(name.size() - n, n, kTemporarySuffix) == 0;
+}
+
+// Removes what an interrupted save left at temp: a file or a link, never a
+// folder. False only when something stays in the way.
+bool removeStaleTemporary(const std::string& temp) {
+    struct stat st;
+    if (::lstat(temp.c_str(), &st) != 0) return true;
+    if (S_ISDIR(st.st_mode) || ::unlink(temp.c_str()) != 0) return false;
+    ENGINE_LOG("FileUtils: removed \"%s\", the temporary of a save that was cut short", temp.c_str());
+    return true;
 }
 
 }  // namespace
@@ -178,9 +208,18 @@ bool FileUtils::getFileData(const std::string& path, std::vector<unsigned char>*
 bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* data, size_t n) {
     if (fullPath.empty() || (n > 0 && !data)) return false;
     SaveWriter::waitForFile(fullPath);
-    const std::string temp = fullPath + ".tmp";
-    FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file) return false;
+    const std::string temp = fullPath + kTemporarySuffix;
+    std::lock_guard<std::mutex> lock(saveMutex());
+    if (!removeStaleTemporary(temp)) return false;
+    // Made here and now: a link or file planted in between is refused, not followed.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        ::close(fd);
+        std::remove(temp.c_str());
+        return false;
+    }
     bool ok = n == 0 || std::fwrite(data, 1, n, file) == n;
     ok = std::fflush(file) == 0 && ok;
     ok = ::fsync(fileno(file)) == 0 && ok;
@@ -190,6 +229,22 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* dat
         return false;
     }
     return true;
+}
+
+size_t FileUtils::removeStaleTemporaries(const std::string& folder) {
+    namespace fs = std::filesystem;
+    size_t removed = 0;
+    std::error_code error;
+    std::lock_guard<std::mutex> lock(saveMutex());
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (!isTemporaryName(it->path().filename().string())) continue;
+        const fs::file_status status = it->symlink_status(error);
+        if (error) break;
+        if (!fs::is_regular_file(status) && !fs::is_symlink(status)) continue;
+        if (removeStaleTemporary(it->path().string())) ++removed;
+    }
+    return removed;
 }
 
 void FileUtils::purgeCachedEntries() {

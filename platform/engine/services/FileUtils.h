@@ -78,7 +78,16 @@ public:
     // or a full disk leaves the previous file whole. False (temporary file
     // removed, old file untouched) on any failure. Missing folders are not made.
     // A save of the file still pending in the save writer goes first.
+    // A "<fullPath>.tmp" already there (a kill between an earlier write and
+    // its rename) is removed first, with one log line, and never written
+    // through; a folder of that name makes the save fail. Saves of the process
+    // run one at a time, so such a temporary is never another thread's.
     static bool writeFileAtomically(const std::string& fullPath, const void* data, size_t n);
+    // The start's half of the above: removes every "<name>.tmp" file or link
+    // under folder (links are not followed), one log line each, and answers
+    // how many went; saves wait for it. Application::run does this for the
+    // writable folder.
+    static size_t removeStaleTemporaries(const std::string& folder);
 
     // Forgets every resolved name (after a download replaced files).
     void purgeCachedEntries();

@@ -1,5 +1,10 @@
 #include "support/EngineTest.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "engine/scene/Application.h"
 #include "engine/input/Keypad.h"
 
@@ -204,6 +209,7 @@ TEST(Application, HooksPlatformAndLanguage) {
         void applicationDidEnterBackground() override { calls.push_back("background"); }
         void applicationWillEnterForeground() override { calls.push_back("foreground"); }
     };
+    testsupport::ScopedFileFolders folders;  // the start sweeps the writable folder
     EXPECT_EQ(nullptr, Application::getInstance());
     {
         Game game;
@@ -220,6 +226,54 @@ TEST(Application, HooksPlatformAndLanguage) {
         Application::setCurrentLanguage(LanguageType::Chinese);
     }
     EXPECT_EQ(nullptr, Application::getInstance());
+}
+
+// A kill between a save's write and its rename leaves "<file>.tmp"; nothing
+// saves before the start, so every one in the writable folder is a leftover.
+TEST(Application, TheStartRemovesTemporariesThatInterruptedSavesLeft) {
+    struct Game : Application {
+        bool applicationDidFinishLaunching() override {
+            launchedWith = std::filesystem::exists(folder + "UserDefault.xml.tmp");
+            return true;
+        }
+        void applicationDidEnterBackground() override {}
+        void applicationWillEnterForeground() override {}
+        std::string folder;
+        bool launchedWith = true;
+    };
+    testsupport::ScopedFileFolders folders;
+    testsupport::TempDir outside;
+    const std::string w = folders.writable();
+    std::filesystem::create_directories(w + "saves");
+    std::filesystem::create_directories(w + "cache.tmp");
+    testsupport::writeFile(w + "UserDefault.xml.tmp", "<half");
+    testsupport::writeFile(w + "saves/Fight_7.data.tmp", "half");
+    testsupport::writeFile(w + "saves/Fight_7.data", "whole");
+    testsupport::writeFile(w + "notes.tmpl", "kept");
+    testsupport::writeFile(w + ".tmp", "no name before the suffix");
+    testsupport::writeFile(w + "cache.tmp/entry", "a folder is not a temporary");
+    testsupport::writeFile(outside.path() + "target", "kept");
+    std::filesystem::create_symlink(outside.path() + "target", w + "link.tmp");
+    testsupport::LogRecorder log;
+    Game game;
+    game.folder = w;
+    EXPECT_TRUE(game.run());
+    EXPECT_FALSE(game.launchedWith);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(w))
+        left.push_back(entry.path().string().substr(w.size()));
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(
+        (std::vector<std::string>{".tmp", "cache.tmp", "cache.tmp/entry", "notes.tmpl", "saves", "saves/Fight_7.data"}),
+        left);
+    EXPECT_EQ("kept", testsupport::readFile(outside.path() + "target"));
+    std::vector<std::string> lines = log.lines();
+    std::sort(lines.begin(), lines.end());
+    const std::string tail = "\", the temporary of a save that was cut short";
+    EXPECT_EQ((std::vector<std::string>{"FileUtils: removed \"" + w + "UserDefault.xml.tmp" + tail,
+                                        "FileUtils: removed \"" + w + "link.tmp" + tail,
+                                        "FileUtils: removed \"" + w + "saves/Fight_7.data.tmp" + tail}),
+              lines);
 }
 
 }  // namespace

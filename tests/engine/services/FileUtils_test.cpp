@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/services/FileUtils.h"
 #include "support/TestSupport.h"
@@ -102,6 +108,67 @@ TEST_F(FileUtilsTest, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
     EXPECT_NE(0, stat((path + ".tmp").c_str(), &st));
     // A folder that does not exist: nothing written, failure reported.
     EXPECT_FALSE(FileUtils::writeFileAtomically(m_folders.writable() + "no/such/doc.bin", "x", 1));
+}
+
+// What a kill between an earlier write and its rename left at "<file>.tmp".
+TEST_F(FileUtilsTest, TheNextSaveRemovesALeftoverTemporaryAndNeverWritesThroughIt) {
+    const std::string path = m_folders.writable() + "doc.bin";
+    const std::string temp = path + ".tmp";
+    const std::string other = m_folders.writable() + "other.bin";
+    const std::string removed = "FileUtils: removed \"" + temp + "\", the temporary of a save that was cut short";
+    struct stat st;
+    {
+        testsupport::LogRecorder log;
+        writeFile(path, "old");
+        writeFile(temp, "half");
+        ASSERT_TRUE(FileUtils::writeFileAtomically(path, "new!", 4));
+        EXPECT_EQ("new!", testsupport::readFile(path));
+        EXPECT_NE(0, lstat(temp.c_str(), &st));
+        EXPECT_EQ(std::vector<std::string>{removed}, log.lines());
+    }
+    {
+        // A link left there: the save replaces it and the file it names stays as it was.
+        writeFile(other, "keep");
+        ASSERT_EQ(0, symlink(other.c_str(), temp.c_str()));
+        ASSERT_TRUE(FileUtils::writeFileAtomically(path, "next", 4));
+        EXPECT_EQ("keep", testsupport::readFile(other));
+        ASSERT_EQ(0, lstat(path.c_str(), &st));
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ("next", testsupport::readFile(path));
+        EXPECT_NE(0, lstat(temp.c_str(), &st));
+    }
+    {
+        // A folder of that name is not ours to remove: the save fails, the file stays.
+        ASSERT_EQ(0, mkdir(temp.c_str(), 0755));
+        EXPECT_FALSE(FileUtils::writeFileAtomically(path, "lost", 4));
+        EXPECT_EQ("next", testsupport::readFile(path));
+        ASSERT_EQ(0, lstat(temp.c_str(), &st));
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+    }
+}
+
+// Saves of one file from several threads: each meets only its own temporary,
+// and the file ends as one whole version.
+TEST_F(FileUtilsTest, SavesOfOneFileFromSeveralThreadsLeaveOneWholeVersion) {
+    const std::string path = m_folders.writable() + "shared.bin";
+    testsupport::LogRecorder log;
+    constexpr int kThreads = 4, kSaves = 20;
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            const std::string payload(64 * 1024, char('a' + t));
+            for (int i = 0; i < kSaves; ++i)
+                if (!FileUtils::writeFileAtomically(path, payload.data(), payload.size())) ++failed;
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(0, failed.load());
+    const std::string bytes = testsupport::readFile(path);
+    ASSERT_EQ(64u * 1024, bytes.size());
+    EXPECT_EQ(std::string(bytes.size(), bytes[0]), bytes);
+    EXPECT_TRUE(log.lines().empty());
+    struct stat st;
+    EXPECT_NE(0, lstat((path + ".tmp").c_str(), &st));
 }
 
 }  // namespace

@@ -158,6 +158,31 @@ TEST_F(ActorFileTest, DamagedFilesLoadNothing) {
     EXPECT_NE(qkFlashActorLib::create("fx/good.actor", nullptr), nullptr);
 }
 
+// A symbol may list one child body many times; nested, the count grows by
+// that factor per level (200^6 here), which must neither be walked one
+// placement at a time nor overflow.
+TEST_F(ActorFileTest, SpriteCountsOfRepeatedChildrenSaturate) {
+    ActorDoc d;
+    constexpr int kLevels = 6;
+    for (int level = 0; level < kLevels; ++level) {
+        actortest::Info symbol;
+        symbol.kind = 2;
+        symbol.children.assign(200, level + 1);
+        d.infos.push_back(symbol);
+        d.bodies.push_back(level);
+    }
+    d.infos.push_back(actortest::Info{});  // the picture at the bottom
+    d.bodies.push_back(kLevels);
+    ASSERT_TRUE(d.save(res("fx/fan.actor")));
+    qkFlashActorLib* lib = qkFlashActorLib::create("fx/fan.actor", nullptr);
+    ASSERT_NE(lib, nullptr);
+    EXPECT_EQ(lib->calcNumber(kLevels), 1);
+    EXPECT_EQ(lib->calcNumber(kLevels - 1), 201);
+    EXPECT_EQ(lib->calcNumber(kLevels - 2), 40201);
+    EXPECT_EQ(lib->calcNumber(0), 65537);  // one past the sprites a tree may hold
+    EXPECT_EQ(lib->calcNumber(kLevels + 1), 0);
+}
+
 TEST_F(ActorFileTest, CacheLoadsEachPathOnce) {
     ASSERT_TRUE(actortest::twoPictures().save(res("fx/blink.actor")));
     qkFlashActorLibCache* cache = qkFlashActorLibCache::shareFlashActorLib();

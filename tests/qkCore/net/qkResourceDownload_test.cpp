@@ -373,6 +373,17 @@ TEST_F(DownloaderTest, MoreThanThirtyMessagesGoOutOverSeveralTicksInOrder) {
     EXPECT_EQ(testsupport::readFile(storage + "big.bin"), noise(600000, 3));
 }
 
+// A downloader may go while its last messages wait for a tick (a test or a
+// scene ends right after a run): they go with it (the leak checker sees it).
+TEST_F(DownloaderTest, MessagesNeverPumpedGoWithTheDownloader) {
+    serve("2.0", {{"a.txt", "A"}});
+    make().update();
+    dl->WaitThread();
+    ASSERT_GT(dl->queuedMessages(), 0);
+    dl.reset();
+    EXPECT_TRUE(delegate.events.empty());
+}
+
 TEST_F(DownloaderTest, PartialAndMisbehavingServersAsOneTable) {
     enum Kind {
         StalePartial,

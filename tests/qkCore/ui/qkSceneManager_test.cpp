@@ -33,6 +33,8 @@ private:
     Counts* m_counts;
 };
 
+// The counts belong to the fixture: the purge at the end deletes the
+// delegates still registered, after the test body has returned.
 class SceneRegistryTest : public enginetest::EngineFixture {
 protected:
     void TearDown() override {
@@ -40,10 +42,10 @@ protected:
         EngineFixture::TearDown();
     }
     SceneManager* registry() { return SceneManager::shareSceneManager(); }
+    Counts a, b;
 };
 
 TEST_F(SceneRegistryTest, KeepOldDecidesWhetherThePreviousSceneLives) {
-    Counts a, b;
     registry()->registerScene("a", new CountingDelegate(&a));
     registry()->registerScene("b", new CountingDelegate(&b));
     engine::Scene* first = registry()->createScene("a", false);
@@ -60,11 +62,13 @@ TEST_F(SceneRegistryTest, KeepOldDecidesWhetherThePreviousSceneLives) {
     EXPECT_EQ(registry()->getFactory("b")->getDelegate()->getCachedScene(), nullptr);
     EXPECT_EQ(a.made, 2);
     EXPECT_EQ(registry()->getCurrentName(), "a");
+    SceneManager::purgeSceneManager();  // deletes each delegate once
+    EXPECT_EQ(a.deleted, 1);
+    EXPECT_EQ(b.deleted, 1);
 }
 
 TEST_F(SceneRegistryTest, UnknownNamesAreReported) {
     testsupport::AssertRecorder asserts;
-    Counts a;
     registry()->registerScene("a", new CountingDelegate(&a));
     EXPECT_EQ(registry()->createScene("nowhere", false), nullptr);
     EXPECT_TRUE(asserts.saw("new sceneFactroy is not exist"));
@@ -79,7 +83,6 @@ TEST_F(SceneRegistryTest, UnknownNamesAreReported) {
 }
 
 TEST_F(SceneRegistryTest, RegisteringReplacesOrKeepsTheDelegate) {
-    Counts a, b;
     auto* first = new CountingDelegate(&a);
     registry()->registerScene("a", first);
     registry()->registerScene("a", first);  // the same delegate again: kept, not deleted
