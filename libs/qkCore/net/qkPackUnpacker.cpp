@@ -147,6 +147,9 @@ bool qkPackUnpacker::makeFolders(const std::string& path) {
 bool qkPackUnpacker::isReserved(const std::string& entry) const {
     std::string first = entry.substr(0, entry.find('/'));
     if (first == m_packName || endsWith(first, kStagingSuffix)) return true;
+    // The start removes every "*.tmp" under the writable folder as a save
+    // that was cut short: such an entry would vanish at the next start.
+    if (endsWith(entry, ".tmp")) return true;
     return std::find(m_reserved.begin(), m_reserved.end(), first) != m_reserved.end();
 }
 

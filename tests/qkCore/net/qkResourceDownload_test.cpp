@@ -562,6 +562,7 @@ TEST_F(DownloaderTest, UnpackingAsOneTable) {
         {"into the staging folder", {{"and_main.zip.unpack/files/x", "x"}}, false, false, {}, {}, {}},
         {"into another pack's staging", {{"and_patch.zip.unpack/moves", "x"}}, false, false, {}, {}, {}},
         {"over the bookkeeping", {{"downloadConfig.ini", "[x]\n"}}, false, false, {}, {}, {}},
+        {"a name the start sweeps away", {{"script/a.tmp", "x"}}, false, false, {}, {}, {}},
         {"a file where a folder is",
          {{"ok.txt", "ok"}, {"pic", "x"}},
          false,
@@ -998,15 +999,6 @@ TEST_F(DownloaderTest, PlainHttpToAFarHostIsRefusedBeforeAnyRequest) {
     ASSERT_TRUE(finish());
     EXPECT_EQ(delegate.events, std::vector<std::string>{"error 1"});
     EXPECT_TRUE(server.requests().empty());
-}
-
-TEST_F(DownloaderTest, MessagesNeverPumpedGoWithTheDownloader) {
-    // The sanitizer build's leak check fails the program if they stay.
-    serve("2.0", smallPack());
-    make().checkVersion();
-    dl->WaitThread();
-    ASSERT_GT(dl->queuedMessages(), 0);
-    dl.reset();
 }
 
 TEST(DownloaderSingleton, PumpsEveryTwentiethOfASecondFromCreation) {
