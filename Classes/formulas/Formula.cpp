@@ -9,7 +9,7 @@
 #include "fight/model/FightMgr.h"
 
 double caller_formula(const std::string& expression, double fallback) {
-    engine::ScriptValue value = engine::ScriptHost::shared().evalString(expression);
+    engine::ScriptValue value = engine::ScriptHost::shared().evalCall(expression);
     switch (value.kind) {
     case engine::ScriptKind::Failure: return fallback;
     case engine::ScriptKind::Int32:
