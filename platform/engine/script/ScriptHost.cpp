@@ -342,7 +342,8 @@ struct ScriptHost::Impl {
         // Numbers hold no pointer the collector could move or free.
         JS::HandleValueArray args = JS::HandleValueArray::fromMarkedLocation(call.count, argv);
         JS::RootedValue value(cx);
-        if (!guarded(evalBudget, nullptr, [&] { return JS::Call(cx, JS::UndefinedHandleValue, function, args, &value); }))
+        if (!guarded(evalBudget, nullptr,
+                     [&] { return JS::Call(cx, JS::UndefinedHandleValue, function, args, &value); }))
             return ScriptValue();
         return toScriptValue(value);
     }

@@ -144,22 +144,23 @@ class ScriptCallTest : public ScriptHostTest {
 protected:
     void SetUp() override {
         ScriptHostTest::SetUp();
-        ASSERT_TRUE(host().runScriptText("var t = {"
-                                         "  id: function (x) { return x; },"
-                                         "  inverse: function (x) { return 1 / x; },"
-                                         "  count: function () { return arguments.length; },"
-                                         "  sum: function () { var s = 0; for (var i = 0; i < arguments.length; i++)"
-                                         "    s = s * 3 + arguments[i]; return s; },"
-                                         "  text: function () { return 'x'; },"
-                                         "  object: function () { return {}; },"
-                                         "  yes: function () { return true; },"
-                                         "  nothing: function () {},"
-                                         "  nan: function () { return 0 / 0; },"
-                                         "  fail: function () { throw new Error('no'); },"
-                                         "  spin: function () { for (;;) {} },"
-                                         "  inner: { twice: function (x) { return 2 * x; } }"
-                                         "};",
-                                         "t.js"));
+        ASSERT_TRUE(
+            host().runScriptText("var t = {"
+                                 "  id: function (x) { return x; },"
+                                 "  inverse: function (x) { return 1 / x; },"
+                                 "  count: function () { return arguments.length; },"
+                                 "  sum: function () { var s = 0; for (var i = 0; i < arguments.length; i++)"
+                                 "    s = s * 3 + arguments[i]; return s; },"
+                                 "  text: function () { return 'x'; },"
+                                 "  object: function () { return {}; },"
+                                 "  yes: function () { return true; },"
+                                 "  nothing: function () {},"
+                                 "  nan: function () { return 0 / 0; },"
+                                 "  fail: function () { throw new Error('no'); },"
+                                 "  spin: function () { for (;;) {} },"
+                                 "  inner: { twice: function (x) { return 2 * x; } }"
+                                 "};",
+                                 "t.js"));
     }
     static void expectSame(const std::string& text) {
         engine::ScriptValue whole = host().evalString(text);
