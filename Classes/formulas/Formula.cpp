@@ -1,15 +1,14 @@
 #include "formulas/Formula.h"
 
 #include <cmath>
-#include <cstdio>
 
-#include "base/qkCString.h"
 #include "engine/base/Macros.h"
 #include "engine/script/ScriptHost.h"
 #include "fight/model/FightMgr.h"
+#include "formulas/FormulaText.h"
 
 double caller_formula(const std::string& expression, double fallback) {
-    engine::ScriptValue value = engine::ScriptHost::shared().evalString(expression);
+    engine::ScriptValue value = engine::ScriptHost::shared().evalCall(expression);
     switch (value.kind) {
     case engine::ScriptKind::Failure: return fallback;
     case engine::ScriptKind::Int32:
@@ -30,39 +29,33 @@ double caller_formula(const std::string& expression, double fallback) {
 }
 
 double caller_hero_formula(int formulaId, float level) {
-    char text[1024];
-    snprintf(text, sizeof text, "cal_hero_formula(%d,%f)", formulaId, static_cast<double>(level));
-    return caller_formula(text, 0.0);
+    return caller_formula(kelvo::FormulaText("cal_hero_formula").arg(formulaId).arg(double(level)).close(), 0.0);
 }
 
 namespace {
 
-float evaluateNamed(const qk::qkCString& text) { return static_cast<float>(caller_formula(text.c_str(), 0.0)); }
+float evaluateNamed(const std::string& text) { return static_cast<float>(caller_formula(text, 0.0)); }
 
 }  // namespace
 
-// The format is a literal in each wrapper so the compiler checks it.
-#define KELVO_FORMULA_ONE(name)                                       \
-    float formula_##name##_JS(float x) {                              \
-        qk::qkCString text;                                           \
-        text.format("formula." #name "(%f)", static_cast<double>(x)); \
-        return evaluateNamed(text);                                   \
-    }                                                                 \
-    float formula_##name##_Cmp(float x) {                             \
-        float script = formula_##name##_JS(x);                        \
-        (void)formula_##name##_C(x);                                  \
-        return script;                                                \
+// Float arguments are widened to double, as "%f" of a float would be.
+#define KELVO_FORMULA_ONE(name)                                                            \
+    float formula_##name##_JS(float x) {                                                   \
+        return evaluateNamed(kelvo::FormulaText("formula." #name).arg(double(x)).close()); \
+    }                                                                                      \
+    float formula_##name##_Cmp(float x) {                                                  \
+        float script = formula_##name##_JS(x);                                             \
+        (void)formula_##name##_C(x);                                                       \
+        return script;                                                                     \
     }
-#define KELVO_FORMULA_TWO(name)                                                                         \
-    float formula_##name##_JS(float rank, float level) {                                                \
-        qk::qkCString text;                                                                             \
-        text.format("formula." #name "(%f,%f)", static_cast<double>(rank), static_cast<double>(level)); \
-        return evaluateNamed(text);                                                                     \
-    }                                                                                                   \
-    float formula_##name##_Cmp(float rank, float level) {                                               \
-        float script = formula_##name##_JS(rank, level);                                                \
-        (void)formula_##name##_C(rank, level);                                                          \
-        return script;                                                                                  \
+#define KELVO_FORMULA_TWO(name)                                                                                  \
+    float formula_##name##_JS(float rank, float level) {                                                         \
+        return evaluateNamed(kelvo::FormulaText("formula." #name).arg(double(rank)).arg(double(level)).close()); \
+    }                                                                                                            \
+    float formula_##name##_Cmp(float rank, float level) {                                                        \
+        float script = formula_##name##_JS(rank, level);                                                         \
+        (void)formula_##name##_C(rank, level);                                                                   \
+        return script;                                                                                           \
     }
 
 KELVO_FORMULA_ONE(playerUpgradeRequireExp)
@@ -91,11 +84,9 @@ KELVO_FORMULA_TWO(upgradenNeedMoney)
 
 float formula_battleReward_JS(float a1, float a2, float a3, float a4, float a5, float a6, float a7, float a8, float a9,
                               float a10) {
-    qk::qkCString text;
-    text.format("formula.battleReward(%f,%f,%f,%f,%f,%f,%f,%f,%f,%f)", static_cast<double>(a1), static_cast<double>(a2),
-                static_cast<double>(a3), static_cast<double>(a4), static_cast<double>(a5), static_cast<double>(a6),
-                static_cast<double>(a7), static_cast<double>(a8), static_cast<double>(a9), static_cast<double>(a10));
-    return evaluateNamed(text);
+    kelvo::FormulaText text("formula.battleReward");
+    for (float a : {a1, a2, a3, a4, a5, a6, a7, a8, a9, a10}) text.arg(double(a));
+    return evaluateNamed(text.close());
 }
 
 float formula_battleReward_Cmp(float a1, float a2, float a3, float a4, float a5, float a6, float a7, float a8, float a9,
@@ -140,12 +131,8 @@ float GetSkillFormulaResult_JS(int side, int unit, int secondUnit, int formulaId
         fight->GetStatusValue(side, 7, unit),   fight->GetStatusValue(side, 8, unit),
         fight->GetStatusValue(side, 8, second), fight->GetStatusValue(other, 8, second),
     };
-    qk::qkCString text;
-    text.format("skill_formula.get_result(%d,%lf,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f)", formulaId, base,
-                static_cast<double>(values[0]), static_cast<double>(values[1]), static_cast<double>(values[2]),
-                static_cast<double>(values[3]), static_cast<double>(values[4]), static_cast<double>(values[5]),
-                static_cast<double>(values[6]), static_cast<double>(values[7]), static_cast<double>(values[8]),
-                static_cast<double>(values[9]), static_cast<double>(values[10]), static_cast<double>(values[11]),
-                static_cast<double>(values[12]), static_cast<double>(values[13]));
-    return static_cast<float>(caller_formula(text.c_str(), base));
+    kelvo::FormulaText text("skill_formula.get_result");
+    text.arg(formulaId).arg(base);
+    for (float v : values) text.arg(double(v));
+    return static_cast<float>(caller_formula(text.close(), base));
 }

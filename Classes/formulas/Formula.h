@@ -6,8 +6,8 @@
 // reference definitions; no game path calls them, and the _Cmp and _Debug
 // entries evaluate both and return the script's value.
 //
-// The call texts rely on "%f" printing a point: the process never changes
-// LC_NUMERIC. Main thread only (the script runtime's thread).
+// The call texts are written in the C locale's form whatever LC_NUMERIC
+// says (FormulaText). Main thread only (the script runtime's thread).
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@
 // downloaded pack cannot freeze the main thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,9 +57,21 @@ public:
     bool runScriptText(const std::string& text, const std::string& name);
     // Evaluates an expression text in the global.
     ScriptValue evalString(const std::string& text);
+    // Evaluates a call text, such as "formula.baseValue(4.000000,30.000000)",
+    // with the same result as evalString, without compiling it each time: a
+    // callee (names joined by points) with plain decimal arguments (an
+    // optional minus, digits, an optional point and digits) is compiled once
+    // per global and argument count, then called with the values the
+    // literals denote. Any other text, and any shape past kMaxCallShapes, is
+    // evaluated as evalString does. The hook sees the text either way.
+    ScriptValue evalCall(const std::string& text);
+    // Most arguments and most shapes (callee and argument count) kept per
+    // global by evalCall.
+    static constexpr size_t kMaxCallArgs = 32;
+    static constexpr size_t kMaxCallShapes = 64;
 
-    // A fresh global in the same context; everything the scripts defined is
-    // gone. False before start.
+    // A fresh global in the same context; everything the scripts defined,
+    // and every call shape, is gone. False before start.
     bool resetGlobal();
 
     // Drops the global, the context and the engine, in that order. After it

@@ -1,9 +1,12 @@
 // Our game.js against the native mirrors over the whole domain, exact
 // equality. Every mismatch is listed with its operands; a difference that
-// is reviewed and explained goes into the table of known differences.
+// is reviewed and explained goes into the table of known differences. Every
+// call text is also evaluated whole, compiled afresh, and must give the
+// value of its compiled call shape to the bit.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -23,9 +26,31 @@ const std::set<std::string> kKnownDifferences = {};
 
 class FormulaCrossCheck : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(formulatest::loadGameScript()); }
+    void SetUp() override {
+        ASSERT_TRUE(formulatest::loadGameScript());
+        engine::ScriptHost::shared().setEvalHook([this](const std::string& text) { m_texts.push_back(text); });
+    }
+
+    // The texts of the last call, evaluated as a shape and whole.
+    void compareWholeTexts() {
+        std::vector<std::string> texts;
+        texts.swap(m_texts);
+        engine::ScriptHost::shared().setEvalHook(nullptr);
+        for (const std::string& text : texts) {
+            engine::ScriptValue call = engine::ScriptHost::shared().evalCall(text);
+            engine::ScriptValue whole = engine::ScriptHost::shared().evalString(text);
+            ++m_wholeCompared;
+            if (call.kind == whole.kind && std::memcmp(&call.number, &whole.number, sizeof(double)) == 0) continue;
+            char line[512];
+            snprintf(line, sizeof line, "%s: shape %s %.17g whole %s %.17g", text.c_str(),
+                     engine::scriptKindName(call.kind), call.number, engine::scriptKindName(whole.kind), whole.number);
+            m_mismatches.push_back(line);
+        }
+        engine::ScriptHost::shared().setEvalHook([this](const std::string& text) { m_texts.push_back(text); });
+    }
 
     void compare(const std::string& what, float script, float native) {
+        compareWholeTexts();
         ++m_compared;
         if (script == native) return;
         char line[256];
@@ -34,14 +59,18 @@ protected:
         m_mismatches.push_back(line);
     }
     void TearDown() override {
+        engine::ScriptHost::shared().setEvalHook(nullptr);
         std::string all;
         for (const std::string& line : m_mismatches) all += line + "\n";
         EXPECT_TRUE(m_mismatches.empty()) << m_mismatches.size() << " of " << m_compared << " differ:\n" << all;
         EXPECT_GT(m_compared, 0);
+        EXPECT_GE(m_wholeCompared, m_compared);
     }
 
     std::vector<std::string> m_mismatches;
+    std::vector<std::string> m_texts;
     int m_compared = 0;
+    int m_wholeCompared = 0;
 };
 
 std::string args(const char* name, std::initializer_list<float> values) {
