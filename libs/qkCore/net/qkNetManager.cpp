@@ -292,7 +292,43 @@ void qkNetWork<T>::emitDisconnectCb() {
 }
 
 template <typename T>
+void qkNetWork<T>::retireTree(T&& tree) {
+    bool handed = false;
+    bool wake = false;
+    {
+        qkScopedMutexLock lock(m_retiredLock);
+        if (m_bFreesRetired) {
+            wake = m_retired.empty();  // one wake-up per batch
+            m_retired.push_back(std::move(tree));
+            handed = true;
+        }
+    }
+    if (wake) wakeThread();
+    if (!handed) tree = T();  // no socket thread: freed here
+}
+
+template <typename T>
+size_t qkNetWork<T>::freeRetiredTrees() {
+    std::vector<T> gone;
+    {
+        qkScopedMutexLock lock(m_retiredLock);
+        gone.swap(m_retired);
+    }
+    return gone.size();
+}
+
+template <typename T>
+size_t qkNetWork<T>::retiredTreeCount() {
+    qkScopedMutexLock lock(m_retiredLock);
+    return m_retired.size();
+}
+
+template <typename T>
 int qkNetWork<T>::Initialise() {
+    {
+        qkScopedMutexLock lock(m_retiredLock);
+        m_bFreesRetired = true;
+    }
     qkScopedConditionLock lock(m_condition);
     m_state = kNetThreadStarted;
     m_bLoopRunning = true;
@@ -320,6 +356,7 @@ bool qkNetWork<T>::readBuff(qkStreamBuffer& buffer, size_t wanted) {
             return false;
         }
         if (fds[1].revents & POLLIN) drainWakePipe();
+        freeRetiredTrees();
         if (!loopRunning()) {
             setEndReason("shut down");
             return false;
@@ -384,6 +421,7 @@ int qkNetWork<T>::Execute() {
             break;
         }
         if (fds[1].revents & POLLIN) drainWakePipe();
+        freeRetiredTrees();
         if (!loopRunning()) {
             setEndReason("shut down");
             break;
@@ -409,6 +447,11 @@ int qkNetWork<T>::Execute() {
 
 template <typename T>
 void qkNetWork<T>::CleanUp() {
+    {
+        qkScopedMutexLock lock(m_retiredLock);
+        m_bFreesRetired = false;  // from now on the main thread frees its own
+    }
+    freeRetiredTrees();
     emitDisconnectCb();
     qkLogger::log("---Socket--- disconnected from %s:%d: %s", m_host.c_str(), m_port,
                   m_endReason.empty() ? "the read loop ended" : m_endReason.c_str());
@@ -607,6 +650,8 @@ void qkNetManager::dispatch() {
         }
         doResponseCb(m);
         if (found) removePending(m->getId());
+        // A message a delegate kept keeps its tree.
+        if (m->retainCount() == 1) retireTree(std::move(m->getMessage()));
         m->release();
     }
     while (qkNetMessage* m = m_disconnectQueue.popFirstObject()) {

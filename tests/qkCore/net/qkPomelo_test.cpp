@@ -254,6 +254,9 @@ TEST(NetMessageDecode, MalformedTable) {
         {"push without body", concat(hex("06 02"), bytesOf("ab"))},
         {"body not json", concat(concat(hex("06 02"), bytesOf("ab")), concat(hex("00"), bytesOf("{oops")))},
         {"broken zlib", concat(concat(hex("06 02"), bytesOf("ab")), hex("01 78 9c 00 01 02"))},
+        // jsoncpp's own reader throws on this one
+        {"body nested past the depth limit",
+         concat(concat(hex("06 02"), bytesOf("ab")), concat(hex("00"), bytesOf(std::string(1001, '[') + "0")))},
     };
     for (const Case& c : cases) {
         qk::qkPomeloMessage m;
