@@ -9,7 +9,15 @@
 #include <vector>
 
 #include <json/reader.h>
+// The SAX reader's stack starts as a null pointer and is offset before its
+// first allocation (harmless, but undefined): its own functions go unchecked.
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
+#endif
 #include <rapidjson/reader.h>
+#ifdef __clang__
+#pragma clang attribute pop
+#endif
 
 #include "net/qkJsonObjects.h"
 
