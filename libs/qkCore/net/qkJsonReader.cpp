@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -68,8 +69,8 @@ locale_t cLocale() {
 }
 
 // Text with a fraction or exponent, or an integer out of the 64-bit range:
-// read by strtod, as jsoncpp's stream extraction does; false when it overflows,
-// which that reader refuses.
+// read by strtod, as jsoncpp's stream extraction does; false when it does not
+// read whole or overflows, which that reader refuses.
 template <typename Put>
 bool realOf(const char* text, size_t length, Put&& put) {
     char small[64];
@@ -89,32 +90,6 @@ bool realOf(const char* text, size_t length, Put&& put) {
     return put(d);
 }
 
-// The value of a number the SAX reader has checked against the JSON grammar,
-// made in `put`: integers up to INT_MAX (and negative ones down to INT64_MIN)
-// are signed, larger ones up to UINT64_MAX unsigned, the rest real (false when
-// it overflows).
-template <typename Put>
-bool numberOf(const char* text, size_t length, Put&& put) {
-    const char* p = text;
-    const char* e = text + length;
-    bool negative = *p == '-';
-    if (negative) ++p;
-    uint64_t magnitude = 0;
-    for (; p < e; ++p) {
-        unsigned c = static_cast<unsigned char>(*p);
-        if (c - '0' > 9) return realOf(text, length, put);
-        if (__builtin_mul_overflow(magnitude, 10u, &magnitude) || __builtin_add_overflow(magnitude, c - '0', &magnitude))
-            return realOf(text, length, put);
-    }
-    constexpr uint64_t kNegativeLimit = uint64_t(INT64_MAX) + 1;
-    if (negative) {
-        if (magnitude > kNegativeLimit) return realOf(text, length, put);
-        return put(magnitude == kNegativeLimit ? INT64_MIN : -static_cast<Json::Int64>(magnitude));
-    }
-    if (magnitude <= static_cast<uint64_t>(Json::Value::maxInt)) return put(static_cast<Json::Int64>(magnitude));
-    return put(static_cast<Json::UInt64>(magnitude));
-}
-
 // ---- the tree builder ---------------------------------------------------------
 
 // SAX events into a jsoncpp tree. A container's values wait on a stack until
@@ -125,8 +100,9 @@ class TreeBuilder {
 public:
     // The root, once the parse is done.
     Json::Value& root() { return m_values.front(); }
-    // Ready for the next text; the room of the stacks stays.
-    void reset() {
+    // Ready for the next text, read from `in`; the room of the stacks stays.
+    void reset(const ByteStream* in = nullptr) {
+        m_in = in;
         m_values.clear();
         m_open.clear();
         m_keyBytes.clear();
@@ -136,16 +112,23 @@ public:
 
     bool Null() { return put(); }
     bool Bool(bool b) { return put(b); }
-    // Numbers come as text: the SAX reader's own reals are not always the
-    // nearest double (nor always refused when they overflow).
-    bool Int(int) { return false; }
-    bool Uint(unsigned) { return false; }
-    bool Int64(int64_t) { return false; }
-    bool Uint64(uint64_t) { return false; }
-    bool Double(double) { return false; }
-    bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
-        return numberOf(text, length, [this](auto n) { return put(n); });
+    // Integers up to INT_MAX are signed, larger ones unsigned, as jsoncpp's
+    // Reader makes them.
+    bool Int(int n) { return put(static_cast<Json::Int64>(n)); }
+    bool Uint(unsigned n) { return n <= unsigned(Json::Value::maxInt) ? Int(static_cast<int>(n)) : put(Json::UInt64(n)); }
+    bool Int64(int64_t n) { return put(static_cast<Json::Int64>(n)); }
+    bool Uint64(uint64_t n) { return put(static_cast<Json::UInt64>(n)); }
+    // Reals (and integers past 64 bits) are read again from their text: the
+    // SAX reader's own are not always the nearest double, nor always refused
+    // when they overflow. The reader scans a copy of the stream and hands it
+    // back after this call, so ours still stands at the number.
+    bool Double(double) {
+        const char* p = m_in->cur;
+        const char* q = p;
+        while (q < m_in->end && std::strchr("0123456789+-.eE", *q) && *q) ++q;
+        return q > p && realOf(p, static_cast<size_t>(q - p), [this](double d) { return put(d); });
     }
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
     bool String(const char* text, rapidjson::SizeType length, bool) { return put(text, text + length); }
     bool Key(const char* text, rapidjson::SizeType length, bool) {
         m_keys.push_back({m_keyBytes.size(), length});
@@ -202,6 +185,7 @@ private:
         size_t at;
         size_t length;
     };
+    const ByteStream* m_in = nullptr;
     std::vector<Json::Value> m_values;  // values of the open containers, then the root
     std::vector<Open> m_open;
     std::string m_keyBytes;             // keys of the open objects, back to back
@@ -234,7 +218,7 @@ private:
 };
 
 constexpr unsigned kSaxFlags =
-    rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseNumbersAsStringsFlag;
+    rapidjson::kParseStopWhenDoneFlag;
 
 bool onlySpace(const char* p, const char* end) {
     for (; p < end; ++p)
@@ -249,15 +233,22 @@ struct Reading {
     TreeBuilder builder;
 };
 
+// Texts up to this size leave the stacks they grew for the next one; a larger
+// text's are given back, as the inflater's room is.
+constexpr size_t kKeptReadingSize = 256u << 10;
+
 // The fast path: the whole text is one value and nothing but blanks after it.
 bool readFast(const char* begin, const char* end, Json::Value& out) {
-    thread_local Reading r;
+    thread_local std::unique_ptr<Reading> kept;
+    if (!kept) kept.reset(new Reading());
+    Reading& r = *kept;
     ByteStream in{begin, end, begin};
-    r.builder.reset();
+    r.builder.reset(&in);
     bool ok = !r.reader.Parse<kSaxFlags>(in, r.builder).IsError() &&
               onlySpace(in.cur, end);  // comments after the root belong to it
     if (ok) out.swap(r.builder.root());
     r.builder.reset();
+    if (static_cast<size_t>(end - begin) > kKeptReadingSize) kept.reset();
     return ok;
 }
 

@@ -597,8 +597,9 @@ bool qkPomeloProtocol::decodeMessage(const uint8_t* data, size_t length,
     if (!decoded) {
         // Bytes the protobuf decoder refused are read as JSON text, which they
         // normally are not.
-        if (!readJson(begin, end, out.body)) {
-            qkLogger::log("Fail to parse message body of %s", out.route.c_str());
+        std::string why;
+        if (!readJson(begin, end, out.body, &why)) {
+            qkLogger::log("Fail to parse message body of %s: %s", out.route.c_str(), why.c_str());
             out.error = "body of \"" + out.route + "\"";
             return false;
         }

@@ -254,14 +254,23 @@ TEST(NetMessageDecode, MalformedTable) {
         {"push without body", concat(hex("06 02"), bytesOf("ab"))},
         {"body not json", concat(concat(hex("06 02"), bytesOf("ab")), concat(hex("00"), bytesOf("{oops")))},
         {"broken zlib", concat(concat(hex("06 02"), bytesOf("ab")), hex("01 78 9c 00 01 02"))},
-        // jsoncpp's own reader throws on this one
-        {"body nested past the depth limit",
-         concat(concat(hex("06 02"), bytesOf("ab")), concat(hex("00"), bytesOf(std::string(1001, '[') + "0")))},
     };
     for (const Case& c : cases) {
         qk::qkPomeloMessage m;
         EXPECT_FALSE(p.decodeMessage(c.bytes.data(), c.bytes.size(), nullptr, m)) << c.name;
     }
+}
+
+// A body nested deeper than jsoncpp's Reader goes (which throws there) is a
+// decode failure like any other, with one line saying why.
+TEST(NetMessageDecode, BodyNestedPastTheDepthLimitFailsWithItsReason) {
+    qk::qkPomeloProtocol p;
+    testsupport::LogRecorder logs;
+    qkBytes b = concat(concat(hex("06 02"), bytesOf("ab")), concat(hex("00"), bytesOf(std::string(1001, '[') + "0")));
+    qk::qkPomeloMessage m;
+    EXPECT_FALSE(p.decodeMessage(b.data(), b.size(), nullptr, m));
+    EXPECT_EQ(m.error, "body of \"ab\"");
+    EXPECT_EQ(logs.lines(), std::vector<std::string>{"Fail to parse message body of ab: Exceeded stackLimit in readValue()."});
 }
 
 TEST(NetMessageDecode, UnknownCompressionByteAssertsAndFails) {
