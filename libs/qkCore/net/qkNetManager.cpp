@@ -25,6 +25,8 @@ constexpr size_t kReceiveBufferSize = 8192;
 constexpr size_t kReadChunk = 256;
 // A backlog the peer takes nothing of for this long ends the link.
 constexpr int64_t kSendStallMillis = 5000;
+// Delivered trees waiting for the socket thread that make the main thread wake it.
+constexpr size_t kRetiredTreesWake = 64;
 
 std::string styled(const Json::Value& v) { return Json::StyledWriter().write(v); }
 
@@ -298,8 +300,11 @@ void qkNetWork<T>::retireTree(T&& tree) {
     {
         qkScopedMutexLock lock(m_retiredLock);
         if (m_bFreesRetired) {
-            wake = m_retired.empty();  // one wake-up per batch
+            // The thread frees them on its next wake-up (a package, a write,
+            // the wait period); only a long row is worth waking it for, which
+            // costs the frame a system call.
             m_retired.push_back(std::move(tree));
+            wake = m_retired.size() == kRetiredTreesWake;
             handed = true;
         }
     }

@@ -336,7 +336,8 @@ protected:
     void queueEvent(qkNetMessage* message);
     // Main thread: hands a delivered tree to the socket thread to free, so that
     // a large reply's tear-down stays off the frame; freed at once when no
-    // socket thread runs.
+    // socket thread runs. The thread frees them on its next wake-up; 64
+    // waiting wake it.
     void retireTree(T&& tree);
     // Socket thread: frees the trees handed over, outside the lock; answers
     // how many. Virtual so that a subclass may watch.

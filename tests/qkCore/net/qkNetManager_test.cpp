@@ -1065,8 +1065,8 @@ TEST(NetLog, LongTextsAreLoggedWhole) {
 }
 
 // The main thread hands each delivered tree to the socket thread, which frees
-// it on the wake-up the hand-over causes; a reply delivered after its link
-// ended is freed by the main thread itself, and nothing waits.
+// it on its next wake-up (here the 10 ms wait); a reply delivered after its
+// link ended is freed by the main thread itself, and nothing waits.
 TEST_F(NetManagerTest, DeliveredTreesAreFreedOnTheSocketThread) {
     ServerConn c = open();
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(c.send(pushPackage("onPush", "{\"n\":[" + std::to_string(i) + "]}")));
