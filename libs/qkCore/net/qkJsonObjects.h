@@ -52,7 +52,7 @@ private:
     };
     Shape* find(const Key* keys, size_t count);
 
-    std::deque<Shape> m_shapes;  // answered orders stay where they are
+    std::deque<Shape> m_shapes;         // answered orders stay where they are
     std::vector<Json::Value> m_arrays;  // by length; null where none was made yet
 };
 

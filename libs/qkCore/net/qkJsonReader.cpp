@@ -115,7 +115,9 @@ public:
     // Integers up to INT_MAX are signed, larger ones unsigned, as jsoncpp's
     // Reader makes them.
     bool Int(int n) { return put(static_cast<Json::Int64>(n)); }
-    bool Uint(unsigned n) { return n <= unsigned(Json::Value::maxInt) ? Int(static_cast<int>(n)) : put(Json::UInt64(n)); }
+    bool Uint(unsigned n) {
+        return n <= unsigned(Json::Value::maxInt) ? Int(static_cast<int>(n)) : put(Json::UInt64(n));
+    }
     bool Int64(int64_t n) { return put(static_cast<Json::Int64>(n)); }
     bool Uint64(uint64_t n) { return put(static_cast<Json::UInt64>(n)); }
     // Reals (and integers past 64 bits) are read again from their text: the
@@ -188,7 +190,7 @@ private:
     const ByteStream* m_in = nullptr;
     std::vector<Json::Value> m_values;  // values of the open containers, then the root
     std::vector<Open> m_open;
-    std::string m_keyBytes;             // keys of the open objects, back to back
+    std::string m_keyBytes;  // keys of the open objects, back to back
     std::vector<Slice> m_keys;
     std::vector<qkObjectShapes::Key> m_shapeKeys;
     qkObjectShapes m_shapes;
@@ -217,8 +219,7 @@ private:
     }
 };
 
-constexpr unsigned kSaxFlags =
-    rapidjson::kParseStopWhenDoneFlag;
+constexpr unsigned kSaxFlags = rapidjson::kParseStopWhenDoneFlag;
 
 bool onlySpace(const char* p, const char* end) {
     for (; p < end; ++p)

@@ -383,8 +383,8 @@ protected:
     std::deque<UnsentRequest> m_inFlight;
     std::vector<UnsentRequest> m_unsent;
     MutualExclusion m_retiredLock;
-    std::vector<T> m_retired;         // under m_retiredLock
-    bool m_bFreesRetired = false;     // under m_retiredLock: a socket thread will free them
+    std::vector<T> m_retired;      // under m_retiredLock
+    bool m_bFreesRetired = false;  // under m_retiredLock: a socket thread will free them
 };
 
 class qkNetManager : public qkNetWork<Json::Value> {

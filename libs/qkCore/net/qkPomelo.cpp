@@ -327,7 +327,8 @@ private:
         size_t count = m_keys.size() - first;
         if (const std::vector<uint32_t>* order = m_shapes.make(m_keys.data() + first, count, out)) {
             size_t i = 0;
-            for (auto it = out.begin(), end = out.end(); it != end; ++it) convert(m_children[first + (*order)[i++]], *it);
+            for (auto it = out.begin(), end = out.end(); it != end; ++it)
+                convert(m_children[first + (*order)[i++]], *it);
         } else {
             out = Json::Value(Json::objectValue);
             for (size_t i = 0; i < count; ++i) {

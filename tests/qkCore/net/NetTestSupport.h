@@ -81,7 +81,9 @@ inline std::vector<uint8_t> serverMessage(int type, uint32_t id, const std::stri
 }
 
 // A jsoncpp text value of any bytes, NUL included.
-inline Json::Value jsonString(const std::string& bytes) { return Json::Value(bytes.data(), bytes.data() + bytes.size()); }
+inline Json::Value jsonString(const std::string& bytes) {
+    return Json::Value(bytes.data(), bytes.data() + bytes.size());
+}
 
 // Random jsoncpp trees with every kind of value, special ones included.
 inline Json::Value randomJson(std::mt19937& rng, int depth) {

@@ -158,8 +158,7 @@ TEST(JsonReader, AgreesWithJsoncppOnEveryFixtureAndSeed) {
         std::string name = path.lexically_relative(testsupport::sourcePath("")).string();
         for (size_t from = 0; from <= std::min<size_t>(bytes.size(), 16); ++from)
             taken += expectSame(bytes.substr(from), name + " from " + std::to_string(from));
-        for (int i = 0; i < 40 && !bytes.empty(); ++i)
-            expectSame(bytes.substr(0, rng() % bytes.size()), name + " cut");
+        for (int i = 0; i < 40 && !bytes.empty(); ++i) expectSame(bytes.substr(0, rng() % bytes.size()), name + " cut");
         static const char kChanges[] = "{}[]\",:\\/0-.eE \x00\x01\x80\xff";
         for (int i = 0; i < 120 && !bytes.empty(); ++i) {
             std::string changed = bytes;
@@ -201,11 +200,13 @@ TEST(JsonReader, EdgeCasesGiveJsoncppsTreesAndVerdicts) {
         {"depth 1000 with a value", nested(999, "7"), nestedTree(999, "i7")},
         {"depth 1001", nested(1000, "7"), "refused"},
         {"depth 1001 empty", nested(1001), "refused"},
-        {"depth 1001 objects", [] {
+        {"depth 1001 objects",
+         [] {
              std::string t;
              for (int i = 0; i < 1001; ++i) t += "{\"k\":";
              return t + "1" + std::string(1001, '}');
-         }(), "refused"},
+         }(),
+         "refused"},
         {"deep unclosed", std::string(100000, '['), "refused"},
         // integers at the int, int64 and uint64 boundaries
         {"int max", "2147483647", "i2147483647"},

@@ -270,7 +270,8 @@ TEST(NetMessageDecode, BodyNestedPastTheDepthLimitFailsWithItsReason) {
     qk::qkPomeloMessage m;
     EXPECT_FALSE(p.decodeMessage(b.data(), b.size(), nullptr, m));
     EXPECT_EQ(m.error, "body of \"ab\"");
-    EXPECT_EQ(logs.lines(), std::vector<std::string>{"Fail to parse message body of ab: Exceeded stackLimit in readValue()."});
+    EXPECT_EQ(logs.lines(),
+              std::vector<std::string>{"Fail to parse message body of ab: Exceeded stackLimit in readValue()."});
 }
 
 TEST(NetMessageDecode, UnknownCompressionByteAssertsAndFails) {

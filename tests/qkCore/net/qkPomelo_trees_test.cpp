@@ -52,7 +52,6 @@ void expectSameJson(const json_t* tree, const std::string& what) {
     EXPECT_EQ(Json::FastWriter().write(direct), Json::FastWriter().write(text)) << what;
 }
 
-
 const char* kHeroShapes = R"({"code":0,"heroes":[
   {"id":100001,"tid":2000,"lv":1,"exp":0,"star":1,"pos":-1,"lock":0,"name":"hero_0000","skills":[1000,2000,3000]},
   {"id":100002,"tid":2037,"lv":8,"exp":7919,"star":2,"pos":0,"lock":1,"name":"hero_0001","skills":[1001,2001,3001]}]})";
