@@ -1,5 +1,6 @@
 #include "net/qkJsonObjects.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
@@ -30,9 +31,25 @@ const char* internedKey(const std::string& key) {
 
 }  // namespace
 
-qkObjectShapes::Shape* qkObjectShapes::find(const Key* keys, size_t count) {
+namespace {
+
+// FNV-1a over the key list, lengths included: a list is compared key by key
+// only with the shapes of its hash.
+uint64_t hashOf(const qkObjectShapes::Key* keys, size_t count) {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < count; ++i) {
+        for (size_t j = 0; j < keys[i].length; ++j)
+            h = (h ^ static_cast<unsigned char>(keys[i].bytes[j])) * 1099511628211ull;
+        h = (h ^ keys[i].length) * 1099511628211ull;
+    }
+    return h;
+}
+
+}  // namespace
+
+qkObjectShapes::Shape* qkObjectShapes::find(const Key* keys, size_t count, uint64_t hash) {
     for (Shape& s : m_shapes) {
-        if (s.keys.size() != count) continue;
+        if (s.hash != hash || s.keys.size() != count) continue;
         size_t i = 0;
         for (; i < count; ++i) {
             const std::string& k = s.keys[i];
@@ -45,10 +62,12 @@ qkObjectShapes::Shape* qkObjectShapes::find(const Key* keys, size_t count) {
 
 const std::vector<uint32_t>* qkObjectShapes::make(const Key* keys, size_t count, Json::Value& out) {
     if (count == 0 || count > kMaxShapeKeys) return nullptr;
-    Shape* shape = find(keys, count);
+    uint64_t hash = hashOf(keys, count);
+    Shape* shape = find(keys, count, hash);
     if (!shape) {
         if (m_shapes.size() >= kMaxObjectShapes) return nullptr;
         Shape made;
+        made.hash = hash;
         made.skeleton = Json::Value(Json::objectValue);
         for (size_t i = 0; i < count; ++i) {
             made.keys.emplace_back(keys[i].bytes, keys[i].length);
@@ -58,17 +77,18 @@ const std::vector<uint32_t>* qkObjectShapes::make(const Key* keys, size_t count,
                 made.skeleton.demand(keys[i].bytes, keys[i].bytes + keys[i].length);
         }
         if (made.skeleton.size() != count) return nullptr;  // a key repeats: the last one must win
+        // Each member of the skeleton, in its own order, back to its key.
+        std::vector<uint32_t> byKey(count);
+        for (uint32_t i = 0; i < count; ++i) byKey[i] = i;
+        std::sort(byKey.begin(), byKey.end(), [&](uint32_t x, uint32_t y) { return made.keys[x] < made.keys[y]; });
         made.order.reserve(count);
-        for (auto it = made.skeleton.begin(); it != made.skeleton.end(); ++it) {
-            const char* end = nullptr;
-            const char* name = it.memberName(&end);
-            for (uint32_t i = 0; i < count; ++i) {
-                const std::string& k = made.keys[i];
-                if (k.size() == static_cast<size_t>(end - name) && std::memcmp(k.data(), name, k.size()) == 0) {
-                    made.order.push_back(i);
-                    break;
-                }
-            }
+        for (auto it = made.skeleton.begin(), end = made.skeleton.end(); it != end; ++it) {
+            const char* nameEnd = nullptr;
+            const char* name = it.memberName(&nameEnd);
+            std::string member(name, nameEnd);
+            auto at = std::lower_bound(byKey.begin(), byKey.end(), member,
+                                       [&](uint32_t x, const std::string& m) { return made.keys[x] < m; });
+            made.order.push_back(*at);
         }
         m_shapes.push_back(std::move(made));
         shape = &m_shapes.back();

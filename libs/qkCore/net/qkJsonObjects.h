@@ -46,11 +46,12 @@ public:
 
 private:
     struct Shape {
+        uint64_t hash;
         std::vector<std::string> keys;  // in the order given
         std::vector<uint32_t> order;    // iteration position -> index in keys
         Json::Value skeleton;
     };
-    Shape* find(const Key* keys, size_t count);
+    Shape* find(const Key* keys, size_t count, uint64_t hash);
 
     std::deque<Shape> m_shapes;         // answered orders stay where they are
     std::vector<Json::Value> m_arrays;  // by length; null where none was made yet

@@ -85,7 +85,8 @@ bool realOf(const char* text, size_t length, Put&& put) {
         z = large.c_str();
     }
     char* stop = nullptr;
-    double d = strtod_l(z, &stop, cLocale());
+    locale_t c = cLocale();
+    double d = c ? strtod_l(z, &stop, c) : std::strtod(z, &stop);
     if (stop != z + length || std::isinf(d)) return false;
     return put(d);
 }
@@ -236,7 +237,7 @@ struct Reading {
 
 // Texts up to this size leave the stacks they grew for the next one; a larger
 // text's are given back, as the inflater's room is.
-constexpr size_t kKeptReadingSize = 256u << 10;
+constexpr size_t kKeptReadingSize = 64u << 10;
 
 // The fast path: the whole text is one value and nothing but blanks after it.
 bool readFast(const char* begin, const char* end, Json::Value& out) {
