@@ -291,6 +291,72 @@ void BM_ShapeSocketThreadPush(benchmark::State& state, bool protobuf) {
     engine::setLogHook(nullptr);
 }
 
+// ---- the trees around the codec ----
+
+// The jansson tree the protobuf decoder makes of a reply shape.
+json_t* decodedJansson(const qk::qkPomeloProtocol& p, int shape) {
+    qkBytes body = replyBody(p, shape, true, false);
+    const json_t* schema = json_object_get(p.serverProtos(), "hero.pb.list");
+    json_t* tree = json_object();
+    if (!qk::pc_pb_decode(body.data(), body.size(), p.serverProtos(), schema, tree)) std::abort();
+    return tree;
+}
+
+// The jsoncpp tree of a protobuf reply, from the decoder's jansson tree (made
+// and let go each pass, as a tree copy below is).
+void BM_ShapeJsonValueOf(benchmark::State& state) {
+    qk::qkPomeloProtocol p;
+    shakeShapes(p);
+    json_t* tree = decodedJansson(p, static_cast<int>(state.range(0)));
+    size_t heroes = 0;
+    for (auto _ : state) {
+        Json::Value v = qk::jsonValueOf(tree);
+        heroes += v["heroes"].size();
+        benchmark::DoNotOptimize(v);
+    }
+    json_decref(tree);
+    if (heroes == 0) state.SkipWithError("no heroes converted");
+}
+
+// A manager whose queued replies can be counted before they are delivered.
+class DeliveryManager : public qk::qkNetManager {
+public:
+    int queuedReplies() { return m_responseQueue.count(); }
+};
+
+class CountingDelegate : public qk::qkNetRequestDelegate {
+public:
+    void netReceiveHandle(Json::Value& m) override { heroes += m["heroes"].size(); }
+    size_t heroes = 0;
+};
+
+// The main thread's share of a JSON reply shape pushed by a loopback server:
+// the dispatch that delivers it to its delegate and lets the tree go. The
+// socket thread's decode is outside the clock.
+void BM_ShapeDeliverPush(benchmark::State& state) {
+    engine::setLogHook([](const char*, const char*) {});
+    ScriptedServer server;
+    DeliveryManager mgr;
+    mgr.setWaitPeriod(10);
+    CountingDelegate d;
+    mgr.addDelegate("hero.json.list", &d);
+    mgr.connect("127.0.0.1", server.port(), false);
+    ServerConn c = server.accept();
+    if (!c.handshake(kShapeHandshake)) state.SkipWithError("no handshake");
+    while (mgr.getState() != qk::kNetWorking && mgr.getState() != qk::kNetClosed) std::this_thread::yield();
+    qkBytes push = pushPackage("hero.json.list", shapeText(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.send(push);
+        while (mgr.queuedReplies() == 0 && mgr.getState() == qk::kNetWorking) std::this_thread::yield();
+        state.ResumeTiming();
+        mgr.dispatch();
+    }
+    if (d.heroes == 0) state.SkipWithError("nothing delivered");
+    mgr.shutdown();
+    engine::setLogHook(nullptr);
+}
+
 // ---- library baselines on the same bytes ----
 
 void BM_LibJsoncppParse(benchmark::State& state) {
@@ -302,6 +368,18 @@ void BM_LibJsoncppParse(benchmark::State& state) {
         benchmark::DoNotOptimize(v);
     }
     state.SetBytesProcessed(static_cast<int64_t>(text.size() * state.iterations()));
+}
+
+// A copy of the tree of a shape, let go each pass.
+void BM_LibJsoncppCopy(benchmark::State& state) {
+    Json::Value v = parseJson(shapeText(static_cast<int>(state.range(0))));
+    size_t heroes = 0;
+    for (auto _ : state) {
+        Json::Value copy(v);
+        heroes += copy["heroes"].size();
+        benchmark::DoNotOptimize(copy);
+    }
+    if (heroes == 0) state.SkipWithError("no heroes copied");
 }
 
 void BM_LibJsoncppCompactWrite(benchmark::State& state) {
@@ -348,5 +426,8 @@ BENCHMARK_CAPTURE(BM_ShapeDecodeReply, protobuf, true, false)->Arg(1)->Arg(2);
 BENCHMARK_CAPTURE(BM_ShapeDecodeReply, json_zlib, false, true)->Arg(1)->Arg(2);
 BENCHMARK(BM_LibJsoncppParse)->Arg(1)->Arg(2);
 BENCHMARK(BM_LibZlibInflate)->Arg(1)->Arg(2);
+BENCHMARK(BM_ShapeJsonValueOf)->Arg(1)->Arg(2);
+BENCHMARK(BM_LibJsoncppCopy)->Arg(1)->Arg(2);
+BENCHMARK(BM_ShapeDeliverPush)->Arg(1)->Arg(2);
 BENCHMARK_CAPTURE(BM_ShapeSocketThreadPush, json, false)->Arg(1)->Arg(2);
 BENCHMARK_CAPTURE(BM_ShapeSocketThreadPush, protobuf, true)->Arg(1)->Arg(2);

@@ -7,7 +7,7 @@ set -eu
 # sanitizer and fuzz builds of tools/test.sh; pkg-config finds the libraries.
 PACKAGES="g++ cmake ninja-build ccache pkg-config python3 clang lld libclang-rt-14-dev \
 googletest libgtest-dev libgmock-dev libbenchmark-dev \
-libjsoncpp-dev libjansson-dev libcurl4-openssl-dev zlib1g-dev libminizip-dev libssl-dev \
+libjsoncpp-dev libjansson-dev rapidjson-dev libcurl4-openssl-dev zlib1g-dev libminizip-dev libssl-dev \
 libmozjs-102-dev libpugixml-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri \
 fonts-dejavu-core openjdk-17-jdk-headless nginx-light"
 

@@ -25,6 +25,8 @@ constexpr size_t kReceiveBufferSize = 8192;
 constexpr size_t kReadChunk = 256;
 // A backlog the peer takes nothing of for this long ends the link.
 constexpr int64_t kSendStallMillis = 5000;
+// Delivered trees waiting for the socket thread that make the main thread wake it.
+constexpr size_t kRetiredTreesWake = 64;
 
 std::string styled(const Json::Value& v) { return Json::StyledWriter().write(v); }
 
@@ -292,7 +294,46 @@ void qkNetWork<T>::emitDisconnectCb() {
 }
 
 template <typename T>
+void qkNetWork<T>::retireTree(T&& tree) {
+    bool handed = false;
+    bool wake = false;
+    {
+        qkScopedMutexLock lock(m_retiredLock);
+        if (m_bFreesRetired) {
+            // The thread frees them on its next wake-up (a package, a write,
+            // the wait period); only a long row is worth waking it for, which
+            // costs the frame a system call.
+            m_retired.push_back(std::move(tree));
+            wake = m_retired.size() == kRetiredTreesWake;
+            handed = true;
+        }
+    }
+    if (wake) wakeThread();
+    if (!handed) tree = T();  // no socket thread: freed here
+}
+
+template <typename T>
+size_t qkNetWork<T>::freeRetiredTrees() {
+    std::vector<T> gone;
+    {
+        qkScopedMutexLock lock(m_retiredLock);
+        gone.swap(m_retired);
+    }
+    return gone.size();
+}
+
+template <typename T>
+size_t qkNetWork<T>::retiredTreeCount() {
+    qkScopedMutexLock lock(m_retiredLock);
+    return m_retired.size();
+}
+
+template <typename T>
 int qkNetWork<T>::Initialise() {
+    {
+        qkScopedMutexLock lock(m_retiredLock);
+        m_bFreesRetired = true;
+    }
     qkScopedConditionLock lock(m_condition);
     m_state = kNetThreadStarted;
     m_bLoopRunning = true;
@@ -320,6 +361,7 @@ bool qkNetWork<T>::readBuff(qkStreamBuffer& buffer, size_t wanted) {
             return false;
         }
         if (fds[1].revents & POLLIN) drainWakePipe();
+        freeRetiredTrees();
         if (!loopRunning()) {
             setEndReason("shut down");
             return false;
@@ -384,6 +426,7 @@ int qkNetWork<T>::Execute() {
             break;
         }
         if (fds[1].revents & POLLIN) drainWakePipe();
+        freeRetiredTrees();
         if (!loopRunning()) {
             setEndReason("shut down");
             break;
@@ -409,6 +452,11 @@ int qkNetWork<T>::Execute() {
 
 template <typename T>
 void qkNetWork<T>::CleanUp() {
+    {
+        qkScopedMutexLock lock(m_retiredLock);
+        m_bFreesRetired = false;  // from now on the main thread frees its own
+    }
+    freeRetiredTrees();
     emitDisconnectCb();
     qkLogger::log("---Socket--- disconnected from %s:%d: %s", m_host.c_str(), m_port,
                   m_endReason.empty() ? "the read loop ended" : m_endReason.c_str());
@@ -607,6 +655,8 @@ void qkNetManager::dispatch() {
         }
         doResponseCb(m);
         if (found) removePending(m->getId());
+        // A message a delegate kept keeps its tree.
+        if (m->retainCount() == 1) retireTree(std::move(m->getMessage()));
         m->release();
     }
     while (qkNetMessage* m = m_disconnectQueue.popFirstObject()) {

@@ -334,6 +334,16 @@ protected:
     // Queues an event by its state (connect, disconnect or response queue),
     // taking over the caller's reference.
     void queueEvent(qkNetMessage* message);
+    // Main thread: hands a delivered tree to the socket thread to free, so that
+    // a large reply's tear-down stays off the frame; freed at once when no
+    // socket thread runs. The thread frees them on its next wake-up; 64
+    // waiting wake it.
+    void retireTree(T&& tree);
+    // Socket thread: frees the trees handed over, outside the lock; answers
+    // how many. Virtual so that a subclass may watch.
+    virtual size_t freeRetiredTrees();
+    // Trees handed over and not yet freed; any thread.
+    size_t retiredTreeCount();
 
     std::atomic<bool> m_bInDispatch{false};
     bool m_bShortConnection = false;
@@ -372,6 +382,9 @@ protected:
     uint64_t m_backlogTaken = 0;     // of them, taken by the socket
     std::deque<UnsentRequest> m_inFlight;
     std::vector<UnsentRequest> m_unsent;
+    MutualExclusion m_retiredLock;
+    std::vector<T> m_retired;      // under m_retiredLock
+    bool m_bFreesRetired = false;  // under m_retiredLock: a socket thread will free them
 };
 
 class qkNetManager : public qkNetWork<Json::Value> {

@@ -12,6 +12,8 @@
 
 #include "engine/base/Macros.h"
 #include "base/qkLogger.h"
+#include "net/qkJsonObjects.h"
+#include "net/qkJsonReader.h"
 #include "net/qkProtobuf.h"
 
 namespace qk {
@@ -266,41 +268,78 @@ json_t* janssonDirect(const Json::Value& v, int depth, bool& plain) {
     return nullptr;
 }
 
-Json::Value jsonDirect(const json_t* t) {
-    switch (json_typeof(t)) {
-    case JSON_OBJECT: {
-        Json::Value out(Json::objectValue);
-        const char* key;
-        json_t* value;
-        json_object_foreach(const_cast<json_t*>(t), key, value) {
-            size_t n = json_object_iter_key_len(json_object_key_to_iter(key));
-            out[std::string(key, n)] = jsonDirect(value);
+// The jsoncpp value of a jansson tree, built in place; objects of a repeated
+// key list (the decoder makes one per message type) copy the first one's
+// skeleton.
+class JsonOfJansson {
+public:
+    void convert(const json_t* t, Json::Value& out) {
+        switch (json_typeof(t)) {
+        case JSON_OBJECT: object(t, out); break;
+        case JSON_ARRAY: {
+            size_t n = json_array_size(t);
+            if (m_shapes.makeArray(n, out)) {
+                size_t i = 0;
+                for (auto it = out.begin(), end = out.end(); it != end; ++it) convert(json_array_get(t, i++), *it);
+            } else {
+                out = Json::Value(Json::arrayValue);
+                for (size_t i = 0; i < n; ++i) convert(json_array_get(t, i), out.append(Json::Value()));
+            }
+            break;
         }
-        return out;
+        case JSON_STRING: {
+            const char* b = json_string_value(t);
+            set(out, Json::Value(b, b + json_string_length(t)));
+            break;
+        }
+        case JSON_INTEGER: {
+            // The parser makes a non-negative integer above the int range unsigned.
+            json_int_t n = json_integer_value(t);
+            if (n > static_cast<json_int_t>(Json::Value::maxInt))
+                set(out, Json::Value(static_cast<Json::UInt64>(n)));
+            else
+                set(out, Json::Value(static_cast<Json::Int64>(n)));
+            break;
+        }
+        case JSON_REAL: set(out, Json::Value(json_real_value(t))); break;
+        case JSON_TRUE: set(out, Json::Value(true)); break;
+        case JSON_FALSE: set(out, Json::Value(false)); break;
+        default: set(out, Json::Value()); break;
+        }
     }
-    case JSON_ARRAY: {
-        Json::Value out(Json::arrayValue);
-        size_t n = json_array_size(t);
-        out.resize(static_cast<Json::ArrayIndex>(n));
-        for (size_t i = 0; i < n; ++i) out[static_cast<Json::ArrayIndex>(i)] = jsonDirect(json_array_get(t, i));
-        return out;
+
+    // The payload only: a whole move also moves the (absent) comments.
+    static void set(Json::Value& out, Json::Value&& v) { out.swapPayload(v); }
+
+private:
+    qkObjectShapes m_shapes;
+    // Members of the objects being converted, the innermost last.
+    std::vector<qkObjectShapes::Key> m_keys;
+    std::vector<const json_t*> m_children;
+
+    void object(const json_t* t, Json::Value& out) {
+        size_t first = m_keys.size();
+        auto* object = const_cast<json_t*>(t);
+        for (void* it = json_object_iter(object); it; it = json_object_iter_next(object, it)) {
+            m_keys.push_back({json_object_iter_key(it), json_object_iter_key_len(it)});
+            m_children.push_back(json_object_iter_value(it));
+        }
+        size_t count = m_keys.size() - first;
+        if (const std::vector<uint32_t>* order = m_shapes.make(m_keys.data() + first, count, out)) {
+            size_t i = 0;
+            for (auto it = out.begin(), end = out.end(); it != end; ++it)
+                convert(m_children[first + (*order)[i++]], *it);
+        } else {
+            out = Json::Value(Json::objectValue);
+            for (size_t i = 0; i < count; ++i) {
+                const qkObjectShapes::Key k = m_keys[first + i];
+                convert(m_children[first + i], *out.demand(k.bytes, k.bytes + k.length));
+            }
+        }
+        m_keys.resize(first);
+        m_children.resize(first);
     }
-    case JSON_STRING: {
-        const char* b = json_string_value(t);
-        return Json::Value(b, b + json_string_length(t));
-    }
-    case JSON_INTEGER: {
-        // The parser makes a non-negative integer above the int range unsigned.
-        json_int_t n = json_integer_value(t);
-        if (n > static_cast<json_int_t>(Json::Value::maxInt)) return Json::Value(static_cast<Json::UInt64>(n));
-        return Json::Value(static_cast<Json::Int64>(n));
-    }
-    case JSON_REAL: return Json::Value(json_real_value(t));
-    case JSON_TRUE: return Json::Value(true);
-    case JSON_FALSE: return Json::Value(false);
-    default: return Json::Value();
-    }
-}
+};
 
 }  // namespace
 
@@ -326,7 +365,11 @@ bool jsonValueOfText(const json_t* tree, Json::Value& out) {
     return ok;
 }
 
-Json::Value jsonValueOf(const json_t* tree) { return jsonDirect(tree); }
+Json::Value jsonValueOf(const json_t* tree) {
+    Json::Value out;
+    JsonOfJansson().convert(tree, out);
+    return out;
+}
 
 // ---- log masking -----------------------------------------------------------
 
@@ -555,14 +598,12 @@ bool qkPomeloProtocol::decodeMessage(const uint8_t* data, size_t length,
     if (!decoded) {
         // Bytes the protobuf decoder refused are read as JSON text, which they
         // normally are not.
-        Json::Value value;
-        Json::Reader reader;
-        if (!reader.parse(begin, end, value, true)) {
-            qkLogger::log("Fail to parse message body of %s", out.route.c_str());
+        std::string why;
+        if (!readJson(begin, end, out.body, &why)) {
+            qkLogger::log("Fail to parse message body of %s: %s", out.route.c_str(), why.c_str());
             out.error = "body of \"" + out.route + "\"";
             return false;
         }
-        out.body = std::move(value);
     }
     ENGINE_ASSERT(!out.route.empty(), "recv net data with no route");
     return true;

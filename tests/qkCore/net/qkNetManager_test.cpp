@@ -23,7 +23,8 @@ namespace {
 const char* kRoute = "connector.main.accountCheck";
 
 // A manager that notes, for every package it handles on the socket thread, its
-// type, its length and how many bytes the receive buffer held with it.
+// type, its length and how many bytes the receive buffer held with it, and
+// which thread frees the delivered trees.
 class WatchedManager : public qkNetManager {
 public:
     struct Seen {
@@ -59,11 +60,25 @@ public:
     }
     // Reads that had to wait for more bytes (a package read in progress).
     int waitingReads() const { return m_waitingReads; }
+    // Delivered trees freed by the socket thread, and whether any other thread did.
+    int treesFreedBySocketThread() const { return m_treesFreed; }
+    bool treesFreedElsewhere() const { return m_treesFreedElsewhere; }
+    size_t treesWaitingToBeFreed() { return retiredTreeCount(); }
 
 protected:
     bool readBuff(qk::qkStreamBuffer& buffer, size_t wanted) override {
         if (buffer.size() < wanted) ++m_waitingReads;
         return qkNetManager::readBuff(buffer, wanted);
+    }
+    size_t freeRetiredTrees() override {
+        size_t n = qkNetManager::freeRetiredTrees();
+        if (n && std::this_thread::get_id() != m_socketThread) m_treesFreedElsewhere = true;
+        m_treesFreed += static_cast<int>(n);
+        return n;
+    }
+    int Initialise() override {
+        m_socketThread = std::this_thread::get_id();
+        return qkNetManager::Initialise();
     }
     bool handleMsgData(qk::qkStreamBuffer& buffer, size_t bodyLength) override {
         Seen s{buffer.data()[0], qk::kPackageHeadLength + bodyLength, static_cast<size_t>(buffer.size())};
@@ -77,6 +92,9 @@ private:
     std::mutex m_mutex;
     std::vector<Seen> m_seen;
     std::atomic<int> m_waitingReads{0};
+    std::atomic<int> m_treesFreed{0};
+    std::atomic<bool> m_treesFreedElsewhere{false};
+    std::thread::id m_socketThread;  // set before the thread's loop, read on it
 };
 
 class NetManagerTest : public ::testing::Test {
@@ -1044,4 +1062,25 @@ TEST(NetLog, LongTextsAreLoggedWhole) {
     for (const std::string& l : logs.lines()) joined += l;
     EXPECT_EQ(joined, text);
     EXPECT_EQ(logs.lines().size(), 3u);
+}
+
+// The main thread hands each delivered tree to the socket thread, which frees
+// it on its next wake-up (here the 10 ms wait); a reply delivered after its
+// link ended is freed by the main thread itself, and nothing waits.
+TEST_F(NetManagerTest, DeliveredTreesAreFreedOnTheSocketThread) {
+    ServerConn c = open();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(c.send(pushPackage("onPush", "{\"n\":[" + std::to_string(i) + "]}")));
+    ASSERT_TRUE(pumpUntil(mgr, [&] { return push.received.size() == 3; }));
+    EXPECT_TRUE(waitUntil([&] { return mgr.treesFreedBySocketThread() == 3; }));
+    EXPECT_FALSE(mgr.treesFreedElsewhere());
+    EXPECT_EQ(push.received[2], parseJson(R"({"n":[2]})"));  // the delegate's copy is its own
+
+    ASSERT_TRUE(c.send(pushPackage("onPush", R"({"late":1})")));
+    ASSERT_TRUE(waitUntil([&] { return mgr.handled(qk::kPackageData) == 4; }));
+    mgr.shutdown();
+    ASSERT_TRUE(threadOver());
+    mgr.dispatch();
+    ASSERT_EQ(push.received.size(), 4u);
+    EXPECT_EQ(mgr.treesWaitingToBeFreed(), 0u);
+    EXPECT_EQ(mgr.treesFreedBySocketThread(), 3);
 }

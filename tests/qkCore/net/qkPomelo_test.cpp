@@ -261,6 +261,19 @@ TEST(NetMessageDecode, MalformedTable) {
     }
 }
 
+// A body nested deeper than jsoncpp's Reader goes (which throws there) is a
+// decode failure like any other, with one line saying why.
+TEST(NetMessageDecode, BodyNestedPastTheDepthLimitFailsWithItsReason) {
+    qk::qkPomeloProtocol p;
+    testsupport::LogRecorder logs;
+    qkBytes b = concat(concat(hex("06 02"), bytesOf("ab")), concat(hex("00"), bytesOf(std::string(1001, '[') + "0")));
+    qk::qkPomeloMessage m;
+    EXPECT_FALSE(p.decodeMessage(b.data(), b.size(), nullptr, m));
+    EXPECT_EQ(m.error, "body of \"ab\"");
+    EXPECT_EQ(logs.lines(),
+              std::vector<std::string>{"Fail to parse message body of ab: Exceeded stackLimit in readValue()."});
+}
+
 TEST(NetMessageDecode, UnknownCompressionByteAssertsAndFails) {
     qk::qkPomeloProtocol p;
     testsupport::AssertRecorder asserts;

@@ -52,8 +52,6 @@ void expectSameJson(const json_t* tree, const std::string& what) {
     EXPECT_EQ(Json::FastWriter().write(direct), Json::FastWriter().write(text)) << what;
 }
 
-Json::Value jsonString(const std::string& bytes) { return Json::Value(bytes.data(), bytes.data() + bytes.size()); }
-
 const char* kHeroShapes = R"({"code":0,"heroes":[
   {"id":100001,"tid":2000,"lv":1,"exp":0,"star":1,"pos":-1,"lock":0,"name":"hero_0000","skills":[1000,2000,3000]},
   {"id":100002,"tid":2037,"lv":8,"exp":7919,"star":2,"pos":0,"lock":1,"name":"hero_0001","skills":[1001,2001,3001]}]})";
@@ -73,64 +71,6 @@ const char* kHeroProtos = R"({"server":{"hero.list":{
     "useItem":{"option":"optional","type":"uInt32","tag":3},"pos":{"option":"optional","type":"int32","tag":4},
     "token":{"option":"optional","type":"string","tag":5},
     "__tags":{"1":"heroId","2":"materials","3":"useItem","4":"pos","5":"token"}}}})";
-
-// Random jsoncpp trees with every kind of value, special ones included.
-Json::Value randomJson(std::mt19937& rng, int depth) {
-    std::uniform_int_distribution<int> kind(0, depth > 4 ? 7 : 9);
-    switch (kind(rng)) {
-    case 0: return Json::Value();
-    case 1: return Json::Value(static_cast<Json::Int64>(static_cast<Json::Int64>(rng()) - (Json::Int64(1) << 31)));
-    case 2: return Json::Value(static_cast<Json::UInt64>(rng()) << (rng() % 40));
-    case 3: {
-        static const double specials[] = {0.0,
-                                          -0.0,
-                                          0.1,
-                                          1e300,
-                                          -2.5e-310,
-                                          std::numeric_limits<double>::quiet_NaN(),
-                                          std::numeric_limits<double>::infinity(),
-                                          123456789.0};
-        if (rng() % 3 == 0) return Json::Value(specials[rng() % 8]);
-        uint64_t bits = (static_cast<uint64_t>(rng()) << 32) | rng();
-        double d;
-        std::memcpy(&d, &bits, sizeof d);
-        return Json::Value(d);
-    }
-    case 4: return Json::Value(rng() % 2 == 0);
-    case 5:
-    case 6:
-    case 7: {
-        static const char* pieces[] = {"a",
-                                       "hero_0001",
-                                       "\xe8\x8b\xb1\xe9\x9b\x84",
-                                       "\xf0\x9f\x98\x80",
-                                       "\n\t\"\\/",
-                                       "\x01",
-                                       "" /* a NUL */,
-                                       "\xc3\x28",
-                                       "\xed\xa0\x80",
-                                       "\xf4\x90\x80\x80"};
-        std::string text;
-        for (unsigned n = rng() % 4; n > 0; --n) {
-            unsigned p = rng() % 10;
-            text += p == 6 ? std::string(1, '\0') : std::string(pieces[p]);
-        }
-        return jsonString(text);
-    }
-    case 8: {
-        Json::Value a(Json::arrayValue);
-        for (unsigned n = rng() % 5; n > 0; --n) a.append(randomJson(rng, depth + 1));
-        return a;
-    }
-    default: {
-        Json::Value o(Json::objectValue);
-        static const char* keys[] = {"id", "name", "z", "A", "\xe5\x90\x8d", "k\x01", "_request"};
-        for (unsigned n = rng() % 5; n > 0; --n) o[keys[rng() % 7]] = randomJson(rng, depth + 1);
-        if (rng() % 8 == 0) o[std::string("nul\0key", 7)] = 1;
-        return o;
-    }
-    }
-}
 
 // Random jansson trees of the kinds the protobuf decoder builds.
 json_t* randomJansson(std::mt19937_64& rng, int depth) {
