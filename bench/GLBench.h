@@ -2,7 +2,13 @@
 // kFrame x kFrame frame with a pixel projection and RGBA8888 textures.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/base/Matrix.h"
 #include "engine/gl/GLContext.h"
@@ -36,6 +42,26 @@ inline engine::GLContext* context() {
         return made;
     }();
     return shared.get();
+}
+
+// Clears the frame and waits for GL, so the clock starts on an idle GPU and
+// whatever is lit afterwards was drawn by the timed loop.
+inline void startClean() {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFinish();
+}
+
+// After the loop: the pixels of the width x height frame the loop lit, as
+// the counter lit_pixels; a bench that drew nothing measured nothing and is
+// marked as an error.
+inline void checkDrawn(benchmark::State& state, int width = kFrame, int height = kFrame) {
+    const std::vector<uint8_t> rgba = engine::readFramebufferTopDown(width, height);
+    size_t lit = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        if (rgba[i] | rgba[i + 1] | rgba[i + 2] | rgba[i + 3]) ++lit;
+    state.counters["lit_pixels"] = double(lit);
+    if (lit == 0) state.SkipWithError("the loop drew nothing");
 }
 
 }  // namespace glbench

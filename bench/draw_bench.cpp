@@ -25,8 +25,9 @@
 
 namespace {
 
+using glbench::checkDrawn;
 using glbench::context;
-using glbench::kFrame;
+using glbench::startClean;
 
 // A 64 x 64 atlas of 8 x 8 cells in varied colours (retained by the caller's sprites).
 engine::Texture2D* atlas() {
@@ -40,25 +41,6 @@ engine::Texture2D* atlas() {
         return t;
     }();
     return texture;
-}
-
-// Clears the frame and waits for GL, so the clock starts on an idle GPU and
-// whatever is lit afterwards was drawn by the timed loop.
-void startClean() {
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glFinish();
-}
-
-// After the loop: the pixels the loop lit, as a counter; a bench that drew
-// nothing measured nothing and fails.
-void checkDrawn(benchmark::State& state) {
-    const std::vector<uint8_t> rgba = engine::readFramebufferTopDown(kFrame, kFrame);
-    size_t lit = 0;
-    for (size_t i = 0; i < rgba.size(); i += 4)
-        if (rgba[i] | rgba[i + 1] | rgba[i + 2] | rgba[i + 3]) ++lit;
-    state.counters["lit_pixels"] = double(lit);
-    if (lit == 0) state.SkipWithError("the loop drew nothing");
 }
 
 template <class SpriteT>

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "QuietTraces.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/services/FileUtils.h"
 #include "fight/FightMgr.h"
@@ -59,6 +60,7 @@ public:
         mgr()->SaveData();
     }
     ~SavedFight() {
+        tools::QuietStdout quiet;  // at exit, after the report: the detach traces the seed
         mgr()->OnInitChessBoard(6, 7, nullptr);
         m_board->release();
         std::remove(path().c_str());
@@ -88,6 +90,7 @@ SavedFight& fight() {
 }
 
 void BM_SaveData(benchmark::State& state) {
+    benchsupport::QuietTraces quiet;
     SavedFight& f = fight();
     CFightMgr::GetInstance()->OnInitChessBoard(6, 7, f.board());
     for (auto _ : state) {
@@ -102,6 +105,7 @@ void BM_SaveData(benchmark::State& state) {
 BENCHMARK(BM_SaveData);
 
 void BM_LoadKeyValue(benchmark::State& state) {
+    benchsupport::QuietTraces quiet;
     fight();
     CFightMgr* mgr = CFightMgr::GetInstance();
     for (auto _ : state) {
@@ -113,6 +117,7 @@ void BM_LoadKeyValue(benchmark::State& state) {
 BENCHMARK(BM_LoadKeyValue);
 
 void BM_LoadChessBoard(benchmark::State& state) {
+    benchsupport::QuietTraces quiet;
     SavedFight& f = fight();
     CFightMgr* mgr = CFightMgr::GetInstance();
     bool dealt = true;
@@ -134,6 +139,7 @@ void BM_LoadChessBoard(benchmark::State& state) {
 BENCHMARK(BM_LoadChessBoard);
 
 void BM_LoadFightValue(benchmark::State& state) {
+    benchsupport::QuietTraces quiet;
     fight();
     CFightMgr* mgr = CFightMgr::GetInstance();
     for (auto _ : state) mgr->LoadFightValue();

@@ -17,13 +17,18 @@
 
 namespace {
 
-// The bench's fight: every plain value 100, no bonuses.
-const bool g_fightValues = [] {
-    for (int side = 0; side < kelvo::kFightSides; ++side)
-        for (auto& unit : kelvo::CFightMgr::GetInstance()->GetFightInfo(side).units)
-            for (auto& v : unit.value[1]) v = 100.0f;
-    return true;
-}();
+// The bench's fight: every plain value 100, no bonuses. Set on first use:
+// the manager and the maps it resets belong to other files, whose statics
+// are not yet made while this file's are.
+void setFightValues() {
+    static const bool set = [] {
+        for (int side = 0; side < kelvo::kFightSides; ++side)
+            for (auto& unit : kelvo::CFightMgr::GetInstance()->GetFightInfo(side).units)
+                for (auto& v : unit.value[1]) v = 100.0f;
+        return true;
+    }();
+    (void)set;
+}
 
 bool startScript() {
     static bool started = [] {
@@ -84,6 +89,7 @@ void BM_HeroMirror(benchmark::State& state) {
 BENCHMARK(BM_HeroMirror);
 
 void BM_SkillScript(benchmark::State& state) {
+    setFightValues();
     if (!startScript()) state.SkipWithError("game.js did not run");
     for (auto _ : state) benchmark::DoNotOptimize(GetSkillFormulaResult_JS(0, 2, 0, 1100131, 5000));
     state.SetItemsProcessed(state.iterations());
@@ -91,6 +97,7 @@ void BM_SkillScript(benchmark::State& state) {
 BENCHMARK(BM_SkillScript);
 
 void BM_SkillMirror(benchmark::State& state) {
+    setFightValues();
     for (auto _ : state) benchmark::DoNotOptimize(GetSkillFormulaResult_C(0, 2, 0, 1100131, 5000));
     state.SetItemsProcessed(state.iterations());
 }

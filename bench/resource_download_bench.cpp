@@ -6,7 +6,10 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "../tests/support/NginxServer.h"
 #include "../tests/support/ZipFixture.h"
@@ -112,9 +115,16 @@ void unpackBench(benchmark::State& state, const std::vector<testsupport::ZipEntr
     }
     std::string pack = testsupport::zipBytes(rig.folder + "p.zip", entries);
     rig.make();
-    std::string zipPath = rig.writable + "and_main.zip";
+    std::string unpacked;
+    int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // Every run unpacks into a folder of its own, as the game's first
+        // unpack does: over the last run's files it would time overwrites.
+        if (!unpacked.empty()) std::filesystem::remove_all(unpacked);
+        unpacked = rig.writable + "run" + std::to_string(run++) + "/";
+        mkdir(unpacked.c_str(), 0755);
+        const std::string zipPath = unpacked + "and_main.zip";
         putFile(zipPath, pack);
         {
             qk::qkIniFile* book = qk::qkIniFile::createWithWritablePath(qk::qkResourceDownload::kBookkeepingFile);
@@ -129,6 +139,14 @@ void unpackBench(benchmark::State& state, const std::vector<testsupport::ZipEntr
         if (rig.delegate.last != -1) state.SkipWithError("unpacking failed");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    // The last run's files, whole.
+    for (const testsupport::ZipEntry& entry : entries) {
+        std::error_code error;
+        if (std::filesystem::file_size(unpacked + entry.name, error) != entry.data.size() || error) {
+            state.SkipWithError(("not unpacked whole: " + entry.name).c_str());
+            break;
+        }
+    }
 }
 
 void BM_Unpack2000SmallFiles(benchmark::State& state) {

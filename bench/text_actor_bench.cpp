@@ -29,8 +29,9 @@
 
 namespace {
 
+using glbench::checkDrawn;
 using glbench::context;
-using glbench::kFrame;
+using glbench::startClean;
 
 // About 2,000 characters with 50 codes: colours, runs ended by {null}, line breaks.
 std::string markupText(int variant) {
@@ -136,6 +137,12 @@ void BM_HundredActorsStepAndDraw(benchmark::State& state) {
         actors.push_back(actor);
     }
     engine::Director* director = engine::Director::getInstance();
+    if (draw) {
+        // The warm-up frame: shaders and textures ready before the clock starts.
+        for (qk::qkFlashActor* actor : actors) actor->visit();
+        glFinish();
+        startClean();
+    }
     unsigned draws = 0;
     for (auto _ : state) {
         director->resetDrawCount();
@@ -149,6 +156,8 @@ void BM_HundredActorsStepAndDraw(benchmark::State& state) {
     }
     state.counters["draw_calls"] = draws;
     state.counters["sprites"] = double(actors[0]->getDrawList().size() * actors.size());
+    if (draw) checkDrawn(state);
+    if (actors[0]->getDrawList().empty()) state.SkipWithError("the actors hold no sprites");
     for (qk::qkFlashActor* actor : actors) actor->release();
     batch->release();
     engine::AutoreleasePool::current().drain();
