@@ -139,7 +139,8 @@ void unpackBench(benchmark::State& state, const std::vector<testsupport::ZipEntr
         if (rig.delegate.last != -1) state.SkipWithError("unpacking failed");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-    // The last run's files, whole.
+    // The last run's files, whole (an unpack that failed said so already).
+    if (rig.delegate.last != -1) return;
     for (const testsupport::ZipEntry& entry : entries) {
         std::error_code error;
         if (std::filesystem::file_size(unpacked + entry.name, error) != entry.data.size() || error) {
