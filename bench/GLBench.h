@@ -52,10 +52,11 @@ inline void startClean() {
     glFinish();
 }
 
-// After the loop: the pixels the loop lit, as a counter; a bench that drew
-// nothing measured nothing and fails.
-inline void checkDrawn(benchmark::State& state) {
-    const std::vector<uint8_t> rgba = engine::readFramebufferTopDown(kFrame, kFrame);
+// After the loop: the pixels of the width x height frame the loop lit, as
+// the counter lit_pixels; a bench that drew nothing measured nothing and is
+// marked as an error.
+inline void checkDrawn(benchmark::State& state, int width = kFrame, int height = kFrame) {
+    const std::vector<uint8_t> rgba = engine::readFramebufferTopDown(width, height);
     size_t lit = 0;
     for (size_t i = 0; i < rgba.size(); i += 4)
         if (rgba[i] | rgba[i + 1] | rgba[i + 2] | rgba[i + 3]) ++lit;

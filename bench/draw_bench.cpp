@@ -25,8 +25,9 @@
 
 namespace {
 
+using glbench::checkDrawn;
 using glbench::context;
-using glbench::kFrame;
+using glbench::startClean;
 
 // A 64 x 64 atlas of 8 x 8 cells in varied colours (retained by the caller's sprites).
 engine::Texture2D* atlas() {

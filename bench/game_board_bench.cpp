@@ -1,13 +1,14 @@
 // The board's rules: a whole settlement on kinds, the forecast alone, a deal;
 // then the real board: a whole settlement from settlementStage to
 // settlementHandle on the manual clock (1 ms frames, each a director step),
-// and a real deal. The fight traces of the forecast are part of its cost
-// (they go to standard output and the engine log as in the game).
+// and a real deal. The fight traces of the forecast are part of its cost:
+// made and written as in the game, into /dev/null and a log that drops them.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <vector>
 
+#include "QuietTraces.h"
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
@@ -43,6 +44,7 @@ Chain findChain() {
 }
 
 void BM_Settlement(benchmark::State& state) {
+    benchsupport::QuietTraces quiet;
     static const Chain chain = findChain();
     kelvo::FightRandom random;
     random.AttachWithSeed(6, 7, chain.seed);
@@ -57,6 +59,7 @@ void BM_Settlement(benchmark::State& state) {
 BENCHMARK(BM_Settlement);
 
 void BM_Predict(benchmark::State& state) {
+    benchsupport::QuietTraces quiet;
     static const Chain chain = findChain();
     kelvo::FightRandom random;
     random.AttachWithSeed(6, 7, chain.seed);
@@ -67,6 +70,7 @@ void BM_Predict(benchmark::State& state) {
 BENCHMARK(BM_Predict);
 
 void BM_Deal(benchmark::State& state) {
+    benchsupport::QuietTraces quiet;
     kelvo::FightRandom random;
     random.AttachWithSeed(6, 7, 1);
     for (auto _ : state) benchmark::DoNotOptimize(kelvo::DealChessKinds(random, 6, 7));
@@ -94,6 +98,7 @@ engine::Scene* stage(engine::ManualClock& clock) {
 
 // The chain's board from settlementStage to settlementHandle in 1 ms frames.
 void BM_BoardSettlement(benchmark::State& state) {
+    benchsupport::QuietTraces quiet;
     static const Chain chain = findChain();
     engine::ManualClock clock;
     engine::Scene* scene = stage(clock);
@@ -137,6 +142,7 @@ BENCHMARK(BM_BoardSettlement)->Unit(benchmark::kMillisecond);
 
 // A real board dealt: 42 pieces drawn, added and filtered.
 void BM_BoardDeal(benchmark::State& state) {
+    benchsupport::QuietTraces quiet;
     engine::ManualClock clock;
     engine::Scene* scene = stage(clock);
     kelvo::CFightMgr* mgr = kelvo::CFightMgr::GetInstance();

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "QuietTraces.h"
 #include "draw/qkShaderSprite.h"
 #include "engine/base/Clock.h"
 #include "engine/gl/GLView.h"
@@ -48,6 +49,7 @@ Stage& stage() {
 }
 
 void BM_BoardSkillTargetSet(benchmark::State& state) {
+    benchsupport::QuietTraces quiet;
     stage();
     kelvo::CFightMgr* mgr = kelvo::CFightMgr::GetInstance();
     const int shape = static_cast<int>(state.range(0));

@@ -2,17 +2,15 @@
 // through the masked store against a plain-float store of the same shape,
 // the effect-text parser on a five-item text, and a full coefficient load.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <json/json.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "fight/model/FightArgs.h"
 #include "fight/model/FightMgr.h"
 #include "net/data/SkillTree.h"
+#include "../tools/QuietStdout.h"
 #include "stubs/StubJournal.h"
 
 namespace {
@@ -114,24 +112,17 @@ Json::Value fullDocument() {
 // The load traces twelve lines each time: they go to /dev/null while timed.
 void BM_LoadFightCoefficients(benchmark::State& state) {
     CFightMgr::GetInstance()->OnReceivePVPParameter(fullDocument());
-    std::fflush(stdout);
-    const int saved = dup(1);
-    const int sink = open("/dev/null", O_WRONLY);
-    if (saved < 0 || sink < 0) {
+    tools::QuietStdout quiet;
+    if (!quiet.ok()) {
         state.SkipWithError("no /dev/null");
         return;
     }
-    dup2(sink, 1);
     for (auto _ : state) {
         kelvo::LoadFightCoefficients();
         // A copy: the tables themselves stay out of the barrier's registers.
         double single = kelvo::g_fightArgSingle[0];
         benchmark::DoNotOptimize(single);
     }
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    close(sink);
     state.SetItemsProcessed(state.iterations());
     if (kelvo::g_fightArgSingle[0] != 1.25) state.SkipWithError("document not read");
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "QuietTraces.h"
 #include "FightReplay.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/services/FileUtils.h"
@@ -86,6 +87,7 @@ void run(benchmark::State& state, const kelvo::FightFixture& f, const char* perS
 // Seed 64: the drag clears three groups in three waves, all three heroes
 // strike; the group has hp enough to stay.
 void BM_SettlementChainThreeWaves(benchmark::State& state) {
+    benchsupport::QuietTraces quiet;
     kelvo::FightFixture f = fixture("three_groups.json");
     f.seed = 64;
     f.gate["monster_list"][0]["monster_hp"] = 100000;
@@ -102,7 +104,10 @@ void BM_SettlementChainThreeWaves(benchmark::State& state) {
 BENCHMARK(BM_SettlementChainThreeWaves)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Twenty turns over the three groups (of more hp than the won fight's).
-void BM_FightOfTwentyTurns(benchmark::State& state) { run(state, fixture("twenty_turns.json"), "twenty turns"); }
+void BM_FightOfTwentyTurns(benchmark::State& state) {
+    benchsupport::QuietTraces quiet;
+    run(state, fixture("twenty_turns.json"), "twenty turns");
+}
 BENCHMARK(BM_FightOfTwentyTurns)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

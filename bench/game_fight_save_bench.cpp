@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "QuietTraces.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/services/FileUtils.h"
 #include "fight/model/FightMgr.h"
@@ -65,6 +66,7 @@ public:
         mgr()->SaveData();
     }
     ~SavedFight() {
+        tools::QuietStdout quiet;  // at exit, after the report: the detach traces the seed
         mgr()->OnInitChessBoard(6, 7, nullptr);
         m_board->release();
         std::remove(path().c_str());
@@ -94,6 +96,7 @@ SavedFight& fight() {
 }
 
 void saveData(benchmark::State& state, bool toDisk) {
+    benchsupport::QuietTraces quiet;
     SavedFight& f = fight();
     CFightMgr::GetInstance()->OnInitChessBoard(6, 7, f.board());
     engine::SaveWriter& writer = engine::SaveWriter::shared();
@@ -149,6 +152,7 @@ void BM_SaveDataDiskStalled(benchmark::State& state) {
 BENCHMARK(BM_SaveDataDiskStalled)->UseRealTime();
 
 void BM_LoadKeyValue(benchmark::State& state) {
+    benchsupport::QuietTraces quiet;
     fight();
     CFightMgr* mgr = CFightMgr::GetInstance();
     for (auto _ : state) {
@@ -160,6 +164,7 @@ void BM_LoadKeyValue(benchmark::State& state) {
 BENCHMARK(BM_LoadKeyValue);
 
 void BM_LoadChessBoard(benchmark::State& state) {
+    benchsupport::QuietTraces quiet;
     SavedFight& f = fight();
     CFightMgr* mgr = CFightMgr::GetInstance();
     bool dealt = true;
@@ -181,6 +186,7 @@ void BM_LoadChessBoard(benchmark::State& state) {
 BENCHMARK(BM_LoadChessBoard);
 
 void BM_LoadFightValue(benchmark::State& state) {
+    benchsupport::QuietTraces quiet;
     fight();
     CFightMgr* mgr = CFightMgr::GetInstance();
     for (auto _ : state) mgr->LoadFightValue();

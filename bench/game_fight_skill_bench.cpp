@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "QuietTraces.h"
 #include "engine/script/ScriptHost.h"
 #include "fight/model/FightMgr.h"
 #include "net/data/SkillTree.h"
@@ -53,6 +54,7 @@ bool prepare(kelvo::skillTree*& tree) {
 }
 
 void BM_FiveRecordSkill(benchmark::State& state) {
+    benchsupport::QuietTraces quiet;
     kelvo::skillTree* tree = nullptr;
     if (!prepare(tree)) {
         state.SkipWithError("the script runtime did not start");

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "GLBench.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Director.h"
 #include "engine/gl/GLContext.h"
@@ -19,16 +20,6 @@
 #include "engine/sprites/TextureCache.h"
 
 namespace {
-
-// Pixels of the frame that differ from the clear colour: a bench whose frames
-// light nothing measures nothing.
-size_t litPixels(int width, int height) {
-    const std::vector<uint8_t> rgba = engine::readFramebufferTopDown(width, height);
-    size_t lit = 0;
-    for (size_t i = 0; i < rgba.size(); i += 4)
-        if (rgba[i] | rgba[i + 1] | rgba[i + 2] | rgba[i + 3]) ++lit;
-    return lit;
-}
 
 void frames(benchmark::State& state, bool batched) {
     engine::GLContextConfig config;
@@ -72,11 +63,9 @@ void frames(benchmark::State& state, bool batched) {
         glFinish();
         draws = director->getDrawCount();
     }
-    const size_t lit = litPixels(320, 480);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws_per_frame"] = draws;
-    state.counters["lit_pixels"] = double(lit);
-    if (lit == 0) state.SkipWithError("the frames drew nothing");
+    glbench::checkDrawn(state, 320, 480);
     director->purge();
     texture->release();
     engine::TextureCache::purge();

@@ -24,8 +24,9 @@
 
 namespace {
 
+using glbench::checkDrawn;
 using glbench::context;
-using glbench::kFrame;
+using glbench::startClean;
 
 // A 64 x 64 picture cached under name.
 engine::Texture2D* picture(const std::string& name) {
@@ -74,7 +75,7 @@ void BM_RotatedSprite2DFrame(benchmark::State& state) {
     }
     engine::AutoreleasePool::current().drain();
     float angle = 0;
-    for (auto _ : state) {
+    auto frame = [&] {
         engine::Director::getInstance()->resetDrawCount();
         angle += 1;
         batch->begin();
@@ -84,9 +85,14 @@ void BM_RotatedSprite2DFrame(benchmark::State& state) {
         }
         batch->end();
         glFinish();
-    }
+    };
+    // The first frame compiles the shader and uploads the texture.
+    frame();
+    startClean();
+    for (auto _ : state) frame();
     state.counters["draws_per_frame"] = engine::Director::getInstance()->getDrawCount();
     state.SetItemsProcessed(state.iterations() * 1000);
+    checkDrawn(state);
     batch->release();
 }
 BENCHMARK(BM_RotatedSprite2DFrame)->Arg(29)->Arg(1000)->Unit(benchmark::kMicrosecond);
@@ -107,14 +113,18 @@ void BM_AnimatedSpriteFrame50Tiles(benchmark::State& state) {
     qk::qkSprite2DBatch* batch = qk::qkSprite2DBatch::create(29, 1);
     batch->retain();
     engine::AutoreleasePool::current().drain();
-    for (auto _ : state) {
+    auto frame = [&] {
         engine::Director::getInstance()->resetDrawCount();
         batch->begin();
         batch->draw(sprite);
         batch->end();
         glFinish();
-    }
+    };
+    frame();  // the warm-up: shader and texture ready before the clock starts
+    startClean();
+    for (auto _ : state) frame();
     state.counters["draws_per_frame"] = engine::Director::getInstance()->getDrawCount();
+    checkDrawn(state);
     batch->release();
     sprite->release();
     data->release();

@@ -30,8 +30,9 @@
 
 namespace {
 
+using glbench::checkDrawn;
 using glbench::context;
-using glbench::kFrame;
+using glbench::startClean;
 
 // About 2,000 characters with 50 codes: colours, runs ended by {null}, line breaks.
 std::string markupText(int variant) {
@@ -143,6 +144,12 @@ void BM_HundredActorsStepAndDraw(benchmark::State& state) {
         actors.push_back(actor);
     }
     engine::Director* director = engine::Director::getInstance();
+    if (draw) {
+        // The warm-up frame: shaders and textures ready before the clock starts.
+        for (qk::qkFlashActor* actor : actors) actor->visit();
+        glFinish();
+        startClean();
+    }
     unsigned draws = 0;
     if (actors.size() == 100) {
         glbench::startClean();

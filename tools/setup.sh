@@ -4,8 +4,9 @@
 set -eu
 
 # clang, lld and the clang runtime (sanitizers, libFuzzer) serve the
-# sanitizer and fuzz builds of tools/test.sh; pkg-config finds the libraries.
-PACKAGES="g++ cmake ninja-build ccache pkg-config python3 clang lld libclang-rt-14-dev \
+# sanitizer and fuzz builds of tools/test.sh, clang-format its format check;
+# pkg-config finds the libraries.
+PACKAGES="g++ cmake ninja-build ccache pkg-config python3 clang lld libclang-rt-14-dev clang-format \
 googletest libgtest-dev libgmock-dev libbenchmark-dev \
 libjsoncpp-dev libjansson-dev rapidjson-dev libcurl4-openssl-dev zlib1g-dev libminizip-dev libssl-dev \
 libmozjs-102-dev libpugixml-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri \
@@ -31,6 +32,24 @@ if [ -n "$missing" ]; then
         $SUDO apt-get update </dev/null
         $SUDO apt-get install -y $missing </dev/null
     fi
+    # Debian starts the nginx service it installs (port 80, on a machine with
+    # systemd); the tests run nginx of their own, so the system one goes.
+    case " $missing " in
+    *" nginx-light "*)
+        stopped=no
+        if command -v systemctl >/dev/null 2>&1 && [ -d /run/systemd/system ]; then
+            $SUDO systemctl disable --now nginx.service </dev/null && stopped=yes
+        elif [ -x /etc/init.d/nginx ]; then
+            $SUDO /etc/init.d/nginx stop </dev/null >/dev/null 2>&1 || true
+            $SUDO update-rc.d nginx disable >/dev/null 2>&1 && stopped=yes
+        fi
+        if [ "$stopped" = yes ]; then
+            echo "setup: stopped and disabled the system nginx service that nginx-light brought in"
+        else
+            echo "setup: could not stop the system nginx service that nginx-light brought in"
+        fi
+        ;;
+    esac
 fi
 
 # npm packages of the test peers (lockfile install, skipped when up to date).

@@ -23,8 +23,13 @@ TEST(EntryJvm, LoadHookGivesTheVmToBothBridges) {
 // This program calls none of the exports: they are there because the entry
 // keeps them, as the Java side needs them in a static link.
 TEST(EntryJvm, ExportsSurviveAStaticLink) {
-    EXPECT_NE(nullptr, dlsym(RTLD_DEFAULT, "JNI_OnLoad"));
-    EXPECT_NE(nullptr, dlsym(RTLD_DEFAULT, "Java_com_android_Pack_AnySDKPack_onExitGame"));
+    for (const char* name :
+         {"JNI_OnLoad", "Java_com_android_Pack_AnySDKPack_onExitGame", "Java_org_qkCore_lib_qkActivity_getPixelFormat",
+          "Java_org_qkCore_lib_qkActivity_getDepthFormat", "Java_org_qkCore_lib_qkActivity_getUiInterfaceOrientation",
+          "Java_org_qkCore_lib_qkActivity_onVideoStartsPlayingDelegate",
+          "Java_org_qkCore_lib_qkActivity_onVideoFinishDelegate",
+          "Java_org_qkCore_lib_qkLocation_onGetLocationCoordinate2D"})
+        EXPECT_NE(nullptr, dlsym(RTLD_DEFAULT, name)) << name;
 }
 
 }  // namespace

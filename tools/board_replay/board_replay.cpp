@@ -1,7 +1,9 @@
 // board_replay: prints a board's whole fight from its seed (or forced kinds)
 // and the drags as JSON lines; the same arguments give the same bytes.
 //
-//   board_replay [--seed N | --kinds DIGITS] [--max-kind K] [--pvp] [--out FILE] "3 3 U; 5 5 U R"
+//   board_replay [--seed N | --kinds DIGITS] [--max-kind K] [--pvp] [--verbose] [--out FILE] "3 3 U; 5 5 U R"
+//
+// --verbose lets the engine log through to standard error.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,14 +13,16 @@
 #include <unistd.h>
 
 #include "fight/replay/ChessReplay.h"
+#include "../HeadlessLog.h"
+#include "../QuietStdout.h"
 
 namespace {
 
 int usage(const char* reason) {
     fprintf(stderr, "board_replay: %s\n", reason);
-    fprintf(
-        stderr,
-        "usage: board_replay [--seed N | --kinds DIGITS] [--max-kind K] [--pvp] [--out FILE] \"ROW COL MOVES; ...\"\n");
+    fprintf(stderr,
+            "usage: board_replay [--seed N | --kinds DIGITS] [--max-kind K] [--pvp] [--verbose] [--out FILE] "
+            "\"ROW COL MOVES; ...\"\n");
     return 2;
 }
 
@@ -34,6 +38,7 @@ int main(int argc, char** argv) {
     kelvo::ChessReplayOptions options;
     std::string dragText;
     const char* outPath = nullptr;
+    bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         long long value = 0;
@@ -49,6 +54,8 @@ int main(int argc, char** argv) {
             options.pvp = true;
         } else if (arg == "--out" && i + 1 < argc) {
             outPath = argv[++i];
+        } else if (arg == "--verbose") {
+            verbose = true;
         } else if (!arg.empty() && arg[0] == '-') {
             return usage(("unknown option " + arg).c_str());
         } else {
@@ -58,17 +65,14 @@ int main(int argc, char** argv) {
     std::vector<kelvo::ChessReplayDrag> drags;
     std::string error;
     if (!kelvo::ParseChessReplayDrags(dragText, drags, error)) return usage(error.c_str());
-    // The fight traces go to standard output: keep them off the JSON lines.
-    fflush(stdout);
-    const int savedOut = dup(STDOUT_FILENO);
-    const int devNull = open("/dev/null", O_WRONLY);
-    if (savedOut >= 0 && devNull >= 0) dup2(devNull, STDOUT_FILENO);
+    tools::setHeadlessLog("board_replay", verbose);
     std::string out;
-    const bool ran = kelvo::RunChessReplay(options, drags, out, error);
-    fflush(stdout);
-    if (savedOut >= 0 && devNull >= 0) dup2(savedOut, STDOUT_FILENO);
-    if (devNull >= 0) close(devNull);
-    if (savedOut >= 0) close(savedOut);
+    bool ran = false;
+    {
+        // The fight traces go to standard output: keep them off the JSON lines.
+        tools::QuietStdout quiet;
+        ran = kelvo::RunChessReplay(options, drags, out, error);
+    }
     if (!ran) return usage(error.c_str());
     FILE* file = outPath ? fopen(outPath, "wb") : stdout;
     if (!file) return usage("cannot write the output file");

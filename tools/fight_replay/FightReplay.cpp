@@ -121,23 +121,22 @@ ValueTable readValues(CFightMgr* mgr) {
 // and the ends. Every call also reaches the options' hook.
 class TracePresenter : public FightPresenter {
 public:
-    TracePresenter(std::function<void(const std::string&)> emit, const std::function<void()>& hook)
-        : m_emit(std::move(emit)), m_hook(hook) {}
+    TracePresenter(std::function<void(const std::string&)> emit, const std::function<void()>& hook, bool tracing)
+        : m_emit(std::move(emit)), m_hook(hook), m_tracing(tracing) {}
 
     void DisplayEliminateValue(const char* config, int slot, double value, bool keep, bool big) override {
-        call();
-        if (!keep) m_emit(format("\"event\":\"slot_value\",\"config\":%s,\"slot\":%d,\"big\":%s,\"value\":",
-                                 quoted(config ? config : "").c_str(), slot, big ? "true" : "false") +
-                          number(value));
+        if (call() && !keep)
+            m_emit(format("\"event\":\"slot_value\",\"config\":%s,\"slot\":%d,\"big\":%s,\"value\":",
+                          quoted(config ? config : "").c_str(), slot, big ? "true" : "false") +
+                   number(value));
     }
     void AddComboEffect(int combo) override { call(), (void)combo; }
     void AddFirstScrEffect(int percent) override {
-        call();
-        m_emit(format("\"event\":\"first_screen\",\"percent\":%d", percent));
+        if (call()) m_emit(format("\"event\":\"first_screen\",\"percent\":%d", percent));
     }
     void DisplayEliminateFly(const ELIMINATE_INFO& info) override { call(), (void)info; }
     void AddBladeEffect(int tier, bool settling, const std::vector<BLADE_STRIKE>& strikes) override {
-        call();
+        if (!call()) return;
         std::string list;
         for (const BLADE_STRIKE& b : strikes)
             list += (list.empty() ? "" : ",") + format("[%d,%d,", b.slot, b.strike) + number(b.delay) + "]";
@@ -146,23 +145,21 @@ public:
                list + "]");
     }
     void AddShieldEffect() override {
-        call();
-        m_emit("\"event\":\"shield\"");
+        if (call()) m_emit("\"event\":\"shield\"");
     }
     void AddRecoverEffect() override { call(); }
     void PlayActPointIncEffect(int value) override {
-        call();
-        m_emit(format("\"event\":\"steps_gained\",\"value\":%d", value));
+        if (call()) m_emit(format("\"event\":\"steps_gained\",\"value\":%d", value));
     }
     void UpdateEnemyInfo(float delay, float hp, float maxHp, float change) override {
-        call();
-        m_emit("\"event\":\"enemy_bar\",\"delay\":" + number(delay) + ",\"hp\":" + number(hp) + ",\"max\":" +
-               number(maxHp) + ",\"change\":" + number(change));
+        if (call())
+            m_emit("\"event\":\"enemy_bar\",\"delay\":" + number(delay) + ",\"hp\":" + number(hp) +
+                   ",\"max\":" + number(maxHp) + ",\"change\":" + number(change));
     }
     void FocusEnemyHp(bool focus, float delay) override { call(), (void)focus, (void)delay; }
     void UpdateMonsterInfo() override { call(); }
     void UpdateMonsterGroup(const std::vector<FIGHT_MONSTER_INFO>& monsters, bool lastGroup) override {
-        call();
+        if (!call()) return;
         std::string list;
         for (const FIGHT_MONSTER_INFO& m : monsters)
             list += (list.empty() ? "" : ",") +
@@ -171,39 +168,36 @@ public:
     }
     void RemoveMonsters() override { call(); }
     void PlayMonsterAction(const FIGHT_MONSTER_INFO& monster, float delay, bool isAttack) override {
-        call();
-        m_emit(format("\"event\":\"enemy_action\",\"unit\":%d,\"monster\":%d,\"attack\":%s,\"delay\":", monster.unit,
-                      monster.row ? monster.row->monster_id : 0, isAttack ? "true" : "false") +
-               number(delay));
+        if (call())
+            m_emit(format("\"event\":\"enemy_action\",\"unit\":%d,\"monster\":%d,\"attack\":%s,\"delay\":",
+                          monster.unit, monster.row ? monster.row->monster_id : 0, isAttack ? "true" : "false") +
+                   number(delay));
     }
     void OnMonsterDelay(int attribute) override {
-        call();
-        m_emit(format("\"event\":\"monster_delay\",\"attribute\":%d", attribute));
+        if (call()) m_emit(format("\"event\":\"monster_delay\",\"attribute\":%d", attribute));
     }
     void PlaySkillTargetEffect(const SKILL_EFFECT_ARG& effect) override {
-        call();
-        m_emit(format("\"event\":\"skill\",\"id\":%d,\"index\":%d,\"caster\":[%d,%d],\"target_side\":%d",
-                      effect.skillId, effect.index, effect.casterSide, effect.casterUnit, effect.targetSide));
+        if (call())
+            m_emit(format("\"event\":\"skill\",\"id\":%d,\"index\":%d,\"caster\":[%d,%d],\"target_side\":%d",
+                          effect.skillId, effect.index, effect.casterSide, effect.casterUnit, effect.targetSide));
     }
     void PlayCutscene(int kind) override {
-        call();
-        m_emit(format("\"event\":\"cutscene\",\"kind\":%d", kind));
+        if (call()) m_emit(format("\"event\":\"cutscene\",\"kind\":%d", kind));
     }
     void PlayEnemyDeadAction(float delay, const std::vector<int>& shatterSizes) override {
-        call();
-        m_emit("\"event\":\"enemy_dead\",\"delay\":" + number(delay) +
-               format(",\"monsters\":%d", static_cast<int>(shatterSizes.size())));
+        if (call())
+            m_emit("\"event\":\"enemy_dead\",\"delay\":" + number(delay) +
+                   format(",\"monsters\":%d", static_cast<int>(shatterSizes.size())));
     }
     void PlayRewardDropEffect(bool card, const std::vector<REWARD_DROP>& drops) override {
-        call();
+        if (!call()) return;
         std::string list;
         for (const REWARD_DROP& d : drops)
             list += (list.empty() ? "" : ",") + format("[%d,%d,%s]", d.cell, d.value, d.placed ? "true" : "false");
         m_emit(format("\"event\":\"reward_drop\",\"card\":%s,\"drops\":[", card ? "true" : "false") + list + "]");
     }
     void UpdateMonsterDrop(int money, int cards, int lumo) override {
-        call();
-        m_emit(format("\"event\":\"drops\",\"money\":%d,\"cards\":%d,\"lumo\":%d", money, cards, lumo));
+        if (call()) m_emit(format("\"event\":\"drops\",\"money\":%d,\"cards\":%d,\"lumo\":%d", money, cards, lumo));
     }
     void UpdateBruiseBar(float percent, float duration) override { call(), (void)percent, (void)duration; }
     void ShowEnemyLaterAction(int damage, const std::vector<std::string>& buffs) override {
@@ -212,8 +206,7 @@ public:
     void UpdatePlayerInfo() override { call(); }
     void UpdateMovingStep(int steps) override { call(), (void)steps; }
     void DisplayHpChange(int n, float delay) override {
-        call();
-        m_emit(format("\"event\":\"hp_change\",\"n\":%d,\"delay\":", n) + number(delay));
+        if (call()) m_emit(format("\"event\":\"hp_change\",\"n\":%d,\"delay\":", n) + number(delay));
     }
     void UpdatePlayerHpBar(float percent, float duration) override { call(), (void)percent, (void)duration; }
     void MoveActPanel(float roundOverY, float actBgY, float duration) override {
@@ -222,14 +215,14 @@ public:
     void SetBoardMask(bool covered) override { call(), (void)covered; }
     void StartRoundOverProgress(float wait, float duration) override { call(), (void)wait, (void)duration; }
     void OnPVEWin() override {
-        call();
+        const bool tracing = call();
         won = true;
-        m_emit("\"event\":\"win\"");
+        if (tracing) m_emit("\"event\":\"win\"");
     }
     void ShowRebirthLayer() override {
-        call();
+        const bool tracing = call();
         defeated = true;
-        m_emit("\"event\":\"revival_offer\"");
+        if (tracing) m_emit("\"event\":\"revival_offer\"");
     }
     void ShowPVPResult(bool win) override { call(), (void)win; }
     void PlaySound(const char* name) override { call(), (void)name; }
@@ -243,11 +236,15 @@ public:
     bool defeated = false;
 
 private:
-    void call() {
+    // Runs the hook; true when the call is traced (the texts of a run
+    // without a trace are not made at all).
+    bool call() {
         if (m_hook) m_hook();
+        return m_tracing;
     }
     std::function<void(const std::string&)> m_emit;
     const std::function<void()>& m_hook;
+    const bool m_tracing;
 };
 
 // The board's delegate in front of the controller: the trace first, then
@@ -258,7 +255,7 @@ public:
         : m_fixture(fixture),
           m_options(options),
           m_out(out),
-          m_presenter([this](const std::string& line) { emit(line); }, options.presenterCall) {}
+          m_presenter([this](const std::string& line) { emit(line); }, options.presenterCall, !options.quiet) {}
 
     bool run(std::string& error) {
         const engine::Clock* previousClock = &engine::clock();
@@ -294,8 +291,9 @@ public:
         m_journalSeen = stubs::journal().size();
         m_bossLinesSeen = m_journalSeen;
         m_values = readValues(m_mgr);
-        emit(format("\"event\":\"fixture\",\"seed\":%u,\"pass\":%d,\"groups\":%d,\"act_mode\":%d", m_fixture.seed,
-                    m_fixture.passId, m_mgr->GetMonsterGroupSize(), m_fixture.actMode));
+        if (tracing())
+            emit(format("\"event\":\"fixture\",\"seed\":%u,\"pass\":%d,\"groups\":%d,\"act_mode\":%d", m_fixture.seed,
+                        m_fixture.passId, m_mgr->GetMonsterGroupSize(), m_fixture.actMode));
 
         m_layer = ReplayTouchLayer::create(nullptr);
         scene->addChild(m_layer);
@@ -311,11 +309,11 @@ public:
             m_frame->m_chessBoard = m_board;
             if (m_options.resume) {
                 const std::string state = stateLine();
-                emit("\"event\":\"resumed\"," + state);
+                if (tracing()) emit("\"event\":\"resumed\"," + state);
                 if (m_options.state) *m_options.state = state;
                 // Without a place to go on from, the resumed state is all.
                 m_over = m_options.resumeInput <= 0;
-            } else {
+            } else if (tracing()) {
                 emit("\"event\":\"deal\",\"board\":\"" + digits(m_board->GetBoardKinds()) + "\",\"entrance\":" +
                      number(delay));
             }
@@ -356,7 +354,7 @@ public:
     // ---- what the board tells, then the controller ----
 
     void effectHandle(ELIMINATE_CHESS_INFO* info) override {
-        if (info && info->pieces && !info->pieces->empty()) {
+        if (tracing() && info && info->pieces && !info->pieces->empty()) {
             std::string cells;
             for (const Chess* piece : *info->pieces)
                 cells += (cells.empty() ? "" : ",") + std::to_string(piece->getRow() * kColumns + piece->getColumn());
@@ -369,7 +367,7 @@ public:
     }
 
     void OnSettleBegin() override {
-        emit("\"event\":\"settle_begin\"");
+        if (tracing()) emit("\"event\":\"settle_begin\"");
         m_frame->OnSettleBegin();
         flush();
     }
@@ -377,10 +375,12 @@ public:
     void settlementHandle() override {
         const bool settling = m_board->isSettling();
         if (settling) ++counts.settlements;
-        emit(format("\"event\":\"settle_end\",\"settling\":%s,\"chain\":%d,\"first_screen_count\":%d,\"bonus\":",
-                    settling ? "true" : "false", m_board->getChain(), m_board->GetFirstScrEliminateCount()) +
-             number(m_board->getFirstScrBonus()));
+        if (tracing())
+            emit(format("\"event\":\"settle_end\",\"settling\":%s,\"chain\":%d,\"first_screen_count\":%d,\"bonus\":",
+                        settling ? "true" : "false", m_board->getChain(), m_board->GetFirstScrEliminateCount()) +
+                 number(m_board->getFirstScrBonus()));
         m_frame->settlementHandle();
+        if (!tracing()) return;
         // Each hero's final hit and the enemy's hp after it.
         std::string hits, left;
         for (float hit : m_frame->GetHitQueue()) hits += (hits.empty() ? "" : ",") + number(hit);
@@ -393,9 +393,10 @@ public:
         const Chess* held = m_board->getCursor()->getHeld();
         if (held) {
             ++counts.swaps;
-            emit(format("\"event\":\"swap\",\"n\":%d,\"input\":%d,\"move\":%d,\"to\":[%d,%d],\"steps_left\":%d",
-                        counts.swaps, m_input, m_move, held->getRow(), held->getColumn(),
-                        static_cast<int>(m_board->getMovingSteps())));
+            if (tracing())
+                emit(format("\"event\":\"swap\",\"n\":%d,\"input\":%d,\"move\":%d,\"to\":[%d,%d],\"steps_left\":%d",
+                            counts.swaps, m_input, m_move, held->getRow(), held->getColumn(),
+                            static_cast<int>(m_board->getMovingSteps())));
         }
         m_frame->OnExchangeChess();  // saves the fight
         if (held && !m_options.saveCopiesDir.empty())
@@ -417,7 +418,7 @@ public:
         if (id == 13) shown = arg ? reinterpret_cast<const SKILL_EFFECT_ARG*>(arg)->skillId : 0;
         if (id == 3) ++counts.groups;
         if (id == 1 || id == 3 || id == 10) m_roundStarts = true;
-        emit(format("\"event\":\"notify\",\"id\":%d,\"arg\":%ld", id, shown));
+        if (tracing()) emit(format("\"event\":\"notify\",\"id\":%d,\"arg\":%ld", id, shown));
     }
 
 private:
@@ -429,8 +430,12 @@ private:
         m_mgr->SetFightResultType(0);
     }
 
+    // A run without a trace makes none of its texts.
+    bool tracing() const { return !m_options.quiet; }
+
     // Value changes since the last look, and the requests sent meanwhile.
     void flush() {
+        if (!tracing()) return;
         const ValueTable now = readValues(m_mgr);
         std::string changes;
         for (size_t i = 0; i < now.size(); ++i) {
@@ -458,6 +463,7 @@ private:
     }
 
     void finish() {
+        if (!tracing()) return;
         flush();
         const FightRandom& random = m_mgr->GetFightRandom();
         std::string statistics;
@@ -565,7 +571,7 @@ private:
     }
 
     void emit(const std::string& body) {
-        if (m_options.quiet) {
+        if (!tracing()) {
             rawNumbers().clear();
             return;
         }
@@ -616,9 +622,10 @@ private:
         if (m_mgr->GetFightRound(0) != m_roundSeen) {
             m_roundSeen = m_mgr->GetFightRound(0);
             ++counts.rounds;
-            emit(format("\"event\":\"round\",\"own\":%d,\"enemy\":%d,\"group\":%d,\"steps\":%d", m_roundSeen,
-                        m_mgr->GetFightRound(1), m_mgr->GetMonsterGroupIndex(),
-                        static_cast<int>(m_board->getMovingSteps())));
+            if (tracing())
+                emit(format("\"event\":\"round\",\"own\":%d,\"enemy\":%d,\"group\":%d,\"steps\":%d", m_roundSeen,
+                            m_mgr->GetFightRound(1), m_mgr->GetMonsterGroupIndex(),
+                            static_cast<int>(m_board->getMovingSteps())));
         }
         return true;
     }
@@ -626,6 +633,7 @@ private:
     // The group the player now fights: each slot's hp, armour, maximum hp,
     // attack and the two cool-downs.
     void emitGroup() {
+        if (!tracing()) return;
         std::string slots;
         for (int unit = 0; unit < kFightUnits; ++unit) {
             slots += unit ? "," : "";
@@ -645,14 +653,16 @@ private:
         m_input = n;
         m_move = 0;
         if (input.kind == FightInput::Wait) {
-            emit(format("\"event\":\"wait\",\"ms\":%d", input.ms));
+            if (tracing()) emit(format("\"event\":\"wait\",\"ms\":%d", input.ms));
             m_stage->waitMs(input.ms);
             return true;
         }
         if (!waitStill(n, error, ended)) return false;
         if (ended) {
             m_over = true;
-            emit(format("\"event\":\"ended\",\"inputs_left\":%d", static_cast<int>(m_fixture.inputs.size()) - n + 1));
+            if (tracing())
+                emit(format("\"event\":\"ended\",\"inputs_left\":%d",
+                            static_cast<int>(m_fixture.inputs.size()) - n + 1));
             return true;
         }
         switch (input.kind) {
@@ -660,7 +670,7 @@ private:
             tap(input.slot);
             return true;
         case FightInput::RoundOver:
-            emit("\"event\":\"round_over\"");
+            if (tracing()) emit("\"event\":\"round_over\"");
             m_frame->pressRoundOver(nullptr);
             return true;
         case FightInput::Drag:
@@ -683,8 +693,9 @@ private:
                               : !m_mgr->GetMyStatus(9)    ? "skills disabled"
                               : energy < full || full <= 0 ? "energy"
                                                            : nullptr;
-        emit(format("\"event\":\"tap\",\"slot\":%d,\"energy\":%d,\"full\":%d,\"cast\":%s", slot, energy, full,
-                    refused ? quoted(refused).c_str() : "true"));
+        if (tracing())
+            emit(format("\"event\":\"tap\",\"slot\":%d,\"energy\":%d,\"full\":%d,\"cast\":%s", slot, energy, full,
+                        refused ? quoted(refused).c_str() : "true"));
         if (!refused) m_mgr->PrepairCastSkill(card);
     }
 
@@ -709,14 +720,14 @@ private:
         m_move = static_cast<int>(made);
         if (made > 0 && made == d.moves.size()) return true;  // only the release was left
         const std::string moves = d.moves.substr(made);
-        emit(format("\"event\":\"pick\",\"cell\":[%d,%d],\"moves\":\"%s\"", r, c, moves.c_str()));
+        if (tracing()) emit(format("\"event\":\"pick\",\"cell\":[%d,%d],\"moves\":\"%s\"", r, c, moves.c_str()));
         const std::function<void()> beforeMove = [this]() {
             ++m_move;
             if (m_options.betweenInputs) m_options.betweenInputs();
         };
         switch (m_stage->drag(*m_board, r, c, moves, beforeMove)) {
         case ReplayStage::Drag::Refused:
-            emit("\"event\":\"refused\"");
+            if (tracing()) emit("\"event\":\"refused\"");
             return true;
         case ReplayStage::Drag::OffBoard:
             error = format("input %d moves off the board", n);

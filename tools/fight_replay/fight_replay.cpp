@@ -2,7 +2,7 @@
 // as JSON lines; the same fixture gives the same bytes.
 //
 //   fight_replay [--script GAME.JS] [--save-dir DIR] [--resume] [--resume-at I:M] [--state-at-swap K]
-//                [--state-out FILE] [--save-copy FILE] [--save-copies DIR] [--frame-us N] [--out FILE]
+//                [--state-out FILE] [--save-copy FILE] [--save-copies DIR] [--frame-us N] [--verbose] [--out FILE]
 //                FIXTURE.json
 //
 // The fight save goes to DIR (a temporary folder, removed afterwards, when
@@ -12,7 +12,8 @@
 // "move"). --state-out writes the state line at swap K (or the resumed one)
 // to FILE, --save-copy the save at swap K, --save-copies the save after
 // every swap K to DIR/K.data. Frames last N microseconds of the manual
-// clock (1000 by default).
+// clock (1000 by default). --verbose lets the engine log through to standard
+// error.
 //
 // Exit 0 with the trace; 1 when the fight cannot go on (the trace so far is
 // written, its last line says why); 2 for a usage error (nothing written).
@@ -22,9 +23,10 @@
 #include <sstream>
 #include <string>
 
-#include <fcntl.h>
 #include <unistd.h>
 
+#include "../HeadlessLog.h"
+#include "../QuietStdout.h"
 #include "FightReplay.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/services/FileUtils.h"
@@ -33,7 +35,9 @@ namespace {
 
 int usage(const std::string& reason) {
     fprintf(stderr, "fight_replay: %s\n", reason.c_str());
-    fprintf(stderr, "usage: fight_replay [--script GAME.JS] [--save-dir DIR] [--resume] [--state-at-swap K] [--state-out FILE] [--save-copy FILE] [--frame-us N] [--out FILE] FIXTURE.json\n");
+    fprintf(stderr,
+            "usage: fight_replay [--script GAME.JS] [--save-dir DIR] [--resume] [--state-at-swap K] [--state-out FILE] "
+            "[--save-copy FILE] [--frame-us N] [--verbose] [--out FILE] FIXTURE.json\n");
     return 2;
 }
 
@@ -70,6 +74,7 @@ int main(int argc, char** argv) {
     const char* statePath = nullptr;
     kelvo::FightReplayOptions options;
     std::string state;
+    bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--script" && i + 1 < argc) {
@@ -108,6 +113,8 @@ int main(int argc, char** argv) {
             statePath = argv[++i];
         } else if (arg == "--out" && i + 1 < argc) {
             outPath = argv[++i];
+        } else if (arg == "--verbose") {
+            verbose = true;
         } else if (!arg.empty() && arg[0] == '-') {
             return usage("unknown option " + arg);
         } else if (fixturePath) {
@@ -120,6 +127,7 @@ int main(int argc, char** argv) {
     kelvo::FightFixture fixture;
     std::string error;
     if (!kelvo::ReadFightFixtureFile(fixturePath, fixture, error)) return usage(error);
+    tools::setHeadlessLog("fight_replay", verbose);
     if (!loadScript(scriptPath)) return usage("cannot run the script " + scriptPath);
     std::string tempDir;
     if (saveDir.empty()) {
@@ -130,17 +138,13 @@ int main(int argc, char** argv) {
     }
     engine::FileUtils::shared().setWritablePath(saveDir);
     if (statePath) options.state = &state;
-    // The fight traces go to standard output: keep them off the JSON lines.
-    fflush(stdout);
-    const int savedOut = dup(STDOUT_FILENO);
-    const int devNull = open("/dev/null", O_WRONLY);
-    if (savedOut >= 0 && devNull >= 0) dup2(devNull, STDOUT_FILENO);
     std::string out;
-    const bool ran = kelvo::RunFightReplay(fixture, options, out, error);
-    fflush(stdout);
-    if (savedOut >= 0 && devNull >= 0) dup2(savedOut, STDOUT_FILENO);
-    if (devNull >= 0) close(devNull);
-    if (savedOut >= 0) close(savedOut);
+    bool ran = false;
+    {
+        // The fight traces go to standard output: keep them off the JSON lines.
+        tools::QuietStdout quiet;
+        ran = kelvo::RunFightReplay(fixture, options, out, error);
+    }
     engine::ScriptHost::shared().shutdown();
     if (!tempDir.empty()) {
         remove((saveDir + "Fight_1.data").c_str());
