@@ -180,11 +180,11 @@ bool UIMgr::GetRecordedAnchor(unsigned int id, Point& out) const {
 
 void UIMgr::OnNodePositionMove(Node* node) {
     if (!node) return;
+    // The registry's own text: lookups do not change the registry.
     const char* name = GetNodeConfig(node->id());
     if (!name) return;
-    const std::string section = name;
-    const Point configured(static_cast<float>(GetConfigValue(section.c_str(), "x", 0)),
-                           static_cast<float>(GetConfigValue(section.c_str(), "y", 0)));
+    const Point configured(static_cast<float>(GetConfigValue(name, "x", 0)),
+                           static_cast<float>(GetConfigValue(name, "y", 0)));
     m_offsets[node->id()] = Point(node->getPositionX() - configured.x, node->getPositionY() - configured.y);
 }
 
