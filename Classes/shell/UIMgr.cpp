@@ -178,6 +178,12 @@ bool UIMgr::GetRecordedAnchor(unsigned int id, Point& out) const {
     return true;
 }
 
+void UIMgr::ForgetRecorded() {
+    m_names.clear();
+    m_offsets.clear();
+    m_anchors.clear();
+}
+
 void UIMgr::OnNodePositionMove(Node* node) {
     if (!node) return;
     // The registry's own text: lookups do not change the registry.

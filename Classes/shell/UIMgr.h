@@ -155,6 +155,9 @@ public:
     // Recorded offsets and anchors (for the layout editor's reload).
     bool GetRecordedOffset(unsigned int id, engine::Point& out) const;
     bool GetRecordedAnchor(unsigned int id, engine::Point& out) const;
+    // Forgets every recorded name, offset and anchor. Entries outlive their
+    // nodes, so a long run of builds (a fuzz run) clears them between builds.
+    void ForgetRecorded();
 
 private:
     UIMgr();
