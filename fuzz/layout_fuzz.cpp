@@ -110,6 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         add(mgr->CreateConfigMyEditBox(first));
         add(mgr->CreateConfigDictImage(first));
     }
+    // As a screen leaves the stage: lights schedule updates, and the scheduler
+    // holds what it updates.
+    root->cleanup();
     // Glyphs are cached by character and size, which the input chooses:
     // forget them with the registry, so that memory stays flat over a long run.
     mgr->ForgetRecorded();
