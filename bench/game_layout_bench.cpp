@@ -1,5 +1,6 @@
 // Screens of 200 configured nodes built from ui_element.ini: draw nodes and
-// plain copies whose sections extend each other through clone chains.
+// plain copies whose sections extend each other through clone chains; beside
+// them the parse of the same file, the floor a build is measured against.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "engine/services/FileUtils.h"
 #include "shell/text/IniMgr.h"
 #include "shell/ui/UIMgr.h"
+#include "shell/text/MyIni.h"
 
 namespace {
 
@@ -59,10 +61,24 @@ void BM_BuildScreen200(benchmark::State& state) {
             nodes += 1 + static_cast<engine::Node*>(screen->getChildren()->objectAtIndex(i))->getChildrenCount();
         engine::AutoreleasePool::current().drain();
     }
+    if (nodes != 201) state.SkipWithError("the screen was not built whole");
     state.counters["nodes"] = static_cast<double>(nodes);
     state.counters["screens_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BuildScreen200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildScreen200)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseLayoutIni(benchmark::State& state) {
+    prepare();
+    size_t sections = 0;
+    for (auto _ : state) {
+        CMyIni ini("ini/ui_element.ini");
+        sections = ini.GetData().size();
+        benchmark::DoNotOptimize(sections);
+    }
+    if (sections != 5) state.SkipWithError("the layout file did not parse");
+    state.counters["sections"] = static_cast<double>(sections);
+}
+BENCHMARK(BM_ParseLayoutIni)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "net/data/HeroStorageLib.h"
 
+#include <cstdint>
+
 #include <json/json.h>
 
 #include "base/qkAvlTree.h"
@@ -42,7 +44,9 @@ BagDB* BagDB::create() {
 
 float BagDB::soulValue(int rank, int level) {
     const double r = static_cast<float>(rank);
-    return static_cast<float>(r * r * (level + 10) * 20.0);
+    // level + 10 in 64 bits: a hostile level near INT_MAX must not wrap. The
+    // product of two 32-bit values stays far inside float's range.
+    return static_cast<float>(r * r * static_cast<double>(static_cast<int64_t>(level) + 10) * 20.0);
 }
 
 HeroStorageLib::HeroStorageLib() : PersistentObject("HeroStorageLib"), heroTree(new qk::qkAVLTree()) {}

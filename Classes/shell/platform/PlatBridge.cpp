@@ -13,6 +13,7 @@
 
 #include "analytics/MobClickCpp.h"
 #include "android/JniBridge.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Macros.h"
 #include "engine/scene/Director.h"
@@ -203,6 +204,12 @@ bool PlatCopyTextToClipboard(const char* value) {
 }
 
 void SetTimeZone(int hours) {
+    // setenv races every other thread's time conversions: the main thread
+    // (the autorelease pool's) alone may change the zone.
+    if (!engine::AutoreleasePool::current().isOwnerThread()) {
+        ENGINE_ASSERT(false, "SetTimeZone called off the main thread; the zone is not changed");
+        return;
+    }
     char zone[32];
     std::snprintf(zone, sizeof zone, "UTC%lld", -static_cast<long long>(hours));
     setenv("TZ", zone, 1);

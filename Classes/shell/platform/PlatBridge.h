@@ -60,6 +60,7 @@ void PlatOpenFeedback();
 void PlatOpenRate();
 bool PlatCopyTextToClipboard(const char* text);
 // TZ "UTC%d" with the negated hours (8 gives "UTC-8", eight hours east).
+// Main thread only: from another thread it asserts and changes nothing.
 void SetTimeZone(int hours);
 // HMAC-SHA1 as 40 lower-case hex digits; "" for empty data.
 std::string PlatHMAC(const char* data, const char* key);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/base/Macros.h"
 #include "engine/services/FileUtils.h"
@@ -21,8 +22,14 @@ CMyIni& CIniMgr::File(const char* file) {
         s_missing.Clear();
         return s_missing;
     }
+    // Screens ask one file many times in a row.
+    if (m_last && std::strcmp(m_lastName.c_str(), file) == 0) return *m_last;
     auto found = m_files.find(file);
-    if (found != m_files.end()) return found->second;
+    if (found != m_files.end()) {
+        m_last = &found->second;
+        m_lastName = file;
+        return found->second;
+    }
     CMyIni parsed(file);
     CMyIni& entry = m_files[std::string(file)];
     entry.Clear();
@@ -61,7 +68,8 @@ bool CIniMgr::ParseInt(const char* text, int& value) {
 
 int CIniMgr::GetValue(const char* file, const char* section, const char* key, int def) {
     int value = def;
-    return ParseInt(GetValue(file, section, key, ""), value) ? value : def;
+    if (!key) return def;
+    return File(file).GetNumber(section, key, ParseInt, value) ? value : def;
 }
 
 bool CIniMgr::SetValue(const char* file, const char* section, const char* key, const char* value) {
@@ -83,7 +91,9 @@ const CMyIni& CIniMgr::GetIni(const char* file) const {
 }
 
 void CIniMgr::Reload(const char* file) {
-    if (file) m_files.erase(file);
+    if (!file) return;
+    m_last = nullptr;
+    m_files.erase(file);
 }
 
 void CIniMgr::OnUpdateFin() {

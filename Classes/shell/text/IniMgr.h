@@ -49,4 +49,6 @@ private:
     CMyIni& File(const char* file);
 
     std::map<std::string, CMyIni, std::less<>> m_files;
+    CMyIni* m_last = nullptr;  // the file last asked for, named m_lastName
+    std::string m_lastName;
 };

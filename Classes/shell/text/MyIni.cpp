@@ -31,13 +31,18 @@ CMyIni::CMyIni(const char* fileName) { Open(fileName); }
 CMyIni::CMyIni(CMyIni&& other) noexcept { *this = std::move(other); }
 
 CMyIni& CMyIni::operator=(CMyIni&& other) noexcept {
+    ForgetResolved();
+    other.ForgetResolved();
     m_sections.swap(other.m_sections);
     m_fileName.swap(other.m_fileName);
     m_fullPath.swap(other.m_fullPath);
     return *this;
 }
 
-void CMyIni::Clear() { m_sections.clear(); }
+void CMyIni::Clear() {
+    ForgetResolved();
+    m_sections.clear();
+}
 
 bool CMyIni::Open(const char* fileName) {
     m_fileName = fileName ? fileName : "";
@@ -53,6 +58,7 @@ bool CMyIni::Open(const char* fileName) {
 }
 
 void CMyIni::Parse(const char* data, size_t size) {
+    ForgetResolved();
     char line[kMaxLine + 1];
     size_t cursor = 0;
     bool inComment = false;
@@ -96,6 +102,46 @@ const char* CMyIni::GetValue(const char* section, const char* key, const char* d
         return def;
     }
     if (!section) return def;
+    const char* text = Lookup(section, key).text;
+    return text ? text : def;
+}
+
+bool CMyIni::GetNumber(const char* section, const char* key, NumberReader parse, int& value) const {
+    if (!key || !section || !parse) return false;
+    Resolved& found = Lookup(section, key);
+    if (!found.text) return false;
+    if (found.reader != parse) {
+        found.reader = parse;
+        found.isNumber = parse(found.text, found.number);
+    }
+    if (found.isNumber) value = found.number;
+    return found.isNumber;
+}
+
+CMyIni::Resolved& CMyIni::Lookup(const char* section, const char* key) const {
+    // Bounded: a file's sections times the keys code asks for, but a hostile
+    // file may hold many sections.
+    constexpr size_t kMaxResolved = 1 << 16;
+    if (m_resolvedCount >= kMaxResolved) ForgetResolved();
+    if (!m_lastSection || std::strcmp(m_lastSectionName.c_str(), section) != 0) {
+        m_lastSectionName.assign(section);
+        m_lastSection = &m_resolved[m_lastSectionName];
+    }
+    KeyLookups::Recent& recent = m_lastSection->recent[(reinterpret_cast<uintptr_t>(key) >> 3) & 63];
+    if (recent.pointer == key && std::strcmp(recent.text->c_str(), key) == 0) return *recent.entry;
+    m_lookupKey.assign(key);
+    auto cached = m_lastSection->byText.find(m_lookupKey);
+    if (cached == m_lastSection->byText.end()) {
+        Resolved entry;
+        entry.text = Resolve(section, key);
+        ++m_resolvedCount;
+        cached = m_lastSection->byText.emplace(m_lookupKey, entry).first;
+    }
+    recent = {key, &cached->first, &cached->second};
+    return cached->second;
+}
+
+const char* CMyIni::Resolve(const char* section, const char* key) const {
     std::vector<const KeyTable*> chain;  // sections left through "clone"
     auto found = m_sections.find(section);
     while (found != m_sections.end()) {
@@ -103,17 +149,18 @@ const char* CMyIni::GetValue(const char* section, const char* key, const char* d
         auto value = keys.find(key);
         if (value != keys.end()) return value->second.c_str();
         auto clone = keys.find("clone");
-        if (clone == keys.end()) return def;
+        if (clone == keys.end()) return nullptr;
         chain.push_back(&keys);
         found = m_sections.find(clone->second);
         if (found != m_sections.end() && std::find(chain.begin(), chain.end(), &found->second) != chain.end())
-            return def;  // the chain came back to a section already visited
+            return nullptr;  // the chain came back to a section already visited
     }
-    return def;
+    return nullptr;
 }
 
 bool CMyIni::SetValue(const char* section, const char* key, const char* value) {
     if (!section || !key || !value) return false;
+    ForgetResolved();
     m_sections[section][key] = value;
     return true;
 }
@@ -129,6 +176,7 @@ bool CMyIni::IsSectionExist(const char* section) const { return section && m_sec
 
 void CMyIni::OnUpdateFin() {
     if (engine::FileUtils::shared().fullPathForFilename(m_fileName) == m_fullPath) return;
+    ForgetResolved();
     m_sections.clear();
     std::string name = m_fileName;
     Open(name.c_str());

@@ -9,9 +9,11 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 class CMyIni {
 public:
@@ -49,6 +51,11 @@ public:
     // missing, the key is missing along the chain, or the chain comes back to
     // a section already visited.
     const char* GetValue(const char* section, const char* key, const char* def) const;
+    // The value found as GetValue finds it, read by parse (true when the text
+    // holds a number); the reading is kept with the lookup. False when there
+    // is no value or parse refuses it.
+    typedef bool (*NumberReader)(const char* text, int& value);
+    bool GetNumber(const char* section, const char* key, NumberReader parse, int& value) const;
     // Memory only; creates section and key. False (nothing changed) for a
     // null section, key or value.
     bool SetValue(const char* section, const char* key, const char* value);
@@ -66,8 +73,50 @@ public:
 
 private:
     void Parse(const char* data, size_t size);
+    struct Resolved {
+        const char* text = nullptr;     // null: no value along the chain
+        NumberReader reader = nullptr;  // the reader of number, if read
+        bool isNumber = false;
+        int number = 0;
+    };
+    Resolved& Lookup(const char* section, const char* key) const;
+    const char* Resolve(const char* section, const char* key) const;
+    // FNV-1a: lookup keys are short, and this hashes them in a few cycles.
+    struct KeyHash {
+        size_t operator()(const std::string& text) const noexcept {
+            uint64_t h = 1469598103934665603ull;
+            for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+            return static_cast<size_t>(h);
+        }
+    };
+    // Every change to the table calls this before the change.
+    void ForgetResolved() const {
+        m_resolved.clear();
+        m_resolvedCount = 0;
+        m_lastSection = nullptr;
+    }
 
     SectionTable m_sections;
+    // Lookups already followed along their clone chain, by section and key:
+    // the value's own text, or null when the chain has none. A screen asks
+    // the same few keys of the same sections for every node it builds, many
+    // keys of one section in a row.
+    // The keys of one section; code names keys by literals, so the last
+    // entry found for a key pointer is tried first (checked by its text).
+    struct KeyLookups {
+        std::unordered_map<std::string, Resolved, KeyHash> byText;
+        struct Recent {
+            const char* pointer = nullptr;
+            const std::string* text = nullptr;
+            Resolved* entry = nullptr;
+        };
+        Recent recent[64];
+    };
+    mutable std::unordered_map<std::string, KeyLookups, KeyHash> m_resolved;
+    mutable size_t m_resolvedCount = 0;
+    mutable KeyLookups* m_lastSection = nullptr;  // the lookups of m_lastSectionName
+    mutable std::string m_lastSectionName;
+    mutable std::string m_lookupKey;  // reused, so a lookup allocates nothing
     std::string m_fileName;
     std::string m_fullPath;
 };

@@ -2,6 +2,7 @@
 // layer's own body comes with the base classes.
 #include "shell/ui/QMyLayer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "draw/qkShaderSprite.h"
@@ -48,25 +49,32 @@ void QMyLayer::SetDictImage(engine::Node* node, const char* text, const char* pi
     qk::qkShaderSprite* strip = qk::qkShaderSprite::create(picture);
     engine::Texture2D* texture = strip ? strip->getTexture() : nullptr;
     if (!texture) return;
-    const std::string set = characters;
-    const engine::Size stripSize = strip->getContentSize();
-    const float glyphWidth = stripSize.width / static_cast<float>(set.size());
+    const std::vector<qk::qkCString> shown = qk::qkSplitUtf8(text);
     node->removeAllChildren();
-    const size_t length = std::strlen(text);
-    for (size_t k = 0; k < length; ++k) {
-        const size_t cell = set.find(text[k]);
-        const engine::Rect rect = cell == std::string::npos ? engine::Rect(0, 0, 0, 0)
-                                                            : engine::Rect(static_cast<float>(cell) * glyphWidth, 0,
-                                                                           glyphWidth, stripSize.height);
+    AddDictGlyphs(node, strip, qk::qkSplitUtf8(characters), shown, advance);
+    node->setAnchorPoint(anchor);
+    node->setContentSize(engine::Size(static_cast<float>(shown.size()) * advance, strip->getContentSize().height));
+    SetAllChildCascadeOpacityEnabled(node, true);
+}
+
+void QMyLayer::AddDictGlyphs(engine::Node* node, qk::qkShaderSprite* strip, const std::vector<qk::qkCString>& cells,
+                             const std::vector<qk::qkCString>& text, float advance) {
+    engine::Texture2D* texture = strip ? strip->getTexture() : nullptr;
+    if (!node || !texture || cells.empty()) return;
+    const engine::Size stripSize = strip->getContentSize();
+    const float glyphWidth = stripSize.width / static_cast<float>(cells.size());
+    for (size_t k = 0; k < text.size(); ++k) {
+        const auto cell = std::find(cells.begin(), cells.end(), text[k]);
+        const engine::Rect rect =
+            cell == cells.end()
+                ? engine::Rect(0, 0, 0, 0)
+                : engine::Rect(static_cast<float>(cell - cells.begin()) * glyphWidth, 0, glyphWidth, stripSize.height);
         qk::qkShaderSprite* glyph = qk::qkShaderSprite::createWithTexture(texture, rect);
         if (!glyph) continue;
         glyph->setAnchorPoint(engine::Point(0, 0));
         glyph->setPosition(engine::Point(static_cast<float>(k) * advance + (advance - glyphWidth) / 2, 0));
         node->addChild(glyph);
     }
-    node->setAnchorPoint(anchor);
-    node->setContentSize(engine::Size(static_cast<float>(length) * advance, stripSize.height));
-    SetAllChildCascadeOpacityEnabled(node, true);
 }
 
 qk::qkShaderSprite* QMyLayer::CreateDictImage(const char* text, const char* picture, float advance,

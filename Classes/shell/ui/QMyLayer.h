@@ -26,6 +26,7 @@ class Touch;
 class Event;
 }  // namespace engine
 namespace qk {
+class qkCString;
 class qkShaderSprite;
 class qkTextLabel;
 class qkTableView;
@@ -141,6 +142,11 @@ public:
                              const char* characters, const engine::Point& anchor);
     static qk::qkShaderSprite* CreateDictImage(const char* text, const char* picture, float advance,
                                                const char* characters, const engine::Point& anchor);
+    // Adds the glyph sprites of a digit-picture text to node: character k of
+    // text (both as qk::qkSplitUtf8 cuts them) shows its cell of the loaded
+    // strip at k x advance, centred in the advance.
+    static void AddDictGlyphs(engine::Node* node, qk::qkShaderSprite* strip, const std::vector<qk::qkCString>& cells,
+                              const std::vector<qk::qkCString>& text, float advance);
     // The first occurrence replaced; the source when find is null or absent,
     // "" for a null source, a null replacement counts as empty.
     static std::string ReplaceOnce(const char* source, const char* find, const char* replacement);

@@ -75,28 +75,46 @@ void QMyScrollView::SetContentSizeByItemAmount(float count) {
         setContentSize(engine::Size(size.width, length));
 }
 
+namespace {
+
+// Item positions: index and pitch come from data, so the product is taken in
+// 64 bits (it always fits) before it becomes a coordinate.
+float pitchOf(long long index, int space) { return static_cast<float>(index * static_cast<long long>(space)); }
+
+// A coordinate truncated to whole units, clamped to +-2^62 so that it can
+// still be negated (not a number: 0).
+long long wholeUnits(double value) {
+    constexpr double kLimit = 4611686018427387904.0;
+    if (!(value == value)) return 0;
+    if (value <= -kLimit) return -(1LL << 62);
+    if (value >= kLimit) return 1LL << 62;
+    return static_cast<long long>(value);
+}
+
+}  // namespace
+
 void QMyScrollView::NodePositionMove(engine::Node* node, int index) {
     if (!node) return;
     if (m_eDirection == engine::ScrollViewDirection::Horizontal)
-        UIMgr::GetInstance()->NodePositionMove(node, engine::Point(static_cast<float>(index * m_nSpace), 0));
+        UIMgr::GetInstance()->NodePositionMove(node, engine::Point(pitchOf(index, m_nSpace), 0));
     else if (m_eDirection == engine::ScrollViewDirection::Vertical)
-        UIMgr::GetInstance()->NodePositionMove(
-            node, engine::Point(0, getContentSize().height - static_cast<float>(index * m_nSpace)));
+        UIMgr::GetInstance()->NodePositionMove(node,
+                                               engine::Point(0, getContentSize().height - pitchOf(index, m_nSpace)));
 }
 
 void QMyScrollView::MakeSureIndexVisable(int index) {
     if (m_nSpace <= 0) return;
     const engine::Point offset = getContentOffset();
-    const int scrolled = -static_cast<int>(std::floor(offset.x));
-    const int first = scrolled / m_nSpace;
+    const long long scrolled = -wholeUnits(std::floor(offset.x));
+    const long long first = scrolled / m_nSpace;
     if (first >= index) {
-        setContentOffset(engine::Point(static_cast<float>(-index * m_nSpace), offset.y), false);
+        setContentOffset(engine::Point(-pitchOf(index, m_nSpace), offset.y), false);
         return;
     }
-    const int last = static_cast<int>((static_cast<float>(scrolled) + m_tViewSize.width) / m_nSpace - 1);
+    const long long last = wholeUnits((static_cast<double>(scrolled) + m_tViewSize.width) / m_nSpace - 1);
     if (index > last)
-        setContentOffset(engine::Point(m_tViewSize.width - static_cast<float>((index + 1) * m_nSpace), offset.y),
-                         false);
+        setContentOffset(
+            engine::Point(m_tViewSize.width - pitchOf(static_cast<long long>(index) + 1, m_nSpace), offset.y), false);
 }
 
 bool QMyScrollView::IsVaildView() {

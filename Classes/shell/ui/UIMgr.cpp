@@ -2,9 +2,10 @@
 // the common appliers, placement options, touch sections and the registry.
 #include "shell/ui/UIMgr.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 
 #include "draw/qkLightNode.h"
 #include "draw/qkShaderSprite.h"
@@ -48,8 +49,8 @@ namespace kelvo {
 namespace {
 
 constexpr const char* kLayoutFile = "ini/ui_element.ini";
-// Sections from a downloaded pack may lead back to themselves.
-constexpr int kMaxNesting = 32;
+// Option sections one child spec may expand ("-p" of "-p" ...).
+constexpr int kMaxOptionSections = 256;
 
 bool empty(const char* text) { return !text || !*text; }
 
@@ -58,13 +59,64 @@ class Nesting {
 public:
     explicit Nesting(int& depth) : m_depth(depth) { ++m_depth; }
     ~Nesting() { --m_depth; }
-    bool tooDeep() const { return m_depth > kMaxNesting; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    bool tooDeep() const { return m_depth > kLayoutMaxNesting; }
 
 private:
     int& m_depth;
 };
 
+// A section's value kept within [low, high], with one log line naming the
+// section and key when it was not.
+int bounded(const char* section, const char* key, int value, int low, int high) {
+    if (value >= low && value <= high) return value;
+    const int kept = value < low ? low : high;
+    engine::log("layout section %s: %s %d clamped to %d", section ? section : "", key, value, kept);
+    return kept;
+}
+
+// A section's choice among low..high; another value gives fallback, with one
+// log line.
+int oneOf(const char* section, const char* key, int value, int low, int high, int fallback) {
+    if (value >= low && value <= high) return value;
+    engine::log("layout section %s: %s %d is not %d to %d, %d kept", section ? section : "", key, value, low, high,
+                fallback);
+    return fallback;
+}
+
 }  // namespace
+
+class UIMgr::BuildScope {
+public:
+    explicit BuildScope(UIMgr* mgr) : m_mgr(mgr) {
+        if (m_mgr->m_builds++ == 0) {
+            m_mgr->m_nodesLeft = kLayoutMaxNodesPerBuild;
+            m_mgr->m_budgetReported = false;
+            m_mgr->m_nestingReported = false;
+        }
+    }
+    ~BuildScope() { --m_mgr->m_builds; }
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+private:
+    UIMgr* m_mgr;
+};
+
+bool UIMgr::takeNode(const char* name) {
+    if (m_nodesLeft > 0) {
+        --m_nodesLeft;
+        return true;
+    }
+    if (!m_budgetReported) {
+        m_budgetReported = true;
+        ENGINE_ASSERT(
+            false, (std::string("layout build passes ") + std::to_string(kLayoutMaxNodesPerBuild) + " nodes at " + name)
+                       .c_str());
+    }
+    return false;
+}
 
 UIMgr* UIMgr::GetInstance() {
     static UIMgr* instance = new UIMgr();
@@ -126,13 +178,19 @@ bool UIMgr::GetRecordedAnchor(unsigned int id, Point& out) const {
     return true;
 }
 
+void UIMgr::ForgetRecorded() {
+    m_names.clear();
+    m_offsets.clear();
+    m_anchors.clear();
+}
+
 void UIMgr::OnNodePositionMove(Node* node) {
     if (!node) return;
+    // The registry's own text: lookups do not change the registry.
     const char* name = GetNodeConfig(node->id());
     if (!name) return;
-    const std::string section = name;
-    const Point configured(static_cast<float>(GetConfigValue(section.c_str(), "x", 0)),
-                           static_cast<float>(GetConfigValue(section.c_str(), "y", 0)));
+    const Point configured(static_cast<float>(GetConfigValue(name, "x", 0)),
+                           static_cast<float>(GetConfigValue(name, "y", 0)));
     m_offsets[node->id()] = Point(node->getPositionX() - configured.x, node->getPositionY() - configured.y);
 }
 
@@ -253,7 +311,7 @@ void UIMgr::ManageAlpha(Node* node, const char* name) {
     auto* rgba = dynamic_cast<engine::RGBAProtocol*>(node);
     if (!rgba) return;
     const int alpha = GetConfigValue(name, "AlphaP", 100);
-    if (alpha != 100) rgba->setOpacity(static_cast<uint8_t>(alpha * 255 / 100));
+    if (alpha != 100) rgba->setOpacity(static_cast<uint8_t>(bounded(name, "AlphaP", alpha, 0, 100) * 255 / 100));
 }
 
 // ---- screen adaptation ----
@@ -300,13 +358,20 @@ bool readInt(const std::string& text, size_t at, int& value) {
     if (at >= text.size()) return false;
     const char* start = text.c_str() + at;
     char* end = nullptr;
-    const long v = std::strtol(start, &end, 10);
+    const long long v = std::strtoll(start, &end, 10);
     if (end == start) return false;
-    value = static_cast<int>(v);
+    value = static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
     return true;
 }
 
-void applyOptions(UIMgr* mgr, Node* node, Node* reference, const std::string& options, std::set<std::string>& visited) {
+// The sections an option string is expanding ("-p"), and how many it has
+// expanded in all: the same section twice side by side is no loop.
+struct OptionChain {
+    std::vector<std::string> open;
+    int expanded = 0;
+};
+
+void applyOptions(UIMgr* mgr, Node* node, Node* reference, const std::string& options, OptionChain& chain) {
     const engine::Size size = reference ? reference->getContentSize() : engine::Size(0, 0);
     const float w = size.width, h = size.height;
     for (const std::string& piece : StringSplit(options.c_str(), " ")) {
@@ -347,11 +412,18 @@ void applyOptions(UIMgr* mgr, Node* node, Node* reference, const std::string& op
                 break;
             case 'p': {
                 const std::string section = piece.size() > 2 ? piece.substr(2) : std::string();
-                if (!visited.insert(section).second) {
+                if (std::find(chain.open.begin(), chain.open.end(), section) != chain.open.end()) {
                     ENGINE_ASSERT(false, ("placement option p leads back to " + section).c_str());
                     return;
                 }
-                applyOptions(mgr, node, reference, mgr->GetConfigValue(section.c_str(), "Value", ""), visited);
+                if (++chain.expanded > kMaxOptionSections) {
+                    if (chain.expanded == kMaxOptionSections + 1)
+                        ENGINE_ASSERT(false, ("placement option p expands too many sections at " + section).c_str());
+                    return;
+                }
+                chain.open.push_back(section);
+                applyOptions(mgr, node, reference, mgr->GetConfigValue(section.c_str(), "Value", ""), chain);
+                chain.open.pop_back();
                 break;
             }
             default: acted = false;
@@ -365,34 +437,37 @@ void applyOptions(UIMgr* mgr, Node* node, Node* reference, const std::string& op
 
 void UIMgr::ManageArgvs(Node* node, Node* reference, const char* options) {
     if (!node || empty(options)) return;
-    std::set<std::string> visited;
-    applyOptions(this, node, reference, options, visited);
+    OptionChain chain;
+    applyOptions(this, node, reference, options, chain);
 }
 
 // ---- building ----
 engine::Node* UIMgr::CreateConfigNode(const char* name, int* typeOut, engine::Object* target,
                                       engine::SEL_MenuHandler selector) {
-    if (empty(name)) return Node::create();
-    Nesting nesting(m_depth);
-    if (m_overflow || nesting.tooDeep()) {
-        // Reported once per outermost build; everything below stays plain.
-        if (!m_overflow) ENGINE_ASSERT(false, (std::string("layout nesting too deep at ") + name).c_str());
-        m_overflow = true;
-        return Node::create();
-    }
-    struct ResetOverflow {
-        UIMgr* mgr;
-        ~ResetOverflow() {
-            if (mgr->m_depth == 1) mgr->m_overflow = false;
-        }
-    } reset{this};
+    Node* node = buildNode(name, typeOut, target, selector);
+    return node ? node : Node::create();
+}
 
+engine::Node* UIMgr::buildNode(const char* name, int* typeOut, engine::Object* target,
+                               engine::SEL_MenuHandler selector) {
+    if (empty(name)) return Node::create();
+    BuildScope build(this);
+    Nesting nesting(m_depth);
+    if (nesting.tooDeep()) {
+        // Only this branch stops, as a plain node; its siblings are still built.
+        if (!m_nestingReported) {
+            m_nestingReported = true;
+            ENGINE_ASSERT(false, (std::string("layout nesting too deep at ") + name).c_str());
+        }
+        return takeNode(name) ? Node::create() : nullptr;
+    }
     const char* chain = std::strchr(name, '<');
     if (chain) {
-        Node* first = CreateConfigNode(std::string(name, chain).c_str());
-        AddConfigSingleBranchChild(first, chain + 1);
+        Node* first = buildNode(std::string(name, chain).c_str(), nullptr, nullptr, nullptr);
+        if (first) AddConfigSingleBranchChild(first, chain + 1);
         return first;
     }
+    if (!takeNode(name)) return nullptr;
     if (std::strchr(name, '@')) {
         const std::string inlineText = name + 1;
         Node* node = nullptr;
@@ -437,8 +512,11 @@ engine::Node* UIMgr::CreateConfigNodeWithChlid(const char* name, const char* chi
 std::vector<engine::Node*> UIMgr::AddConfigChild(Node* parent, const char* childList) {
     std::vector<Node*> roots;
     if (!parent || empty(childList)) return roots;
-    for (const std::string& branch : StringSplit(childList, "|"))
+    BuildScope build(this);
+    for (const std::string& branch : StringSplit(childList, "|")) {
+        if (m_budgetReported) break;
         if (Node* root = AddConfigSingleBranchChild(parent, branch.c_str())) roots.push_back(root);
+    }
     return roots;
 }
 
@@ -450,6 +528,7 @@ engine::Node* UIMgr::AddConfigSingleBranchChild(Node* parent, const char* branch
 
 engine::Node* UIMgr::CreateConfigSingleBranchChild(Node* reference, const char* branch) {
     if (!reference || empty(branch)) return nullptr;
+    BuildScope build(this);
     const std::string text = branch;
     Node* first = nullptr;
     Node* previous = reference;
@@ -473,8 +552,8 @@ engine::Node* UIMgr::CreateConfigSingleChild(Node* reference, const char* spec) 
     if (!reference || empty(spec)) return nullptr;
     const std::string text = spec;
     const size_t options = text.find(" -");
-    if (options == std::string::npos) return CreateConfigNode(spec);
-    Node* node = CreateConfigNode(text.substr(0, options).c_str());
+    if (options == std::string::npos) return buildNode(spec, nullptr, nullptr, nullptr);
+    Node* node = buildNode(text.substr(0, options).c_str(), nullptr, nullptr, nullptr);
     ManageArgvs(node, reference, text.c_str() + options);
     return node;
 }
@@ -510,7 +589,10 @@ qk::qkShaderSprite* UIMgr::CreateConfigSprite(const char* name, const char* pict
 qk::qkTextLabel* UIMgr::CreateConfigTextLabel(const char* name, const char* text, int width) {
     std::string shown = text ? std::string(text) : GetConfigValue(name, "Value", "");
     if (!text && shown.compare(0, 4, "STR_") == 0) shown = CStringMgr::Instance()->GetStr(shown.c_str());
-    if (width == -1) width = GetConfigValue(name, "Width", -1);
+    if (width == -1) {
+        width = GetConfigValue(name, "Width", -1);
+        if (width != -1) width = bounded(name, "Width", width, 0, kLayoutMaxSide);
+    }
     const int align = GetConfigValue(name, "align", -1);
     qk::qkTextLabel* label = nullptr;
     if (width == -1)
@@ -523,7 +605,8 @@ qk::qkTextLabel* UIMgr::CreateConfigTextLabel(const char* name, const char* text
     if (const int lineDis = GetConfigValue(name, "LineDis", 0)) label->setLineDistance(static_cast<float>(lineDis));
     if (const int charDis = GetConfigValue(name, "CharDis", 0)) label->setWidthDistance(static_cast<float>(charDis));
     const int size = GetConfigValue(name, "FontSize", 24);
-    if (size >= 1) label->setFontSize(static_cast<float>(size));
+    if (size >= kLayoutMinFontSize)
+        label->setFontSize(static_cast<float>(bounded(name, "FontSize", size, kLayoutMinFontSize, kLayoutMaxFontSize)));
     const int style = GetConfigValue(name, "FontStyle", -1);
     if (style != -1) {
         QMyLayer::ChangeFont(label, -1, style);
@@ -629,9 +712,12 @@ QMyDrawNode* UIMgr::CreateConfigDrawNode(const char* name) {
 
 engine::Node* UIMgr::CreateConfigMultipleNode(const char* name, const char* model) {
     const std::string modelName = model ? std::string(model) : GetConfigValue(name, "Model", "");
-    const int count = GetConfigValue(name, "Multiple", 0);
-    if (modelName.empty() || count < 1) return Node::create();
-    Node* first = CreateConfigNode(modelName.c_str());
+    const int asked = GetConfigValue(name, "Multiple", 0);
+    if (modelName.empty() || asked < 1) return Node::create();
+    const int count = bounded(name, "Multiple", asked, 1, kLayoutMaxCopies);
+    BuildScope build(this);
+    Node* first = buildNode(modelName.c_str(), nullptr, nullptr, nullptr);
+    if (!first) return nullptr;
     const engine::Size size = first->getContentSize();
     Point step(0, 0);
     switch (GetConfigValue(name, "Layout", 0)) {
@@ -648,14 +734,16 @@ engine::Node* UIMgr::CreateConfigMultipleNode(const char* name, const char* mode
         result = Node::create();
         result->addChild(first);
         for (int i = 1; i < count; ++i) {
-            Node* copy = CreateConfigNode(modelName.c_str());
+            Node* copy = buildNode(modelName.c_str(), nullptr, nullptr, nullptr);
+            if (!copy) break;
             NodePositionMove(copy, Point(step.x * static_cast<float>(i), step.y * static_cast<float>(i)));
             result->addChild(copy);
         }
     } else {
         Node* previous = first;
         for (int i = 1; i < count; ++i) {
-            Node* copy = CreateConfigNode(modelName.c_str());
+            Node* copy = buildNode(modelName.c_str(), nullptr, nullptr, nullptr);
+            if (!copy) break;
             NodePositionMove(copy, step);
             previous->addChild(copy);
             previous = copy;
@@ -704,8 +792,11 @@ qk::qkTableView* UIMgr::CreateConfigTableView(const char* name, qk::qkTableViewD
     }
     if (!table) table = qk::qkTableView::create(nullptr, engine::Size(0, 0));
     if (!table) return nullptr;
-    table->setDirection(static_cast<engine::ScrollViewDirection>(GetConfigValue(name, "dir", 1)));
-    table->setVerticalFillOrder(static_cast<engine::TableViewVerticalFillOrder>(GetConfigValue(name, "order", 0)));
+    // Values the engine types do not hold keep the defaults.
+    const int dir = GetConfigValue(name, "dir", 1);
+    table->setDirection(static_cast<engine::ScrollViewDirection>(oneOf(name, "dir", dir, 0, 2, 1)));
+    const int order = oneOf(name, "order", GetConfigValue(name, "order", 0), 0, 1, 0);
+    table->setVerticalFillOrder(order == 1 ? engine::kTableViewFillBottomUp : engine::kTableViewFillTopDown);
     table->m_fPadding = static_cast<float>(GetConfigValue(name, "padding", 0));
     const int margin = GetConfigValue(name, "margin", 0);
     const int marginX = GetConfigValue(name, "marginX", margin);
@@ -732,7 +823,7 @@ void configureEditBox(UIMgr* mgr, engine::EditBox* box, const char* name) {
     const int placeholderColor = mgr->GetConfigValue(name, "PlaceholderFontColor", -1);
     if (placeholderColor != -1) box->setPlaceholderFontColor(GetColor3B(static_cast<unsigned int>(placeholderColor)));
     int size = mgr->GetConfigValue(name, "FontSize", 0);
-    if (size <= 0) size = 24;
+    size = size <= 0 ? 24 : bounded(name, "FontSize", size, kLayoutMinFontSize, kLayoutMaxFontSize);
     const int style = mgr->GetConfigValue(name, "FontStyle", -1);
     if (style != -1)
         QMyLayer::ChangeFont(box, size, style);
@@ -804,29 +895,20 @@ void UIMgr::SetConfigDictImage(Node* node, const char* name, const char* text) {
     engine::Texture2D* texture = strip ? strip->getTexture() : nullptr;
     const engine::Size stripSize = texture ? strip->getContentSize() : engine::Size(0, 0);
     // An empty set or a strip that does not load shows no glyphs (no width
-    // to divide) but is still laid out.
-    const bool glyphs = texture && !set.empty() && stripSize.width > 0;
-    const float glyphWidth = glyphs ? stripSize.width / static_cast<float>(set.size()) : 0.0f;
-    const float advance = shown.size() >= 2
+    // to divide) but is still laid out. Cells and advances count UTF-8
+    // characters, not bytes.
+    const std::vector<qk::qkCString> cells = qk::qkSplitUtf8(set.c_str());
+    const std::vector<qk::qkCString> characters = qk::qkSplitUtf8(shown.c_str());
+    const bool glyphs = texture && !cells.empty() && stripSize.width > 0;
+    const float glyphWidth = glyphs ? stripSize.width / static_cast<float>(cells.size()) : 0.0f;
+    const float advance = characters.size() >= 2
                               ? static_cast<float>(GetConfigValue(name, "CharWidth", static_cast<int>(glyphWidth)))
                               : glyphWidth;
     node->removeAllChildren();
-    if (glyphs) {
-        for (size_t k = 0; k < shown.size(); ++k) {
-            const size_t cell = set.find(shown[k]);
-            const engine::Rect rect = cell == std::string::npos ? engine::Rect(0, 0, 0, 0)
-                                                                : engine::Rect(static_cast<float>(cell) * glyphWidth, 0,
-                                                                               glyphWidth, stripSize.height);
-            qk::qkShaderSprite* glyph = qk::qkShaderSprite::createWithTexture(texture, rect);
-            if (!glyph) continue;
-            glyph->setAnchorPoint(Point(0, 0));
-            glyph->setPosition(Point(static_cast<float>(k) * advance + (advance - glyphWidth) / 2, 0));
-            node->addChild(glyph);
-        }
-    }
+    if (glyphs) QMyLayer::AddDictGlyphs(node, strip, cells, characters, advance);
     SetAllChildCascadeOpacityEnabled(node, true);
     ManageNode(node, name);
-    node->setContentSize(engine::Size(static_cast<float>(shown.size()) * advance, stripSize.height));
+    node->setContentSize(engine::Size(static_cast<float>(characters.size()) * advance, stripSize.height));
 }
 
 qk::qkFlashActor* UIMgr::CreateConfigFlashActor(const char* name, float delay) {

@@ -43,6 +43,19 @@ class MyEditBox;
 // The font every font style names.
 constexpr const char* kGameFontName = "fonts/DFYuanW7-GB2312.ttf";
 
+// What one section of a downloaded layout may ask for; a value past a bound
+// is clamped (one log line) before anything is allocated.
+constexpr int kLayoutMinFontSize = 1;
+constexpr int kLayoutMaxFontSize = 256;
+// Label widths, the side pictures have (engine::Image::kMaxSide).
+constexpr int kLayoutMaxSide = 4096;
+constexpr int kLayoutMaxCopies = 1000;
+// Nodes one build from outside may make; past it nothing more is built
+// (one assertion).
+constexpr int kLayoutMaxNodesPerBuild = 10000;
+// Sections one build may nest.
+constexpr int kLayoutMaxNesting = 32;
+
 class UIMgr {
 public:
     static UIMgr* GetInstance();
@@ -58,12 +71,16 @@ public:
     // ---- layout: building by name ----
     // Never null: an empty name, an unknown type or a creator that fails
     // gives a plain node. "a<b<c" chains, "@pic.png" / "@text" inline nodes.
+    // A build entered from outside makes at most kLayoutMaxNodesPerBuild
+    // nodes; a branch nested deeper than kLayoutMaxNesting stops as a plain
+    // node while its siblings are built (each reported once per build).
     engine::Node* CreateConfigNode(const char* name, int* typeOut = nullptr, engine::Object* target = nullptr,
                                    engine::SEL_MenuHandler selector = nullptr);
     engine::Node* CreateConfigNodeWithChlid(const char* name, const char* childList);
     std::vector<engine::Node*> AddConfigChild(engine::Node* parent, const char* childList);
     engine::Node* AddConfigSingleBranchChild(engine::Node* parent, const char* branch);
     engine::Node* CreateConfigSingleBranchChild(engine::Node* reference, const char* branch);
+    // Null also once the build's node budget is spent.
     engine::Node* CreateConfigSingleChild(engine::Node* reference, const char* spec);
 
     qk::qkShaderSprite* CreateConfigSprite(const char* name, const char* picture = nullptr);
@@ -138,17 +155,29 @@ public:
     // Recorded offsets and anchors (for the layout editor's reload).
     bool GetRecordedOffset(unsigned int id, engine::Point& out) const;
     bool GetRecordedAnchor(unsigned int id, engine::Point& out) const;
+    // Forgets every recorded name, offset and anchor. Entries outlive their
+    // nodes, so a long run of builds (a fuzz run) clears them between builds.
+    void ForgetRecorded();
 
 private:
     UIMgr();
     void addStateChildren(engine::MenuItemSprite* button, const char* list, bool fixedBackground);
+    // Open while a build operation runs; the outermost one starts a budget.
+    class BuildScope;
+    // Takes one node from the build's budget; false (reported once) when spent.
+    bool takeNode(const char* name);
+    // CreateConfigNode, but null once the build's budget is spent.
+    engine::Node* buildNode(const char* name, int* typeOut, engine::Object* target, engine::SEL_MenuHandler selector);
     engine::Size m_layout{640, 960};
     engine::Size m_device{640, 960};
     std::map<unsigned int, std::string> m_names;
     std::map<unsigned int, engine::Point> m_offsets;
     std::map<unsigned int, engine::Point> m_anchors;
-    int m_depth = 0;
-    bool m_overflow = false;
+    int m_depth = 0;   // CreateConfigNode calls open
+    int m_builds = 0;  // build operations open (outermost resets the budget)
+    int m_nodesLeft = 0;
+    bool m_budgetReported = false;
+    bool m_nestingReported = false;
 };
 
 }  // namespace kelvo

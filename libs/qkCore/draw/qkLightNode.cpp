@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/base/Create.h"
 #include "engine/scene/Director.h"
@@ -13,6 +14,7 @@
 #include "engine/gl/GLRecovery.h"
 #include "engine/gl/GLStateCache.h"
 #include "engine/gl/GLTypes.h"
+#include "engine/gl/ShaderCache.h"
 #include "engine/services/NotificationCenter.h"
 #include "draw/qkProgram.h"
 #include "math/qkMath.h"
@@ -62,14 +64,23 @@ float randomUnit() { return qk_visualRandomf(); }
 
 // A program of the sources with only a_position bound, made node's program
 // (the node keeps the only reference).
+// One program per pair of sources, shared through the shader cache: a
+// layout may ask for thousands of lights, and each program costs the driver
+// megabytes. A program reset after a lost context is replaced.
 engine::GLProgram* buildPositionProgram(engine::Node* node, const char* vertexSource, const char* fragmentSource) {
-    auto* program = new engine::GLProgram();
-    program->initWithVertexShaderByteArray(vertexSource, fragmentSource);
-    program->addAttribute(engine::kAttributeNamePosition, engine::kVertexAttrib_Position);
-    program->link();
-    program->updateUniforms();
+    const std::string key = std::string("qkLightNode\n") + vertexSource + '\0' + fragmentSource;
+    engine::ShaderCache* cache = engine::ShaderCache::getInstance();
+    engine::GLProgram* program = cache->programForKey(key);
+    if (!program || !program->getProgram()) {
+        program = new engine::GLProgram();
+        program->initWithVertexShaderByteArray(vertexSource, fragmentSource);
+        program->addAttribute(engine::kAttributeNamePosition, engine::kVertexAttrib_Position);
+        program->link();
+        program->updateUniforms();
+        cache->addProgram(program, key);
+        program->release();
+    }
     node->setShaderProgram(program);
-    program->release();
     return program;
 }
 

@@ -44,6 +44,11 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat fo
         ENGINE_LOG("RenderTexture: bad size %d x %d", width, height);
         return false;
     }
+    // The side pictures may have, before the zeros below are allocated.
+    if (width > Image::kMaxSide || height > Image::kMaxSide) {
+        ENGINE_LOG("RenderTexture: %d x %d is past the %d side of pictures", width, height, Image::kMaxSide);
+        return false;
+    }
     const float scale = Director::getInstance()->getContentScaleFactor();
     const unsigned pw = unsigned(width * scale), ph = unsigned(height * scale);
     const std::vector<uint8_t> zeros(size_t(pw) * ph * Texture2D::bitsPerPixelForFormat(format) / 8, 0);

@@ -22,7 +22,8 @@ class RenderTexture : public Node {
 public:
     RenderTexture();
     ~RenderTexture() override;
-    // Autoreleased; width and height in points. Null when the framebuffer cannot be made.
+    // Autoreleased; width and height in points. Null (one log line) when a side
+    // is not positive or passes Image::kMaxSide, or the framebuffer cannot be made.
     static RenderTexture* create(int width, int height, PixelFormat format = PixelFormat::RGBA8888,
                                  GLenum depthStencilFormat = 0);
     // depthStencilFormat: 0, GL_DEPTH_COMPONENT16 or GL_DEPTH24_STENCIL8_OES.

@@ -51,7 +51,11 @@ void Scheduler::removeAt(std::vector<Entry>& list, size_t index) {
 
 void Scheduler::removeTimerAt(size_t index) { removeAt(m_timers, index); }
 
-void Scheduler::removeUpdateAt(size_t index) { removeAt(m_updates, index); }
+void Scheduler::removeUpdateAt(size_t index) {
+    auto held = m_targets.find(m_updates[index].target);
+    if (held != m_targets.end() && !m_updates[index].removed) held->second.updating = false;
+    removeAt(m_updates, index);
+}
 
 void Scheduler::compact() {
     std::vector<Object*> released;
@@ -100,13 +104,15 @@ void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Object* target, float in
 void Scheduler::scheduleUpdateForTarget(Object* target, SEL_SCHEDULE selector, int priority, bool paused) {
     ENGINE_ASSERT(target && selector, "Argument target and selector must be non-nil");
     if (!target || !selector) return;
-    for (const UpdateEntry& u : m_updates) {
-        if (!u.removed && u.target == target) {
-            ENGINE_ASSERT(false, "target already scheduled for updates");
-            return;
-        }
+    // Asked of the target's state, not by a scan: a screen of thousands of
+    // updating nodes must not walk the list for each.
+    auto held = m_targets.find(target);
+    if (held != m_targets.end() && held->second.updating) {
+        ENGINE_ASSERT(false, "target already scheduled for updates");
+        return;
     }
     hold(target, paused);
+    m_targets[target].updating = true;
     UpdateEntry entry{target, selector, priority, false, m_bUpdating};
     // Appended during an update (not run before the next one); sorted at once otherwise.
     if (m_bUpdating) {
@@ -129,6 +135,9 @@ void Scheduler::unscheduleSelector(SEL_SCHEDULE selector, Object* target) {
 }
 
 void Scheduler::unscheduleUpdateForTarget(const Object* target) {
+    // Most nodes that leave the stage have no update: no scan for them.
+    auto held = m_targets.find(target);
+    if (held == m_targets.end() || !held->second.updating) return;
     for (size_t i = 0; i < m_updates.size(); ++i) {
         if (!m_updates[i].removed && m_updates[i].target == target) {
             removeUpdateAt(i);

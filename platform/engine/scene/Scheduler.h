@@ -96,6 +96,7 @@ private:
     struct TargetState {
         bool paused = false;
         unsigned int holds = 0;  // timers and updates alive for it
+        bool updating = false;   // it has an update entry not yet removed
     };
 
     void hold(Object* target, bool paused);

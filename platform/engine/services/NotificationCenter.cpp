@@ -14,6 +14,7 @@ NotificationCenter::~NotificationCenter() {
 }
 
 bool NotificationCenter::has(Object* target, const std::string& name) const {
+    if (!m_liveByTarget.count(target)) return false;
     for (const Observer* o : m_observers)
         if (!o->removed && o->target == target && o->name == name) return true;
     return false;
@@ -22,28 +23,41 @@ bool NotificationCenter::has(Object* target, const std::string& name) const {
 void NotificationCenter::addObserver(Object* target, SEL_CallFuncO selector, const char* name, Object* object) {
     if (!target || !selector || !name || has(target, name)) return;
     m_observers.push_back(new Observer{target, selector, name, object, false});
+    ++m_liveByTarget[target];
+}
+
+void NotificationCenter::markRemoved(Observer* o) {
+    o->removed = true;
+    ++m_removed;
+    auto live = m_liveByTarget.find(o->target);
+    if (live != m_liveByTarget.end() && --live->second == 0) m_liveByTarget.erase(live);
+}
+
+void NotificationCenter::compactWhenWorth() {
+    if (m_removed * 2 > m_observers.size()) compact();
 }
 
 void NotificationCenter::removeObserver(Object* target, const char* name) {
-    if (!name) return;
+    if (!name || !m_liveByTarget.count(target)) return;
     for (Observer* o : m_observers) {
         if (!o->removed && o->target == target && o->name == name) {
-            o->removed = true;
+            markRemoved(o);
             break;
         }
     }
-    compact();
+    compactWhenWorth();
 }
 
 int NotificationCenter::removeAllObservers(Object* target) {
+    if (!m_liveByTarget.count(target)) return 0;
     int n = 0;
     for (Observer* o : m_observers) {
         if (!o->removed && o->target == target) {
-            o->removed = true;
+            markRemoved(o);
             ++n;
         }
     }
-    compact();
+    compactWhenWorth();
     return n;
 }
 
@@ -55,6 +69,7 @@ void NotificationCenter::compact() {
         return true;
     });
     m_observers.erase(end, m_observers.end());
+    m_removed = 0;
 }
 
 void NotificationCenter::postNotification(const char* name, Object* object) {
@@ -68,12 +83,9 @@ void NotificationCenter::postNotification(const char* name, Object* object) {
         (o->target->*o->selector)(object);
     }
     --m_nPosting;
-    compact();
+    compactWhenWorth();
 }
 
-size_t NotificationCenter::observerCount() const {
-    return static_cast<size_t>(
-        std::count_if(m_observers.begin(), m_observers.end(), [](Observer* o) { return !o->removed; }));
-}
+size_t NotificationCenter::observerCount() const { return m_observers.size() - m_removed; }
 
 }  // namespace engine

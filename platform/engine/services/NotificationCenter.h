@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Object.h"
@@ -42,9 +43,16 @@ private:
         bool removed;
     };
     bool has(Object* target, const std::string& name) const;
+    void markRemoved(Observer* o);
+    // Deletes the removed observers once they are half the list (outside a
+    // post): a screen of thousands of observers leaves in linear time.
+    void compactWhenWorth();
     void compact();
     std::vector<Observer*> m_observers;
-    int m_nPosting = 0;  // nesting depth of posts under way
+    // Observers not removed, by target: a target with none is never scanned for.
+    std::unordered_map<const Object*, unsigned> m_liveByTarget;
+    size_t m_removed = 0;  // removed observers still in the list
+    int m_nPosting = 0;    // nesting depth of posts under way
 };
 
 }  // namespace engine

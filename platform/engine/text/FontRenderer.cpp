@@ -11,6 +11,7 @@
 
 #include "engine/base/Macros.h"
 #include "engine/services/ResourcePath.h"
+#include "engine/sprites/Image.h"
 
 namespace engine {
 
@@ -135,6 +136,19 @@ std::string FontRenderer::resolveFontPath(const std::string& fontName) {
     return fallbackFontPath();
 }
 
+namespace {
+
+// A text bitmap is a picture: the sides pictures may have bound it, checked
+// before it is allocated (sides in 64 bits, so a hostile text cannot wrap).
+bool fitsPictureSides(long long width, long long height, float pixelSize) {
+    if (width <= Image::kMaxSide && height <= Image::kMaxSide) return true;
+    ENGINE_LOG("FontRenderer: a %lld x %lld text at size %.1f is past the %d side of pictures", width, height,
+               pixelSize, Image::kMaxSide);
+    return false;
+}
+
+}  // namespace
+
 bool FontRenderer::render(const std::string& text, const std::string& fontName, float pixelSize, int width, int height,
                           TextAlignment alignment, VerticalTextAlignment verticalAlignment, TextBitmap* out) {
     if (g_glyphSource)
@@ -143,6 +157,8 @@ bool FontRenderer::render(const std::string& text, const std::string& fontName, 
         ENGINE_LOG("FontRenderer: no output or bad size %.1f for \"%s\"", pixelSize, fontName.c_str());
         return false;
     }
+    // One glyph at this size would already be past a picture's side.
+    if (!fitsPictureSides(std::lround(pixelSize), std::lround(pixelSize), pixelSize)) return false;
     const std::string path = resolveFontPath(fontName);
     FT_Face face = path.empty() ? nullptr : faceFor(path);
     if (!face && !path.empty()) {
@@ -163,8 +179,11 @@ bool FontRenderer::render(const std::string& text, const std::string& fontName, 
     int textWidth = 1;
     for (const Line& line : lines) textWidth = std::max(textWidth, line.width);
     const int textHeight = lineHeight * static_cast<int>(lines.size());
+    const long long bitmapHeight =
+        height > 0 ? height : static_cast<long long>(lineHeight) * static_cast<long long>(lines.size());
+    if (!fitsPictureSides(width > 0 ? width : textWidth, bitmapHeight, pixelSize)) return false;
     out->width = width > 0 ? width : textWidth;
-    out->height = height > 0 ? height : textHeight;
+    out->height = static_cast<int>(bitmapHeight);
     out->alpha.assign(static_cast<size_t>(out->width) * out->height, 0);
 
     int top = 0;
@@ -217,8 +236,12 @@ bool FontRenderer::renderBoxFont(const std::string& text, const std::string&, fl
             widest = std::max(widest, ++run);
         }
     }
-    out->width = width > 0 ? width : std::max(1, static_cast<int>(widest) * unit);
-    out->height = height > 0 ? height : lineHeight * static_cast<int>(lines);
+    const long long boxWidth = width > 0 ? width : std::max(1LL, static_cast<long long>(widest) * unit);
+    const long long boxHeight =
+        height > 0 ? height : static_cast<long long>(lineHeight) * static_cast<long long>(lines);
+    if (!fitsPictureSides(boxWidth, boxHeight, pixelSize)) return false;
+    out->width = static_cast<int>(boxWidth);
+    out->height = static_cast<int>(boxHeight);
     out->alpha.assign(static_cast<size_t>(out->width) * out->height, 0xFF);
     return true;
 }

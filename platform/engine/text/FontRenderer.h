@@ -34,8 +34,10 @@ public:
 
     // Lays out and renders text. With width 0 the text is not wrapped and the
     // bitmap is as wide as the longest line; with height 0 it is as high as the
-    // lines. False (with a log line) when no font can be loaded or the size is not
-    // positive; empty text gives a 1 x line-height blank bitmap. A font file that
+    // lines. False (with a log line) when no font can be loaded, the size is not
+    // positive, or a side of the bitmap (or the size itself) would pass
+    // Image::kMaxSide, checked before anything is allocated; empty text gives a
+    // 1 x line-height blank bitmap. A font file that
     // FreeType cannot read falls back to DejaVu Sans too (with a log line).
     // Main thread only (the faces are cached without a lock).
     static bool render(const std::string& text, const std::string& fontName, float pixelSize, int width, int height,
@@ -49,7 +51,8 @@ public:
     static void setGlyphSource(GlyphSource source);
     // The "box font": every line of the text one filled box as wide as
     // round(pixelSize / 2) per byte and round(pixelSize) high (dimensions,
-    // when given, win), so that layouts have exact numbers.
+    // when given, win), so that layouts have exact numbers. Sides past
+    // Image::kMaxSide are refused as render refuses them.
     static bool renderBoxFont(const std::string& text, const std::string& fontName, float pixelSize, int width,
                               int height, TextAlignment alignment, VerticalTextAlignment verticalAlignment,
                               TextBitmap* out);

@@ -125,6 +125,22 @@ TEST_F(GLTest, RenderTextureRowZeroIsTheBottomAndItsSpriteIsUpright) {
     EXPECT_GT(jpg.getData()[0], 200);
 }
 
+// Sides past the pictures' bound are refused before the zeros of the texture
+// are allocated (a 20,000-point side asked 1.6 GB).
+TEST_F(GLTest, RenderTextureSidesAreBoundLikePictures) {
+    struct Row {
+        int w, h;
+        bool made;
+    };
+    for (const Row& row : {Row{4096, 1, true}, Row{1, 4096, true}, Row{4097, 1, false}, Row{1, 20000, false},
+                           Row{2147483647, 2147483647, false}}) {
+        testsupport::LogRecorder log;
+        engine::RenderTexture* rt = engine::RenderTexture::create(row.w, row.h);
+        EXPECT_EQ(row.made, rt != nullptr) << row.w << " x " << row.h;
+        EXPECT_EQ(row.made ? 0u : 1u, log.lines().size()) << row.w << " x " << row.h;
+    }
+}
+
 TEST_F(GLTest, ProgressTimerDrawsABarStripAndARadialFan) {
     const std::vector<uint8_t> white(4, 255);
     Texture2D* solid = new Texture2D();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,35 @@ private:
     std::vector<std::string>* m_log;
     std::string m_name;
 };
+
+// Removed observers are deleted in batches: what is heard and counted must
+// not depend on when, also for a target removed and registered again.
+TEST(NotificationCenter, ManyObserversLeaveOneByOne) {
+    std::vector<std::string> log;
+    NotificationCenter centre;
+    std::vector<std::unique_ptr<Listener>> listeners;
+    for (int i = 0; i < 100; ++i) {
+        listeners.push_back(std::make_unique<Listener>(&log, std::to_string(i)));
+        centre.addObserver(listeners.back().get(), ENGINE_CALLFUNCO_SELECTOR(Listener::heard), "ping", nullptr);
+    }
+    for (int i = 0; i < 100; ++i) {
+        if (i % 3 != 0) centre.removeObserver(listeners[size_t(i)].get(), "ping");
+        if (i == 50) {
+            centre.postNotification("ping");
+            EXPECT_EQ(size_t(100 - 34), log.size()) << "0 to 50 less every third";
+            EXPECT_EQ(size_t(100 - 34), centre.observerCount());
+            log.clear();
+        }
+    }
+    EXPECT_EQ(34u, centre.observerCount());
+    centre.removeObserver(listeners[1].get(), "ping");  // gone already: nothing
+    centre.addObserver(listeners[1].get(), ENGINE_CALLFUNCO_SELECTOR(Listener::heard), "ping", nullptr);
+    EXPECT_EQ(1, centre.removeAllObservers(listeners[3].get()));
+    centre.postNotification("ping");
+    ASSERT_EQ(34u, log.size());
+    EXPECT_EQ("0", log.front());
+    EXPECT_EQ("1", log.back()) << "registered again: heard last";
+}
 
 TEST(NotificationCenter, InRegistrationOrderAndSafeWhenObserversChangeWhileNotified) {
     std::vector<std::string> log;

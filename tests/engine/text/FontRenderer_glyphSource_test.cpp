@@ -33,6 +33,22 @@ TEST(GlyphSource, BoxFontSizesByBytesAndLines) {
     EXPECT_EQ(fixed.height, 7);
     EXPECT_FALSE(
         FontRenderer::renderBoxFont("a", "any", 0, 0, 0, TextAlignment::Left, VerticalTextAlignment::Top, &fixed));
+
+    // Sides past the pictures' 4096 are refused before anything is allocated.
+    struct Bound {
+        const char* text;
+        float size;
+        int width, height;
+        bool drawn;
+    } bounds[] = {{"ab", 4096, 0, 0, true},      {"abc", 4096, 0, 0, false}, {"a", 8194, 0, 0, false},
+                  {"a", 12, 4097, 0, false},     {"a", 12, 0, 4097, false},  {"a\na", 2049, 0, 0, false},
+                  {"a", 20000, 4096, 4096, true}};
+    for (const Bound& row : bounds) {
+        TextBitmap bitmap;
+        EXPECT_EQ(row.drawn, FontRenderer::renderBoxFont(row.text, "any", row.size, row.width, row.height,
+                                                         TextAlignment::Left, VerticalTextAlignment::Top, &bitmap))
+            << row.text << " at " << row.size;
+    }
 }
 
 TEST(GlyphSource, InstalledSourceWinsUntilRemoved) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <tuple>
 
 #include "engine/text/FontRenderer.h"
 #include "engine/services/ResourcePath.h"
@@ -98,6 +99,16 @@ TEST(FontRenderer, BadInputFailsWithALogLine) {
     TextBitmap bitmap;
     EXPECT_FALSE(FontRenderer::render("x", "", 0, 0, 0, TextAlignment::Left, VerticalTextAlignment::Top, &bitmap));
     EXPECT_FALSE(logs.lines().empty());
+    // A size or a box past the pictures' side: refused before FreeType
+    // renders a glyph of that size.
+    for (const auto& bad :
+         {std::make_tuple(20000.0f, 0, 0), std::make_tuple(12.0f, 5000, 0), std::make_tuple(12.0f, 0, 5000)}) {
+        logs.clear();
+        EXPECT_FALSE(FontRenderer::render("x", "", std::get<0>(bad), std::get<1>(bad), std::get<2>(bad),
+                                          TextAlignment::Left, VerticalTextAlignment::Top, &bitmap));
+        ASSERT_EQ(1u, logs.lines().size());
+        EXPECT_NE(std::string::npos, logs.lines()[0].find("past the 4096 side of pictures")) << logs.lines()[0];
+    }
     TextBitmap blank;
     ASSERT_TRUE(FontRenderer::render("", "", 12, 0, 0, TextAlignment::Left, VerticalTextAlignment::Top, &blank));
     EXPECT_EQ(1, blank.width);

@@ -93,6 +93,18 @@ TEST_F(LightTest, SpotLightSetters) {
     EXPECT_EQ(light->getPosition(), engine::Point(0, 0));  // the node itself does not move
 }
 
+// A layout may hold thousands of lights: they share one program per kind
+// instead of compiling their own (megabytes each in the driver).
+TEST_F(LightTest, LightsOfAKindShareOneProgram) {
+    qkSpotLightShaderNode* first = qkSpotLightShaderNode::create();
+    qkSpotLightShaderNode* second = qkSpotLightShaderNode::create();
+    ASSERT_NE(nullptr, first->getShaderProgram());
+    EXPECT_EQ(first->getShaderProgram(), second->getShaderProgram());
+    qkLightningShaderNode* bolt = qkLightningShaderNode::create();
+    EXPECT_EQ(bolt->getShaderProgram(), qkLightningShaderNode::create()->getShaderProgram());
+    EXPECT_NE(first->getShaderProgram(), bolt->getShaderProgram());
+}
+
 TEST_F(LightTest, LightningWithoutBoltsDrawsNothing) {
     qkLightningShaderNode* lightning = qkLightningShaderNode::create();
     ASSERT_NE(lightning, nullptr);

@@ -106,8 +106,14 @@ TEST_F(HeroStorageTest, CardsCopyTheirRowAndCarryTheSoulValue) {
     ASSERT_NE(nullptr, m_storage.getHeroFromStorage("11")) << "stored without a hero library";
     EXPECT_EQ("", m_storage.getHeroFromStorage("11")->heroDB.name);
 
-    const std::pair<std::pair<int, int>, float> souls[] = {
-        {{0, 50}, 0.0f}, {{5, 1}, 5500.0f}, {{3, 20}, 5400.0f}, {{1, 0}, 200.0f}};
+    const std::pair<std::pair<int, int>, float> souls[] = {{{0, 50}, 0.0f},
+                                                           {{5, 1}, 5500.0f},
+                                                           {{3, 20}, 5400.0f},
+                                                           {{1, 0}, 200.0f},
+                                                           // Hostile levels and ranks: level + 10 must not wrap.
+                                                           {{1, 2147483647}, 42949673140.0f},
+                                                           {{-3, 2147483647}, 386547058260.0f},
+                                                           {{2147483647, 2147483647}, 1.9807040e29f}};
     for (const auto& s : souls) EXPECT_FLOAT_EQ(s.second, kelvo::BagDB::soulValue(s.first.first, s.first.second));
 
     m_storage.setSlotId(3, 0);

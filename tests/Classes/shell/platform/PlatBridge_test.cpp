@@ -7,6 +7,7 @@
 #include <json/json.h>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/shell/ShellTestSupport.h"
@@ -217,6 +218,16 @@ TEST(PlatBridge, TimeZoneFollowsTheServer) {
         EXPECT_EQ(c.localDay, local.tm_mday) << c.zone;
         EXPECT_EQ(30, local.tm_min) << c.zone;
     }
+}
+
+TEST(PlatBridge, TimeZoneOnlyOnTheMainThread) {
+    ScopedZone restore;
+    SetTimeZone(8);
+    testsupport::AssertRecorder asserts;
+    std::thread([] { SetTimeZone(-5); }).join();
+    EXPECT_STREQ("UTC-8", std::getenv("TZ")) << "unchanged";
+    ASSERT_EQ(1u, asserts.entries().size());
+    EXPECT_EQ("SetTimeZone called off the main thread; the zone is not changed", asserts.entries()[0].message);
 }
 
 TEST(PlatBridge, HmacSha1) {

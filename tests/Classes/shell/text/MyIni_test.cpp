@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 
 #include "engine/services/FileUtils.h"
 #include "shell/text/MyIni.h"
+#include "shell/text/IniMgr.h"
 #include "Classes/shell/ShellTestSupport.h"
 
 namespace {
@@ -144,6 +147,48 @@ TEST_F(MyIniTest, CloneChains) {
     EXPECT_TRUE(ini.GetSectionInfo("Missing").empty());
     EXPECT_TRUE(ini.IsSectionExist("Lost"));
     EXPECT_FALSE(ini.IsSectionExist("Nowhere"));
+}
+
+// Lookups are kept once followed; every change to the table, and a key text
+// that changes under the same pointer, must still be answered afresh.
+TEST_F(MyIniTest, KeptLookupsFollowEveryChange) {
+    put("kept.ini", "[A]\nx=1\ny=3\n[B]\nclone=A\nx=2\nn=0x10\n");
+    CMyIni ini("ini/kept.ini");
+    EXPECT_STREQ("3", ini.GetValue("B", "y", nullptr));
+    EXPECT_EQ(nullptr, ini.GetValue("B", "z", nullptr));
+    EXPECT_TRUE(ini.SetValue("A", "y", "9"));
+    EXPECT_TRUE(ini.SetValue("A", "z", "7"));
+    EXPECT_STREQ("9", ini.GetValue("B", "y", nullptr)) << "through the clone";
+    EXPECT_STREQ("7", ini.GetValue("B", "z", nullptr));
+
+    char key[4] = "x";
+    EXPECT_STREQ("2", ini.GetValue("B", key, nullptr));
+    key[0] = 'y';
+    EXPECT_STREQ("9", ini.GetValue("B", key, nullptr)) << "same pointer, other text";
+    char section[4] = "B";
+    EXPECT_STREQ("9", ini.GetValue(section, key, nullptr));
+    section[0] = 'A';
+    key[0] = 'x';
+    EXPECT_STREQ("1", ini.GetValue(section, key, nullptr));
+
+    int value = 0;
+    EXPECT_TRUE(ini.GetNumber("B", "n", CIniMgr::ParseInt, value));
+    EXPECT_EQ(16, value);
+    auto decimalOnly = [](const char* text, int& out) {
+        out = std::atoi(text);
+        return text[0] != '0';
+    };
+    EXPECT_FALSE(ini.GetNumber("B", "n", decimalOnly, value)) << "each reader reads for itself";
+    EXPECT_FALSE(ini.GetNumber("B", "none", CIniMgr::ParseInt, value));
+
+    put("other.ini", "[B]\ny=other\n");
+    CMyIni other("ini/other.ini");
+    EXPECT_STREQ("other", other.GetValue("B", "y", nullptr));
+    ini = std::move(other);
+    EXPECT_STREQ("other", ini.GetValue("B", "y", nullptr));
+    EXPECT_STREQ("9", other.GetValue("B", "y", nullptr));
+    other.Clear();
+    EXPECT_EQ(nullptr, other.GetValue("B", "y", nullptr));
 }
 
 TEST_F(MyIniTest, MissingFileLogsAndStaysEmpty) {

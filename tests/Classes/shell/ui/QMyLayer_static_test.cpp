@@ -72,6 +72,12 @@ TEST_F(QMyLayerStaticTest, FontsDigitsPicturesAndMoves) {
         EXPECT_EQ(0u, none->getChildrenCount());
     }
     EXPECT_EQ(0u, QMyLayer::CreateDictImage("31", "missing.png", 25, "0123", Point(0, 0))->getChildrenCount());
+    // Cells are characters: ten three-byte digits share the 200 units.
+    qk::qkShaderSprite* wide = QMyLayer::CreateDictImage("三七", "digits.png", 25, "〇一二三四五六七八九", Point(0, 0));
+    ASSERT_EQ(2u, wide->getChildrenCount());
+    EXPECT_EQ(engine::Size(50, 200), wide->getContentSize());
+    EXPECT_EQ(engine::Rect(140, 0, 20, 200),
+              static_cast<engine::Sprite*>(wide->getChildren()->objectAtIndex(1))->getTextureRect());
 
     ASSERT_TRUE(actortest::writePicture(m_folders.resources() + "small.png", 6, 1, 1, 1));
     qk::qkShaderSprite* sprite = qk::qkShaderSprite::create("digits.png");

@@ -82,6 +82,18 @@ TEST_F(ScrollTest, HorizontalGeometryAndMakeSureIndexVisable) {
     engine::Node* item = engine::Node::create();
     v->NodePositionMove(item, 3);
     EXPECT_EQ(Point(300, 0), item->getPosition());
+
+    // A hostile pitch and index: products in 64 bits, not wrapped.
+    QMyScrollView* huge = view(ScrollViewDirection::Horizontal, 500, 100, 2147483647, 3);
+    engine::Node* far = engine::Node::create();
+    huge->NodePositionMove(far, 3);
+    EXPECT_FLOAT_EQ(6442450941.0f, far->getPositionX());
+    huge->setContentOffset(Point(0, 0));
+    huge->MakeSureIndexVisable(2147483647);
+    EXPECT_FLOAT_EQ(500.0f - 4611686016279904256.0f, huge->getContentOffset().x);
+    huge->setContentOffset(Point(-3e30f, 0));
+    huge->MakeSureIndexVisable(1);
+    EXPECT_FLOAT_EQ(-2147483647.0f, huge->getContentOffset().x) << "an offset past 64 bits is clamped";
 }
 
 TEST_F(ScrollTest, ClicksDragsAndReleases) {

@@ -34,6 +34,7 @@
 #include "shell/ui/QMyDrawNode.h"
 #include "shell/ui/QMyMenu.h"
 #include "shell/ui/UIMgr.h"
+#include "shell/text/Utility.h"
 #include "text/qkTextLabel.h"
 
 using engine::Node;
@@ -166,7 +167,8 @@ TEST_F(LayoutTest, NameForms) {
 TEST_F(LayoutTest, PlacementOptions) {
     if (!m_context) return;
     ini("[Box]\nNodeType=1\nValue=pic/a.png\nw=100\nh=50\n[P]\nNodeType=5\nx=7\ny=9\n"
-        "[Opt1]\nValue=-x30 -y40\n[Loop1]\nValue=-x11 -pLoop2\n[Loop2]\nValue=-y12 -pLoop1\n");
+        "[Opt1]\nValue=-x30 -y40\n[Loop1]\nValue=-x11 -pLoop2\n[Loop2]\nValue=-y12 -pLoop1\n"
+        "[Step]\nValue=-dx5\n[Steps]\nValue=-pStep -pStep\n");
     struct Row {
         const char* options;
         Point position, anchor;
@@ -174,14 +176,29 @@ TEST_F(LayoutTest, PlacementOptions) {
     };
     // Reference Box is 100 x 50; P starts at (7, 9), anchor (0, 0).
     const Row rows[] = {
-        {"-c", {50, 25}, {0.5f, 0.5f}, 0},  {"-t", {50, 50}, {0.5f, 1}, 0},        {"-T", {50, 50}, {0.5f, 0}, 0},
-        {"-b", {50, 0}, {0.5f, 0}, 0},      {"-B", {50, 0}, {0.5f, 1}, 0},         {"-l", {0, 25}, {0, 0.5f}, 0},
-        {"-L", {0, 25}, {1, 0.5f}, 0},      {"-r", {100, 25}, {1, 0.5f}, 0},       {"-R", {100, 25}, {0, 0.5f}, 0},
-        {"-q5", {7, 9}, {0, 0}, 0},         {"-x10 foo -y20", {10, 9}, {0, 0}, 0}, {"-dx5 -dy-4", {12, 5}, {0, 0}, 0},
-        {"-a5", {7, 9}, {0.5f, 0.5f}, 0},   {"-a12", {7, 9}, {0, 0}, 0},           {"-z4", {7, 9}, {0, 0}, 4},
-        {"-qc", {50, 25}, {0.5f, 0.5f}, 0}, {"-pOpt1", {30, 40}, {0, 0}, 0},
+        {"-c", {50, 25}, {0.5f, 0.5f}, 0},
+        {"-t", {50, 50}, {0.5f, 1}, 0},
+        {"-T", {50, 50}, {0.5f, 0}, 0},
+        {"-b", {50, 0}, {0.5f, 0}, 0},
+        {"-B", {50, 0}, {0.5f, 1}, 0},
+        {"-l", {0, 25}, {0, 0.5f}, 0},
+        {"-L", {0, 25}, {1, 0.5f}, 0},
+        {"-r", {100, 25}, {1, 0.5f}, 0},
+        {"-R", {100, 25}, {0, 0.5f}, 0},
+        {"-q5", {7, 9}, {0, 0}, 0},
+        {"-x10 foo -y20", {10, 9}, {0, 0}, 0},
+        {"-dx5 -dy-4", {12, 5}, {0, 0}, 0},
+        {"-a5", {7, 9}, {0.5f, 0.5f}, 0},
+        {"-a12", {7, 9}, {0, 0}, 0},
+        {"-z4", {7, 9}, {0, 0}, 4},
+        {"-qc", {50, 25}, {0.5f, 0.5f}, 0},
+        {"-pOpt1", {30, 40}, {0, 0}, 0},
+        // One section used twice side by side, directly and nested, is no loop.
+        {"-pStep -pStep", {17, 9}, {0, 0}, 0},
+        {"-pSteps -pStep", {22, 9}, {0, 0}, 0},
     };
     Node* box = mgr()->CreateConfigNode("Box");
+    testsupport::AssertRecorder none;
     for (const Row& row : rows) {
         Node* node = mgr()->CreateConfigSingleChild(box, (std::string("P ") + row.options).c_str());
         ASSERT_NE(nullptr, node) << row.options;
@@ -189,10 +206,23 @@ TEST_F(LayoutTest, PlacementOptions) {
         EXPECT_EQ(row.anchor, node->getAnchorPoint()) << row.options;
         EXPECT_EQ(row.z, node->getZOrder()) << row.options;
     }
+    EXPECT_TRUE(none.entries().empty());
     testsupport::AssertRecorder asserts;
     Node* looped = mgr()->CreateConfigSingleChild(box, "P -pLoop1");
     EXPECT_EQ(Point(11, 12), looped->getPosition()) << "each section once";
     EXPECT_EQ(1u, asserts.entries().size());
+
+    // Sections that each use the next twice would expand 2^20 times.
+    std::string doubling;
+    for (int k = 1; k <= 20; ++k)
+        doubling +=
+            "[D" + std::to_string(k) + "]\nValue=-pD" + std::to_string(k + 1) + " -pD" + std::to_string(k + 1) + "\n";
+    ini("[Box]\nNodeType=1\nValue=pic/a.png\nw=100\nh=50\n[P]\nNodeType=5\nx=7\ny=9\n" + doubling +
+        "[D21]\nValue=-dx1\n");
+    asserts.clear();
+    mgr()->CreateConfigSingleChild(box, "P -pD1");
+    ASSERT_EQ(1u, asserts.entries().size());
+    EXPECT_EQ("placement option p expands too many sections at D21", asserts.entries()[0].message);
 }
 
 TEST_F(LayoutTest, ChildListsAndCopiesInBothModes) {
@@ -260,20 +290,141 @@ TEST_F(LayoutTest, ButtonsImageSourcesStateChildrenAndSound) {
         << "a fixed background moves the selected state's children";
 }
 
-TEST_F(LayoutTest, SelfReferenceStopsWithOneAssertion) {
+namespace {
+
+size_t subtreeSize(Node* node) {
+    std::vector<Node*> all;
+    GetNodeAllChild(node, all);
+    return all.size();
+}
+
+// Five sections, each listing the next twenty times: 168,421 nodes asked.
+std::string fanOut() {
+    std::string text;
+    for (int level = 1; level <= 5; ++level) {
+        text += "[Fan" + std::to_string(level) + "]\nNodeType=5\n";
+        if (level == 5) continue;
+        text += "Child=";
+        for (int k = 0; k < 20; ++k) text += (k ? "|Fan" : "Fan") + std::to_string(level + 1);
+        text += "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+// Sections of a hostile pack: what each may ask for is bounded before
+// anything is allocated, and each build says once why it stopped.
+TEST_F(LayoutTest, HostileSectionsAreBounded) {
     if (!m_context) return;
-    ini("[Self]\nNodeType=5\nChild=Self|Self\n[Ring1]\nNodeType=4\nNormalNode=Ring2\n"
-        "[Ring2]\nNodeType=8\nModel=Ring1\nMultiple=2\n");
-    for (const char* name : {"Self", "Ring1"}) {
+    ini("[Font20000]\nNodeType=2\nValue=hello\nFontSize=20000\n"
+        "[Font100000]\nNodeType=2\nValue=hello\nFontSize=100000\n"
+        "[Font5000]\nNodeType=2\nValue=hello\nFontSize=5000\nWidth=100000\n"
+        "[Font256]\nNodeType=2\nValue=hello\nFontSize=256\nWidth=4096\n"
+        "[AlphaMax]\nNodeType=5\nAlphaP=2147483647\n[Alpha101]\nNodeType=5\nAlphaP=101\n"
+        "[Alpha200]\nNodeType=5\nAlphaP=200\n[AlphaNeg]\nNodeType=5\nAlphaP=-1\n[Alpha50]\nNodeType=5\nAlphaP=50\n"
+        "[Cell]\nNodeType=5\n[Copies]\nNodeType=8\nModel=Cell\nMultiple=2000000\n"
+        "[Copies1000]\nNodeType=8\nModel=Cell\nMultiple=1000\n[Chain]\nclone=Copies\nBrotherMode=0\n"
+        "[Self]\nNodeType=5\nChild=Self|Self\n"
+        "[Ring1]\nNodeType=4\nNormalNode=Ring2\n[Ring2]\nNodeType=8\nModel=Ring1\nMultiple=2\n" +
+        fanOut());
+    struct Row {
+        const char* name;
+        size_t nodes;    // in the subtree built
+        size_t asserts;  // and log lines past those of the assertions
+        size_t clampLines;
+        int fontSize;  // labels: the size applied; -1 not a label
+        float width;   // labels: the wrap width
+        int opacity;   // -1 not checked
+    };
+    const Row rows[] = {
+        {"Font20000", 0, 0, 1, 256, -1, -1},
+        {"Font100000", 0, 0, 1, 256, -1, -1},
+        {"Font5000", 0, 0, 2, 256, 4096, -1},
+        {"Font256", 0, 0, 0, 256, 4096, -1},
+        {"AlphaMax", 1, 0, 1, -1, 0, 255},
+        {"Alpha101", 1, 0, 1, -1, 0, 255},
+        {"Alpha200", 1, 0, 1, -1, 0, 255},
+        {"AlphaNeg", 1, 0, 1, -1, 0, 0},
+        {"Alpha50", 1, 0, 0, -1, 0, 127},
+        {"Copies", 1001, 0, 1, -1, 0, -1},
+        {"Copies1000", 1001, 0, 0, -1, 0, -1},
+        {"Chain", 1000, 0, 1, -1, 0, -1},
+        {"Fan1", size_t(kelvo::kLayoutMaxNodesPerBuild), 1, 0, -1, 0, -1},
+        // Both loops nest too deep and then spend the budget.
+        {"Self", size_t(kelvo::kLayoutMaxNodesPerBuild), 2, 0, -1, 0, -1},
+        {"Ring1", 0, 2, 0, -1, 0, -1},
+    };
+    for (const Row& row : rows) {
         testsupport::AssertRecorder asserts;
-        Node* node = mgr()->CreateConfigNode(name);
-        EXPECT_NE(nullptr, node);
-        EXPECT_EQ(1u, asserts.entries().size()) << name;
-        asserts.entries();
+        testsupport::LogRecorder log;
+        Node* node = mgr()->CreateConfigNode(row.name);
+        ASSERT_NE(nullptr, node) << row.name;
+        if (row.nodes) {
+            EXPECT_EQ(row.nodes, subtreeSize(node)) << row.name;
+        }
+        EXPECT_EQ(row.asserts, asserts.entries().size()) << row.name;
+        EXPECT_EQ(row.asserts + row.clampLines, log.lines().size()) << row.name;
+        if (row.fontSize > 0) {
+            auto* label = dynamic_cast<qk::qkTextLabel*>(node);
+            ASSERT_NE(nullptr, label) << row.name;
+            EXPECT_EQ(row.fontSize, label->getFontSize()) << row.name;
+            EXPECT_FLOAT_EQ(row.width, label->getWidth()) << row.name;
+        }
+        if (row.opacity >= 0) {
+            auto* rgba = dynamic_cast<engine::RGBAProtocol*>(node);
+            ASSERT_NE(nullptr, rgba) << row.name;
+            EXPECT_EQ(row.opacity, rgba->getOpacity()) << row.name;
+        }
+        engine::AutoreleasePool::current().drain();
+    }
+    testsupport::LogRecorder log;
+    mgr()->CreateConfigNode("Font20000");
+    ASSERT_EQ(1u, log.lines().size());
+    EXPECT_NE(std::string::npos, log.lines()[0].find("layout section Font20000: FontSize 20000 clamped to 256"))
+        << log.lines()[0];
+}
+
+TEST_F(LayoutTest, TheBudgetSpansEveryBuildFromOutside) {
+    if (!m_context) return;
+    // Fan2 alone is 1 + 20 + 400 + 8,000 = 8,421 nodes.
+    ini(fanOut() + "[Wide]\nNodeType=8\nModel=Fan2\nMultiple=30\n");
+    const size_t budget = size_t(kelvo::kLayoutMaxNodesPerBuild);
+    {
+        testsupport::AssertRecorder asserts;
+        Node* parent = Node::create();
+        mgr()->AddConfigChild(parent, "Fan2|Fan2|Fan2|Fan2|Fan2|Fan2|Fan2|Fan2|Fan2|Fan2|Fan2|Fan2");
+        EXPECT_EQ(budget + 1, subtreeSize(parent)) << "one budget for the whole list";
+        EXPECT_EQ(1u, asserts.entries().size());
+    }
+    {
+        testsupport::AssertRecorder asserts;
+        Node* copies = mgr()->CreateConfigMultipleNode("Wide");
+        EXPECT_EQ(budget + 1, subtreeSize(copies)) << "the copies and their container";
+        EXPECT_EQ(1u, asserts.entries().size());
     }
     testsupport::AssertRecorder after;
-    mgr()->CreateConfigNode("Ring2");
-    EXPECT_EQ(1u, after.entries().size()) << "the guard resets for the next build";
+    EXPECT_EQ(8421u, subtreeSize(mgr()->CreateConfigNode("Fan2"))) << "the next build has its own budget";
+    EXPECT_TRUE(after.entries().empty());
+}
+
+TEST_F(LayoutTest, ALoopStopsOnlyItsOwnBranch) {
+    if (!m_context) return;
+    ini("[Root]\nNodeType=5\nChild=Loop|Good\n[Loop]\nNodeType=5\nChild=Loop\n"
+        "[Good]\nNodeType=1\nValue=pic/a.png\nx=7\n");
+    for (int build = 0; build < 2; ++build) {
+        testsupport::AssertRecorder asserts;
+        Node* root = mgr()->CreateConfigNode("Root");
+        ASSERT_EQ(2u, root->getChildrenCount());
+        Node* good = childAt(root, 1);
+        EXPECT_NE(nullptr, dynamic_cast<qk::qkShaderSprite*>(good)) << build;
+        EXPECT_EQ("Good", nameOf(good)) << build;
+        EXPECT_EQ(Point(7, 0), good->getPosition()) << build;
+        // The loop down to the nesting limit (31 below Root) and the plain
+        // node that stops it.
+        EXPECT_EQ(size_t(kelvo::kLayoutMaxNesting), subtreeSize(childAt(root, 0))) << build;
+        EXPECT_EQ(1u, asserts.entries().size()) << build << ": once per build";
+    }
 }
 
 TEST_F(LayoutTest, EdgeAdaptationAndRecording) {
@@ -382,6 +533,24 @@ TEST_F(LayoutTest, TableViewMarginChain) {
     EXPECT_FLOAT_EQ(4, other->m_fPadding);
     EXPECT_EQ(3, other->m_nSub);
     EXPECT_NE(nullptr, dynamic_cast<engine::RGBAProtocol*>(other->getContainer())) << "a colour container";
+
+    // Values the engine's enums do not hold keep the defaults, with one line.
+    ini("[Order7]\norder=7\n[OrderNeg]\norder=-1\n[Dir9]\ndir=9\norder=1\n");
+    struct Hostile {
+        const char* name;
+        engine::TableViewVerticalFillOrder order;
+        engine::ScrollViewDirection dir;
+    };
+    for (const Hostile& row :
+         {Hostile{"Order7", engine::kTableViewFillTopDown, engine::ScrollViewDirection::Vertical},
+          Hostile{"OrderNeg", engine::kTableViewFillTopDown, engine::ScrollViewDirection::Vertical},
+          Hostile{"Dir9", engine::kTableViewFillBottomUp, engine::ScrollViewDirection::Vertical}}) {
+        testsupport::LogRecorder log;
+        qk::qkTableView* table = mgr()->CreateConfigTableView(row.name, nullptr, false);
+        EXPECT_EQ(row.order, table->getVerticalFillOrder()) << row.name;
+        EXPECT_EQ(row.dir, table->getDirection()) << row.name;
+        EXPECT_EQ(1u, log.lines().size()) << row.name;
+    }
 }
 
 TEST_F(LayoutTest, EditBoxesAndProgressDefaults) {
@@ -422,7 +591,8 @@ TEST_F(LayoutTest, DigitPictures) {
         "[Wide]\nclone=Two\nCharWidth=30\n[One]\nclone=Two\nValue=7\nCharWidth=30\n"
         "[FromTable]\nNodeType=14\nDictImage=pic/digits.png\nValue=9x\n[DictImage]\npic/digits=0123456789\n"
         "[NoSet]\nNodeType=14\nDictImage=pic/none.png\nValue=12\nCharWidth=15\n"
-        "[EmptyText]\nNodeType=14\nDictImage=pic/digits.png\n");
+        "[EmptyText]\nNodeType=14\nDictImage=pic/digits.png\n"
+        "[Han]\nNodeType=14\nDictImage=pic/digits.png\nDict=〇一二三四五六七八九\nValue=三七\n");
     Node* two = mgr()->CreateConfigNode("Two");
     ASSERT_EQ(2u, two->getChildrenCount());
     EXPECT_EQ(engine::Size(40, 200), two->getContentSize()) << "twice the advance";
@@ -447,6 +617,11 @@ TEST_F(LayoutTest, DigitPictures) {
     EXPECT_EQ(0u, noSet->getChildrenCount()) << "a strip that does not load shows no glyphs";
     EXPECT_FLOAT_EQ(30, noSet->getContentSize().width) << "still laid out";
     EXPECT_EQ(0u, mgr()->CreateConfigNode("EmptyText")->getChildrenCount());
+    // Cells and advances count characters: ten three-byte digits on 200 units.
+    Node* han = mgr()->CreateConfigNode("Han");
+    ASSERT_EQ(2u, han->getChildrenCount());
+    EXPECT_EQ(engine::Size(40, 200), han->getContentSize());
+    EXPECT_EQ(engine::Rect(140, 0, 20, 200), static_cast<engine::Sprite*>(childAt(han, 1))->getTextureRect());
     mgr()->SetConfigDictImage(two, "Two", "7");
     EXPECT_EQ(1u, two->getChildrenCount());
     mgr()->SetConfigDictImage(nullptr, "Two", "7");
