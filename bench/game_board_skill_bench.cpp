@@ -73,6 +73,11 @@ void BM_BoardSkillTargetSet(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     state.counters["cells"] = benchmark::Counter(static_cast<double>(cells) / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_BoardSkillTargetSet)->ArgNames({"shape", "type"})->Args({3, 1})->Args({25, 3})->Args({25, 1})->Args({57, 3});
+BENCHMARK(BM_BoardSkillTargetSet)
+    ->ArgNames({"shape", "type"})
+    ->Args({3, 1})
+    ->Args({25, 3})
+    ->Args({25, 1})
+    ->Args({57, 3});
 
 }  // namespace

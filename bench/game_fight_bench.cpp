@@ -98,7 +98,7 @@ Json::Value fullDocument() {
     Json::Value document;
     const char* const sections[] = {"FightArg_PVE", "FightArg_PVP_Atk", "FightArg_PVP_HpRecover",
                                     "FightArg_PVP_CpRecover"};
-    const char* const keys[] = {"SingleAdjust", "Single", "Bouns",        "SameColor",   "DiffColor",
+    const char* const keys[] = {"SingleAdjust", "Single",      "Bouns", "SameColor",   "DiffColor",
                                 "Drop",         "ComboAdjust", "Combo", "1stScrAdjust"};
     int n = 0;
     for (const char* section : sections)

@@ -11,7 +11,8 @@ namespace kelvo {
 void HeroStorageFrame::SortBag(std::vector<BagDB*>& cards, int sortType) {
     stubs::record("HeroStorageFrame::SortBag", cards.size(), sortType);
     if (sortType == 1)
-        std::stable_sort(cards.begin(), cards.end(), [](const BagDB* a, const BagDB* b) { return a->slot_id < b->slot_id; });
+        std::stable_sort(cards.begin(), cards.end(),
+                         [](const BagDB* a, const BagDB* b) { return a->slot_id < b->slot_id; });
 }
 
 }  // namespace kelvo

@@ -154,7 +154,9 @@ void NetFindPwd::request(const char* user, const char* mail) { stubs::record("Ne
 
 void NetFightRebirth::request() { stubs::record("NetFightRebirth::request"); }
 
-void NetFightPVEResultSave::request(const Json::Value& body) { stubs::record("NetFightPVEResultSave::request", compact(body)); }
+void NetFightPVEResultSave::request(const Json::Value& body) {
+    stubs::record("NetFightPVEResultSave::request", compact(body));
+}
 
 void NetFightPVPFighterInfo::request(int type, const Json::Value& body) {
     stubs::record("NetFightPVPFighterInfo::request", type, compact(body));

@@ -34,7 +34,7 @@ namespace {
 constexpr int kRows = 6;
 constexpr int kColumns = 7;
 constexpr int kSettleGuardMs = 600 * 1000;  // a fight that never lets the player act
-constexpr int kStatistics = 20;  // statistic ids 1 to 20 in the final line
+constexpr int kStatistics = 20;             // statistic ids 1 to 20 in the final line
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Whole, however long (a fixture's moves are as long as it likes).
@@ -140,9 +140,9 @@ public:
         std::string list;
         for (const BLADE_STRIKE& b : strikes)
             list += (list.empty() ? "" : ",") + format("[%d,%d,", b.slot, b.strike) + number(b.delay) + "]";
-        m_emit(format("\"event\":\"blade\",\"tier\":%d,\"settling\":%s,\"strikes\":[", tier,
-                      settling ? "true" : "false") +
-               list + "]");
+        m_emit(
+            format("\"event\":\"blade\",\"tier\":%d,\"settling\":%s,\"strikes\":[", tier, settling ? "true" : "false") +
+            list + "]");
     }
     void AddShieldEffect() override {
         if (call()) m_emit("\"event\":\"shield\"");
@@ -314,8 +314,8 @@ public:
                 // Without a place to go on from, the resumed state is all.
                 m_over = m_options.resumeInput <= 0;
             } else if (tracing()) {
-                emit("\"event\":\"deal\",\"board\":\"" + digits(m_board->GetBoardKinds()) + "\",\"entrance\":" +
-                     number(delay));
+                emit("\"event\":\"deal\",\"board\":\"" + digits(m_board->GetBoardKinds()) +
+                     "\",\"entrance\":" + number(delay));
             }
             flush();
             const size_t first = m_options.resume ? static_cast<size_t>(std::max(m_options.resumeInput, 1)) - 1 : 0;
@@ -456,8 +456,8 @@ private:
             const size_t at = line.find("::request");
             if (line.rfind("Net", 0) != 0 || at == std::string::npos) continue;
             const std::string body = at + 10 < line.size() ? line.substr(at + 10) : std::string();
-            emit("\"event\":\"request\",\"message\":" + quoted(line.substr(0, at)) + ",\"body\":" +
-                 (isJsonObject(body) ? body : quoted(body)));
+            emit("\"event\":\"request\",\"message\":" + quoted(line.substr(0, at)) +
+                 ",\"body\":" + (isJsonObject(body) ? body : quoted(body)));
         }
         m_journalSeen = lines.size();
     }
@@ -549,9 +549,8 @@ private:
             const FIGHT_INFO& info = m_mgr->GetFightInfo(side);
             std::string buffs;
             for (const FIGHT_BUFF& buff : info.buffs) {
-                buffs += (buffs.empty() ? "" : ",") +
-                         format("{\"key\":%d,\"expiry\":%d,\"applied\":%d,\"saved\":[", buff.GetKey(), buff.expiry,
-                                buff.applied);
+                buffs += (buffs.empty() ? "" : ",") + format("{\"key\":%d,\"expiry\":%d,\"applied\":%d,\"saved\":[",
+                                                             buff.GetKey(), buff.expiry, buff.applied);
                 for (int u = 0; u < kFightUnits; ++u) buffs += (u ? "," : "") + number(buff.saved[u]);
                 buffs += "]}";
             }
@@ -596,9 +595,7 @@ private:
     }
 
     // The player may act: the board plays and nothing moves on it.
-    bool still() const {
-        return m_roundStarts && ReplayBoardStill(*m_board);
-    }
+    bool still() const { return m_roundStarts && ReplayBoardStill(*m_board); }
 
     // Until the player may act; false (no error) when the fight ended first.
     bool waitStill(int input, std::string& error, bool& ended) {
@@ -666,17 +663,13 @@ private:
             return true;
         }
         switch (input.kind) {
-        case FightInput::Tap:
-            tap(input.slot);
-            return true;
+        case FightInput::Tap: tap(input.slot); return true;
         case FightInput::RoundOver:
             if (tracing()) emit("\"event\":\"round_over\"");
             m_frame->pressRoundOver(nullptr);
             return true;
-        case FightInput::Drag:
-            return drag(n, input, error, skip);
-        case FightInput::Wait:
-            break;
+        case FightInput::Drag: return drag(n, input, error, skip);
+        case FightInput::Wait: break;
         }
         return true;
     }
@@ -689,8 +682,8 @@ private:
             if (hero && hero->slot_id == slot) card = hero;
         const int energy = static_cast<int>(m_mgr->GetValue(0, 2, 1, slot));
         const int full = static_cast<int>(m_mgr->GetStatusValue(0, 8, slot));
-        const char* refused = !card                       ? "no hero"
-                              : !m_mgr->GetMyStatus(9)    ? "skills disabled"
+        const char* refused = !card                        ? "no hero"
+                              : !m_mgr->GetMyStatus(9)     ? "skills disabled"
                               : energy < full || full <= 0 ? "energy"
                                                            : nullptr;
         if (tracing())
@@ -729,11 +722,8 @@ private:
         case ReplayStage::Drag::Refused:
             if (tracing()) emit("\"event\":\"refused\"");
             return true;
-        case ReplayStage::Drag::OffBoard:
-            error = format("input %d moves off the board", n);
-            return false;
-        case ReplayStage::Drag::Done:
-            break;
+        case ReplayStage::Drag::OffBoard: error = format("input %d moves off the board", n); return false;
+        case ReplayStage::Drag::Done: break;
         }
         return true;
     }

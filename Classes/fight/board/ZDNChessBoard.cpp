@@ -841,8 +841,7 @@ void ChessBoard::TransColor(const std::vector<int>& cells, KindOfChess kind) {
             engine::Spawn::create(engine::ScaleTo::create(0.16f, 0.2f, 1.0f), toWhite, nullptr),
             engine::CallFunc::create([this, piece]() { TransChess(piece); }),
             engine::Spawn::create(engine::ScaleTo::create(0.12f, 1.0f), back, nullptr),
-            engine::CallFunc::create([this, held]() { OnTransChessEnd(held.get()); }),
-            nullptr));
+            engine::CallFunc::create([this, held]() { OnTransChessEnd(held.get()); }), nullptr));
     }
     after(0.6f, &ChessBoard::OnTransColorEnd);
 }

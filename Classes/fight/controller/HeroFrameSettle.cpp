@@ -44,29 +44,21 @@ float scaled(float value, double factor) { return static_cast<float>(static_cast
 
 bool IsFitKind(HeroElementType element, KindOfChess kind) {
     switch (kind) {
-        case 0:
-            return element == 1;
-        case 1:
-            return element == 2;
-        case 2:
-            return element == 3;
-        default:
-            return false;
+    case 0: return element == 1;
+    case 1: return element == 2;
+    case 2: return element == 3;
+    default: return false;
     }
 }
 
 const char* GetEffectDesc(KindOfChess kind) {
     switch (kind) {
-        case 0:
-        case 1:
-        case 2:
-            return "攻击";
-        case 3:
-            return "能量";
-        case 4:
-            return "生命";
-        default:
-            return "";
+    case 0:
+    case 1:
+    case 2: return "攻击";
+    case 3: return "能量";
+    case 4: return "生命";
+    default: return "";
     }
 }
 
@@ -196,8 +188,8 @@ void HeroFrame::settlementHandle() {
         firstScr = 0;
     } else {
         m_presenter->SetBoardMask(true);
-        CFightMgr::FightTrace("\n玩家回合%d 敌方回合%d 回合结束结算 连击数%d 首屏消除加成值%.2lf\n", myRound, enemyRound,
-                              combo, firstScr);
+        CFightMgr::FightTrace("\n玩家回合%d 敌方回合%d 回合结束结算 连击数%d 首屏消除加成值%.2lf\n", myRound,
+                              enemyRound, combo, firstScr);
         mgr->CheckPredictResult();
         const SCENE_INFO& scene = mgr->GetSceneInfo();
         blocked = combo < scene.minCombo ||
@@ -215,8 +207,8 @@ void HeroFrame::settlementHandle() {
             continue;
         }
         CFightMgr::FightTrace(" %7.2f", entry.attackTotal);
-        DisplayEliminateValue("Fight_HeroDamageValue", slot,
-                                           entry.attackTotal * (firstScr + g_fightArg1stScrAdjust[0]), false, false);
+        DisplayEliminateValue("Fight_HeroDamageValue", slot, entry.attackTotal * (firstScr + g_fightArg1stScrAdjust[0]),
+                              false, false);
     }
     CFightMgr::FightTrace("\n  计算连击加成后:            ");
     for (int slot = 1; slot <= 4; ++slot) {

@@ -55,9 +55,9 @@ void HeroFrame::CalcSkillAnnihilateEffect(ELIMINATE_CHESS_INFO* info) {
         AddChessStatuses(record, piece);
         m_groupResults[key++] = record;
         ClearTally* tally = record.kind >= 0 && record.kind <= 2 ? &attack
-                            : record.kind == 3                  ? &energy
-                            : record.kind == 4                  ? &heal
-                                                                : nullptr;
+                            : record.kind == 3                   ? &energy
+                            : record.kind == 4                   ? &heal
+                                                                 : nullptr;
         if (tally) {
             ++tally->pieces;
             tally->bonus += record.bonus;
@@ -71,7 +71,8 @@ void HeroFrame::CalcSkillAnnihilateEffect(ELIMINATE_CHESS_INFO* info) {
     FIGHT_HERO_INFO& caster = m_heroes[slot];
     CFightMgr::FightTrace(" 消除攻击宝珠 %d个, 其中加成宝珠 %d 个", attack.pieces, attack.bonus);
     if (attack.pieces > 0)
-        addForCaster(caster.attackTotal, "卡牌攻击力", mgr->GetStatusValue(0, 7, slot), g_fightArgSkillAtk[r], attack, 0);
+        addForCaster(caster.attackTotal, "卡牌攻击力", mgr->GetStatusValue(0, 7, slot), g_fightArgSkillAtk[r], attack,
+                     0);
 
     CFightMgr::FightTrace(" 消除能量宝珠 %d个, 其中加成宝珠 %d 个\n", energy.pieces, energy.bonus);
     if (energy.pieces > 0) {

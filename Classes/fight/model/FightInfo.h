@@ -35,28 +35,28 @@ struct FIGHT_UNIT_INFO {
 
 // One effect item of a skill, for one target side.
 struct SKILL_EFFECT_ARG {
-    int index = 0;        // 1-based among the records of one skill
-    int count = 0;        // records made from that skill
+    int index = 0;  // 1-based among the records of one skill
+    int count = 0;  // records made from that skill
     int skillId = 0;
     int level = 0;
-    int casterSide = 0;   // 0 own side, 1 enemy side
-    int casterUnit = 0;   // hero slot, monster unit, 1 passive, 0 scene skill
-    int targetUnit = 0;   // the unit being changed while a value effect applies
+    int casterSide = 0;  // 0 own side, 1 enemy side
+    int casterUnit = 0;  // hero slot, monster unit, 1 passive, 0 scene skill
+    int targetUnit = 0;  // the unit being changed while a value effect applies
     int targetSide = 0;
-    int effectKind = 0;   // 0 board effect, 1 value effect
-    int buffKind = 0;     // 0 immediate, 1 rounds, 2 time
-    int duration = 0;     // rounds, or milliseconds
-    int fifth = 0;        // the effect code
-    int formulaId = 0;    // the skill formula giving the value
-    int skillGroup = 0;   // buffs of one non-zero group replace each other
-    int attribute = 0;    // fifth % 100: attribute, or board target shape
-    int valueType = 0;    // (fifth / 1000) % 10: value type, or board effect type
-    int timing = 0;       // self-running skills: 1 owner's round start, 2 settlement start
+    int effectKind = 0;  // 0 board effect, 1 value effect
+    int buffKind = 0;    // 0 immediate, 1 rounds, 2 time
+    int duration = 0;    // rounds, or milliseconds
+    int fifth = 0;       // the effect code
+    int formulaId = 0;   // the skill formula giving the value
+    int skillGroup = 0;  // buffs of one non-zero group replace each other
+    int attribute = 0;   // fifth % 100: attribute, or board target shape
+    int valueType = 0;   // (fifth / 1000) % 10: value type, or board effect type
+    int timing = 0;      // self-running skills: 1 owner's round start, 2 settlement start
 };
 
 // A buff held in a side's buff list.
 struct FIGHT_BUFF {
-    int expiry = 0;          // rounds: target side's round counter; time: server ms
+    int expiry = 0;  // rounds: target side's round counter; time: server ms
     unsigned char applied = 0;
     float saved[kFightUnits] = {0, 0, 0, 0, 0};  // values before the buff, per unit
     SKILL_EFFECT_ARG effect;
@@ -86,7 +86,7 @@ struct FIGHT_BUFF {
 
 // One side.
 struct FIGHT_INFO {
-    int round = 0;              // rounds the side has begun
+    int round = 0;  // rounds the side has begun
     int roleId = 0;
     int faceId = 0;
     int passiveSkillId = 0;
@@ -97,9 +97,9 @@ struct FIGHT_INFO {
 
 // The rule of the current monster group's scene.
 struct SCENE_INFO {
-    int type = 0;                 // 0 none, 1 shield, 2 bomb, 3 seal, 4 transform
-    int minCombo = 0;             // 0 for none
-    int minFirstScreen = 0;       // 0 for none
+    int type = 0;            // 0 none, 1 shield, 2 bomb, 3 seal, 4 transform
+    int minCombo = 0;        // 0 for none
+    int minFirstScreen = 0;  // 0 for none
     std::string icon;
     std::string name;
     std::string description;

@@ -22,7 +22,7 @@ class Value;
 namespace engine {
 struct Rect;
 class Touch;
-}
+}  // namespace engine
 
 namespace kelvo {
 
@@ -103,7 +103,8 @@ public:
 
     // ---- skill effect records ----
     static skillConfig* GetSkillConfig(int skillId);
-    static std::vector<SKILL_EFFECT_ARG> FormatSkillEffectStrToArgs(int casterSide, int casterUnit, int skillId, int level);
+    static std::vector<SKILL_EFFECT_ARG> FormatSkillEffectStrToArgs(int casterSide, int casterUnit, int skillId,
+                                                                    int level);
     static bool CheckSkillIsBoardEffect(const SKILL_EFFECT_ARG& effect, int boardEffectType);
     qk::TEncryptType<float>& GetSkillTargetRef(const SKILL_EFFECT_ARG& effect, int unit);
     bool IsSkillNeedPostCastEffect(int unit, int skillId);
@@ -213,7 +214,8 @@ public:
     void LoadMyTeamHeroes();
     void LoadFightInfoWithHeroes(int side, bool fillEnergy);
     // The monster rows of the group's entries in unit order (null: no row).
-    void LoadFightInfoWithMonsterGroup(int side, const MonsterGroupDB* group, const std::vector<const MonsterDB*>& monsters);
+    void LoadFightInfoWithMonsterGroup(int side, const MonsterGroupDB* group,
+                                       const std::vector<const MonsterDB*>& monsters);
     void OnUpdateMonsterGroup(const MonsterGroupDB* group);
     void UpdateSceneInfo();
     void ClearFightResult();

@@ -100,9 +100,9 @@ void CFightMgr::OnBuffRound(const FIGHT_BUFF& buff) {
         for (int unit : EffectUnits(effect)) {
             const float before = GetSkillTargetRef(effect, unit);
             UpdateValueBySkill(effect, unit);
-            FightTrace("%s受到buff 来自于%s 的效果:\n\t%s%s %.2f -> %.2f\n", GetUnitDes(effect.targetSide, unit).c_str(),
-                       des.c_str(), GetAttribDes(effect.attribute), GetValueTypeDes(effect.valueType),
-                       static_cast<double>(before),
+            FightTrace("%s受到buff 来自于%s 的效果:\n\t%s%s %.2f -> %.2f\n",
+                       GetUnitDes(effect.targetSide, unit).c_str(), des.c_str(), GetAttribDes(effect.attribute),
+                       GetValueTypeDes(effect.valueType), static_cast<double>(before),
                        static_cast<double>(static_cast<float>(GetSkillTargetRef(effect, unit))));
         }
     } else if (isHeldValue(effect)) {

@@ -41,8 +41,8 @@ constexpr int kRandomTrunk = 11;
 constexpr int kGeneratorTag = 1;  // the 48-bit state as one long long
 constexpr int kCursorTag = 2;
 constexpr int kListCountTag = 3;
-constexpr int kListTag = 4;       // the list's kinds, in order
-constexpr int kCellsTag = 5;      // the shuffled cells, in order
+constexpr int kListTag = 4;   // the list's kinds, in order
+constexpr int kCellsTag = 5;  // the shuffled cells, in order
 // A fight draws a few dozen kinds a round: far more is no save of ours.
 constexpr int kMaxSavedDraws = 1 << 16;
 constexpr long long kGeneratorMask = (1LL << 48) - 1;

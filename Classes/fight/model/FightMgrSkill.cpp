@@ -119,17 +119,17 @@ void CFightMgr::ExcuteSkill(int casterSide, int casterUnit, int skillId, int lev
     skillConfig* row = GetSkillConfig(skillId);
     if (shown && !row) return;
     bool cutIn = shown && row->cg_type != 0;
-    if (cutIn && hasPickedBoardRecord(FormatSkillEffectStrToArgs(casterSide, casterUnit, skillId, level))) cutIn = false;
+    if (cutIn && hasPickedBoardRecord(FormatSkillEffectStrToArgs(casterSide, casterUnit, skillId, level)))
+        cutIn = false;
     if (!cutIn || !m_chessBoard) {
         ExcuteSkillImm(casterSide, casterUnit, skillId, level);
         return;
     }
     NotifyObserver(casterSide == 0 ? 22 : 23, casterUnit);
     CExcuteSkillHelper* helper = CExcuteSkillHelper::create(casterSide, casterUnit, skillId, level);
-    m_chessBoard->getBoardPicture()->runAction(
-        engine::Sequence::create(engine::DelayTime::create(kCutInSeconds),
-                                 engine::CallFunc::create(helper, static_cast<engine::SEL_CallFunc>(&CExcuteSkillHelper::Excute)),
-                                 nullptr));
+    m_chessBoard->getBoardPicture()->runAction(engine::Sequence::create(
+        engine::DelayTime::create(kCutInSeconds),
+        engine::CallFunc::create(helper, static_cast<engine::SEL_CallFunc>(&CExcuteSkillHelper::Excute)), nullptr));
 }
 
 void CFightMgr::ExcuteSkillImm(int casterSide, int casterUnit, int skillId, int level) {
@@ -228,9 +228,7 @@ void CFightMgr::UpdateValueBySkill(const SKILL_EFFECT_ARG& effect, int unit) {
     NotifyObserver(0, 0);
 }
 
-void CFightMgr::OnCastSkillEnd(const SKILL_EFFECT_ARG& effect) {
-    NotifyObserver(13, reinterpret_cast<long>(&effect));
-}
+void CFightMgr::OnCastSkillEnd(const SKILL_EFFECT_ARG& effect) { NotifyObserver(13, reinterpret_cast<long>(&effect)); }
 
 bool CFightMgr::CheckPVPCastSkill(const SKILL_EFFECT_ARG& effect) {
     if (GetFightMode() == 1) return true;
@@ -244,6 +242,8 @@ void FIGHT_MONSTER_INFO::CastSkill() const {
     if (skill) CFightMgr::GetInstance()->ExcuteSkill(1, unit, skill->skill_id, 1);
 }
 
-void FIGHT_MONSTER_INFO::OnSkillBegin() const { GameSound::PlayGameSound(boss ? "SOUND_BOSS_SKILL" : "SOUND_MONSTER_SKILL"); }
+void FIGHT_MONSTER_INFO::OnSkillBegin() const {
+    GameSound::PlayGameSound(boss ? "SOUND_BOSS_SKILL" : "SOUND_MONSTER_SKILL");
+}
 
 }  // namespace kelvo

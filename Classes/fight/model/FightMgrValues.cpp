@@ -68,17 +68,14 @@ float CFightMgr::GetValue(int side, int attribute, int valueType, int unit) {
 
 bool CFightMgr::IsUnitAttrib(int attribute, int valueType) {
     switch (attribute) {
-        case 2:
-        case 8:
-            return true;
-        case 4:
-        case 5:
-        case 7:
-        case 13:
-        case 14:
-            return valueType == 1;
-        default:
-            return false;
+    case 2:
+    case 8: return true;
+    case 4:
+    case 5:
+    case 7:
+    case 13:
+    case 14: return valueType == 1;
+    default: return false;
     }
 }
 
@@ -93,8 +90,7 @@ float CFightMgr::GetStatusValue(int side, int attribute, int unit) {
 float CFightMgr::GetMyStatusValue(int attribute, int unit) { return GetStatusValue(0, attribute, unit); }
 
 bool CFightMgr::GetMyStatus(int attribute) {
-    if (attribute == kAttribSkillsUsable || attribute == kAttribMayAct)
-        return GetMyStatusValue(attribute, 0) >= 0.5f;
+    if (attribute == kAttribSkillsUsable || attribute == kAttribMayAct) return GetMyStatusValue(attribute, 0) >= 0.5f;
     if (attribute == kAttribLifesteal) return std::fabs(static_cast<double>(GetMyStatusValue(attribute, 0))) >= 0.001;
     return false;
 }
@@ -156,8 +152,8 @@ float CFightMgr::ChangesValue(int side, int attribute, float delta, int unit) {
 
 const char* CFightMgr::GetAttribDes(int attribute) {
     static const char* const kTexts[kFightAttributes] = {
-        "错误", "生命", "能量", "护甲", "回血", "回蓝", "生命上限", "攻击力", "能量上限",
-        "技能可用", "可行动", "饮血", "最大行动力", "攻CD", "技CD", "", ""};
+        "错误",     "生命",   "能量", "护甲",       "回血", "回蓝", "生命上限", "攻击力", "能量上限",
+        "技能可用", "可行动", "饮血", "最大行动力", "攻CD", "技CD", "",         ""};
     const bool ok = attribute >= 0 && attribute < kFightAttributes;
     ENGINE_ASSERT(ok, "fight attribute out of range");
     return ok ? kTexts[attribute] : "";

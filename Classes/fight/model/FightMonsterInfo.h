@@ -13,9 +13,9 @@ struct FIGHT_MONSTER_INFO {
     // The boss's or the monster's skill sound.
     void OnSkillBegin() const;
 
-    int unit = 0;                    // 1 to 4: the monster's unit of the enemy side
-    unsigned char boss = 0;          // the row's type is 2
-    unsigned char groupBoss = 0;     // the group's boss site
+    int unit = 0;                 // 1 to 4: the monster's unit of the enemy side
+    unsigned char boss = 0;       // the row's type is 2
+    unsigned char groupBoss = 0;  // the group's boss site
     float scaleX = 1.0f;
     float scaleY = 1.0f;
     const MonsterDB* row = nullptr;  // the library's row; null for a rival picture

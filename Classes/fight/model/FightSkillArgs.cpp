@@ -57,7 +57,7 @@ skillConfig* CFightMgr::GetSkillConfig(int skillId) {
 }
 
 std::vector<SKILL_EFFECT_ARG> CFightMgr::FormatSkillEffectStrToArgs(int casterSide, int casterUnit, int skillId,
-                                                                     int level) {
+                                                                    int level) {
     std::vector<SKILL_EFFECT_ARG> records;
     const skillConfig* row = GetSkillConfig(skillId);
     if (!row) return records;
@@ -91,22 +91,21 @@ std::vector<SKILL_EFFECT_ARG> CFightMgr::FormatSkillEffectStrToArgs(int casterSi
                 else
                     record.timing = n[2];
                 switch (n[0]) {
-                    case 0:
-                        record.targetSide = 0;
-                        records.push_back(record);
-                        record.targetSide = 1;
-                        records.push_back(record);
-                        break;
-                    case 1:
-                        record.targetSide = casterSide == 0 ? 0 : 1;
-                        records.push_back(record);
-                        break;
-                    case 2:
-                        record.targetSide = casterSide == 0 ? 1 : 0;
-                        records.push_back(record);
-                        break;
-                    default:
-                        break;
+                case 0:
+                    record.targetSide = 0;
+                    records.push_back(record);
+                    record.targetSide = 1;
+                    records.push_back(record);
+                    break;
+                case 1:
+                    record.targetSide = casterSide == 0 ? 0 : 1;
+                    records.push_back(record);
+                    break;
+                case 2:
+                    record.targetSide = casterSide == 0 ? 1 : 0;
+                    records.push_back(record);
+                    break;
+                default: break;
                 }
             }
         }
@@ -127,8 +126,7 @@ bool CFightMgr::CheckSkillIsBoardEffect(const SKILL_EFFECT_ARG& effect, int boar
 qk::TEncryptType<float>& CFightMgr::GetSkillTargetRef(const SKILL_EFFECT_ARG& effect, int unit) {
     const int side = effect.targetSide;
     const bool ok = side >= 0 && side < kFightSides && unit >= 0 && unit < kFightUnits && effect.valueType >= 0 &&
-                    effect.valueType < kFightValueTypes && effect.attribute >= 0 &&
-                    effect.attribute < kFightAttributes;
+                    effect.valueType < kFightValueTypes && effect.attribute >= 0 && effect.attribute < kFightAttributes;
     ENGINE_ASSERT(ok, "skill target index out of range");
     if (!ok) {
         m_scratchValue = 0.0f;

@@ -173,13 +173,15 @@ public:
     void OnChessRefill(const std::vector<int>& cells, const std::vector<int>& kinds,
                        const std::vector<bool>& fromList) override {
         std::string recorded;
-        for (size_t i = 0; i < fromList.size(); ++i) recorded += (i ? "," : "") + std::string(fromList[i] ? "true" : "false");
+        for (size_t i = 0; i < fromList.size(); ++i)
+            recorded += (i ? "," : "") + std::string(fromList[i] ? "true" : "false");
         emit("\"event\":\"refill\",\"cells\":" + intList(cells) + ",\"kinds\":\"" + digits(kinds) +
              "\",\"recorded\":[" + recorded + "]");
     }
 
     void OnNotify(int id, long arg) override {
-        if (id == 17 || id == 18 || id == 19) emit(format("\"event\":%d", id) + (arg ? format(",\"arg\":%ld", arg) : ""));
+        if (id == 17 || id == 18 || id == 19)
+            emit(format("\"event\":%d", id) + (arg ? format(",\"arg\":%ld", arg) : ""));
     }
 
 private:

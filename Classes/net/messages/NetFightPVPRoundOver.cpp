@@ -4,6 +4,8 @@ namespace kelvo {
 
 void NetFightPVPRoundOver::init() { qk::qkNetManager::shareNetManager()->addDelegate(kRoute, this); }
 
-void NetFightPVPRoundOver::netReceiveHandle(Json::Value& message) { qk::qkNetRequestDelegate::netReceiveHandle(message); }
+void NetFightPVPRoundOver::netReceiveHandle(Json::Value& message) {
+    qk::qkNetRequestDelegate::netReceiveHandle(message);
+}
 
 }  // namespace kelvo

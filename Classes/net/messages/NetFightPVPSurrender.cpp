@@ -4,6 +4,8 @@ namespace kelvo {
 
 void NetFightPVPSurrender::init() { qk::qkNetManager::shareNetManager()->addDelegate(kRoute, this); }
 
-void NetFightPVPSurrender::netReceiveHandle(Json::Value& message) { qk::qkNetRequestDelegate::netReceiveHandle(message); }
+void NetFightPVPSurrender::netReceiveHandle(Json::Value& message) {
+    qk::qkNetRequestDelegate::netReceiveHandle(message);
+}
 
 }  // namespace kelvo

@@ -4,6 +4,8 @@ namespace kelvo {
 
 NetOnFightPVPRoundOver::NetOnFightPVPRoundOver() { qk::qkNetManager::shareNetManager()->addDelegate(kRoute, this); }
 
-void NetOnFightPVPRoundOver::netReceiveHandle(Json::Value& message) { qk::qkNetRequestDelegate::netReceiveHandle(message); }
+void NetOnFightPVPRoundOver::netReceiveHandle(Json::Value& message) {
+    qk::qkNetRequestDelegate::netReceiveHandle(message);
+}
 
 }  // namespace kelvo

@@ -88,11 +88,11 @@ protected:
         scene->addChild(controller);
         controller->SetPresenter(&shown);
         board->setChessDelegate(controller);
-        fighttest::setFightValue(1, 1, 1, 0, 1000);  // enemy hp
-        fighttest::setFightValue(1, 6, 1, 0, 1000);  // enemy max hp
-        fighttest::setFightValue(1, 3, 1, 0, 10);    // enemy armour
-        fighttest::setFightValue(0, 1, 1, 0, 500);   // own hp
-        fighttest::setFightValue(0, 6, 1, 0, 1000);  // own max hp
+        fighttest::setFightValue(1, 1, 1, 0, 1000);                                          // enemy hp
+        fighttest::setFightValue(1, 6, 1, 0, 1000);                                          // enemy max hp
+        fighttest::setFightValue(1, 3, 1, 0, 10);                                            // enemy armour
+        fighttest::setFightValue(0, 1, 1, 0, 500);                                           // own hp
+        fighttest::setFightValue(0, 6, 1, 0, 1000);                                          // own max hp
         for (int slot = 1; slot <= 4; ++slot) fighttest::setFightValue(0, 8, 1, slot, 100);  // max energy
     }
     void TearDown() override {

@@ -37,7 +37,8 @@ public:
         system->speedVar = 10;
         system->angleVar = 180;
         system->setPosition(320, 480);
-        qk::qkShaderSprite* picture = qk::qkShaderSprite::createWithTexture(drawtest::flatTexture(30, 30, 0, 0, 255, 255));
+        qk::qkShaderSprite* picture =
+            qk::qkShaderSprite::createWithTexture(drawtest::flatTexture(30, 30, 0, 0, 255, 255));
         qk::qkShatteredSprite* shatter = qk::qkShatteredSprite::create(picture, 3, 1, true);
         qk::qkLightningShaderNode* bolt = qk::qkLightningShaderNode::create();
         bolt->addPosition(engine::Point(10, 10), engine::Point(300, 400));

@@ -85,7 +85,8 @@ public:
         if (id != 7 && id != 8 && id != 13) line += " " + std::to_string(arg);
         if (id == 7 || id == 8) line += " " + std::to_string(reinterpret_cast<const kelvo::FIGHT_BUFF*>(arg)->GetKey());
         if (id == 13) line += " " + std::to_string(reinterpret_cast<const kelvo::SKILL_EFFECT_ARG*>(arg)->skillId);
-        if ((id == 0 || id == 15) && board) line += " steps " + std::to_string(static_cast<int>(board->getMovingSteps()));
+        if ((id == 0 || id == 15) && board)
+            line += " steps " + std::to_string(static_cast<int>(board->getMovingSteps()));
         lines.push_back(line);
     }
     int count(const std::string& prefix) const {

@@ -359,7 +359,6 @@ TEST_F(ActorTest, BatchLayerDrawsActorsInOneBatch) {
     EXPECT_TRUE(gltest::near(0x00000000, pixel(9, 9)));
 }
 
-
 // ---- siblings drawn together ----
 
 // Actors under one parent, each placed and showing one key frame (0 shows

@@ -97,8 +97,9 @@ TEST_F(FightReplayTest, TheFixedLinesOfTheTrace) {
     // whose skill starts after 3 - 1 rounds, 60 hp.
     const std::vector<std::string> groups = eventsOf(trace, "group_start");
     ASSERT_EQ(3u, groups.size()) << trace;
-    const char* const empty = "{\"unit\":3,\"1\":0,\"3\":0,\"6\":0,\"7\":0,\"13\":0,\"14\":0},"
-                              "{\"unit\":4,\"1\":0,\"3\":0,\"6\":0,\"7\":0,\"13\":0,\"14\":0}]}";
+    const char* const empty =
+        "{\"unit\":3,\"1\":0,\"3\":0,\"6\":0,\"7\":0,\"13\":0,\"14\":0},"
+        "{\"unit\":4,\"1\":0,\"3\":0,\"6\":0,\"7\":0,\"13\":0,\"14\":0}]}";
     EXPECT_NE(std::string::npos,
               groups[0].find(std::string("\"event\":\"group_start\",\"index\":0,\"scene\":0,\"slots\":["
                                          "{\"unit\":0,\"1\":70,\"3\":0,\"6\":70,\"7\":0,\"13\":0,\"14\":0},"
@@ -123,11 +124,12 @@ TEST_F(FightReplayTest, TheFixedLinesOfTheTrace) {
     // and 2 for hero 2.
     const std::vector<std::string> values = eventsOf(trace, "values");
     ASSERT_FALSE(values.empty());
-    EXPECT_EQ("{\"t\":0,\"event\":\"values\",\"changes\":[[0,0,1,1,840],[0,0,1,3,15],[0,0,1,6,840],[0,0,1,9,1],"
-              "[0,0,1,10,1],[0,0,1,12,12],[0,0,1,15,840],[0,1,1,4,12],[0,1,1,5,2],[0,1,1,7,40],[0,1,1,8,10],"
-              "[0,2,1,4,10],[0,2,1,5,3],[0,2,1,7,36],[0,2,1,8,2],[0,3,1,4,8],[0,3,1,5,2],[0,3,1,7,44],"
-              "[0,3,1,8,10],[1,0,1,9,1],[1,0,1,10,1]]}",
-              values[0]);
+    EXPECT_EQ(
+        "{\"t\":0,\"event\":\"values\",\"changes\":[[0,0,1,1,840],[0,0,1,3,15],[0,0,1,6,840],[0,0,1,9,1],"
+        "[0,0,1,10,1],[0,0,1,12,12],[0,0,1,15,840],[0,1,1,4,12],[0,1,1,5,2],[0,1,1,7,40],[0,1,1,8,10],"
+        "[0,2,1,4,10],[0,2,1,5,3],[0,2,1,7,36],[0,2,1,8,2],[0,3,1,4,8],[0,3,1,5,2],[0,3,1,7,44],"
+        "[0,3,1,8,10],[1,0,1,9,1],[1,0,1,10,1]]}",
+        values[0]);
 
     // The tap on hero 2 with its energy full (2 of 2) casts its heal of
     // 250, back to the maximum 840, and spends the energy.

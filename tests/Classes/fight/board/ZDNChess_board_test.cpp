@@ -113,13 +113,16 @@ TEST_F(BoardTest, ANewRoundsSteps) {
         int stepsBefore;
         int stepsAfter;
     } cases[] = {
-        {"a gate refills", 0, 3, 2, 7},           {"a gate's first round", 0, 0, 0, 7},
-        {"endless, first round adds", 1, 0, 2, 9}, {"endless, later rounds keep", 1, 1, 2, 2},
-        {"world boss, first round adds", 2, 0, 0, 7}, {"world boss, later rounds keep", 2, 4, 3, 3},
+        {"a gate refills", 0, 3, 2, 7},
+        {"a gate's first round", 0, 0, 0, 7},
+        {"endless, first round adds", 1, 0, 2, 9},
+        {"endless, later rounds keep", 1, 1, 2, 2},
+        {"world boss, first round adds", 2, 0, 0, 7},
+        {"world boss, later rounds keep", 2, 4, 3, 3},
     };
     fighttest::clearFightValues();
     fighttest::setFightValue(0, 12, 1, 0, 5.0f);
-    fighttest::setFightValue(0, 12, 2, 0, 0.5f);  // 7.5
+    fighttest::setFightValue(0, 12, 2, 0, 0.5f);   // 7.5
     fighttest::setFightValue(1, 12, 1, 0, 20.0f);  // the enemy's do not count
     for (const auto& c : cases) {
         mgr->SetActMode(c.actMode);

@@ -216,12 +216,9 @@ TEST_F(SkillTest, LineAnimationsReplaceTheColourAnimations) {
         int shape;
         int rows, columns, crosses;  // line nodes built
         bool colours;
-    } cases[] = {{"one cell", 4, 0, 0, 0, true},
-                 {"row", 1, 1, 0, 0, false},
-                 {"column", 2, 0, 1, 0, false},
-                 {"row and column", 3, 1, 1, 1, false},
-                 {"two rows", 61, 2, 0, 0, false},
-                 {"two columns", 62, 0, 2, 0, false}};
+    } cases[] = {{"one cell", 4, 0, 0, 0, true},   {"row", 1, 1, 0, 0, false},
+                 {"column", 2, 0, 1, 0, false},    {"row and column", 3, 1, 1, 1, false},
+                 {"two rows", 61, 2, 0, 0, false}, {"two columns", 62, 0, 2, 0, false}};
     fighttest::ConfiguredNodes nodes(fighttest::boardNodeNames());
     for (const auto& c : cases) {
         stubs::resetJournal();

@@ -53,7 +53,8 @@ TEST(SettleKinds, FitAndDescription) {
         int kind;
         int fitsElement;  // 0 none
         const char* desc;
-    } cases[] = {{0, 1, "攻击"}, {1, 2, "攻击"}, {2, 3, "攻击"}, {3, 0, "能量"}, {4, 0, "生命"}, {5, 0, ""}, {-1, 0, ""}};
+    } cases[] = {{0, 1, "攻击"}, {1, 2, "攻击"}, {2, 3, "攻击"}, {3, 0, "能量"},
+                 {4, 0, "生命"}, {5, 0, ""},     {-1, 0, ""}};
     for (const auto& c : cases) {
         for (int element = 0; element <= 4; ++element)
             EXPECT_EQ(element != 0 && element == c.fitsElement, kelvo::IsFitKind(element, c.kind))
@@ -155,8 +156,7 @@ TEST_F(SettleTest, GroupValues) {
 
 // value x (1 + bonus x "Bouns") x "SameColor" or "DiffColor", per set.
 TEST_F(SettleTest, BonusAndColourFactor) {
-    useCoefficients(
-        R"({"FightArg_PVE":{"Bouns":"0.5","SameColor":"3","DiffColor":"-2"}})");
+    useCoefficients(R"({"FightArg_PVE":{"Bouns":"0.5","SameColor":"3","DiffColor":"-2"}})");
     EXPECT_DOUBLE_EQ(10.0 * 2.0 * 3.0, controller->CalcValueWithBounsKindAddition(10, 2, true, 0));
     // A negative coefficient passes unchanged: 10 x 1.5 x -2 = -30.
     EXPECT_DOUBLE_EQ(-30.0, controller->CalcValueWithBounsKindAddition(10, 1, false, 2));
@@ -356,11 +356,16 @@ TEST_F(SettleTest, StepOrderOfTheEndlessTrial) {
     controller->settlementHandle();
     mgr->SetActMode(0);
     const size_t steps[] = {
-        traceAt("\n  计算连击加成后:"),          traceAt("\n  敌方防御力10.00\n"),
-        traceAt("\n  各英雄最终伤害和:  100.00  \n"), traceAt("(S)吸血效果 10.00\n"),
-        traceAt("  本方 生命 500.00 -> 510.00"),  traceAt(" 能量回复结算"),
-        traceAt("  本方英雄1 能量 0.00 -> 10.00"), traceAt(" 生命回复结算"),
-        traceAt("  首屏加成: 15.00\n"),           traceAt("  本方 生命 510.00 -> 525.00"),
+        traceAt("\n  计算连击加成后:"),
+        traceAt("\n  敌方防御力10.00\n"),
+        traceAt("\n  各英雄最终伤害和:  100.00  \n"),
+        traceAt("(S)吸血效果 10.00\n"),
+        traceAt("  本方 生命 500.00 -> 510.00"),
+        traceAt(" 能量回复结算"),
+        traceAt("  本方英雄1 能量 0.00 -> 10.00"),
+        traceAt(" 生命回复结算"),
+        traceAt("  首屏加成: 15.00\n"),
+        traceAt("  本方 生命 510.00 -> 525.00"),
         traceAt("  敌方 生命 5000.00 -> 4900.00"),
     };
     for (size_t i = 1; i < sizeof steps / sizeof steps[0]; ++i) EXPECT_LT(steps[i - 1], steps[i]) << i;
@@ -437,8 +442,11 @@ TEST_F(SettleTest, HitSoundByAttackKind) {
     const struct {
         int kind;
         const char* sound;
-    } cases[] = {{1, "sound SOUND_BOXING"},    {2, "sound SOUND_ARROW_HIT"}, {3, "sound SOUND_SWORD_CUT"},
-                 {0, "sound SOUND_STAFF_HIT"}, {7, "sound SOUND_STAFF_HIT"}};
+    } cases[] = {{1, "sound SOUND_BOXING"},
+                 {2, "sound SOUND_ARROW_HIT"},
+                 {3, "sound SOUND_SWORD_CUT"},
+                 {0, "sound SOUND_STAFF_HIT"},
+                 {7, "sound SOUND_STAFF_HIT"}};
     for (const auto& c : cases) {
         shown.lines.clear();
         hero(1).attackKind = c.kind;

@@ -34,7 +34,8 @@ protected:
         board42.replace(0, digits.size(), digits);
         setKinds(board42);
         std::vector<Chess*> pieces;
-        for (size_t i = 0; i < digits.size(); ++i) pieces.push_back(board->getChess(static_cast<int>(i % 7), static_cast<int>(i / 7)));
+        for (size_t i = 0; i < digits.size(); ++i)
+            pieces.push_back(board->getChess(static_cast<int>(i % 7), static_cast<int>(i / 7)));
         return pieces;
     }
     void clear(std::vector<Chess*>& pieces, unsigned int type) {
@@ -97,7 +98,8 @@ TEST_F(SkillClearTest, ValuesForTheCasterAndTheOthers) {
     EXPECT_FLOAT_EQ(40.0f, plain(0, 2, 2));
     EXPECT_FLOAT_EQ(40.0f, plain(0, 2, 3));
     EXPECT_FLOAT_EQ(542.0f, plain(0, 1, 0));
-    EXPECT_NE(std::string::npos, traceText().find("技能消除结算(位于玩家回合0 敌方回合 0) 连击数无效(0) 首屏消除加成值无效(0.00)"));
+    EXPECT_NE(std::string::npos,
+              traceText().find("技能消除结算(位于玩家回合0 敌方回合 0) 连击数无效(0) 首屏消除加成值无效(0.00)"));
     // No enemy turn: the board stays as it is, no next round uncovers it.
     run(3.0f);
     EXPECT_TRUE(shown.with("mask").empty());
@@ -177,10 +179,10 @@ TEST_F(SkillClearTest, WithoutTheEffectBit) {
 // A formula the script does not know gives its base 0: no damage.
 TEST_F(SkillClearTest, BombsHitThroughTheSkillFormula) {
     ASSERT_TRUE(engine::ScriptHost::shared().resetGlobal());
-    ASSERT_TRUE(engine::ScriptHost::shared().runScriptText(
-        "var skill_formula = { get_result: function(id, base) {"
-        " return id == 7001 ? -30 : (id == 7002 ? -12.5 : base); } };",
-        "bombs.js"));
+    ASSERT_TRUE(
+        engine::ScriptHost::shared().runScriptText("var skill_formula = { get_result: function(id, base) {"
+                                                   " return id == 7001 ? -30 : (id == 7002 ? -12.5 : base); } };",
+                                                   "bombs.js"));
     addHero(1, 1, 95);
     auto& bombs = controller->GetFlyBombs();
     bombs.push_back(kelvo::FLY_BOMB_INFO{7001});

@@ -36,8 +36,8 @@ std::ostream& operator<<(std::ostream& out, const std::vector<double>& v) {
 std::ostream& operator<<(std::ostream& out, const Tables& t) {
     return out << "SingleAdjust" << t.singleAdjust << " Single" << t.single << " Bouns" << t.bouns << " SameColor"
                << t.sameColor << " DiffColor" << t.diffColor << " Drop" << t.drop << " ComboAdjust" << t.comboAdjust
-               << " Combo" << t.combo << " 1stScrAdjust" << t.firstScreen << " Atk" << t.atk << " Cp" << t.cp
-               << " Hp" << t.hp;
+               << " Combo" << t.combo << " 1stScrAdjust" << t.firstScreen << " Atk" << t.atk << " Cp" << t.cp << " Hp"
+               << t.hp;
 }
 
 template <int N>
@@ -46,25 +46,18 @@ std::vector<double> row(const double (&table)[N]) {
 }
 
 Tables current() {
-    return {row(g_fightArgSingleAdjust), row(g_fightArgSingle),      row(g_fightArgBouns),
-            row(g_fightArgSameColor),    row(g_fightArgDiffColor),   row(g_fightArgDrop),
-            row(g_fightArgComboAdjust),  row(g_fightArgCombo),       row(g_fightArg1stScrAdjust),
-            row(g_fightArgSkillAtk),     row(g_fightArgSkillCp),     row(g_fightArgSkillHp)};
+    return {row(g_fightArgSingleAdjust), row(g_fightArgSingle),   row(g_fightArgBouns),       row(g_fightArgSameColor),
+            row(g_fightArgDiffColor),    row(g_fightArgDrop),     row(g_fightArgComboAdjust), row(g_fightArgCombo),
+            row(g_fightArg1stScrAdjust), row(g_fightArgSkillAtk), row(g_fightArgSkillCp),     row(g_fightArgSkillHp)};
 }
 
 Tables defaults() {
-    return {{1.0, 1.0, 1.0},
-            {0.7, 0.7, 0.7},
-            {0.3, 0.3, 0.3},
-            {4.0, 4.0, 4.0},
-            {1.0, 1.0, 1.0},
-            {1.0, 1.0, 1.0},
-            {1.0, 1.0, 1.0},
-            {0.1, 0.1, 0.1},
-            {1.0, 1.0, 1.0},
-            {7.0, 10.2, 9.8, 10.2, 9.6},
-            {8.0, 8.0, 8.0, 8.0, 8.0},
-            {1.5, 4.0, 7.0, 7.0, 7.0}};
+    return {{1.0, 1.0, 1.0},           {0.7, 0.7, 0.7},
+            {0.3, 0.3, 0.3},           {4.0, 4.0, 4.0},
+            {1.0, 1.0, 1.0},           {1.0, 1.0, 1.0},
+            {1.0, 1.0, 1.0},           {0.1, 0.1, 0.1},
+            {1.0, 1.0, 1.0},           {7.0, 10.2, 9.8, 10.2, 9.6},
+            {8.0, 8.0, 8.0, 8.0, 8.0}, {1.5, 4.0, 7.0, 7.0, 7.0}};
 }
 
 Json::Value parse(const std::string& text) {
@@ -101,8 +94,8 @@ protected:
 
 // Runs first in the program: nothing has loaded the tables yet.
 TEST_F(FightArgs, TablesHoldZeroUntilTheFirstLoad) {
-    const Tables zero = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0},
-                         {0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}};
+    const Tables zero = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0},       {0, 0, 0},       {0, 0, 0},
+                         {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}};
     EXPECT_EQ(zero, current());
     EXPECT_TRUE(CFightMgr::GetInstance()->GetPVPParameter().isNull());
 }
@@ -120,7 +113,9 @@ TEST_F(FightArgs, DocumentsToTables) {
         {"document not an object", R"([1,2])", 1, [](Tables&) {}},
         {"section not an object", R"({"FightArg_PVE":"0.5","FightArg_Skill":[1]})", 1, [](Tables&) {}},
         {"number against string", R"({"FightArg_PVE":{"Single":0.5,"Bouns":"0.5","Drop":true,"Combo":null}})", 1,
-         [](Tables& t) { t.bouns = {0.5, 0.5, 0.5}; }},
+         [](Tables& t) {
+             t.bouns = {0.5, 0.5, 0.5};
+         }},
         {"every key of the plain fight",
          R"({"FightArg_PVE":{"SingleAdjust":"1.5","Single":"0.6","Bouns":"0.4","SameColor":"3","DiffColor":"1.25",
              "Drop":"0.8","ComboAdjust":"0.9","Combo":"0.2","1stScrAdjust":"0.75"},
@@ -147,7 +142,10 @@ TEST_F(FightArgs, DocumentsToTables) {
         {"pvp sections per set",
          R"({"FightArg_PVP_Atk":{"Drop":"2"},"FightArg_PVP_HpRecover":{"Drop":"3"},
              "FightArg_PVP_CpRecover":{"Drop":"4"}})",
-         3, [](Tables& t) { t.drop = {2, 3, 4}; }},
+         3,
+         [](Tables& t) {
+             t.drop = {2, 3, 4};
+         }},
         {"texts that are no finite number",
          R"({"FightArg_PVE":{"SingleAdjust":"nan","Single":"inf","Bouns":"1e999","SameColor":"-nan",
              "DiffColor":"","Drop":"x1","ComboAdjust":"  ","Combo":"infinity"}})",
@@ -165,13 +163,19 @@ TEST_F(FightArgs, DocumentsToTables) {
              t.drop = {0, 0, 0};
              t.firstScreen = {0.5, 0.5, 0.5};
          }},
-        {"5,x,6", R"({"FightArg_Skill":{"Atk":"5,x,6"}})", 1, [](Tables& t) { t.atk = {5, 6, 9.8, 10.2, 9.6}; }},
+        {"5,x,6", R"({"FightArg_Skill":{"Atk":"5,x,6"}})", 1,
+         [](Tables& t) {
+             t.atk = {5, 6, 9.8, 10.2, 9.6};
+         }},
         {"seven numbers", R"({"FightArg_Skill":{"Cp":"1,2,3,4,5,6,7"}})", 1,
-         [](Tables& t) { t.cp = {1, 2, 3, 4, 5}; }},
+         [](Tables& t) {
+             t.cp = {1, 2, 3, 4, 5};
+         }},
         {"empty pieces and blanks", R"({"FightArg_Skill":{"Hp":"1.5, 2 ,,3,"}})", 1,
-         [](Tables& t) { t.hp = {1.5, 2, 3, 7, 7}; }},
-        {"rank lists in every mode",
-         R"({"FightArg_Skill":{"Atk":"1,2,3,4,5","Cp":"nan,9","Hp":4}})", 3,
+         [](Tables& t) {
+             t.hp = {1.5, 2, 3, 7, 7};
+         }},
+        {"rank lists in every mode", R"({"FightArg_Skill":{"Atk":"1,2,3,4,5","Cp":"nan,9","Hp":4}})", 3,
          [](Tables& t) {
              t.atk = {1, 2, 3, 4, 5};
              t.cp = {9, 8, 8, 8, 8};
@@ -253,8 +257,8 @@ TEST_F(FightArgs, RankClamp) {
 // machine has a locale with a decimal comma, the load runs under it.
 TEST_F(FightArgs, DecimalPointWhateverTheNumericLocale) {
     const std::string saved = setlocale(LC_NUMERIC, nullptr);
-    const char* const commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "ru_RU.UTF-8",
-                                        "nl_NL.UTF-8", "de_DE",      "fr_FR"};
+    const char* const commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8",  "fr_FR.UTF-8", "fr_FR.utf8",
+                                        "ru_RU.UTF-8", "nl_NL.UTF-8", "de_DE",       "fr_FR"};
     bool comma = false;
     for (const char* name : commaLocales) {
         if (setlocale(LC_NUMERIC, name) && std::strcmp(localeconv()->decimal_point, ",") == 0) {

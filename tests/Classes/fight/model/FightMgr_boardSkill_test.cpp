@@ -244,8 +244,8 @@ TEST_F(BoardSkillTest, ShapeTable) {
         {62, 4, 6, concat(column(6), column(5)), 2, {34, 33}},
     };
     for (const auto& c : cases) {
-        const std::string name = "shape " + std::to_string(c.shape) + " at " + std::to_string(c.row) + "," +
-                                 std::to_string(c.column);
+        const std::string name =
+            "shape " + std::to_string(c.shape) + " at " + std::to_string(c.row) + "," + std::to_string(c.column);
         prepare(c.shape, 3, 0);
         EXPECT_EQ(c.cells, targetsAround(c.row, c.column)) << name;
         const int anchor = c.row * 7 + c.column;
@@ -275,12 +275,8 @@ TEST_F(BoardSkillTest, AnchorsAccumulateAndLinesAreNotClipped) {
         int shape, row, column;
         std::vector<int> cells;
     } outside[] = {
-        {1, 7, 0, range(49, 55)},
-        {2, 7, 2, column(2)},
-        {4, 7, 0, {}},
-        {56, 6, 2, {37}},
-        {51, 6, 2, {37}},
-        {61, 7, 0, concat(range(49, 55), range(42, 48))},
+        {1, 7, 0, range(49, 55)}, {2, 7, 2, column(2)}, {4, 7, 0, {}},
+        {56, 6, 2, {37}},         {51, 6, 2, {37}},     {61, 7, 0, concat(range(49, 55), range(42, 48))},
     };
     for (const auto& c : outside) {
         prepare(c.shape, 1, 0);
@@ -485,7 +481,8 @@ TEST_F(BoardSkillTest, CastsByTargetModeAndSide) {
     EXPECT_TRUE(heard.lines.empty());
     EXPECT_EQ(1, actionEnds());
     const std::vector<std::string> lines = stubs::journal();
-    EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("TipBox ", 0) == 0; }));
+    EXPECT_EQ(
+        1, std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("TipBox ", 0) == 0; }));
     board->SetMovingSteps(5);
     stubs::resetJournal();
     stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(tree));
@@ -639,7 +636,7 @@ TEST_F(BoardSkillTest, LoadingAndTheLayoutRevertSwallowTouches) {
 TEST_F(BoardSkillTest, TheBoardEditorStepsAPiecesKind) {
     stubs::setAnswer("CDbgMgr::TestEditorMode", 2LL);
     setKinds(fighttest::withCells(fighttest::quietBoard(), {{1, 2}}, '6'));  // kind 5
-    mgr->ExcuteBoardSkill(record(3156, 10));  // the editor comes before targeting
+    mgr->ExcuteBoardSkill(record(3156, 10));                                 // the editor comes before targeting
     EXPECT_TRUE(mgr->HandleTouchDown(touchOn(1, 2)));
     EXPECT_EQ(0, cell(9)->getKind());
     char text[64];

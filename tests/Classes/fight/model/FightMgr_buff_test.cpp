@@ -84,7 +84,7 @@ TEST_F(BuffTest, PeriodicHealOverRounds) {
 }
 
 TEST_F(BuffTest, RoundsOfOtherKindsAndSidesAreSkipped) {
-    addSkill(603, "2:1:1=1:1001:1");  // on the enemy side
+    addSkill(603, "2:1:1=1:1001:1");       // on the enemy side
     addSkill(604, "1:1:2=100000:1001:1");  // timed
     mgr->ExcuteSkillImm(0, 1, 603, 1);
     mgr->ExcuteSkillImm(0, 1, 604, 1);
@@ -114,7 +114,7 @@ TEST_F(BuffTest, SameFifthInAGroupReplacesInPlace) {
     kelvo::skillConfig& other = addSkill(607, "1:1:1=5:3003:6");
     other.skill_group = 4;
     kelvo::skillConfig& second = addSkill(608, "1:1:1=3:2007:9");
-    second.skill_group = 9;  // another group, the same fifth number
+    second.skill_group = 9;           // another group, the same fifth number
     addSkill(619, "1:1:1=9:2007:9");  // group 0: never replaced
     set(0, 7, 2, 0, 0.1f);
     mgr->ExcuteSkillImm(0, 1, 619, 1);

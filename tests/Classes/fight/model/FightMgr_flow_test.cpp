@@ -46,8 +46,8 @@ protected:
     }
     // Casts of a whole skill, by their trace.
     int casts(int side, int skill, int level) const {
-        const std::string line = std::string(kelvo::CFightMgr::GetSideDes(side)) + " 释放技能 " + std::to_string(skill) +
-                                 " 等级 " + std::to_string(level) + "\n";
+        const std::string line = std::string(kelvo::CFightMgr::GetSideDes(side)) + " 释放技能 " +
+                                 std::to_string(skill) + " 等级 " + std::to_string(level) + "\n";
         int n = 0;
         for (const std::string& trace : traces) n += trace == line;
         return n;
@@ -61,9 +61,7 @@ protected:
         buff.expiry = 100;
         return buff;
     }
-    static std::string roundStep() {
-        return std::string(kelvo::CFightMgr::GetSideDes(0)) + "受到盘面技能的buff效果\n";
-    }
+    static std::string roundStep() { return std::string(kelvo::CFightMgr::GetSideDes(0)) + "受到盘面技能的buff效果\n"; }
     // The manager's journal lines but the save's.
     static Lines calls() {
         Lines lines;
@@ -157,8 +155,9 @@ TEST_F(FightFlow, ResetInsideTheFightSceneChangesNothing) {
     EXPECT_EQ(0, mgr->GetActMode());
     EXPECT_EQ(0, mgr->GetPassTime());
     EXPECT_EQ(0, mgr->GetFightResultType()) << "the result stays";
-    EXPECT_EQ((Lines{"CFightMgr::ClearGuideData", "CFightMgr::SetRevertingChessLayout false", "CFightMgr::LoadGuideData"}),
-              linesOf("CFightMgr::"));
+    EXPECT_EQ(
+        (Lines{"CFightMgr::ClearGuideData", "CFightMgr::SetRevertingChessLayout false", "CFightMgr::LoadGuideData"}),
+        linesOf("CFightMgr::"));
     EXPECT_EQ(305, mgr->GetGateFootPrint()) << "the saved fight's gate";
     EXPECT_EQ(305, mgr->GetPassId());
     mgr->SetGateFootPrint(-1);
@@ -288,9 +287,9 @@ TEST_F(FightFlow, PassiveSkillTimings) {
     mgr->ProcessMyRound();
     // The timing-1 item runs (its value effect closes an action of its own
     // and ends its cast), then the hp fill, then one round step per side.
-    EXPECT_EQ((Lines{"CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd", "CFightMgr::OnActionEnd", "CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd",
-                     "CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd", "CFightMgr::GetEvnetTipCfg 2, -1",
-                     "CFightMgr::GetEvnetTipCfg 3, -1"}),
+    EXPECT_EQ((Lines{"CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd", "CFightMgr::OnActionEnd",
+                     "CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd", "CFightMgr::OnActionBegin",
+                     "CFightMgr::OnActionEnd", "CFightMgr::GetEvnetTipCfg 2, -1", "CFightMgr::GetEvnetTipCfg 3, -1"}),
               calls());
     EXPECT_EQ(1, eventsOf(13));
     EXPECT_EQ(0, eventsOf(15)) << "the first of two items does not pay";
@@ -378,8 +377,8 @@ TEST_F(FightFlow, OperQuitTextsPerMode) {
         int mode, act;
         const char* text;
     };
-    for (const Case& c : {Case{1, 2, "boss"}, Case{1, 1, "endless"}, Case{1, 0, "pve"}, Case{3, 0, "pvp"},
-                          Case{2, 0, ""}}) {
+    for (const Case& c :
+         {Case{1, 2, "boss"}, Case{1, 1, "endless"}, Case{1, 0, "pve"}, Case{3, 0, "pvp"}, Case{2, 0, ""}}) {
         mgr->SetFightMode(c.mode);
         mgr->SetActMode(c.act);
         freshJournal();
@@ -433,16 +432,28 @@ TEST_F(FightFlow, ReturnToWorldPerCase) {
     };
     const Case cases[] = {
         {4, 0, 0, 12, {"GameSingleton::setMapType 12", "UIMgr::ReplaceScene 54, 0, 0, true"}},
-        {0, 1, 0, 0,
+        {0,
+         1,
+         0,
+         0,
          {"GameSingleton::setMapType 0", "GameSingleton::setCurPassId 0", "GameSingleton::setMapType 0",
           "GameSingleton::setGameBackToArea false", "UIMgr::ReplaceScene 17, 0, 0, true"}},
-        {0, 1, 1, 0,
+        {0,
+         1,
+         1,
+         0,
          {"GameSingleton::setMapType 0", "GameSingleton::setGameBackToArea false",
           "UIMgr::ReplaceScene 17, 0, 0, true"}},
-        {0, 0, 0, 12,
+        {0,
+         0,
+         0,
+         12,
          {"GameSingleton::setMapType 12", "GameSingleton::setRunCloudNum 9", "GameSingleton::setGameBackToArea true",
           "GameSingleton::backMainMap 12", "UIMgr::ReplaceScene 17, 0, 0, true"}},
-        {0, 0, 1, 0,
+        {0,
+         0,
+         1,
+         0,
          {"GameSingleton::setMapType 0", "GameSingleton::setGameBackToArea false", "GameSingleton::backMainMap 0",
           "UIMgr::ReplaceScene 17, 0, 0, true"}},
     };
@@ -500,12 +511,12 @@ protected:
     }
     struct Inner : FlowFixture {
         void TestBody() override {}
+        using FlowFixture::addSkill;
+        using FlowFixture::freshJournal;
+        using FlowFixture::linesOf;
+        using FlowFixture::mgr;
         using FlowFixture::SetUp;
         using FlowFixture::TearDown;
-        using FlowFixture::addSkill;
-        using FlowFixture::linesOf;
-        using FlowFixture::freshJournal;
-        using FlowFixture::mgr;
     } fixture;
     kelvo::ChessBoard* board = nullptr;
 };

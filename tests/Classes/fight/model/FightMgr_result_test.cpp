@@ -83,15 +83,11 @@ TEST_F(FightResult, MessageBodiesByTypeAndActMode) {
     const Case cases[] = {
         {"lost", 2, 0, R"({"pass_id":204,"progress":2,"result":1})", false},
         {"gave up", 1, 0, R"({"pass_id":204,"progress":2,"result":1})", false},
-        {"won",
-         0,
-         0,
+        {"won", 0, 0,
          R"({"ach":{"combo":3},"append_gold":{"average_clean":50,"clean_gems":37,"rounds":4},"assess":3,)"
          R"("pass_id":204,"pass_node":6,"pass_sorce":950,"progress":2,"result":0})",
          false},
-        {"won the trial run",
-         0,
-         1,
+        {"won the trial run", 0, 1,
          R"({"ach":{"combo":3,"endless":2},"append_gold":{"average_clean":50,"clean_gems":37,"rounds":4},)"
          R"("assess":0,"pass_id":204,"pass_node":6,"pass_sorce":950,"progress":2,"result":0})",
          true},
@@ -240,9 +236,9 @@ TEST_F(FightResult, AssessmentStars) {
         int act, rounds, stars;
     };
     const Case cases[] = {
-        {"8|12", 0, 0, 3},  {"8|12", 0, 8, 3},  {"8|12", 0, 9, 2}, {"8|12", 0, 12, 2}, {"8|12", 0, 13, 1},
-        {"0|12", 0, 5, 0},  {"8|0", 0, 5, 0},   {"8", 0, 5, 0},    {"", 0, 5, 0},      {"x|12", 0, 5, 0},
-        {"8|12", 1, 5, 0},  {"8|12|3", 0, 10, 2},
+        {"8|12", 0, 0, 3},  {"8|12", 0, 8, 3}, {"8|12", 0, 9, 2}, {"8|12", 0, 12, 2},
+        {"8|12", 0, 13, 1}, {"0|12", 0, 5, 0}, {"8|0", 0, 5, 0},  {"8", 0, 5, 0},
+        {"", 0, 5, 0},      {"x|12", 0, 5, 0}, {"8|12", 1, 5, 0}, {"8|12|3", 0, 10, 2},
     };
     for (const Case& c : cases) {
         freshJournal();
@@ -307,8 +303,8 @@ TEST_F(FightResult, PlayerDeadAtTheTolerance) {
 TEST_F(FightResult, RebirthKeepsTheRound) {
     // Slot 2's active skill costs 30 energy at any level.
     ASSERT_TRUE(engine::ScriptHost::shared().resetGlobal());
-    ASSERT_TRUE(engine::ScriptHost::shared().runScriptText("function cal_hero_formula(id, lv) { return 30; }",
-                                                           "hero.js"));
+    ASSERT_TRUE(
+        engine::ScriptHost::shared().runScriptText("function cal_hero_formula(id, lv) { return 30; }", "hero.js"));
     addSkill(601, "1:1:0=0:1001:1", 0);
     addCard(1, 1, 100, 5, 2);
     addCard(2, 2, 60, 5, 2)->heroDB.active_skill_id = 601;

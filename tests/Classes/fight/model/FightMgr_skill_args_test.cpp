@@ -44,9 +44,9 @@ protected:
 
 // The record as its seventeen fields in order.
 std::vector<int> fieldsOf(const SKILL_EFFECT_ARG& r) {
-    return {r.index,      r.count,    r.skillId, r.level,     r.casterSide, r.casterUnit,
-            r.targetUnit, r.targetSide, r.effectKind, r.buffKind, r.duration, r.fifth,
-            r.formulaId,  r.skillGroup, r.attribute, r.valueType, r.timing};
+    return {r.index,      r.count,      r.skillId,    r.level,     r.casterSide, r.casterUnit,
+            r.targetUnit, r.targetSide, r.effectKind, r.buffKind,  r.duration,   r.fifth,
+            r.formulaId,  r.skillGroup, r.attribute,  r.valueType, r.timing};
 }
 
 TEST_F(SkillArgs, EffectTextsToRecords) {
@@ -88,7 +88,10 @@ TEST_F(SkillArgs, EffectTextsToRecords) {
          1,
          {{1, 1, 1001, 3, 0, 1, 0, 0, 1, 0, 0, 1002, -2147483647 - 1, 6, 2, 1, 0}},
          1},
-        {"1:1:0=0:99999999999:1|0:1:0=0:1002:1", 0, 0, 1,
+        {"1:1:0=0:99999999999:1|0:1:0=0:1002:1",
+         0,
+         0,
+         1,
          {{1, 2, 1001, 3, 0, 1, 0, 0, 1, 0, 0, 1002, 1, 6, 2, 1, 0},
           {2, 2, 1001, 3, 0, 1, 0, 1, 1, 0, 0, 1002, 1, 6, 2, 1, 0}},
          1},
@@ -178,10 +181,10 @@ TEST_F(SkillArgs, PostCastEffect) {
         bool need;
     };
     const Case cases[] = {
-        {"1:1:0=0:3001:1", 0, true},            // before the first round: always
-        {"1:1:0=0:3001:1", 1, false},           // a bonus value only
-        {"1:1:0=0:1001:1", 1, true},            // a plain value
-        {"2:0:0=0:1201:7", 2, true},            // a board effect
+        {"1:1:0=0:3001:1", 0, true},   // before the first round: always
+        {"1:1:0=0:3001:1", 1, false},  // a bonus value only
+        {"1:1:0=0:1001:1", 1, true},   // a plain value
+        {"2:0:0=0:1201:7", 2, true},   // a board effect
         {"1:1:0=0:2007:1|2:1:1=2:1003:1", 1, true},
         {"1:1:0=0:2007:1|1:1:1=2:3003:1", 1, false},
         {"", 1, false},

@@ -47,7 +47,7 @@ TEST_F(CastTest, PrepairBranches) {
         const char* name;
         int steps;
         const char* effect;
-        int confirm;      // setting 8
+        int confirm;  // setting 8
         int focusSlot;
         int round;
         const char* box;  // the MsgBox line, "" for none
@@ -55,11 +55,12 @@ TEST_F(CastTest, PrepairBranches) {
     };
     const Case cases[] = {
         {"no act", 2, kHeal, 1, 0, 0, "MsgBox CastSkill_NoAct, 21, 技能 skill501, des501 步数不足 3, 0, null", false},
-        {"need select", 3, "1:0:0=0:1104:5", 1, 0, 0, "MsgBox CastSkill_NeedSelect, 11, 技能 skill501, des501 消耗 3, 0, null",
-         true},
+        {"need select", 3, "1:0:0=0:1104:5", 1, 0, 0,
+         "MsgBox CastSkill_NeedSelect, 11, 技能 skill501, des501 消耗 3, 0, null", true},
         {"no confirmation", 3, kHeal, 0, 0, 0, "", true},
         {"confirm", 3, kHeal, 1, 0, 0, "MsgBox CastSkill, 10, 技能 skill501, des501 消耗 3, 0, null", false},
-        {"guide before its round", 3, kHeal, 1, 2, 1, "MsgBox CastSkill, 10, 技能 skill501, des501 消耗 3, 0, null", false},
+        {"guide before its round", 3, kHeal, 1, 2, 1, "MsgBox CastSkill, 10, 技能 skill501, des501 消耗 3, 0, null",
+         false},
         {"guide", 3, kHeal, 1, 2, 2, "MsgBox CastSkill_Guide, 10, 技能 skill501, des501 消耗 3, 0, null", false},
     };
     for (const Case& c : cases) {
@@ -248,9 +249,9 @@ TEST_F(CastTest, OnlyTheLastRecordPays) {
     EXPECT_EQ(1, steps());
     EXPECT_EQ(0.0f, value(0, 2, 1, 2));
     const std::vector<std::string> expected = {
-        "event 0 0 steps 3",  "event 13 506",        // first heal, unpaid
-        "event 0 0 steps 1",  "event 15 20 steps 1",  // payment: unit 2 x 10 + type 0
-        "event 0 0 steps 1",  "event 13 506",         // second heal
+        "event 0 0 steps 3", "event 13 506",         // first heal, unpaid
+        "event 0 0 steps 1", "event 15 20 steps 1",  // payment: unit 2 x 10 + type 0
+        "event 0 0 steps 1", "event 13 506",         // second heal
     };
     EXPECT_EQ(expected, events.lines);
 
@@ -314,7 +315,8 @@ TEST_F(CastTest, UnitsOfAValueEffect) {
         for (int unit = 1; unit <= 4; ++unit) set(0, 8, 1, unit, 10.0f * unit);
         addSkill(510, c.effect, 0, 1);
         mgr->ExcuteSkillImm(0, 1, 510, 1);
-        for (int unit = 0; unit <= 4; ++unit) EXPECT_EQ(c.expected[unit], value(0, c.attribute, c.valueType, unit)) << unit;
+        for (int unit = 0; unit <= 4; ++unit)
+            EXPECT_EQ(c.expected[unit], value(0, c.attribute, c.valueType, unit)) << unit;
     }
 }
 
@@ -416,9 +418,9 @@ TEST_F(CastTest, PassiveSkillsInPvp) {
         bool runs;
     };
     const Case cases[] = {
-        {1, 5, 1, 1, 2, true},   {3, 0, 1, 1, 2, true},  {3, 1, 2, 1, 3, true},  {3, 1, 1, 1, 2, false},
-        {3, 0, 2, 1, 2, false},  {3, 2, 1, 1, 3, false}, {3, 2, 1, 1, 1, true},  {3, 2, 2, 0, 2, true},
-        {3, 2, 1, 1, 4, false},
+        {1, 5, 1, 1, 2, true},  {3, 0, 1, 1, 2, true},  {3, 1, 2, 1, 3, true},
+        {3, 1, 1, 1, 2, false}, {3, 0, 2, 1, 2, false}, {3, 2, 1, 1, 3, false},
+        {3, 2, 1, 1, 1, true},  {3, 2, 2, 0, 2, true},  {3, 2, 1, 1, 4, false},
     };
     for (const Case& c : cases) {
         mgr->SetFightMode(c.mode);

@@ -13,8 +13,8 @@
 
 namespace {
 
-using kelvo::CFightMgr;
 using fighttest::setFightValue;
+using kelvo::CFightMgr;
 
 struct Heard : Observer {
     std::vector<std::pair<int, long>> events;
@@ -69,9 +69,9 @@ TEST_F(FightValues, LogicValueRoutesSideWideValuesToUnitZero) {
         int attribute, type, unit, unitRead;
     };
     const Case cases[] = {
-        {7, 2, 3, 0}, {7, 1, 3, 3}, {8, 2, 3, 3}, {2, 3, 4, 4}, {8, 0, 2, 2}, {4, 1, 2, 2}, {4, 3, 2, 0},
-        {5, 1, 1, 1}, {13, 1, 4, 4}, {14, 2, 4, 0}, {1, 1, 3, 0}, {3, 1, 2, 0}, {6, 1, 2, 0}, {9, 1, 1, 0},
-        {12, 1, 4, 0}, {15, 1, 2, 0}, {16, 1, 2, 0}, {0, 1, 2, 0},
+        {7, 2, 3, 0}, {7, 1, 3, 3}, {8, 2, 3, 3},  {2, 3, 4, 4},  {8, 0, 2, 2},  {4, 1, 2, 2},
+        {4, 3, 2, 0}, {5, 1, 1, 1}, {13, 1, 4, 4}, {14, 2, 4, 0}, {1, 1, 3, 0},  {3, 1, 2, 0},
+        {6, 1, 2, 0}, {9, 1, 1, 0}, {12, 1, 4, 0}, {15, 1, 2, 0}, {16, 1, 2, 0}, {0, 1, 2, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.unitRead != 0, CFightMgr::IsUnitAttrib(c.attribute, c.type)) << c.attribute << "/" << c.type;
@@ -111,22 +111,21 @@ TEST_F(FightValues, LimitsPerAttributeTypeAndMode) {
     setFightValue(0, 8, 1, 2, 50);
     setFightValue(1, 8, 1, 2, 50);
     const Case cases[] = {
-        {1, 0, 1, 1, 0, 130, 100},  {1, 0, 1, 1, 3, 130, 100},  {1, 1, 1, 1, 0, -20, 0},    {1, 0, 1, 1, 0, 70, 70},
-        {1, 0, 1, 2, 0, 150, 100},  {3, 0, 1, 1, 0, 130, 130},  {3, 1, 1, 1, 0, -15, -15},  {3, 0, 2, 1, 2, 70, 50},
-        {1, 0, 2, 1, 2, 70, 50},    {1, 1, 2, 1, 2, -1, 0},     {1, 0, 2, 1, 3, 10, 0},     {1, 0, 2, 3, 2, 60, 50},
-        {1, 0, 13, 2, 1, -0.5f, 0}, {1, 0, 13, 3, 0, -3, 0},    {1, 0, 14, 1, 1, -3, 0},    {1, 0, 15, 3, 0, -1, 0},
-        {1, 0, 16, 2, 0, -1, 0},    {1, 0, 0, 2, 0, -1, 0},     {1, 0, 7, 2, 0, -0.5f, -0.5f}, {1, 0, 7, 1, 1, -5, 0},
-        {1, 0, 3, 1, 0, -5, 0},     {1, 0, 3, 3, 0, -5, -5},    {1, 0, 6, 1, 0, -5, 0},     {1, 0, 12, 1, 0, -1, 0},
-        {1, 0, 12, 2, 0, -1, -1},   {1, 0, 9, 1, 0, -1, -1},    {1, 0, 10, 1, 0, -1, -1},   {1, 0, 11, 1, 0, -2, -2},
+        {1, 0, 1, 1, 0, 130, 100},   {1, 0, 1, 1, 3, 130, 100}, {1, 1, 1, 1, 0, -20, 0},       {1, 0, 1, 1, 0, 70, 70},
+        {1, 0, 1, 2, 0, 150, 100},   {3, 0, 1, 1, 0, 130, 130}, {3, 1, 1, 1, 0, -15, -15},     {3, 0, 2, 1, 2, 70, 50},
+        {1, 0, 2, 1, 2, 70, 50},     {1, 1, 2, 1, 2, -1, 0},    {1, 0, 2, 1, 3, 10, 0},        {1, 0, 2, 3, 2, 60, 50},
+        {1, 0, 13, 2, 1, -0.5f, 0},  {1, 0, 13, 3, 0, -3, 0},   {1, 0, 14, 1, 1, -3, 0},       {1, 0, 15, 3, 0, -1, 0},
+        {1, 0, 16, 2, 0, -1, 0},     {1, 0, 0, 2, 0, -1, 0},    {1, 0, 7, 2, 0, -0.5f, -0.5f}, {1, 0, 7, 1, 1, -5, 0},
+        {1, 0, 3, 1, 0, -5, 0},      {1, 0, 3, 3, 0, -5, -5},   {1, 0, 6, 1, 0, -5, 0},        {1, 0, 12, 1, 0, -1, 0},
+        {1, 0, 12, 2, 0, -1, -1},    {1, 0, 9, 1, 0, -1, -1},   {1, 0, 10, 1, 0, -1, -1},      {1, 0, 11, 1, 0, -2, -2},
         {1, 0, 3, 1, 0, 1e9f, 1e9f}, {1, 0, 12, 1, 0, 99, 99},
     };
     for (const Case& c : cases) {
         setMode(c.mode);
         qk::TEncryptType<float> value(c.input);
         mgr->FormatValue(value, c.side, c.attribute, c.type, c.unit);
-        EXPECT_EQ(c.expected, static_cast<float>(value))
-            << "mode " << c.mode << " side " << c.side << " attribute " << c.attribute << " type " << c.type << " unit "
-            << c.unit;
+        EXPECT_EQ(c.expected, static_cast<float>(value)) << "mode " << c.mode << " side " << c.side << " attribute "
+                                                         << c.attribute << " type " << c.type << " unit " << c.unit;
     }
 }
 
@@ -137,17 +136,17 @@ TEST_F(FightValues, ChangesValueReturnsTheEffectiveChangeAndKeepsStatistics) {
         int stat9, stat10;
     };
     const Case cases[] = {
-        {1, 0, 1, 0, 90, 30, 100, 10, 0, 30},       // healing past the maximum
-        {1, 1, 1, 0, 5, -20, 0, -5, 20, 0},         // damage below zero
-        {3, 1, 1, 0, 5, -20, -15, -20, 20, 0},      // no hp limits against a player
+        {1, 0, 1, 0, 90, 30, 100, 10, 0, 30},          // healing past the maximum
+        {1, 1, 1, 0, 5, -20, 0, -5, 20, 0},            // damage below zero
+        {3, 1, 1, 0, 5, -20, -15, -20, 20, 0},         // no hp limits against a player
         {1, 0, 1, 0, 50, 10.2f, 60.2f, 10.2f, 0, 11},  // rounded up
         {1, 1, 1, 0, 50, -0.5f, 49.5f, -0.5f, 1, 0},
-        {1, 0, 1, 0, 50, -20, 30, -20, 0, 0},       // own loss and enemy gain are not counted
+        {1, 0, 1, 0, 50, -20, 30, -20, 0, 0},  // own loss and enemy gain are not counted
         {1, 1, 1, 0, 50, 70, 100, 50, 0, 0},
-        {1, 0, 2, 2, 10, 100, 40, 30, 0, 0},        // energy up to unit 2's maximum
+        {1, 0, 2, 2, 10, 100, 40, 30, 0, 0},  // energy up to unit 2's maximum
         {1, 1, 2, 3, 10, -100, 0, -10, 0, 0},
-        {1, 0, 7, 1, 10, 5, 15, 5, 0, 0},           // no upper limit
-        {1, 0, 9, 0, 1, -3, -2, -3, 0, 0},          // statuses are never limited
+        {1, 0, 7, 1, 10, 5, 15, 5, 0, 0},                 // no upper limit
+        {1, 0, 9, 0, 1, -3, -2, -3, 0, 0},                // statuses are never limited
         {1, 0, 1, 0, 0, 1e30f, 100, 100, 0, 2147483647},  // a statistic beyond int stays the largest int
         {3, 1, 1, 0, 0, -1e30f, -1e30f, -1e30f, 2147483647, 0},
     };
@@ -210,9 +209,9 @@ TEST_F(FightValues, MyStatusThresholds) {
         bool on;
     };
     const Case cases[] = {
-        {9, 0.5f, true},    {9, 0.49f, false},  {10, 1.0f, true},   {10, 0.4999f, false}, {10, -1.0f, false},
-        {11, 0.001f, true}, {11, -0.002f, true}, {11, 0.0009f, false}, {11, 0.0f, false}, {1, 100.0f, false},
-        {7, 1.0f, false},
+        {9, 0.5f, true},    {9, 0.49f, false},  {10, 1.0f, true},    {10, 0.4999f, false},
+        {10, -1.0f, false}, {11, 0.001f, true}, {11, -0.002f, true}, {11, 0.0009f, false},
+        {11, 0.0f, false},  {1, 100.0f, false}, {7, 1.0f, false},
     };
     for (const Case& c : cases) {
         setFightValue(0, c.attribute, 1, 0, c.value);
@@ -324,8 +323,8 @@ TEST_F(FightValues, BadIndexesAssertAnswerZeroAndChangeNothing) {
     struct Case {
         int side, attribute, type, unit;
     };
-    const Case cases[] = {{2, 1, 1, 0}, {-1, 1, 1, 0}, {0, 17, 1, 0}, {0, -1, 1, 0}, {0, 1, 4, 0},
-                          {0, 1, -1, 0}, {0, 2, 1, 5}, {0, 2, 1, -1}};
+    const Case cases[] = {{2, 1, 1, 0}, {-1, 1, 1, 0}, {0, 17, 1, 0}, {0, -1, 1, 0},
+                          {0, 1, 4, 0}, {0, 1, -1, 0}, {0, 2, 1, 5},  {0, 2, 1, -1}};
     for (const Case& c : cases) {
         asserts.clear();
         EXPECT_EQ(0.0f, mgr->GetValue(c.side, c.attribute, c.type, c.unit));
@@ -359,9 +358,9 @@ TEST_F(FightValues, BadIndexesAssertAnswerZeroAndChangeNothing) {
 }
 
 TEST_F(FightValues, DescriptionTexts) {
-    const char* const attributes[] = {"错误",     "生命",   "能量",   "护甲",       "回血", "回蓝",
-                                      "生命上限", "攻击力", "能量上限", "技能可用", "可行动", "饮血",
-                                      "最大行动力", "攻CD", "技CD",   "",           ""};
+    const char* const attributes[] = {"错误",       "生命",   "能量",     "护甲",     "回血",   "回蓝",
+                                      "生命上限",   "攻击力", "能量上限", "技能可用", "可行动", "饮血",
+                                      "最大行动力", "攻CD",   "技CD",     "",         ""};
     for (int a = 0; a < kelvo::kFightAttributes; ++a) EXPECT_STREQ(attributes[a], CFightMgr::GetAttribDes(a)) << a;
     const char* const types[] = {"错误", "值", "百分比加成", "加成值"};
     for (int t = 0; t < kelvo::kFightValueTypes; ++t) EXPECT_STREQ(types[t], CFightMgr::GetValueTypeDes(t));

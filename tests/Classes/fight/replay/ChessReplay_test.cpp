@@ -79,27 +79,28 @@ TEST(ChessReplay, AForcedRunWholeAndAtFactorPointSix) {
     kelvo::ChessReplayOptions options;
     options.kinds = runBoard() + "123";
     const std::string out = replay(options, "1 1 U");
-    EXPECT_EQ("{\"t\":0,\"event\":\"seed\",\"seed\":0}\n"
-              "{\"t\":0,\"event\":\"deal\",\"board\":\"" +
-                  runBoard() +
-                  "\"}\n"
-                  "{\"t\":0,\"event\":\"pick\",\"round\":1,\"cell\":[1,1],\"steps\":1}\n"
-                  "{\"t\":100,\"event\":\"swap\",\"from\":[1,1],\"to\":[0,1],\"steps_left\":0}\n"
-                  "{\"t\":152,\"event\":19}\n"
-                  "{\"t\":152,\"event\":\"settle_begin\"}\n"
-                  "{\"t\":152,\"event\":\"forecast\",\"groups\":[{\"kind\":5,\"cells\":[0,1,2]}],\"fg\":1,"
-                  "\"share\":0.071428571428571425,\"drawn\":\"123\"}\n"
-                  "{\"t\":153,\"event\":\"group\",\"type\":1,\"chain\":1,\"kind\":5,\"cells\":[0,1,2],\"bonus\":0,"
-                  "\"first_screen\":true}\n"
-                  "{\"t\":232,\"event\":18}\n"
-                  "{\"t\":312,\"event\":\"fall\",\"moves\":[],\"kinds\":\"\"}\n"
-                  "{\"t\":532,\"event\":\"refill\",\"cells\":[0,1,2],\"kinds\":\"123\",\"recorded\":[true,true,true]}\n"
-                  "{\"t\":532,\"event\":17}\n"
-                  "{\"t\":912,\"event\":\"settle_end\",\"chain\":1,\"first_screen_count\":3,"
-                  "\"bonus\":0.071428571428571425}\n"
-                  "{\"t\":912,\"event\":\"final\",\"board\":\"123451232512345123451234512345123451234512\","
-                  "\"cursor\":45,\"list\":45,\"rand48\":\"878265177e09\"}\n",
-              out);
+    EXPECT_EQ(
+        "{\"t\":0,\"event\":\"seed\",\"seed\":0}\n"
+        "{\"t\":0,\"event\":\"deal\",\"board\":\"" +
+            runBoard() +
+            "\"}\n"
+            "{\"t\":0,\"event\":\"pick\",\"round\":1,\"cell\":[1,1],\"steps\":1}\n"
+            "{\"t\":100,\"event\":\"swap\",\"from\":[1,1],\"to\":[0,1],\"steps_left\":0}\n"
+            "{\"t\":152,\"event\":19}\n"
+            "{\"t\":152,\"event\":\"settle_begin\"}\n"
+            "{\"t\":152,\"event\":\"forecast\",\"groups\":[{\"kind\":5,\"cells\":[0,1,2]}],\"fg\":1,"
+            "\"share\":0.071428571428571425,\"drawn\":\"123\"}\n"
+            "{\"t\":153,\"event\":\"group\",\"type\":1,\"chain\":1,\"kind\":5,\"cells\":[0,1,2],\"bonus\":0,"
+            "\"first_screen\":true}\n"
+            "{\"t\":232,\"event\":18}\n"
+            "{\"t\":312,\"event\":\"fall\",\"moves\":[],\"kinds\":\"\"}\n"
+            "{\"t\":532,\"event\":\"refill\",\"cells\":[0,1,2],\"kinds\":\"123\",\"recorded\":[true,true,true]}\n"
+            "{\"t\":532,\"event\":17}\n"
+            "{\"t\":912,\"event\":\"settle_end\",\"chain\":1,\"first_screen_count\":3,"
+            "\"bonus\":0.071428571428571425}\n"
+            "{\"t\":912,\"event\":\"final\",\"board\":\"123451232512345123451234512345123451234512\","
+            "\"cursor\":45,\"list\":45,\"rand48\":\"878265177e09\"}\n",
+        out);
 
     // Factor 0.6: 18 at + 0.06 s, the fall at + 0.12 s, 0.09 + 0.1 s to the
     // refill, 0.12 + 0.09 + 0.1 s to the last search.
@@ -208,9 +209,8 @@ TEST(ChessReplay, RefusedInput) {
         const char* drags;
         const char* kinds;
         bool frozen;
-    } cases[] = {{"0 0 U", "", false}, {"6 0 D", "", false},  {"1 1 X", "", false},
-                 {"1", "", false},     {"1 1", "", false},    {"1 1 D", "12", false},
-                 {"1 1 D", "7", false}, {"1 1 D", "", true}};
+    } cases[] = {{"0 0 U", "", false}, {"6 0 D", "", false},   {"1 1 X", "", false},  {"1", "", false},
+                 {"1 1", "", false},   {"1 1 D", "12", false}, {"1 1 D", "7", false}, {"1 1 D", "", true}};
     for (const auto& c : cases) {
         std::vector<kelvo::ChessReplayDrag> drags;
         std::string error;
