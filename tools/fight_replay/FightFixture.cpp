@@ -169,7 +169,7 @@ FightFixtureWorld::FightFixtureWorld(const FightFixture& fixture)
     }
     auto addSkill = [this](const Json::Value& row) {
         skillConfig skill;
-        fillFromElement(skill, kSkillTableLayout, row);
+        skill.readJson(row);
         m_skills->addSkillTable(skillTree::skillKey(skill.skill_id).c_str(), &skill);
     };
     for (const Json::Value& row : fixture.skills) addSkill(row);
