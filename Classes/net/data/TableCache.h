@@ -1,6 +1,6 @@
 // The field-by-field table caches (hero, skill, skill cost, material): each
-// table is described once as data, and one writer and one reader serve all
-// of them. A cache is a record-tree document: top trunk, the count of the
+// table is described once as data, beside its row class, naming the member
+// each field fills; one writer and one reader serve all of them. A cache is a record-tree document: top trunk, the count of the
 // server's list, then one row trunk per element with its fields in the
 // table's write order; the version text is the table's version as "%d".
 #pragma once

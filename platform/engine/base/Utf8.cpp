@@ -72,10 +72,15 @@ Utf8Step nextUtf8(std::string_view text) {
 }
 
 bool isUtf8(std::string_view text) {
-    while (!text.empty()) {
-        const Utf8Step step = nextUtf8(text);
+    size_t i = 0;
+    while (i < text.size()) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {  // most reply text is ASCII
+            ++i;
+            continue;
+        }
+        const Utf8Step step = nextUtf8(text.substr(i));
         if (!step.valid) return false;
-        text.remove_prefix(step.length);
+        i += step.length;
     }
     return true;
 }
