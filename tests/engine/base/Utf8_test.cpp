@@ -71,7 +71,9 @@ Steps stepsOf(std::string_view text) {
             out.shown.append(text.substr(0, step.length));
         else
             out.shown += "\xEF\xBF\xBD";
-        if (!step.valid) EXPECT_EQ(engine::kReplacementCharacter, step.codePoint);
+        if (!step.valid) {
+            EXPECT_EQ(engine::kReplacementCharacter, step.codePoint);
+        }
         out.lengths.push_back(step.length);
         text.remove_prefix(step.length);
     }
