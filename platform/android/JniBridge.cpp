@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Utf8.h"
@@ -20,35 +21,6 @@ void appendUtf16(std::vector<jchar>& out, uint32_t cp) {
         out.push_back(static_cast<jchar>(0xD800 + (cp >> 10)));
         out.push_back(static_cast<jchar>(0xDC00 + (cp & 0x3FF)));
     }
-}
-
-// Decodes one code point at text[i], advancing i; U+FFFD for a malformed
-// sequence (overlong forms and surrogates included).
-uint32_t decodeUtf8(const unsigned char* text, size_t n, size_t& i) {
-    unsigned char c = text[i++];
-    if (c < 0x80) return c;
-    int extra;
-    uint32_t cp, min;
-    if ((c & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = c & 0x1F;
-        min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = c & 0x0F;
-        min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = c & 0x07;
-        min = 0x10000;
-    } else
-        return 0xFFFD;
-    for (int k = 0; k < extra; ++k) {
-        if (i >= n || (text[i] & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (text[i++] & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
-    return cp;
 }
 
 // Detaches, when the thread ends, a thread that getEnv attached: the VM
@@ -182,11 +154,11 @@ jstring JniBridge::newStringUtf8(JNIEnv* env, const char* text) {
     if (!env) return nullptr;
     std::vector<jchar> units;
     if (text) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-        size_t n = 0;
-        while (bytes[n]) ++n;
-        size_t i = 0;
-        while (i < n) appendUtf16(units, decodeUtf8(bytes, n, i));
+        for (std::string_view rest(text); !rest.empty();) {
+            const Utf8Step step = nextUtf8(rest);
+            appendUtf16(units, step.codePoint);
+            rest.remove_prefix(step.length);
+        }
     }
     const jchar none = 0;
     jstring result = env->NewString(units.empty() ? &none : units.data(), static_cast<jsize>(units.size()));

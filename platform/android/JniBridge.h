@@ -54,8 +54,9 @@ public:
 
     // Standard UTF-8 (not the VM's modified form) of a Java string; empty for null.
     static std::string jstringToUtf8(JNIEnv* env, jstring text);
-    // A new local Java string from UTF-8 text (malformed bytes become U+FFFD);
-    // the caller deletes the local reference.
+    // A new local Java string from UTF-8 text (each malformed piece becomes
+    // one U+FFFD, the rule of engine/base/Utf8.h); the caller deletes the
+    // local reference.
     static jstring newStringUtf8(JNIEnv* env, const char* text);
 
     // Deletes the class reference of a resolved method and empties info.

@@ -114,13 +114,22 @@ TEST_F(JniBridgeTest, StringsConvertAsStandardUtf8BothWays) {
     jstring emoji = JniBridge::newStringUtf8(env, "\xf0\x9f\x98\x80");
     EXPECT_EQ(2, env->GetStringLength(emoji));
     env->DeleteLocalRef(emoji);
-    // Malformed input becomes U+FFFD instead of being cut or passed through.
+    // Malformed input becomes U+FFFD instead of being cut or passed through,
+    // one per malformed piece as the label shows it: the overlong C0 80 and
+    // E0 80 80 are refused from their first bytes, the cut-short E4 B8 is
+    // one piece and the letter after it stays.
     jstring bad = JniBridge::newStringUtf8(env,
                                            "a\xff"
-                                           "b\xc0\x80");
+                                           "b\xc0\x80"
+                                           "c\xe0\x80\x80"
+                                           "d\xe4\xb8"
+                                           "e");
     EXPECT_EQ(
         "a\xef\xbf\xbd"
-        "b\xef\xbf\xbd",
+        "b\xef\xbf\xbd\xef\xbf\xbd"
+        "c\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"
+        "d\xef\xbf\xbd"
+        "e",
         JniBridge::jstringToUtf8(env, bad));
     env->DeleteLocalRef(bad);
     EXPECT_EQ("", JniBridge::jstringToUtf8(env, nullptr));

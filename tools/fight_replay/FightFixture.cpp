@@ -49,7 +49,8 @@ bool readInput(const Json::Value& item, unsigned index, FightInput& input, std::
         input.column = d[1u].asInt();
         for (char ch : d[2u].asString()) {
             if (ch == ' ') continue;
-            if (ch != 'U' && ch != 'D' && ch != 'L' && ch != 'R') return fail(error, where + ": moves are U, D, L and R");
+            if (ch != 'U' && ch != 'D' && ch != 'L' && ch != 'R')
+                return fail(error, where + ": moves are U, D, L and R");
             input.moves += ch;
         }
         if (input.moves.empty()) return fail(error, where + ": a drag needs at least one move");
@@ -93,7 +94,8 @@ bool ParseFightFixture(const std::string& text, FightFixture& fixture, std::stri
         fixture.serverTimeMs = doc["server_time"].asDouble();
     }
     const Json::Value& settings = doc["settings"];
-    if (!settings.isNull() && !settings.isObject()) return fail(error, "\"settings\" maps \"8\", \"9\", \"10\" to 0 or 1");
+    if (!settings.isNull() && !settings.isObject())
+        return fail(error, "\"settings\" maps \"8\", \"9\", \"10\" to 0 or 1");
     for (int i = 0; i < 3; ++i) {
         const std::string key = std::to_string(kSettingKeys[i]);
         if (!settings.isMember(key)) continue;
@@ -122,7 +124,8 @@ bool ParseFightFixture(const std::string& text, FightFixture& fixture, std::stri
         fixture.kinds = doc["kinds"].asString();
         for (char ch : fixture.kinds)
             if (ch < '1' || ch > '6') return fail(error, "forced kinds are digits 1 to 6");
-        if (!fixture.kinds.empty() && fixture.kinds.size() < 42) return fail(error, "forced kinds need the whole board (42 digits)");
+        if (!fixture.kinds.empty() && fixture.kinds.size() < 42)
+            return fail(error, "forced kinds need the whole board (42 digits)");
     }
     fixture.cards = doc["cards"];
     if (!fixture.cards.isNull() && !fixture.cards.isArray()) return fail(error, "\"cards\" is a list of card rows");
@@ -169,7 +172,7 @@ FightFixtureWorld::FightFixtureWorld(const FightFixture& fixture)
     }
     auto addSkill = [this](const Json::Value& row) {
         skillConfig skill;
-        fillFromElement(skill, kSkillTableLayout, row);
+        skill.readJson(row);
         m_skills->addSkillTable(skillTree::skillKey(skill.skill_id).c_str(), &skill);
     };
     for (const Json::Value& row : fixture.skills) addSkill(row);

@@ -9,40 +9,11 @@
 
 namespace kelvo {
 
-MaterialConfig& MaterialConfig::operator=(const MaterialConfig& other) {
-    if (this == &other) return *this;
-    type = other.type;
-    attr_type = other.attr_type;
-    num = other.num;
-    id = other.id;
-    material_pic = other.material_pic;
-    material_name = other.material_name;
-    des = other.des;
-    title = other.title;
-    return *this;
-}
-
 MaterialConfig* MaterialConfig::create() {
     MaterialConfig* row = new MaterialConfig();
     row->init();
     row->autorelease();
     return row;
-}
-
-void MaterialConfig::setInt(int tag, int value) {
-    if (tag == 66) id = value;
-    if (tag == 71) type = value;
-    if (tag == 72) attr_type = value;
-}
-
-void MaterialConfig::setText(int tag, const std::string& value) {
-    switch (tag) {
-    case 67: material_pic = value; break;
-    case 68: material_name = value; break;
-    case 69: des = value; break;
-    case 70: title = value; break;
-    default: break;
-    }
 }
 
 CardMaterial::CardMaterial() : m_table(new qk::qkAVLTree()), m_counts(new qk::qkAVLTree()) {}

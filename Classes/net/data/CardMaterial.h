@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/Object.h"
+#include "net/data/RecordObject.h"
 
 namespace Json {
 class Value;
@@ -15,17 +16,11 @@ class qkAVLTree;
 
 namespace kelvo {
 
-class MaterialConfig : public engine::Object {
+// The fields of a material row; the material table in MaterialData.cpp
+class MaterialConfig : public RecordObject {
 public:
-    MaterialConfig() = default;
-    MaterialConfig(const MaterialConfig& other) : engine::Object() { *this = other; }
-    MaterialConfig& operator=(const MaterialConfig& other);
     virtual bool init() { return true; }
     static MaterialConfig* create();
-
-    // The field of a material cache tag (66 to 72).
-    void setInt(int tag, int value);
-    void setText(int tag, const std::string& value);
 
     int type = 0;
     int attr_type = 0;

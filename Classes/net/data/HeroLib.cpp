@@ -10,37 +10,55 @@
 
 namespace kelvo {
 
-HeroDB& HeroDB::operator=(const HeroDB& other) {
-    if (this == &other) return *this;
-    id = other.id;
-    element_type = other.element_type;
-    title = other.title;
-    name = other.name;
-    pic_res = other.pic_res;
-    pic_hero = other.pic_hero;
-    cost_of_upgrade = other.cost_of_upgrade;
-    hero_phras = other.hero_phras;
-    hero_provenance = other.hero_provenance;
-    rank = other.rank;
-    max_rank = other.max_rank;
-    hero_price = other.hero_price;
-    max_level = other.max_level;
-    act = other.act;
-    after_id = other.after_id;
-    exp_formula_id = other.exp_formula_id;
-    hp_formula_id = other.hp_formula_id;
-    hp_recovery_formula_id = other.hp_recovery_formula_id;
-    damage_formula_id = other.damage_formula_id;
-    energy_recover_formula_id = other.energy_recover_formula_id;
-    armor_formula_id = other.armor_formula_id;
-    active_skill_id = other.active_skill_id;
-    leader_skill_id = other.leader_skill_id;
-    cost = other.cost;
-    hero_group = other.hero_group;
-    rank_type = other.rank_type;
-    debris_need = other.debris_need;
-    return *this;
-}
+namespace {
+
+using H = HeroDB;
+
+// In the cache's write order.
+constexpr RowField<HeroDB> kHeroFields[] = {
+    intField(23, "act", &H::act),
+    intField(32, "active_skill_id", &H::active_skill_id),
+    intField(24, "after_id", &H::after_id),
+    intField(25, "debris_need", &H::debris_need),
+    intField(31, "armor_formula_id", &H::armor_formula_id),
+    textField(15, "cost_of_upgrade", &H::cost_of_upgrade),
+    intField(29, "damage_formula_id", &H::damage_formula_id),
+    intField(8, "element_type", &H::element_type),
+    intField(30, "energy_recover_formula_id", &H::energy_recover_formula_id),
+    intField(26, "exp_formula_id", &H::exp_formula_id),
+    intField(27, "hp_formula_id", &H::hp_formula_id),
+    intField(28, "hp_recovery_formula_id", &H::hp_recovery_formula_id),
+    intField(7, "id", &H::id),
+    intField(33, "leader_skill_id", &H::leader_skill_id),
+    intField(19, "max_level", &H::max_level),
+    intField(20, "hero_price", &H::hero_price),
+    intField(22, "cost", &H::cost),
+    intField(21, "hero_group", &H::hero_group),
+    textField(10, "name", &H::name),
+    textField(11, "pic_res", &H::pic_res),
+    textField(12, "hero_phras", &H::hero_phras),
+    textField(13, "hero_provenance", &H::hero_provenance),
+    textField(14, "pic_hero", &H::pic_hero),
+    intField(16, "rank", &H::rank),
+    intField(17, "max_rank", &H::max_rank),
+    intField(18, "rank_type", &H::rank_type),
+    textField(9, "title", &H::title),
+};
+constexpr auto kHeroCacheFields = cacheFieldsOf(kHeroFields);
+
+}  // namespace
+
+const TableLayout kHeroTableLayout = {"heroLibInfo",
+                                      "heroLibFile.data",
+                                      CacheFolder::SearchOrder,
+                                      "hero_version",
+                                      "hero",
+                                      1,
+                                      4,
+                                      5,
+                                      kHeroCacheFields.data(),
+                                      kHeroCacheFields.size(),
+                                      true};
 
 HeroDB* HeroDB::create() {
     HeroDB* row = new HeroDB();
@@ -49,46 +67,7 @@ HeroDB* HeroDB::create() {
     return row;
 }
 
-void HeroDB::setInt(int tag, int value) {
-    switch (tag) {
-    case 7: id = value; break;
-    case 8: element_type = value; break;
-    case 16: rank = value; break;
-    case 17: max_rank = value; break;
-    case 18: rank_type = value; break;
-    case 19: max_level = value; break;
-    case 20: hero_price = value; break;
-    case 21: hero_group = value; break;
-    case 22: cost = value; break;
-    case 23: act = value; break;
-    case 24: after_id = value; break;
-    case 25: debris_need = value; break;
-    case 26: exp_formula_id = value; break;
-    case 27: hp_formula_id = value; break;
-    case 28: hp_recovery_formula_id = value; break;
-    case 29: damage_formula_id = value; break;
-    case 30: energy_recover_formula_id = value; break;
-    case 31: armor_formula_id = value; break;
-    case 32: active_skill_id = value; break;
-    case 33: leader_skill_id = value; break;
-    default: break;
-    }
-}
-
-void HeroDB::setText(int tag, const std::string& value) {
-    switch (tag) {
-    case 9: title = value; break;
-    case 10: name = value; break;
-    case 11: pic_res = value; break;
-    case 12: hero_phras = value; break;
-    case 13: hero_provenance = value; break;
-    case 14: pic_hero = value; break;
-    case 15: cost_of_upgrade = value; break;
-    default: break;
-    }
-}
-
-void HeroDB::readJson(const Json::Value& element) { fillFromElement(*this, kHeroTableLayout, element); }
+void HeroDB::readJson(const Json::Value& element) { fillFromElement(*this, kHeroFields, element); }
 
 HeroLib::HeroLib() : m_tree(new qk::qkAVLTree()) {}
 
@@ -111,7 +90,7 @@ bool HeroLibData::loadHeroLib() {
     return readTableCache(m_document, kHeroTableLayout, [lib](const CacheRow& cached) {
         if (!lib) return;
         HeroDB* row = HeroDB::create();
-        fillFromCache(*row, kHeroTableLayout, cached);
+        fillFromCache(*row, kHeroFields, cached);
         lib->AddHeroInfo(row->id, row);
     });
 }

@@ -7,6 +7,7 @@
 #include "engine/base/Object.h"
 #include "io/qkDocument.h"
 #include "net/qkNetManager.h"
+#include "net/data/RecordObject.h"
 
 namespace qk {
 class qkAVLTree;
@@ -14,18 +15,12 @@ class qkAVLTree;
 
 namespace kelvo {
 
-class HeroDB : public engine::Object {
+class HeroDB : public RecordObject {
 public:
-    HeroDB() = default;
-    HeroDB(const HeroDB& other) : engine::Object() { *this = other; }
-    HeroDB& operator=(const HeroDB& other);
     virtual bool init() { return true; }
     // A new empty row, autoreleased.
     static HeroDB* create();
 
-    // The field of a cache tag (7 to 33); other tags change nothing.
-    void setInt(int tag, int value);
-    void setText(int tag, const std::string& value);
     // Fills every field from a server element (absent: 0 or "").
     void readJson(const Json::Value& element);
 

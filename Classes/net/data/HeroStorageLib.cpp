@@ -11,30 +11,6 @@
 
 namespace kelvo {
 
-BagDB& BagDB::operator=(const BagDB& other) {
-    if (this == &other) return *this;
-    heroDB = other.heroDB;
-    id = other.id;
-    slot_id = other.slot_id;
-    hero_id = other.hero_id;
-    level = other.level;
-    exp = other.exp;
-    rank = other.rank;
-    isHelper = other.isHelper;
-    lock_flag = other.lock_flag;
-    active_skill_level = other.active_skill_level;
-    leader_skill_level = other.leader_skill_level;
-    act = other.act;
-    hp = other.hp;
-    armor = other.armor;
-    damage = other.damage;
-    energy_recovery = other.energy_recovery;
-    hp_recovery = other.hp_recovery;
-    soulNum = other.soulNum;
-    sameGroupMark = other.sameGroupMark;
-    return *this;
-}
-
 BagDB* BagDB::create() {
     BagDB* card = new BagDB();
     card->init();

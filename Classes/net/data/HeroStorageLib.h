@@ -6,6 +6,7 @@
 
 #include "engine/base/Object.h"
 #include "net/data/HeroLib.h"
+#include "net/data/RecordObject.h"
 #include "shell/GameCommonFun.h"
 #include "shell/PersistentObject.h"
 
@@ -15,11 +16,8 @@ class qkAVLTree;
 
 namespace kelvo {
 
-class BagDB : public engine::Object {
+class BagDB : public RecordObject {
 public:
-    BagDB() = default;
-    BagDB(const BagDB& other) : engine::Object() { *this = other; }
-    BagDB& operator=(const BagDB& other);
     virtual bool init() { return true; }
     static BagDB* create();
 

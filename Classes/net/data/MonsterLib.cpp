@@ -10,21 +10,6 @@
 
 namespace kelvo {
 
-MonsterDB& MonsterDB::operator=(const MonsterDB& other) {
-    if (this == &other) return *this;
-    monster_id = other.monster_id;
-    monster_atk = other.monster_atk;
-    atk_interval = other.atk_interval;
-    monster_skill_id = other.monster_skill_id;
-    skill_interval = other.skill_interval;
-    start_round_of_atk = other.start_round_of_atk;
-    start_round_of_skill = other.start_round_of_skill;
-    monster_type = other.monster_type;
-    monster_name = other.monster_name;
-    pic_res = other.pic_res;
-    return *this;
-}
-
 void MonsterDB::readJson(const Json::Value& element) {
     monster_id = replyInt(element, "monster_id");
     monster_atk = static_cast<float>(replyInt(element, "monster_atk"));

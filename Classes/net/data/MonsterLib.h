@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Object.h"
+#include "net/data/RecordObject.h"
 #include "shell/PersistentObject.h"
 
 namespace engine {
@@ -17,11 +18,8 @@ class qkAVLTree;
 
 namespace kelvo {
 
-class MonsterDB : public engine::Object {
+class MonsterDB : public RecordObject {
 public:
-    MonsterDB() = default;
-    MonsterDB(const MonsterDB& other) : engine::Object() { *this = other; }
-    MonsterDB& operator=(const MonsterDB& other);
     void readJson(const Json::Value& element);
 
     int monster_id = 0;

@@ -4,19 +4,6 @@
 
 namespace kelvo {
 
-PVPListDB& PVPListDB::operator=(const PVPListDB& other) {
-    if (this == &other) return *this;
-    room_id = other.room_id;
-    role_id = other.role_id;
-    level = other.level;
-    icon_id = other.icon_id;
-    role_name = other.role_name;
-    icon_pic = other.icon_pic;
-    room_name = other.room_name;
-    password = other.password;
-    return *this;
-}
-
 PVPListDB* PVPListDB::create() {
     PVPListDB* record = new PVPListDB();
     record->init();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/Object.h"
+#include "net/data/RecordObject.h"
 
 namespace qk {
 class qkAVLTree;
@@ -12,11 +13,8 @@ class qkAVLTree;
 
 namespace kelvo {
 
-class PVPListDB : public engine::Object {
+class PVPListDB : public RecordObject {
 public:
-    PVPListDB() = default;
-    PVPListDB(const PVPListDB& other) : engine::Object() { *this = other; }
-    PVPListDB& operator=(const PVPListDB& other);
     virtual bool init() { return true; }
     static PVPListDB* create();
 

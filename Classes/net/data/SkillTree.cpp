@@ -8,25 +8,61 @@
 
 namespace kelvo {
 
-skillConfig& skillConfig::operator=(const skillConfig& other) {
-    if (this == &other) return *this;
-    skill_id = other.skill_id;
-    skill_name = other.skill_name;
-    skill_des = other.skill_des;
-    skill_effect = other.skill_effect;
-    skill_effect_des = other.skill_effect_des;
-    max_lv = other.max_lv;
-    skill_cost = other.skill_cost;
-    act_cost = other.act_cost;
-    skill_group = other.skill_group;
-    skill_cd = other.skill_cd;
-    cg_type = other.cg_type;
-    skill_type = other.skill_type;
-    skill_limit = other.skill_limit;
-    for (int i = 0; i < 5; ++i) extra[i] = other.extra[i];
-    skill_icon = other.skill_icon;
-    return *this;
-}
+namespace {
+
+using S = skillConfig;
+using C = skillCostConfig;
+
+// In the caches' write order.
+constexpr RowField<skillConfig> kSkillFields[] = {
+    intField(3, "skill_id", &S::skill_id),
+    textField(4, "skill_name", &S::skill_name),
+    textField(5, "skill_des", &S::skill_des, FieldRule::LineBreaks),
+    textField(7, "skill_effect_des", &S::skill_effect_des),
+    textField(6, "skill_effect", &S::skill_effect, FieldRule::NullEmpty),
+    intField(9, "max_lv", &S::max_lv),
+    intField(10, "skill_cost", &S::skill_cost),
+    intField(11, "act_cost", &S::act_cost),
+    intField(12, "skill_group", &S::skill_group),
+    intField(13, "skill_cd", &S::skill_cd),
+    intField(16, "cg_type", &S::cg_type),
+    textField(17, "skill_icon", &S::skill_icon),
+    intField(14, "skill_type", &S::skill_type),
+    intField(15, "skill_limit", &S::skill_limit),
+};
+constexpr auto kSkillCacheFields = cacheFieldsOf(kSkillFields);
+
+constexpr RowField<skillCostConfig> kSkillCostFields[] = {
+    intField(21, "skill_id", &C::skill_id),
+    intField(22, "skill_level", &C::skill_level),
+    textField(23, "material_cost", &C::material_cost),
+};
+constexpr auto kSkillCostCacheFields = cacheFieldsOf(kSkillCostFields);
+
+}  // namespace
+
+const TableLayout kSkillTableLayout = {"skillinfo",
+                                       "skillFile.data",
+                                       CacheFolder::SearchOrder,
+                                       "skill_version",
+                                       "skill",
+                                       0,
+                                       1,
+                                       2,
+                                       kSkillCacheFields.data(),
+                                       kSkillCacheFields.size(),
+                                       false};
+const TableLayout kSkillCostTableLayout = {"skillcostinfo",
+                                           "skillCostFile.data",
+                                           CacheFolder::SearchOrder,
+                                           "skill_version",
+                                           "cost_of_skill_upgrade",
+                                           18,
+                                           19,
+                                           20,
+                                           kSkillCostCacheFields.data(),
+                                           kSkillCostCacheFields.size(),
+                                           false};
 
 skillConfig* skillConfig::create() {
     skillConfig* row = new skillConfig();
@@ -34,53 +70,12 @@ skillConfig* skillConfig::create() {
     return row;
 }
 
-void skillConfig::setInt(int tag, int value) {
-    switch (tag) {
-    case 3: skill_id = value; break;
-    case 9: max_lv = value; break;
-    case 10: skill_cost = value; break;
-    case 11: act_cost = value; break;
-    case 12: skill_group = value; break;
-    case 13: skill_cd = value; break;
-    case 14: skill_type = value; break;
-    case 15: skill_limit = value; break;
-    case 16: cg_type = value; break;
-    default: break;
-    }
-}
-
-void skillConfig::setText(int tag, const std::string& value) {
-    switch (tag) {
-    case 4: skill_name = value; break;
-    case 5: skill_des = value; break;
-    case 6: skill_effect = value; break;
-    case 7: skill_effect_des = value; break;
-    case 17: skill_icon = value; break;
-    default: break;
-    }
-}
-
-skillCostConfig& skillCostConfig::operator=(const skillCostConfig& other) {
-    if (this == &other) return *this;
-    skill_id = other.skill_id;
-    skill_level = other.skill_level;
-    material_cost = other.material_cost;
-    return *this;
-}
+void skillConfig::readJson(const Json::Value& element) { fillFromElement(*this, kSkillFields, element); }
 
 skillCostConfig* skillCostConfig::create() {
     skillCostConfig* row = new skillCostConfig();
     row->autorelease();
     return row;
-}
-
-void skillCostConfig::setInt(int tag, int value) {
-    if (tag == 21) skill_id = value;
-    if (tag == 22) skill_level = value;
-}
-
-void skillCostConfig::setText(int tag, const std::string& value) {
-    if (tag == 23) material_cost = value;
 }
 
 skillTree::skillTree() : m_skills(new qk::qkAVLTree()), m_costs(new qk::qkAVLTree()) {}
@@ -125,7 +120,7 @@ bool skillData::loadSkillTable() {
     return readTableCache(m_document, kSkillTableLayout, [this](const CacheRow& cached) {
         if (!m_tree) return;
         skillConfig row;
-        fillFromCache(row, kSkillTableLayout, cached);
+        fillFromCache(row, kSkillFields, cached);
         m_tree->addSkillTable(skillTree::skillKey(row.skill_id).c_str(), &row);
     });
 }
@@ -137,7 +132,7 @@ bool skillCost::loadSkillCost() {
     return readTableCache(m_document, kSkillCostTableLayout, [this](const CacheRow& cached) {
         if (!m_tree) return;
         skillCostConfig row;
-        fillFromCache(row, kSkillCostTableLayout, cached);
+        fillFromCache(row, kSkillCostFields, cached);
         m_tree->addSkillCost(skillTree::costKey(row.skill_id, row.skill_level).c_str(), &row);
     });
 }

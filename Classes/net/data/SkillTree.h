@@ -8,6 +8,7 @@
 #include "engine/base/Object.h"
 #include "io/qkDocument.h"
 #include "net/qkNetManager.h"
+#include "net/data/RecordObject.h"
 
 namespace qk {
 class qkAVLTree;
@@ -15,16 +16,12 @@ class qkAVLTree;
 
 namespace kelvo {
 
-class skillConfig : public engine::Object {
+class skillConfig : public RecordObject {
 public:
-    skillConfig() = default;
-    skillConfig(const skillConfig& other) : engine::Object() { *this = other; }
-    skillConfig& operator=(const skillConfig& other);
     static skillConfig* create();
-
-    // The field of a skill cache tag (3 to 17).
-    void setInt(int tag, int value);
-    void setText(int tag, const std::string& value);
+    // Fills every field of the skill table from a server element (absent: 0
+    // or "").
+    void readJson(const Json::Value& element);
 
     int skill_id = 0;
     std::string skill_name;
@@ -43,15 +40,9 @@ public:
     std::string skill_icon;
 };
 
-class skillCostConfig : public engine::Object {
+class skillCostConfig : public RecordObject {
 public:
-    skillCostConfig() = default;
-    skillCostConfig(const skillCostConfig& other) : engine::Object() { *this = other; }
-    skillCostConfig& operator=(const skillCostConfig& other);
     static skillCostConfig* create();
-
-    void setInt(int tag, int value);
-    void setText(int tag, const std::string& value);
 
     int skill_id = 0;
     int skill_level = 0;

@@ -1,6 +1,6 @@
 // The field-by-field table caches (hero, skill, skill cost, material): each
-// table is described once as data, and one writer and one reader serve all
-// of them. A cache is a record-tree document: top trunk, the count of the
+// table is described once as data, beside its row class, naming the member
+// each field fills; one writer and one reader serve all of them. A cache is a record-tree document: top trunk, the count of the
 // server's list, then one row trunk per element with its fields in the
 // table's write order; the version text is the table's version as "%d".
 #pragma once
@@ -104,27 +104,54 @@ bool writeTableCache(qk::qkDocument& document, const TableLayout& layout, const 
 bool readTableCache(qk::qkDocument& document, const TableLayout& layout,
                     const std::function<void(const CacheRow&)>& onRow);
 
-// Fills a row object that has setInt(tag, int) and setText(tag, text) from a
-// server element or a cached row, field by field of the layout.
+// A field of a row class's table: the cache field and the member it fills,
+// so that the table names each member once. Exactly one of number and text is
+// set, as the kind says.
 template <typename Row>
-void fillFromElement(Row& row, const TableLayout& layout, const Json::Value& element) {
-    for (size_t i = 0; i < layout.fieldCount; ++i) {
-        const CacheField& field = layout.fields[i];
-        if (field.kind == FieldKind::Int)
-            row.setInt(field.tag, cacheFieldInt(element, field));
-        else
-            row.setText(field.tag, cacheFieldText(element, field));
-    }
+struct RowField {
+    CacheField cache;
+    int Row::*number;
+    std::string Row::*text;
+};
+
+template <typename Row>
+constexpr RowField<Row> intField(int tag, const char* key, int Row::*member, FieldRule rule = FieldRule::Plain) {
+    return {{tag, key, FieldKind::Int, rule}, member, nullptr};
 }
 
 template <typename Row>
-void fillFromCache(Row& row, const TableLayout& layout, const CacheRow& cached) {
-    for (size_t i = 0; i < layout.fieldCount; ++i) {
-        const CacheField& field = layout.fields[i];
-        if (field.kind == FieldKind::Int)
-            row.setInt(field.tag, cached.getInt(field.tag));
+constexpr RowField<Row> textField(int tag, const char* key, std::string Row::*member,
+                                  FieldRule rule = FieldRule::Plain) {
+    return {{tag, key, FieldKind::Text, rule}, nullptr, member};
+}
+
+// The cache fields of a row table in its order: what a layout's writer reads.
+template <typename Row, size_t N>
+constexpr std::array<CacheField, N> cacheFieldsOf(const RowField<Row> (&fields)[N]) {
+    std::array<CacheField, N> out{};
+    for (size_t i = 0; i < N; ++i) out[i] = fields[i].cache;
+    return out;
+}
+
+// Fills a row from a server element or a cached row, field by field of its
+// table.
+template <typename Row, size_t N>
+void fillFromElement(Row& row, const RowField<Row> (&fields)[N], const Json::Value& element) {
+    for (const RowField<Row>& field : fields) {
+        if (field.number)
+            row.*field.number = cacheFieldInt(element, field.cache);
         else
-            row.setText(field.tag, cached.getText(field.tag));
+            row.*field.text = cacheFieldText(element, field.cache);
+    }
+}
+
+template <typename Row, size_t N>
+void fillFromCache(Row& row, const RowField<Row> (&fields)[N], const CacheRow& cached) {
+    for (const RowField<Row>& field : fields) {
+        if (field.number)
+            row.*field.number = cached.getInt(field.cache.tag);
+        else
+            row.*field.text = cached.getText(field.cache.tag);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/base/Macros.h"
+#include "engine/base/Utf8.h"
 #include "engine/input/EditBox.h"
 #include "engine/services/FileUtils.h"
 #include "shell/text/MyIni.h"
@@ -81,12 +82,8 @@ void CKeywordMgr::Filte(char* text) const {
 }
 
 bool CKeywordMgr::Filtered(const std::string& text, std::string& out) const {
-    size_t cut = text.size();
-    if (cut > kMaxText) {
-        cut = kMaxText;
-        // Never keep half of a UTF-8 character.
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    }
+    // Never keep half of a UTF-8 character.
+    const size_t cut = text.size() > kMaxText ? engine::utf8FitBytes(text, kMaxText) : text.size();
     char buffer[kMaxText + 1];
     std::memcpy(buffer, text.data(), cut);
     buffer[cut] = '\0';

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <string_view>
 
 #include <jansson.h>
 #include <json/reader.h>
@@ -11,6 +12,7 @@
 #include <zlib.h>
 
 #include "engine/base/Macros.h"
+#include "engine/base/Utf8.h"
 #include "base/qkLogger.h"
 #include "net/qkJsonObjects.h"
 #include "net/qkJsonReader.h"
@@ -176,39 +178,8 @@ constexpr int kDirectDepth = 512;
 // Strict UTF-8 without NUL: what the compact writer escapes and the jansson
 // parser reads back to the same bytes.
 bool plainText(const char* p, const char* end) {
-    const auto* s = reinterpret_cast<const unsigned char*>(p);
-    const auto* e = reinterpret_cast<const unsigned char*>(end);
-    while (s < e) {
-        unsigned c = *s;
-        if (c == 0) return false;
-        if (c < 0x80) {
-            ++s;
-            continue;
-        }
-        int n;
-        unsigned cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            n = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            n = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            n = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (e - s <= n) return false;
-        for (int i = 1; i <= n; ++i) {
-            if ((s[i] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (s[i] & 0x3F);
-        }
-        if ((n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        s += n + 1;
-    }
-    return true;
+    const std::string_view text(p, static_cast<size_t>(end - p));
+    return text.find('\0') == std::string_view::npos && engine::isUtf8(text);
 }
 
 // Null with `plain` cleared where the value's text would not read back as it is.

@@ -1,6 +1,5 @@
 #include "net/qkResourceDownload.h"
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include "engine/scene/Scheduler.h"
 #include "engine/services/FileUtils.h"
 #include "io/qkIniFile.h"
+#include "net/qkUrlRules.h"
 
 namespace qk {
 
@@ -56,12 +56,6 @@ size_t appendText(char* data, size_t size, size_t count, void* out) {
 }
 
 size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
-
-bool isLoopbackHost(const std::string& host) {
-    if (host == "localhost" || host == "[::1]") return true;
-    in_addr address;
-    return inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
-}
 
 }  // namespace
 
@@ -374,28 +368,7 @@ void qkResourceDownload::removeZipFile() {
     qkLogger::log("remove downloaded zip file %s %s", path.c_str(), failed ? "failed" : "suc");
 }
 
-bool qkResourceDownload::isAllowedUrl(const std::string& url) {
-    std::string rest;
-    bool secure = false;
-    if (url.compare(0, 8, "https://") == 0) {
-        rest = url.substr(8);
-        secure = true;
-    } else if (url.compare(0, 7, "http://") == 0) {
-        rest = url.substr(7);
-    } else {
-        return false;
-    }
-    std::string authority = rest.substr(0, rest.find_first_of("/?#"));
-    if (authority.find('@') != std::string::npos) return false;
-    std::string host = authority;
-    if (!host.empty() && host[0] == '[') {
-        host = host.substr(0, host.find(']') + 1);
-    } else {
-        host = host.substr(0, host.find(':'));
-    }
-    if (host.empty()) return false;
-    return secure || isLoopbackHost(host);
-}
+bool qkResourceDownload::isAllowedUrl(const std::string& url) { return qkIsAllowedUrl(url); }
 
 // ---- thread side -----------------------------------------------------------
 

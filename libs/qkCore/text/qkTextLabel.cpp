@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "engine/base/Array.h"
 #include "engine/base/Create.h"
 #include "engine/base/Macros.h"
+#include "engine/base/Utf8.h"
 #include "engine/gl/ShaderCache.h"
 #include "engine/scene/Node.h"
 #include "engine/sprites/Sprite.h"
@@ -33,29 +35,6 @@ const NamedColor kColors[] = {
 
 qkTextAtlasCache* g_atlasCache = nullptr;
 
-// Bytes of the sequence a first byte starts; 0 for a byte that starts none.
-int sequenceLength(unsigned char c) {
-    if (c < 0x80) return 1;
-    if (c < 0xC2) return 0;  // continuation bytes and overlong two-byte leads
-    if (c < 0xE0) return 2;
-    if (c < 0xF0) return 3;
-    if (c < 0xF5) return 4;
-    return 0;
-}
-
-// Whether b may follow at position index (1..) of the sequence led by lead.
-bool continuationFits(unsigned char lead, int index, unsigned char b) {
-    if (b < 0x80 || b > 0xBF) return false;
-    if (index != 1) return true;
-    switch (lead) {
-    case 0xE0: return b >= 0xA0;
-    case 0xED: return b <= 0x9F;
-    case 0xF0: return b >= 0x90;
-    case 0xF4: return b <= 0x8F;
-    default: return true;
-    }
-}
-
 engine::Size sizeOf(engine::Node* sprite) { return sprite->boundingBox().size; }
 
 }  // namespace
@@ -69,20 +48,13 @@ bool isABC(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <=
 std::vector<qkCString> qkSplitUtf8(const char* text) {
     std::vector<qkCString> out;
     if (!text) return out;
-    const size_t n = std::strlen(text);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    for (size_t i = 0; i < n;) {
-        const unsigned char lead = bytes[i];
-        const int length = sequenceLength(lead);
-        int good = length > 0 ? 1 : 0;
-        while (good > 0 && good < length && i + good < n && continuationFits(lead, good, bytes[i + good])) ++good;
-        if (length > 0 && good == length) {
-            out.emplace_back(text + i, length);
-            i += size_t(length);
-        } else {
+    for (std::string_view rest(text); !rest.empty();) {
+        const engine::Utf8Step step = engine::nextUtf8(rest);
+        if (step.valid)
+            out.emplace_back(rest.data(), static_cast<int>(step.length));
+        else
             out.emplace_back(kReplacement);
-            i += size_t(std::max(good, 1));
-        }
+        rest.remove_prefix(step.length);
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #include "engine/input/EditBox.h"
 
 #include "engine/base/Create.h"
+#include "engine/base/Utf8.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/scene/NodeFactory.h"
@@ -18,24 +19,6 @@ EditBoxScriptHook& scriptHook() {
 }
 constexpr const char* kDefaultFont = "Arial";
 }  // namespace
-
-size_t utf8Length(const std::string& text) {
-    size_t n = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
-std::string utf8Prefix(const std::string& text, size_t count) {
-    size_t chars = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (chars == count) return text.substr(0, i);
-            ++chars;
-        }
-    }
-    return text;
-}
 
 // ---- EditBoxImpl ----
 
@@ -126,8 +109,7 @@ void EditBoxImpl::closeKeyboard() { m_bEditing = false; }
 
 void EditBoxImpl::deliverInput(const char* text) {
     std::string value = text ? text : "";
-    if (m_nMaxLength > 0 && utf8Length(value) > static_cast<size_t>(m_nMaxLength))
-        value = utf8Prefix(value, static_cast<size_t>(m_nMaxLength));
+    if (m_nMaxLength > 0) value.resize(utf8PrefixBytes(value, static_cast<size_t>(m_nMaxLength)));
     m_pBox->retain();  // a delegate may remove the box
     setText(value.c_str());
     m_bEditing = false;

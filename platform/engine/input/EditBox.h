@@ -139,9 +139,4 @@ private:
     int m_nScriptEditBoxHandler = 0;
 };
 
-// Characters of a UTF-8 text (continuation bytes not counted).
-size_t utf8Length(const std::string& text);
-// The first count characters.
-std::string utf8Prefix(const std::string& text, size_t count);
-
 }  // namespace engine

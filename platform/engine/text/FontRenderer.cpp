@@ -7,9 +7,11 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <utility>
 
 #include "engine/base/Macros.h"
+#include "engine/base/Utf8.h"
 #include "engine/services/ResourcePath.h"
 #include "engine/sprites/Image.h"
 
@@ -46,20 +48,12 @@ std::string fallbackFontPath() {
     return std::string();
 }
 
-std::u32string decodeUtf8(const std::string& text) {
+std::u32string decodeUtf8(std::string_view text) {
     std::u32string out;
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + extra >= text.size() + (extra ? 0 : 1)) {
-            out.push_back(0xFFFD);  // stray byte: keep going
-            ++i;
-            continue;
-        }
-        char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        out.push_back(cp);
-        i += extra + 1;
+    while (!text.empty()) {
+        const Utf8Step step = nextUtf8(text);
+        out.push_back(step.codePoint);
+        text.remove_prefix(step.length);
     }
     return out;
 }

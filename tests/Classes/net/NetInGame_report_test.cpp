@@ -183,6 +183,11 @@ TEST_F(DeviceReportTest, SettingsThatSendNothing) {
         {"http://example.com", kDummyKey, "device report off: the endpoint must be https"},
         {"ftp://127.0.0.1", kDummyKey, "device report off: the endpoint must be https"},
         {"http://127.0.0.1.example.com", kDummyKey, "device report off: the endpoint must be https"},
+        {"http://localhost.", kDummyKey, "device report off: the endpoint must be https"},
+        {"https://example.com/r?x=1", kDummyKey, "device report off: the endpoint is not scheme://host[:port][/path]"},
+        {"https://example.com#x", kDummyKey, "device report off: the endpoint is not scheme://host[:port][/path]"},
+        {"http://127.0.0.1@example.com", kDummyKey,
+         "device report off: the endpoint is not scheme://host[:port][/path]"},
         {"example.com", kDummyKey, "device report off: the endpoint is not scheme://host[:port][/path]"},
         {"https://u@example.com", kDummyKey, "device report off: the endpoint is not scheme://host[:port][/path]"},
         {"https://example.com", "short", "device report off: the key is not 14 characters"},
@@ -204,8 +209,12 @@ TEST_F(DeviceReportTest, SettingsThatSendNothing) {
         qk::qkNetManager::purgeShareNetManager();
         EXPECT_FALSE(storedIdfaSend());
     }
-    const char* const accepted[] = {"https://example.com", "HTTPS://Example.com:8443/report/", "http://127.0.0.1:80",
-                                    "http://localhost", "http://[::1]:9000"};
+    // The loopback rule is the downloader's: any 127/8 address in any of the
+    // forms the URL parser reads, ::1 and localhost in any case.
+    const char* const accepted[] = {"https://example.com", "HTTPS://Example.com:8443/report/",
+                                    "http://127.0.0.1:80", "http://localhost",
+                                    "http://[::1]:9000",   "http://127.0.0.2/r",
+                                    "HTTP://LOCALHOST/",   "http://0x7f.1:81"};
     for (const char* endpoint : accepted) {
         kelvo::DeviceReportSettings settings;
         settings.endpoint = endpoint;

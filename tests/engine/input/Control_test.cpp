@@ -156,6 +156,29 @@ TEST_F(ControlTest, EditBoxTapOpensAndInputArrivesThroughTheHook) {
     EXPECT_TRUE(r.log.empty());
 }
 
+TEST_F(ControlTest, EditBoxCountsEachMalformedPieceAsTheCharacterItShows) {
+    EditBox* box = EditBox::create(Size(300, 50), sized(1, 1));
+    ASSERT_NE(nullptr, box);
+    scene->addChild(box);
+    box->setMaxLength(3);
+    // Stray continuation bytes show as one U+FFFD each: they count against
+    // the limit and get a bullet each, like any character.
+    box->getImpl()->deliverInput(
+        "\x80\x80\x80\x80"
+        "ab");
+    EXPECT_STREQ("\x80\x80\x80", box->getText());
+    box->getImpl()->deliverInput(
+        "\xe4\xb8"
+        "ab\xe4\xb8\xad");  // a cut-short character, two letters, one whole character
+    EXPECT_STREQ(
+        "\xe4\xb8"
+        "ab",
+        box->getText());
+    box->setInputFlag(EditBoxInputFlag::Password);
+    EXPECT_STREQ("\xe2\x80\xa2\xe2\x80\xa2\xe2\x80\xa2",
+                 dynamic_cast<LabelProtocol*>(box->getImpl()->getLabel())->getString());
+}
+
 TEST_F(ControlTest, ImplFactoryCanReplaceOnlyTheTextLabel) {
     struct Wrapping : EditBoxImpl {
         using EditBoxImpl::EditBoxImpl;

@@ -30,6 +30,37 @@ Ink inkOf(const TextBitmap& b) {
     return ink;
 }
 
+TEST(FontRenderer, MalformedBytesDrawAsReplacementAndKeepTheTextAfterThem) {
+    // A lead byte without its continuation bytes is one U+FFFD; the letters
+    // after it are not taken into it.
+    const struct {
+        const char* bytes;
+        const char* shown;
+    } rows[] = {
+        {"\xE4"
+         "ab",
+         "\xEF\xBF\xBD"
+         "ab"},
+        {"x\xF0\x9F"
+         "ab",
+         "x\xEF\xBF\xBD"
+         "ab"},
+        {"\xED\xA0\x80"
+         "a",
+         "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+         "a"},
+    };
+    for (const auto& r : rows) {
+        TextBitmap bad, shown;
+        ASSERT_TRUE(FontRenderer::render(r.bytes, "", 12, 0, 0, TextAlignment::Left, VerticalTextAlignment::Top, &bad));
+        ASSERT_TRUE(
+            FontRenderer::render(r.shown, "", 12, 0, 0, TextAlignment::Left, VerticalTextAlignment::Top, &shown));
+        EXPECT_EQ(shown.width, bad.width) << r.shown;
+        EXPECT_EQ(shown.height, bad.height);
+        EXPECT_EQ(shown.alpha, bad.alpha) << r.shown;
+    }
+}
+
 TEST(FontRenderer, AlignmentPlacesInkInsideTheBox) {
     struct Case {
         TextAlignment h;

@@ -182,6 +182,8 @@ TEST(ResourceAddress, HttpsAnywherePlainHttpOnlyOnLoopback) {
         {"http://127.0.0.1:8080/a.zip", true},
         {"http://localhost/a.zip", true},
         {"http://[::1]:99/a.zip", true},
+        {"HTTP://127.0.0.1/a.zip", true},
+        {"http://0x7f.1/a.zip", true},
         {"http://127.0.0.1.evil.org/a.zip", false},
         {"http://user@127.0.0.1/a.zip", false},
         {"ftp://127.0.0.1/a.zip", false},

@@ -493,4 +493,188 @@ TEST_F(TableCacheTest, SkillRowsWithTheSameIdKeepTheLastRead) {
     EXPECT_EQ("4_2", kelvo::skillTree::costKey(4, 2));
 }
 
+// Each row class's members by the server key they come from: the format
+// names every member after its key.
+template <typename Row>
+struct Member {
+    const char* key;
+    int Row::*number;
+    std::string Row::*text;
+};
+template <typename Row>
+Member<Row> num(const char* key, int Row::*m) {
+    return {key, m, nullptr};
+}
+template <typename Row>
+Member<Row> txt(const char* key, std::string Row::*m) {
+    return {key, nullptr, m};
+}
+
+int tagOf(const std::vector<Field>& order, const std::string& key) {
+    for (const Field& f : order)
+        if (key == f.key) return f.tag;
+    ADD_FAILURE() << "no field " << key;
+    return -1;
+}
+
+// Every member of the list holds the value element(order, row) gave its key.
+template <typename Row>
+void expectFilled(const Row& filled, const std::vector<Member<Row>>& members, const std::vector<Field>& order,
+                  int row) {
+    ASSERT_EQ(order.size(), members.size());
+    for (const Member<Row>& m : members) {
+        const int tag = tagOf(order, m.key);
+        if (m.number)
+            EXPECT_EQ(intOf(tag, row), filled.*m.number) << m.key;
+        else
+            EXPECT_EQ(textOf(tag, row), filled.*m.text) << m.key;
+    }
+}
+
+TEST_F(TableCacheTest, EveryFieldLandsInTheMemberOfItsKeyAndCopiesWhole) {
+    using H = kelvo::HeroDB;
+    const std::vector<Member<H>> heroMembers = {
+        num("act", &H::act),
+        num("active_skill_id", &H::active_skill_id),
+        num("after_id", &H::after_id),
+        num("debris_need", &H::debris_need),
+        num("armor_formula_id", &H::armor_formula_id),
+        txt("cost_of_upgrade", &H::cost_of_upgrade),
+        num("damage_formula_id", &H::damage_formula_id),
+        num("element_type", &H::element_type),
+        num("energy_recover_formula_id", &H::energy_recover_formula_id),
+        num("exp_formula_id", &H::exp_formula_id),
+        num("hp_formula_id", &H::hp_formula_id),
+        num("hp_recovery_formula_id", &H::hp_recovery_formula_id),
+        num("id", &H::id),
+        num("leader_skill_id", &H::leader_skill_id),
+        num("max_level", &H::max_level),
+        num("hero_price", &H::hero_price),
+        num("cost", &H::cost),
+        num("hero_group", &H::hero_group),
+        txt("name", &H::name),
+        txt("pic_res", &H::pic_res),
+        txt("hero_phras", &H::hero_phras),
+        txt("hero_provenance", &H::hero_provenance),
+        txt("pic_hero", &H::pic_hero),
+        num("rank", &H::rank),
+        num("max_rank", &H::max_rank),
+        num("rank_type", &H::rank_type),
+        txt("title", &H::title),
+    };
+    using S = kelvo::skillConfig;
+    const std::vector<Member<S>> skillMembers = {
+        num("skill_id", &S::skill_id),         txt("skill_name", &S::skill_name),
+        txt("skill_des", &S::skill_des),       txt("skill_effect_des", &S::skill_effect_des),
+        txt("skill_effect", &S::skill_effect), num("max_lv", &S::max_lv),
+        num("skill_cost", &S::skill_cost),     num("act_cost", &S::act_cost),
+        num("skill_group", &S::skill_group),   num("skill_cd", &S::skill_cd),
+        num("cg_type", &S::cg_type),           txt("skill_icon", &S::skill_icon),
+        num("skill_type", &S::skill_type),     num("skill_limit", &S::skill_limit),
+    };
+    using C = kelvo::skillCostConfig;
+    const std::vector<Member<C>> costMembers = {num("skill_id", &C::skill_id), num("skill_level", &C::skill_level),
+                                                txt("material_cost", &C::material_cost)};
+    using M = kelvo::MaterialConfig;
+    const std::vector<Member<M>> materialMembers = {num("id", &M::id),
+                                                    txt("material_pic", &M::material_pic),
+                                                    txt("material_name", &M::material_name),
+                                                    txt("des", &M::des),
+                                                    txt("title", &M::title),
+                                                    num("type", &M::type),
+                                                    num("attr_type", &M::attr_type)};
+
+    Json::Value answer;
+    answer["hero_version"] = answer["skill_version"] = answer["material_version"] = 4;
+    answer["hero"].append(element(kHeroOrder, 3));
+    answer["skill"].append(element(kSkillOrder, 3));
+    answer["cost_of_skill_upgrade"].append(element(kCostOrder, 3));
+    answer["material"].append(element(kMaterialOrder, 3));
+
+    // From the server element.
+    kelvo::HeroDB fromElement;
+    fromElement.readJson(answer["hero"][0]);
+    expectFilled(fromElement, heroMembers, kHeroOrder, 3);
+    kelvo::skillConfig skillFromElement;
+    skillFromElement.readJson(answer["skill"][0]);
+    expectFilled(skillFromElement, skillMembers, kSkillOrder, 3);
+
+    // From the caches, through each handler and loader.
+    for (const Table& table : kTables) writeThroughHandler(table, answer);
+    kelvo::HeroLib heroes;
+    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&heroes));
+    kelvo::HeroLibData heroData;
+    ASSERT_TRUE(heroData.loadHeroLib());
+    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(nullptr));
+    const kelvo::HeroDB* hero = heroes.GetHeroInfo(intOf(7, 3));
+    ASSERT_NE(nullptr, hero);
+    expectFilled(*hero, heroMembers, kHeroOrder, 3);
+    kelvo::skillTree skills;
+    kelvo::skillData skillFile(&skills);
+    kelvo::skillCost costFile(&skills);
+    ASSERT_TRUE(skillFile.loadSkillTable());
+    ASSERT_TRUE(costFile.loadSkillCost());
+    const kelvo::skillConfig* skill = skills.getSkillConfigFromTable(std::to_string(intOf(3, 3)).c_str());
+    ASSERT_NE(nullptr, skill);
+    expectFilled(*skill, skillMembers, kSkillOrder, 3);
+    const kelvo::skillCostConfig* cost =
+        skills.getSkillCostFromTable(kelvo::skillTree::costKey(intOf(21, 3), intOf(22, 3)).c_str());
+    ASSERT_NE(nullptr, cost);
+    expectFilled(*cost, costMembers, kCostOrder, 3);
+    kelvo::CardMaterial materials;
+    stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(&materials));
+    kelvo::MaterialData materialFile;
+    ASSERT_TRUE(materialFile.loadMaterial());
+    stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(nullptr));
+    const kelvo::MaterialConfig* material = materials.getMaterialFromTable(std::to_string(intOf(66, 3)).c_str());
+    ASSERT_NE(nullptr, material);
+    expectFilled(*material, materialMembers, kMaterialOrder, 3);
+
+    // A copy has every field and is an object of its own; an assignment keeps
+    // the target's count.
+    kelvo::HeroDB copy(*hero);
+    expectFilled(copy, heroMembers, kHeroOrder, 3);
+    EXPECT_EQ(1u, copy.retainCount());
+    EXPECT_NE(hero->engine::Object::id(), copy.engine::Object::id());
+    kelvo::skillConfig assigned;
+    assigned.retain();
+    assigned = *skill;
+    expectFilled(assigned, skillMembers, kSkillOrder, 3);
+    EXPECT_EQ(2u, assigned.retainCount());
+    assigned.release();
+}
+
+// One row of each cache as bytes, written down once: the writer's format
+// may not drift, whatever its layout tables look like.
+TEST_F(TableCacheTest, OneRowOfEachCacheKeepsItsBytes) {
+    const struct {
+        const char* table;
+        const char* hex;
+    } golden[] = {
+        {"skill cost",
+         "73 6b 69 6c 6c 63 6f 73 74 69 6e 66 6f 00 02 31 32 01 00 00 00 01 12 00 "
+         "00 00 02 00 00 00 02 13 00 00 00 01 00 00 00 01 14 00 00 00 03 00 00 00 "
+         "02 15 00 00 00 fd 03 00 00 02 16 00 00 00 fe 03 00 00 05 17 00 00 00 05 "
+         "74 32 33 72 31"},
+        {"material",
+         "6d 61 74 65 72 69 61 6c 49 6e 66 6f 00 02 31 32 01 00 00 00 01 3f 00 00 "
+         "00 02 00 00 00 02 40 00 00 00 01 00 00 00 01 41 00 00 00 07 00 00 00 02 "
+         "42 00 00 00 2a 04 00 00 05 43 00 00 00 05 74 36 37 72 31 05 44 00 00 00 "
+         "05 74 36 38 72 31 05 45 00 00 00 05 74 36 39 72 31 05 46 00 00 00 05 74 "
+         "37 30 72 31 02 47 00 00 00 2f 04 00 00 02 48 00 00 00 30 04 00 00"},
+    };
+    for (const auto& g : golden) {
+        SCOPED_TRACE(g.table);
+        const Table* table = nullptr;
+        for (const Table& t : kTables)
+            if (std::string(t.name) == g.table) table = &t;
+        ASSERT_NE(nullptr, table);
+        Json::Value answer;
+        answer[table->versionKey] = 12;
+        answer[table->listKey].append(element(*table->order, 1));
+        writeThroughHandler(*table, answer);
+        EXPECT_EQ(g.hex, testsupport::hex(fileBytes(table->file)));
+    }
+}
+
 }  // namespace

@@ -76,6 +76,12 @@ TEST_F(KeywordMgrTest, StringFormLogsEveryChange) {
     EXPECT_EQ(std::string(1021, 'z'), filtered(straddling));
     const std::string ending = std::string(1020, 'z') + "中" + std::string(477, 'z');
     EXPECT_EQ(ending.substr(0, 1023), filtered(ending)) << "a character that ends at the limit stays";
+    // Stray continuation bytes are pieces of their own: the cut keeps what
+    // fits instead of walking back through the whole run.
+    const std::string stray = std::string(1000, 'z') + std::string(500, '\x80');
+    EXPECT_EQ(stray.substr(0, 1023), filtered(stray));
+    const std::string cutShort = std::string(1021, 'z') + "\xE4\xB8" + std::string(477, 'z');
+    EXPECT_EQ(cutShort.substr(0, 1023), filtered(cutShort)) << "a malformed piece that fits stays";
 }
 
 TEST_F(KeywordMgrTest, DisabledChangesNothing) {
