@@ -39,6 +39,7 @@ class QMyGroupNode;
 class QMyScrollView;
 class QMyFrameAnimationNode;
 class MyEditBox;
+class QMyLayer;
 
 // The font every font style names.
 constexpr const char* kGameFontName = "fonts/DFYuanW7-GB2312.ttf";
@@ -67,6 +68,25 @@ public:
     int GetCurrentSceneType();
     // Back to the previous scene of the back stack.
     void PopScene();
+    // True when the running scene exists, runs and is the current scene
+    // object: no transition to another scene is under way.
+    bool IsCurrentSceneStable();
+    // The scene object the manager last handed to the engine (only compared,
+    // never retained).
+    void SetCurrentSceneObject(engine::Node* scene) { m_pCurScene = scene; }
+    engine::Node* GetCurrentSceneObject() const { return m_pCurScene; }
+
+    // ---- top layers and module layers ----
+    // Retained for the manager's life; a layer already registered only
+    // updates its bits. Nothing for null.
+    void AddTopLayer(engine::Layer* layer, int groupBits);
+    std::vector<engine::Layer*> GetTopLayers() const { return m_topLayers; }
+    // 0 for a layer that is not registered.
+    int GetTopLayerGroup(const engine::Node* layer) const;
+    void SetTopLayerVisiable(bool visible, int mask);
+    void AddModuleLayer(engine::Layer* layer);
+    void DelModuleLayer(engine::Layer* layer);
+    bool IsModuleLayerExist() const { return !m_moduleLayers.empty(); }
 
     // ---- layout: building by name ----
     // Never null: an empty name, an unknown type or a creator that fails
@@ -127,6 +147,12 @@ public:
     void ManageAlpha(engine::Node* node, const char* name);
     void ManageTouchLayer(engine::Layer* layer, const char* name, int priority);
     void ManageMyMenu(QMyMenu* menu, const char* name);
+    // Touch, swallowing, background, the Node list and the layer's own keys
+    // and children.
+    void ManageMyLayer(QMyLayer* layer, const char* name);
+    // Re-reads the layout files and re-applies positions, rotations, recorded
+    // offsets and anchors to the running scene, then refreshes its layers.
+    void ReloadPos();
     void ManageArgvs(engine::Node* node, engine::Node* reference, const char* options);
 
     void CalcuNewPos(const engine::Point& position, engine::Point& out, int basePoint);
@@ -178,6 +204,10 @@ private:
     int m_nodesLeft = 0;
     bool m_budgetReported = false;
     bool m_nestingReported = false;
+    engine::Node* m_pCurScene = nullptr;
+    std::vector<engine::Layer*> m_topLayers;
+    std::map<const engine::Node*, int> m_topGroups;
+    std::vector<engine::Layer*> m_moduleLayers;
 };
 
 }  // namespace kelvo
