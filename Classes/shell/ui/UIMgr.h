@@ -4,6 +4,7 @@
 // not yet added to a parent. Main thread only.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -57,17 +58,46 @@ constexpr int kLayoutMaxNodesPerBuild = 10000;
 // Sections one build may nest.
 constexpr int kLayoutMaxNesting = 32;
 
+// A back-stack entry: the scene, its init data and the transition it was
+// entered with.
+struct SCENE_PARAM {
+    int type = 0;
+    int initData = 0;
+    int transition = 0;
+    bool operator==(const SCENE_PARAM& o) const {
+        return type == o.type && initData == o.initData && transition == o.transition;
+    }
+};
+
 class UIMgr {
 public:
     static UIMgr* GetInstance();
 
     // Builds scene type and switches to it (transition 0: none); push keeps
-    // the current scene on the back stack.
+    // the current scene on the back stack (never the waiting scene or the
+    // fight, never between the two shop screens; the loading screen counts
+    // as the world map). An id without a scene changes nothing.
     void ReplaceScene(int type, int transition, int initData, bool push);
-    // The number of the running scene.
+    // The current scene's number in the bookkeeping.
     int GetCurrentSceneType();
-    // Back to the previous scene of the back stack.
+    // Back to the previous scene of the back stack with the reversed
+    // transition, skipping entries equal to the scene being left; pops stay
+    // done when the switch fails.
     void PopScene();
+    // The raw switch: creates, hands the init data, initialises, then
+    // replaces the running scene through transition 0 to 6 (another number:
+    // none, one assertion). False when the id gives no scene.
+    bool SwitchScene(int type, int transition, int initData);
+    // Drops the newest back-stack entry and makes the world map (17, init 0)
+    // current for the bookkeeping; the running scene stays.
+    void ResetSceneStack();
+    // The engine's first scene; nothing when the id gives no scene.
+    void RunWithScene(int type, int initData);
+    void SetSceneInitData(int value) { m_curScene.initData = value; }
+    const SCENE_PARAM& GetCurrentSceneParam() const { return m_curScene; }
+    const std::deque<SCENE_PARAM>& GetSceneStack() const { return m_sceneStack; }
+    // The duration of a transition number; 0 for none or an unknown one.
+    static float GetTransitionDuration(int transition);
     // True when the running scene exists, runs and is the current scene
     // object: no transition to another scene is under way.
     bool IsCurrentSceneStable();
@@ -205,6 +235,8 @@ private:
     bool m_budgetReported = false;
     bool m_nestingReported = false;
     engine::Node* m_pCurScene = nullptr;
+    SCENE_PARAM m_curScene;
+    std::deque<SCENE_PARAM> m_sceneStack;
     std::vector<engine::Layer*> m_topLayers;
     std::map<const engine::Node*, int> m_topGroups;
     std::vector<engine::Layer*> m_moduleLayers;
