@@ -155,12 +155,17 @@ bool QMyLayer::MakeSureShowMe(bool modal, bool force) {
         return true;
     }
     m_bShowModal = modal;
-    if (mgr->IsCurrentSceneStable()) {
-        open(modal, false);
+    if (sceneSettled()) {
+        openNow(modal);
         return true;
     }
     if (force) {
-        open(modal, true);
+        // Onto the scene being entered: the outgoing scene's dialogs and the
+        // transition are gone when it ends.
+        if (engine::Node* entering = mgr->GetCurrentSceneObject())
+            openOn(entering);
+        else
+            open(modal, true);
         return true;
     }
     if (!m_bShowPending) {
@@ -172,11 +177,29 @@ bool QMyLayer::MakeSureShowMe(bool modal, bool force) {
 }
 
 void QMyLayer::AddMeProperlyTime(float) {
-    if (!UIMgr::GetInstance()->IsCurrentSceneStable()) return;
+    if (!sceneSettled()) return;
     m_bShowPending = false;
     engine::Director::getInstance()->getScheduler()->unscheduleSelector(
         ENGINE_SCHEDULE_SELECTOR(QMyLayer::AddMeProperlyTime), this);
-    open(m_bShowModal, false);
+    openNow(m_bShowModal);
+}
+
+// Stable, or the current scene only frozen under the dialog stack.
+bool QMyLayer::sceneSettled() {
+    UIMgr* mgr = UIMgr::GetInstance();
+    if (mgr->IsCurrentSceneStable()) return true;
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    return running && running == mgr->GetCurrentSceneObject() && getDialogStack()->count() > 0;
+}
+
+// A stacked modal dialog freezes the scene: a non-modal layer opened then
+// goes onto that dialog, so it runs, draws above it and closes by itself.
+void QMyLayer::openNow(bool modal) {
+    qk::qkList* stack = getDialogStack();
+    if (!modal && stack->count() > 0)
+        openOn(static_cast<engine::Node*>(stack->getTailObject()));
+    else
+        open(modal, false);
 }
 
 void QMyLayer::ApplyConfig(const char* name) {

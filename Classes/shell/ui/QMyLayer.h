@@ -65,8 +65,9 @@ public:
 
     // ---- showing ----
     // A top layer moves into the running scene at z 1; otherwise opens now
-    // when the scene is stable (or at once over the top with force), else
-    // polls once per frame until it is (one poll however often asked).
+    // when the scene is stable (with force: at once onto the scene being
+    // entered), else polls once per frame until it is (one poll however
+    // often asked). Not modal over a stacked dialog: onto that dialog.
     bool MakeSureShowMe(bool modal, bool force);
     void AddMeProperlyTime(float elapsed);
     bool IsShowPending() const { return m_bShowPending; }
@@ -162,6 +163,8 @@ public:
 
 protected:
     void clearConfigMap();
+    void openNow(bool modal);
+    static bool sceneSettled();
 
     bool m_bShowModal = false;
     bool m_bShowPending = false;

@@ -16,7 +16,9 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scheduler.h"
+#include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/scene/Transition.h"
 #include "engine/services/FileUtils.h"
 #include "qkCore/actor/ActorTestSupport.h"
 #include "qkCore/draw/DrawTestSupport.h"
@@ -319,6 +321,46 @@ TEST_F(BaseLayerTest, SafeShowWaitsForAStableScene) {
     EXPECT_FALSE(forced->isModal());
     EXPECT_EQ(0u, qk::qkModuleDialog::getDialogStack()->count());
     forced->close(true);
+}
+
+TEST_F(BaseLayerTest, NotModalOverAModalBoxGoesOntoItAndForceOntoTheEnteredScene) {
+    if (!m_context) return;
+    Scene* scene = runStable();
+    CountingLayer* box = CountingLayer::make();
+    box->MakeSureShowMe(true, false);
+    ASSERT_EQ(1u, qk::qkModuleDialog::getDialogStack()->count());
+    // The box froze the scene: a tip on the scene would never run.
+    CountingLayer* tip = CountingLayer::make();
+    tip->MakeSureShowMe(false, false);
+    EXPECT_EQ(static_cast<Node*>(box), tip->getParent());
+    EXPECT_TRUE(tip->isRunning());
+    tip->runAction(engine::Sequence::create(engine::DelayTime::create(1.0f),
+                                            engine::CallFunc::create([tip] { tip->close(true); }), nullptr));
+    step(0);
+    step(0.5f);
+    EXPECT_TRUE(tip->isOpened());
+    step(0.6f);
+    EXPECT_FALSE(tip->isOpened()) << "closed itself after 1 s";
+    EXPECT_TRUE(box->isOpened());
+    box->close(true);
+
+    // Force during a switch: onto the scene being entered, which outlives the
+    // transition (the outgoing scene and the transition do not).
+    Scene* next = Scene::make();
+    next->OnInit();
+    director()->replaceScene(engine::TransitionFade::create(2.0f, next));
+    UIMgr::GetInstance()->SetCurrentSceneObject(next);
+    step(0);
+    EXPECT_FALSE(UIMgr::GetInstance()->IsCurrentSceneStable());
+    CountingLayer* reconnect = CountingLayer::make();
+    EXPECT_TRUE(reconnect->MakeSureShowMe(true, true));
+    EXPECT_EQ(next->GetLayoutNode(), reconnect->getParent());
+    for (int i = 0; i < 30; ++i) step(0.1f);
+    EXPECT_EQ(static_cast<engine::Scene*>(next), director()->getRunningScene());
+    EXPECT_TRUE(reconnect->isOpened());
+    EXPECT_TRUE(reconnect->isRunning());
+    EXPECT_NE(static_cast<engine::Scene*>(scene), director()->getRunningScene());
+    reconnect->close(true);
 }
 
 TEST_F(BaseLayerTest, TopLayersMoveWithTheScenesAndKeepRunning) {
