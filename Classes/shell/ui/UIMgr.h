@@ -41,6 +41,7 @@ class QMyScrollView;
 class QMyFrameAnimationNode;
 class MyEditBox;
 class QMyLayer;
+class ConfirmLayer;
 
 // The font every font style names.
 constexpr const char* kGameFontName = "fonts/DFYuanW7-GB2312.ttf";
@@ -117,6 +118,23 @@ public:
     void AddModuleLayer(engine::Layer* layer);
     void DelModuleLayer(engine::Layer* layer);
     bool IsModuleLayerExist() const { return !m_moduleLayers.empty(); }
+
+    // ---- message boxes and texture packs ----
+    // Appends the box; true.
+    bool RegisterMsgBox(ConfirmLayer* box);
+    // Removes its first occurrence; whether it was there.
+    bool UnregisterMsgBox(ConfirmLayer* box);
+    // Registered boxes in order; a null name and a negative action match all.
+    std::vector<ConfirmLayer*> GetMsgBox(const char* templateName, int action) const;
+    bool IsMsgBoxExist(const char* templateName, int action) const;
+    // Closes a copy of the matches at once, each kept alive while it closes.
+    void CloseMsgBox(const char* templateName, int action);
+    // The folder's last path component becomes a pack name.
+    void AddTexturePackDir(const char* folder);
+    const std::vector<std::string>& GetTexturePacks() const { return m_texturePacks; }
+    // "pic_pack/<pack>__<n>.plist" for n = 1, 2, ... while the file exists,
+    // frames only (textures load when drawn).
+    void LoadTexturePacks();
 
     // ---- layout: building by name ----
     // Never null: an empty name, an unknown type or a creator that fails
@@ -240,6 +258,8 @@ private:
     std::vector<engine::Layer*> m_topLayers;
     std::map<const engine::Node*, int> m_topGroups;
     std::vector<engine::Layer*> m_moduleLayers;
+    std::vector<ConfirmLayer*> m_msgBoxes;
+    std::vector<std::string> m_texturePacks;
 };
 
 }  // namespace kelvo
