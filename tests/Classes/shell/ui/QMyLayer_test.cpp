@@ -331,6 +331,7 @@ TEST_F(BaseLayerTest, NotModalOverAModalBoxGoesOntoItAndForceOntoTheEnteredScene
     ASSERT_EQ(1u, qk::qkModuleDialog::getDialogStack()->count());
     // The box froze the scene: a tip on the scene would never run.
     CountingLayer* tip = CountingLayer::make();
+    tip->retain();  // looked at after it has closed itself
     tip->MakeSureShowMe(false, false);
     EXPECT_EQ(static_cast<Node*>(box), tip->getParent());
     EXPECT_TRUE(tip->isRunning());
@@ -341,6 +342,8 @@ TEST_F(BaseLayerTest, NotModalOverAModalBoxGoesOntoItAndForceOntoTheEnteredScene
     EXPECT_TRUE(tip->isOpened());
     step(0.6f);
     EXPECT_FALSE(tip->isOpened()) << "closed itself after 1 s";
+    EXPECT_EQ(0u, box->getChildrenCount() - 3) << "only its skeleton is left";
+    tip->release();
     EXPECT_TRUE(box->isOpened());
     box->close(true);
 
