@@ -60,9 +60,17 @@ public:
     virtual void OnOperBack();
     virtual void UpdateView();
 
+    // Closing also cancels a pending show.
+    void close(bool immediate) override;
+
     // ---- showing ----
+    // A top layer moves into the running scene at z 1; otherwise opens now
+    // when the scene is stable (with force: at once onto the scene being
+    // entered), else polls once per frame until it is (one poll however
+    // often asked). Not modal over a stacked dialog: onto that dialog.
     bool MakeSureShowMe(bool modal, bool force);
     void AddMeProperlyTime(float elapsed);
+    bool IsShowPending() const { return m_bShowPending; }
     void EnabledUpdateOnEnter(bool enabled) { m_bUpdateOnEnter = enabled; }
     void setSwallowTouches(bool swallows);
     bool getSwallowTouches() const { return m_bSwallowTouches; }
@@ -96,6 +104,8 @@ public:
     engine::ScrollView* AddToConfigScrollView(const char* name, engine::ScrollViewDelegate* delegate);
     qk::qkTableView* AddConfigTableView(const char* name, qk::qkTableViewDataSource* source,
                                         qk::qkTableViewDelegate* delegate, bool rgba);
+    // The map retains its nodes (never the layer itself) until the next
+    // MapConfigNode or the layer's end, so a find never answers a freed node.
     void MapConfigNode();
     engine::Node* FindConfigNode(const char* name) const;
 
@@ -152,7 +162,12 @@ public:
     static std::string ReplaceOnce(const char* source, const char* find, const char* replacement);
 
 protected:
-    bool m_bModal = false;
+    void clearConfigMap();
+    void openNow(bool modal);
+    static bool sceneSettled();
+
+    bool m_bShowModal = false;
+    bool m_bShowPending = false;
     bool m_bSwallowTouches = false;
     bool m_bUpdateOnEnter = true;
     engine::Rect m_rcLayout;

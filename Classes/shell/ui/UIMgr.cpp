@@ -16,6 +16,7 @@
 #include "engine/base/Protocols.h"
 #include "engine/input/Control.h"
 #include "engine/input/EditBox.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/sprites/ParticleSystem.h"
 #include "engine/sprites/ProgressTimer.h"
@@ -349,6 +350,54 @@ void UIMgr::ManageMyMenu(QMyMenu* menu, const char* name) {
     if (!menu || !name) return;
     ManageTouchLayer(menu, name, -128);
     menu->setSwallowTouches(CIniMgr::GetInstance()->GetValue(kLayoutFile, "SwallowTouches", name, 1) != 0);
+}
+
+void UIMgr::ManageMyLayer(QMyLayer* layer, const char* name) {
+    if (!layer || !name) return;
+    CIniMgr* ini = CIniMgr::GetInstance();
+    ManageTouchLayer(layer, name, 0);
+    layer->setSwallowTouches(ini->GetValue(kLayoutFile, "SwallowTouches", name, 1) != 0);
+    const std::string background = GetConfigValue(name, "BG", "");
+    if (!background.empty()) layer->SetImage(background.c_str());
+    for (const std::string& node : StringSplit(GetConfigValue(name, "Node", "").c_str(), "|"))
+        if (!node.empty()) layer->AddConfigNode(node.c_str());
+    ManageNodeAndAddChild(layer, name);
+}
+
+void UIMgr::ReloadPos() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    CIniMgr* ini = CIniMgr::GetInstance();
+    for (const char* file : {kLayoutFile, "ini/info.ini", "ini/MsgBox.ini", "ini/TipBox.ini"}) ini->Reload(file);
+    // Collected first (scene first, then depth first), held while re-applied:
+    // a refresh may rebuild what it shows.
+    std::vector<engine::Node*> nodes;
+    std::vector<engine::Node*> pending{scene};
+    while (!pending.empty()) {
+        engine::Node* node = pending.back();
+        pending.pop_back();
+        node->retain();
+        nodes.push_back(node);
+        if (engine::Array* children = node->getChildren())
+            for (unsigned int i = children->count(); i-- > 0;)
+                pending.push_back(static_cast<engine::Node*>(children->objectAtIndex(i)));
+    }
+    std::vector<QMyLayer*> layers;
+    for (engine::Node* node : nodes) {
+        if (auto* layer = dynamic_cast<QMyLayer*>(node)) layers.push_back(layer);
+        const auto named = m_names.find(node->id());
+        if (named == m_names.end()) continue;
+        const std::string name = named->second;
+        ManagePos(node, name.c_str());
+        ManageRotation(node, name.c_str());
+        const engine::Point offset = m_offsets.emplace(node->id(), engine::Point(0, 0)).first->second;
+        node->setPosition(engine::Point(static_cast<float>(GetConfigValue(name.c_str(), "x", 0)) + offset.x,
+                                        static_cast<float>(GetConfigValue(name.c_str(), "y", 0)) + offset.y));
+        const auto anchor = m_anchors.find(node->id());
+        if (anchor != m_anchors.end()) node->setAnchorPoint(anchor->second);
+    }
+    for (QMyLayer* layer : layers) layer->UpdateView();
+    for (engine::Node* node : nodes) node->release();
 }
 
 // ---- placement options ----

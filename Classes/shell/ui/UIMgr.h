@@ -4,6 +4,7 @@
 // not yet added to a parent. Main thread only.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ class QMyGroupNode;
 class QMyScrollView;
 class QMyFrameAnimationNode;
 class MyEditBox;
+class QMyLayer;
+class ConfirmLayer;
 
 // The font every font style names.
 constexpr const char* kGameFontName = "fonts/DFYuanW7-GB2312.ttf";
@@ -56,17 +59,82 @@ constexpr int kLayoutMaxNodesPerBuild = 10000;
 // Sections one build may nest.
 constexpr int kLayoutMaxNesting = 32;
 
+// A back-stack entry: the scene, its init data and the transition it was
+// entered with.
+struct SCENE_PARAM {
+    int type = 0;
+    int initData = 0;
+    int transition = 0;
+    bool operator==(const SCENE_PARAM& o) const {
+        return type == o.type && initData == o.initData && transition == o.transition;
+    }
+};
+
 class UIMgr {
 public:
     static UIMgr* GetInstance();
 
     // Builds scene type and switches to it (transition 0: none); push keeps
-    // the current scene on the back stack.
+    // the current scene on the back stack (never the waiting scene or the
+    // fight, never between the two shop screens; the loading screen counts
+    // as the world map). An id without a scene changes nothing.
     void ReplaceScene(int type, int transition, int initData, bool push);
-    // The number of the running scene.
+    // The current scene's number in the bookkeeping.
     int GetCurrentSceneType();
-    // Back to the previous scene of the back stack.
+    // Back to the previous scene of the back stack with the reversed
+    // transition, skipping entries equal to the scene being left; pops stay
+    // done when the switch fails.
     void PopScene();
+    // The raw switch: creates, hands the init data, initialises, then
+    // replaces the running scene through transition 0 to 6 (another number:
+    // none, one assertion). False when the id gives no scene.
+    bool SwitchScene(int type, int transition, int initData);
+    // Drops the newest back-stack entry and makes the world map (17, init 0)
+    // current for the bookkeeping; the running scene stays.
+    void ResetSceneStack();
+    // The engine's first scene; nothing when the id gives no scene.
+    void RunWithScene(int type, int initData);
+    void SetSceneInitData(int value) { m_curScene.initData = value; }
+    const SCENE_PARAM& GetCurrentSceneParam() const { return m_curScene; }
+    const std::deque<SCENE_PARAM>& GetSceneStack() const { return m_sceneStack; }
+    // The duration of a transition number; 0 for none or an unknown one.
+    static float GetTransitionDuration(int transition);
+    // True when the running scene exists, runs and is the current scene
+    // object: no transition to another scene is under way.
+    bool IsCurrentSceneStable();
+    // The scene object the manager last handed to the engine (only compared,
+    // never retained).
+    void SetCurrentSceneObject(engine::Node* scene) { m_pCurScene = scene; }
+    engine::Node* GetCurrentSceneObject() const { return m_pCurScene; }
+
+    // ---- top layers and module layers ----
+    // Retained for the manager's life; a layer already registered only
+    // updates its bits. Nothing for null.
+    void AddTopLayer(engine::Layer* layer, int groupBits);
+    std::vector<engine::Layer*> GetTopLayers() const { return m_topLayers; }
+    // 0 for a layer that is not registered.
+    int GetTopLayerGroup(const engine::Node* layer) const;
+    void SetTopLayerVisiable(bool visible, int mask);
+    void AddModuleLayer(engine::Layer* layer);
+    void DelModuleLayer(engine::Layer* layer);
+    bool IsModuleLayerExist() const { return !m_moduleLayers.empty(); }
+
+    // ---- message boxes and texture packs ----
+    // Appends the box; true.
+    bool RegisterMsgBox(ConfirmLayer* box);
+    // Removes its first occurrence; whether it was there.
+    bool UnregisterMsgBox(ConfirmLayer* box);
+    // Registered boxes in order; a null name and a negative action match all.
+    std::vector<ConfirmLayer*> GetMsgBox(const char* templateName, int action) const;
+    bool IsMsgBoxExist(const char* templateName, int action) const;
+    // Closes a copy of the matches at once, each kept alive while it closes.
+    void CloseMsgBox(const char* templateName, int action);
+    // The folder's last path component becomes a pack name.
+    void AddTexturePackDir(const char* folder);
+    const std::vector<std::string>& GetTexturePacks() const { return m_texturePacks; }
+    // "pic_pack/<pack>__<n>.plist" for n = 1, 2, ... while the file exists,
+    // frames only (textures load when drawn).
+    void LoadTexturePacks();
 
     // ---- layout: building by name ----
     // Never null: an empty name, an unknown type or a creator that fails
@@ -127,6 +195,12 @@ public:
     void ManageAlpha(engine::Node* node, const char* name);
     void ManageTouchLayer(engine::Layer* layer, const char* name, int priority);
     void ManageMyMenu(QMyMenu* menu, const char* name);
+    // Touch, swallowing, background, the Node list and the layer's own keys
+    // and children.
+    void ManageMyLayer(QMyLayer* layer, const char* name);
+    // Re-reads the layout files and re-applies positions, rotations, recorded
+    // offsets and anchors to the running scene, then refreshes its layers.
+    void ReloadPos();
     void ManageArgvs(engine::Node* node, engine::Node* reference, const char* options);
 
     void CalcuNewPos(const engine::Point& position, engine::Point& out, int basePoint);
@@ -178,6 +252,14 @@ private:
     int m_nodesLeft = 0;
     bool m_budgetReported = false;
     bool m_nestingReported = false;
+    engine::Node* m_pCurScene = nullptr;
+    SCENE_PARAM m_curScene;
+    std::deque<SCENE_PARAM> m_sceneStack;
+    std::vector<engine::Layer*> m_topLayers;
+    std::map<const engine::Node*, int> m_topGroups;
+    std::vector<engine::Layer*> m_moduleLayers;
+    std::vector<ConfirmLayer*> m_msgBoxes;
+    std::vector<std::string> m_texturePacks;
 };
 
 }  // namespace kelvo

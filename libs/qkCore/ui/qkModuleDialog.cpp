@@ -30,14 +30,21 @@ void qkModuleDialog::removeNode() {
     if (s_dialogStack) s_dialogStack->removeObject(this, true);
 }
 
-void qkModuleDialog::open(bool modal, bool attachToTop) {
+void qkModuleDialog::openOn(Node* host) {
     if (m_bOpened) return;
     m_bOpened = true;
+    m_bModal = false;
+    if (!host) host = getTopNode();
+    if (host) host->addChild(this);
+}
+
+void qkModuleDialog::open(bool modal, bool attachToTop) {
+    if (m_bOpened) return;
     if (attachToTop) {
-        m_bModal = false;
-        if (Node* top = getTopNode()) top->addChild(this);
+        openOn(nullptr);
         return;
     }
+    m_bOpened = true;
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene) return;
     m_bModal = modal;

@@ -27,6 +27,10 @@ public:
     // stacked; not modal is only added. Without a running scene the dialog is
     // marked open and added nowhere.
     virtual void open(bool modal, bool attachToTop);
+    // Nothing when open. The attach form onto a given node: a child of host
+    // (above its children), off the stack, nothing suspended, no opening
+    // animation; it leaves with host. A null host: the top, as attachToTop.
+    virtual void openOn(engine::Node* host);
     // Nothing when closed; immediate: realClose, otherwise runCloseAction.
     virtual void close(bool immediate);
     // Removes the dialog at once (public, so a closing animation ends with it).

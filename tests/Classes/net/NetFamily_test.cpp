@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Classes/shell/NavigationTestSupport.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -126,12 +128,7 @@ TEST_F(NetFamilyTest, ShapesAgainstTheJournal) {
          R"({"error":"","success":1})",
          {R"(Manager::success gamelogic.main.setUserIcon, {"error":"","success":1})"},
          nullptr},
-        {"gamelogic.main.setUserIcon",
-         tipStop,
-         Effect::Scene,
-         R"({"success":1})",
-         {"UIMgr::ReplaceScene 17, 0, 0, true"},
-         nullptr},
+        {"gamelogic.main.setUserIcon", tipStop, Effect::Scene, R"({"success":1})", {"at 17, 0, 0 back 24"}, nullptr},
         {"gamelogic.main.exchange",
          tipStopFalse,
          Effect::Manager,
@@ -196,11 +193,16 @@ TEST_F(NetFamilyTest, ShapesAgainstTheJournal) {
         qk::qkNetManager::purgeShareNetManager();
         auto* message = new Shaped(row.route, row.shape, row.effect);
         EXPECT_EQ(message->m_route, row.route);
+        navtest::start({24});
+        const navtest::Shown before;
         stubs::ScopedJournal journal;
         testsupport::LogRecorder log;
         Json::Value reply = parse(row.reply);
         message->netReceiveHandle(reply);
-        EXPECT_EQ(stubs::journal(), row.journal);
+        // A scene switch reads as where it leads.
+        std::vector<std::string> seen = stubs::journal();
+        if (before.switched()) seen.push_back(navtest::where());
+        EXPECT_EQ(seen, row.journal);
         if (row.log) {
             EXPECT_EQ(shelltest::countLines(log, row.log), 1);
         }

@@ -260,4 +260,33 @@ TEST_F(DialogStackTest, AnExitThatTakesTheLastReferenceReturnsSafely) {
     EXPECT_TRUE(stackNames().empty());
 }
 
+// A dialog attached onto a stacked one runs while that one stays, draws and
+// hears touches above it, closes by itself, and leaves with it otherwise.
+TEST_F(DialogStackTest, AttachedOntoAStackedDialogRunsAndLeavesWithIt) {
+    a->open(true, false);
+    b->openOn(a);
+    EXPECT_EQ(static_cast<Node*>(a), b->getParent());
+    EXPECT_TRUE(b->isOpened());
+    EXPECT_FALSE(b->isModal());
+    EXPECT_TRUE(b->isRunning()) << "a child of the running top";
+    EXPECT_EQ(std::vector<std::string>{"A"}, stackNames());
+    b->close(true);
+    EXPECT_FALSE(b->isOpened());
+    EXPECT_TRUE(a->isRunning());
+    EXPECT_EQ(0u, a->getChildrenCount());
+
+    b->openOn(a);
+    b->openOn(scene);  // open already: nothing
+    EXPECT_EQ(static_cast<Node*>(a), b->getParent());
+    a->close(true);
+    EXPECT_FALSE(b->isRunning());
+    b->removeFromParent();
+    EXPECT_FALSE(b->isOpened()) << "gone with its host";
+
+    // A null host is the top, as the attach-to-top form.
+    b->openOn(nullptr);
+    EXPECT_EQ(static_cast<Node*>(scene), b->getParent());
+    b->close(true);
+}
+
 }  // namespace

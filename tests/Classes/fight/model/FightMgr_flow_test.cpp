@@ -17,6 +17,7 @@
 #include "shell/text/IniMgr.h"
 #include "shell/text/StringMgr.h"
 #include "stubs/StubJournal.h"
+#include "Classes/shell/NavigationTestSupport.h"
 #include "support/EngineTest.h"
 #include "support/TestSupport.h"
 
@@ -99,12 +100,12 @@ TEST_F(FightFlow, ModesAndTheirQueries) {
     };
     for (const Fighting& f : {Fighting{38, 1, -1, true}, Fighting{38, 1, 0, false}, Fighting{38, 3, 0, true},
                               Fighting{17, 1, -1, false}, Fighting{17, 3, -1, false}, Fighting{38, 2, -1, false}}) {
-        stubs::setAnswer("UIMgr::GetCurrentSceneType", static_cast<long long>(f.scene));
+        navtest::start({f.scene});
         mgr->SetFightMode(f.mode);
         mgr->SetFightResultType(f.result);
         EXPECT_EQ(f.fighting, mgr->IsFighting()) << f.scene << " " << f.mode << " " << f.result;
     }
-    stubs::setAnswer("UIMgr::GetCurrentSceneType", 0LL);
+    navtest::start({0});
     // PvP forgets the gate and the scene rule.
     mgr->GetSceneInfo().type = 2;
     mgr->SetGateFootPrint(204);
@@ -131,7 +132,7 @@ TEST_F(FightFlow, ResetInsideTheFightSceneChangesNothing) {
     mgr->SetActMode(2);
     mgr->SetPassTime(12);
     freshJournal();
-    stubs::setAnswer("UIMgr::GetCurrentSceneType", 38LL);
+    navtest::start({38});
     for (int login = 0; login < 2; ++login) mgr->Reset();
     EXPECT_EQ(3, mgr->GetFightMode());
     EXPECT_EQ(2, mgr->GetActMode());
@@ -148,7 +149,7 @@ TEST_F(FightFlow, ResetInsideTheFightSceneChangesNothing) {
     }
     freshJournal();
     stubs::setAnswer("GameSingleton::GetUserId", 77LL);
-    stubs::setAnswer("UIMgr::GetCurrentSceneType", 17LL);
+    navtest::start({17});
     mgr->SetFightResultType(0);
     mgr->Reset();
     EXPECT_EQ(1, mgr->GetFightMode());
@@ -403,9 +404,9 @@ TEST_F(FightFlow, QuitShowsTheInterludeOnlyAfterAFirstWin) {
     };
     const Case cases[] = {
         {0, 0, 0, {"InterludeLayer::create 1005", "InterludeLayer::MakeSureShowMe true, false"}},
-        {0, 3, 0, {"UIMgr::ReplaceScene 17, 0, 0, true"}},
-        {1, 0, 0, {"UIMgr::ReplaceScene 17, 0, 0, true"}},
-        {1, 0, 1, {"UIMgr::PopScene"}},
+        {0, 3, 0, {"at 17, 0, 0 back 17"}},
+        {1, 0, 0, {"at 17, 0, 0 back 17"}},
+        {1, 0, 1, {"at 17, 0, 0 back -"}},  // back to the world map it came from
     };
     kelvo::InterludeLayer interlude;
     for (const Case& c : cases) {
@@ -415,9 +416,11 @@ TEST_F(FightFlow, QuitShowsTheInterludeOnlyAfterAFirstWin) {
         mgr->SetActMode(c.act);
         freshJournal();
         stubs::setAnswer("InterludeLayer::create", static_cast<void*>(&interlude));
+        navtest::start({17, 38});
+        const navtest::Shown fight;
         mgr->Quit();
         Lines calls = linesOf("InterludeLayer");
-        for (const std::string& l : linesOf("UIMgr")) calls.push_back(l);
+        if (fight.switched()) calls.push_back(navtest::where());
         EXPECT_EQ(c.calls, calls) << c.result << " " << c.passTime << " " << c.act;
         EXPECT_EQ(-1, mgr->GetGateFootPrint()) << "the save is cleared";
         EXPECT_TRUE(stubs::journalHas("GameSingleton::setShowAssess false"));
@@ -431,31 +434,26 @@ TEST_F(FightFlow, ReturnToWorldPerCase) {
         Lines calls;
     };
     const Case cases[] = {
-        {4, 0, 0, 12, {"GameSingleton::setMapType 12", "UIMgr::ReplaceScene 54, 0, 0, true"}},
+        {4, 0, 0, 12, {"GameSingleton::setMapType 12", "at 54, 0, 0 back 17"}},
         {0,
          1,
          0,
          0,
          {"GameSingleton::setMapType 0", "GameSingleton::setCurPassId 0", "GameSingleton::setMapType 0",
-          "GameSingleton::setGameBackToArea false", "UIMgr::ReplaceScene 17, 0, 0, true"}},
-        {0,
-         1,
-         1,
-         0,
-         {"GameSingleton::setMapType 0", "GameSingleton::setGameBackToArea false",
-          "UIMgr::ReplaceScene 17, 0, 0, true"}},
+          "GameSingleton::setGameBackToArea false", "at 17, 0, 0 back 17"}},
+        {0, 1, 1, 0, {"GameSingleton::setMapType 0", "GameSingleton::setGameBackToArea false", "at 17, 0, 0 back 17"}},
         {0,
          0,
          0,
          12,
          {"GameSingleton::setMapType 12", "GameSingleton::setRunCloudNum 9", "GameSingleton::setGameBackToArea true",
-          "GameSingleton::backMainMap 12", "UIMgr::ReplaceScene 17, 0, 0, true"}},
+          "GameSingleton::backMainMap 12", "at 17, 0, 0 back 17"}},
         {0,
          0,
          1,
          0,
          {"GameSingleton::setMapType 0", "GameSingleton::setGameBackToArea false", "GameSingleton::backMainMap 0",
-          "UIMgr::ReplaceScene 17, 0, 0, true"}},
+          "at 17, 0, 0 back 17"}},
     };
     for (const Case& c : cases) {
         freshJournal();
@@ -465,12 +463,12 @@ TEST_F(FightFlow, ReturnToWorldPerCase) {
         stubs::setAnswer("GameSingleton::getRecordPassId", 9LL);
         mgr->SetFightResultType(c.result);
         traces.clear();
+        navtest::start({17, 38});
         mgr->ReturnToWorld();
         Lines calls;
         for (const std::string& l : stubs::journal())
-            if (l.rfind("UIMgr", 0) == 0 || (l.rfind("GameSingleton::set", 0) == 0) ||
-                l.rfind("GameSingleton::back", 0) == 0)
-                calls.push_back(l);
+            if (l.rfind("GameSingleton::set", 0) == 0 || l.rfind("GameSingleton::back", 0) == 0) calls.push_back(l);
+        calls.push_back(navtest::where());
         EXPECT_EQ(c.calls, calls) << c.differentGate << c.newMap << c.result << c.gate;
         EXPECT_EQ((Lines{"ReturnToWorld Begin", "ReturnToWorld End"}), traces);
     }

@@ -2,6 +2,8 @@
 // message journal), the reply, the stars, the revival and its price.
 #include <gtest/gtest.h>
 
+#include "Classes/shell/NavigationTestSupport.h"
+
 #include <json/value.h>
 
 #include <string>
@@ -207,7 +209,7 @@ TEST_F(FightResult, TheReplyEndsTheFight) {
          {"GameSingleton::setCurPassId 205", "CAchievementMgr::OnAchiFlush {\"a\":1}"},
          {"25 0"},
          "Analytics_FinishStage [204]"},
-        {"lost, bare reply", 2, "{}", {"UIMgr::ReplaceScene 17, 0, 0, true"}, {}, "Analytics_FailStage [204]"},
+        {"lost, bare reply", 2, "{}", {"at 17, 0, 0 back 17"}, {}, "Analytics_FailStage [204]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,10 +219,13 @@ TEST_F(FightResult, TheReplyEndsTheFight) {
         stubs::setAnswer("GameSingleton::getSupportBag", static_cast<void*>(&support));
         events.lines.clear();
         logs.clear();
+        navtest::start({17, 38});  // the fight, entered from the world map
+        const navtest::Shown fight;
         mgr->OnReceiveFightResult(parse(c.reply));
         Lines calls = linesOf("GameSingleton::setCurPassId");
         for (const std::string& line : linesOf("CAchievementMgr")) calls.push_back(line);
-        for (const std::string& line : linesOf("UIMgr::ReplaceScene")) calls.push_back(line);
+        // Leaving the fight pushes nothing.
+        if (fight.switched()) calls.push_back(navtest::where());
         EXPECT_EQ(c.calls, calls);
         EXPECT_EQ(c.events, events.lines);
         EXPECT_EQ(-1, mgr->GetGateFootPrint()) << "the save goes with the reply";

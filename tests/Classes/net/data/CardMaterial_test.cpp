@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Classes/shell/NavigationTestSupport.h"
+
 #include <json/json.h>
 
 #include <climits>
@@ -148,11 +150,13 @@ TEST_F(CardMaterialTest, SynthesisNeedAndEffect) {
     EXPECT_EQ(2147483647, mgr->GetSyntheticNeed(6));
 
     stubs::resetJournal();
+    navtest::start({24});
     mgr->ReqSynthetic(5);
     mgr->OnSyntheticSuc();
     EXPECT_EQ((std::vector<std::string>{"NetHeroSynthetic::request 5", "GameSingleton::setHeroInfoState 4",
-                                        "CGalleryMgr::OnSelectHero 5", "UIMgr::ReplaceScene 20, 0, 0, true"}),
+                                        "CGalleryMgr::OnSelectHero 5"}),
               stubs::journal());
+    EXPECT_EQ("at 20, 0, 0 back 24", navtest::where()) << "the synthesis screen, pushed";
     EXPECT_EQ(0, mgr->GetInfoCount());
 }
 

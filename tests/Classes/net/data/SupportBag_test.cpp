@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/shell/NavigationTestSupport.h"
 #include "base/qkAvlTree.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/services/UserDefault.h"
@@ -114,24 +115,34 @@ TEST_F(SupportBagTest, ChangesAsOneTable) {
         m_bag.AddSupportHeroes(
             parse(R"([{"id": 15, "use_num": 1}, {"id": 16, "use_num": 2}, {"id": 17, "use_num": 1}])"));
         stubs::resetJournal();
-        stubs::setAnswer("UIMgr::GetCurrentSceneType", static_cast<long long>(c.scene));
+        navtest::start({17, c.scene});
+        const navtest::Shown before;
         const std::string change = c.change;
         if (change.rfind("dec:", 0) == 0)
             m_bag.DecSupportHeroes(parse(change.substr(4).c_str()));
         else
             m_bag.UpdateSupportHeroes(parse(c.change));
         EXPECT_EQ(c.after, uses());
-        EXPECT_EQ(c.rebuilt, stubs::journalHas("UIMgr::ReplaceScene 7, 0, 0, true"));
+        EXPECT_EQ(c.rebuilt, before.switched());
+        if (c.rebuilt) {
+            EXPECT_EQ("at 7, 0, 0 back 17", navtest::where()) << "entered anew over itself, no push";
+        }
     }
 }
 
 TEST_F(SupportBagTest, SceneSevenIsRebuiltOnlyWhenRunning) {
-    stubs::setAnswer("UIMgr::GetCurrentSceneType", 17LL);
+    navtest::start({24, 17});
+    {
+        const navtest::Shown world;
+        m_bag.DelSupportHeroes(parse("[1]"));
+        EXPECT_TRUE(stubs::journal().empty());
+        EXPECT_FALSE(world.switched());
+    }
+    navtest::start({24, 7});
+    const navtest::Shown bag;
     m_bag.DelSupportHeroes(parse("[1]"));
-    EXPECT_TRUE(stubs::journal().empty());
-    stubs::setAnswer("UIMgr::GetCurrentSceneType", 7LL);
-    m_bag.DelSupportHeroes(parse("[1]"));
-    EXPECT_EQ((std::vector<std::string>{"UIMgr::ReplaceScene 7, 0, 0, true"}), stubs::journal());
+    EXPECT_TRUE(bag.switched());
+    EXPECT_EQ("at 7, 0, 0 back 24", navtest::where()) << "rebuilt in place";
 }
 
 TEST_F(SupportBagTest, NewAidMarksTheWorldMap) {

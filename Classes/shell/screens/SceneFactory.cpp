@@ -1,0 +1,126 @@
+#include "shell/screens/SceneFactory.h"
+
+#include "shell/ui/UIMgr.h"
+#include "text/qkTextLabel.h"
+
+namespace kelvo {
+
+namespace {
+
+struct SceneEntry {
+    int id;
+    const char* className;
+    // Null: a placeholder until the screen lands.
+    QMyScene* (*create)();
+};
+
+// Ids 18 and 40 have no scene.
+constexpr SceneEntry kScenes[] = {
+    {0, "IllustratedHeroScene", nullptr},
+    {1, "IllustratedInfoScene", nullptr},
+    {2, "SettingScene", nullptr},
+    {3, "OtherScene", nullptr},
+    {4, "AchievementScene", nullptr},
+    {5, "FriendScene", nullptr},
+    {6, "SupportScene", nullptr},
+    {7, "SupportHeroStorageScene", nullptr},
+    {8, "FragmentBagScene", nullptr},
+    {9, "InboxScene", nullptr},
+    {10, "BattlefieldReportScene", nullptr},
+    {11, "EMoneyShopScene", nullptr},
+    {12, "EMoneyShopGoodsScene", nullptr},
+    {13, "LotteryScene", nullptr},
+    {14, "LotteryResultScene", nullptr},
+    {15, "VipScene", nullptr},
+    {16, "WaitingScene", nullptr},
+    {17, "WorldScene", nullptr},
+    {18, nullptr, nullptr},
+    {19, "UIHeroAdvancedScene", nullptr},
+    {20, "SyntheticScene", nullptr},
+    {21, "WorldBossScene", nullptr},
+    {22, "WorldBossExtraScene", nullptr},
+    {23, "UIHeroUpdateScene", nullptr},
+    {24, "UIHeroInfoScene", nullptr},
+    {25, "MainMenuScene", nullptr},
+    {26, "StorageScene", nullptr},
+    {27, "UIHeroTeamInfoScene", nullptr},
+    {28, "UIResolveScene", nullptr},
+    {29, "UIResolveListScene", nullptr},
+    {30, "LoginResetPwdScene", nullptr},
+    {31, "LoginScene", nullptr},
+    {32, "RegisterUserScene", nullptr},
+    {33, "UIUpdateSkillScene", nullptr},
+    {34, "HeroStorageDetailScene", nullptr},
+    {35, "UIReplaceHeroScene", nullptr},
+    {36, "AreaScene", nullptr},
+    {37, "LoginSelectScene", nullptr},
+    {38, "GameScene", nullptr},
+    {39, "ZDNSortScene", nullptr},
+    {40, nullptr, nullptr},
+    {41, "ChoosePlayerScene", nullptr},
+    {42, "FriendExchangeScene", nullptr},
+    {43, "ExchangeBuildRoomScene", nullptr},
+    {44, "WaitingToExchangeScene", nullptr},
+    {45, "EntryExchangeRoomScene", nullptr},
+    {46, "FriendEntryPvPUIScene", nullptr},
+    {47, "rankListScene", nullptr},
+    {48, "PvpQualifyingScene", nullptr},
+    {49, "MaterialBagUIScene", nullptr},
+    {50, "AntiAddictionScene", nullptr},
+    {51, "buildRoleScene", nullptr},
+    {52, "playStartMvScene", nullptr},
+    {53, "forgetPwdScene", nullptr},
+    {54, "celebrationGateScene", nullptr},
+    {55, "TaskUiScene", nullptr},
+    {56, "StarSpaceScene", nullptr},
+    {57, "CustomizeChallengeScene", nullptr},
+    {58, "ProductionStaffScene", nullptr},
+    {59, "InvitationScene", nullptr},
+    {60, "AlreadyInvitationScene", nullptr},
+};
+static_assert(sizeof(kScenes) / sizeof(kScenes[0]) == kSceneIdCount, "one entry per id");
+
+const SceneEntry* entryOf(int id) {
+    if (id < 0 || id >= kSceneIdCount) return nullptr;
+    const SceneEntry& entry = kScenes[id];
+    return entry.className ? &entry : nullptr;
+}
+
+}  // namespace
+
+QMyScene* CMySceneFactory::createScene(int id) {
+    const SceneEntry* entry = entryOf(id);
+    if (!entry) return nullptr;
+    return entry->create ? entry->create() : PlaceholderScene::create(id, entry->className);
+}
+
+const char* CMySceneFactory::GetSceneClassName(int id) {
+    const SceneEntry* entry = entryOf(id);
+    return entry ? entry->className : nullptr;
+}
+
+PlaceholderScene* PlaceholderScene::create(int id, const char* className) {
+    auto* scene = new PlaceholderScene();
+    scene->m_nId = id;
+    scene->m_className = className ? className : "";
+    if (!scene->init()) {
+        scene->release();
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+bool PlaceholderScene::OnInit() {
+    if (!QMyScene::OnInit()) return false;
+    const std::string text = std::to_string(m_nId) + " " + m_className;
+    m_pLabel = qk::qkTextLabel::create(text.c_str());
+    if (!m_pLabel) return true;
+    const engine::Size layout = UIMgr::GetInstance()->GetSizeConfig();
+    m_pLabel->setAnchorPoint(engine::Point(0.5f, 0.5f));
+    m_pLabel->setPosition(engine::Point(layout.width / 2, layout.height / 2));
+    addChild(m_pLabel);
+    return true;
+}
+
+}  // namespace kelvo

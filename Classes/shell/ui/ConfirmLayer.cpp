@@ -1,0 +1,9 @@
+#include "shell/ui/ConfirmLayer.h"
+
+#include "shell/ui/UIMgr.h"
+
+namespace kelvo {
+
+ConfirmLayer::~ConfirmLayer() { UIMgr::GetInstance()->UnregisterMsgBox(this); }
+
+}  // namespace kelvo

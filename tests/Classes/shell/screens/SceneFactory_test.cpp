@@ -1,0 +1,119 @@
+// The scene table: every id's class name, the ids without a scene, and the
+// placeholder that stands for a screen not built yet.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/base/Array.h"
+#include "qkCore/draw/DrawTestSupport.h"
+#include "shell/screens/SceneFactory.h"
+#include "text/qkTextLabel.h"
+
+using kelvo::CMySceneFactory;
+using kelvo::PlaceholderScene;
+
+namespace {
+
+// Id order; "" for the ids without a scene.
+const char* const kNames[kelvo::kSceneIdCount] = {
+    "IllustratedHeroScene",
+    "IllustratedInfoScene",
+    "SettingScene",
+    "OtherScene",
+    "AchievementScene",
+    "FriendScene",
+    "SupportScene",
+    "SupportHeroStorageScene",
+    "FragmentBagScene",
+    "InboxScene",
+    "BattlefieldReportScene",
+    "EMoneyShopScene",
+    "EMoneyShopGoodsScene",
+    "LotteryScene",
+    "LotteryResultScene",
+    "VipScene",
+    "WaitingScene",
+    "WorldScene",
+    "",
+    "UIHeroAdvancedScene",
+    "SyntheticScene",
+    "WorldBossScene",
+    "WorldBossExtraScene",
+    "UIHeroUpdateScene",
+    "UIHeroInfoScene",
+    "MainMenuScene",
+    "StorageScene",
+    "UIHeroTeamInfoScene",
+    "UIResolveScene",
+    "UIResolveListScene",
+    "LoginResetPwdScene",
+    "LoginScene",
+    "RegisterUserScene",
+    "UIUpdateSkillScene",
+    "HeroStorageDetailScene",
+    "UIReplaceHeroScene",
+    "AreaScene",
+    "LoginSelectScene",
+    "GameScene",
+    "ZDNSortScene",
+    "",
+    "ChoosePlayerScene",
+    "FriendExchangeScene",
+    "ExchangeBuildRoomScene",
+    "WaitingToExchangeScene",
+    "EntryExchangeRoomScene",
+    "FriendEntryPvPUIScene",
+    "rankListScene",
+    "PvpQualifyingScene",
+    "MaterialBagUIScene",
+    "AntiAddictionScene",
+    "buildRoleScene",
+    "playStartMvScene",
+    "forgetPwdScene",
+    "celebrationGateScene",
+    "TaskUiScene",
+    "StarSpaceScene",
+    "CustomizeChallengeScene",
+    "ProductionStaffScene",
+    "InvitationScene",
+    "AlreadyInvitationScene",
+};
+
+class SceneFactoryTest : public drawtest::DrawTest {};
+
+}  // namespace
+
+TEST_F(SceneFactoryTest, EveryIdItsClassAndTheIdsWithoutAScene) {
+    if (!m_context) return;
+    for (int id = 0; id < kelvo::kSceneIdCount; ++id) {
+        kelvo::QMyScene* scene = CMySceneFactory::createScene(id);
+        if (!*kNames[id]) {
+            EXPECT_EQ(nullptr, scene) << id;
+            EXPECT_EQ(nullptr, CMySceneFactory::GetSceneClassName(id)) << id;
+            continue;
+        }
+        EXPECT_STREQ(kNames[id], CMySceneFactory::GetSceneClassName(id)) << id;
+        auto* placeholder = dynamic_cast<PlaceholderScene*>(scene);
+        ASSERT_NE(nullptr, placeholder) << id;
+        EXPECT_EQ(id, placeholder->GetSceneId());
+        EXPECT_EQ(kNames[id], placeholder->GetClassName());
+    }
+    for (int id : {-1, 61, 1000}) {
+        EXPECT_EQ(nullptr, CMySceneFactory::createScene(id)) << id;
+        EXPECT_EQ(nullptr, CMySceneFactory::GetSceneClassName(id)) << id;
+    }
+}
+
+TEST_F(SceneFactoryTest, PlaceholderShowsItsIdAndClassInTheLayout) {
+    if (!m_context) return;
+    auto* scene = static_cast<PlaceholderScene*>(CMySceneFactory::createScene(37));
+    ASSERT_NE(nullptr, scene);
+    EXPECT_EQ(nullptr, scene->GetLabel()) << "built by OnInit";
+    scene->setInitData(4);
+    ASSERT_TRUE(scene->OnInit());
+    ASSERT_NE(nullptr, scene->GetLabel());
+    EXPECT_STREQ("37 LoginSelectScene", scene->GetLabel()->getString());
+    EXPECT_EQ(scene->GetLayoutNode(), scene->GetLabel()->getParent());
+    EXPECT_EQ(engine::Point(320, 480), scene->GetLabel()->getPosition());
+    EXPECT_EQ(4, scene->getInitData());
+}
