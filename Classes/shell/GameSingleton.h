@@ -8,10 +8,15 @@ namespace kelvo {
 class CardMaterial;
 class GuideStepLayer;
 class HeroLib;
+class HeroLibData;
 class HeroStorageLib;
 class inGameData;
+class MaterialData;
 class MonsterLib;
 class NetInGame;
+class SceneData;
+class skillCost;
+class skillData;
 class skillTree;
 class SupportBag;
 
@@ -46,6 +51,15 @@ public:
     CardMaterial* getCardMaterial();
     // The skill table; null before it is loaded.
     skillTree* getSkillTree();
+    // The static-table caches, created with the singleton.
+    SceneData* getSceneData();
+    HeroLibData* getHeroLibData();
+    MaterialData* getMaterialData();
+    skillData* getSkillData();
+    skillCost* getSkillCost();
+    // How many of the login's data answers have arrived.
+    int getReceiveDataNum();
+    void setReceiveDataNum(int n);
     // The world map shows that support heroes arrived.
     void setIsWorldReceiveSupportBag(bool received);
     // The hero-information screen's mode (4 after a synthesis).

@@ -97,6 +97,29 @@ skillTree* GameSingleton::getSkillTree() {
     return static_cast<skillTree*>(stubs::pointerAnswer("GameSingleton::getSkillTree"));
 }
 
+SceneData* GameSingleton::getSceneData() {
+    return static_cast<SceneData*>(stubs::pointerAnswer("GameSingleton::getSceneData"));
+}
+HeroLibData* GameSingleton::getHeroLibData() {
+    return static_cast<HeroLibData*>(stubs::pointerAnswer("GameSingleton::getHeroLibData"));
+}
+MaterialData* GameSingleton::getMaterialData() {
+    return static_cast<MaterialData*>(stubs::pointerAnswer("GameSingleton::getMaterialData"));
+}
+skillData* GameSingleton::getSkillData() {
+    return static_cast<skillData*>(stubs::pointerAnswer("GameSingleton::getSkillData"));
+}
+skillCost* GameSingleton::getSkillCost() {
+    return static_cast<skillCost*>(stubs::pointerAnswer("GameSingleton::getSkillCost"));
+}
+int GameSingleton::getReceiveDataNum() {
+    return static_cast<int>(stubs::intAnswer("GameSingleton::getReceiveDataNum"));
+}
+void GameSingleton::setReceiveDataNum(int n) {
+    stubs::record("GameSingleton::setReceiveDataNum", n);
+    stubs::setAnswer("GameSingleton::getReceiveDataNum", static_cast<long long>(n));
+}
+
 void GameSingleton::setIsWorldReceiveSupportBag(bool received) {
     stubs::record("GameSingleton::setIsWorldReceiveSupportBag", received);
 }

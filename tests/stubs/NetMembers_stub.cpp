@@ -10,7 +10,6 @@
 #include "net/messages/NetTeamSlot.h"
 #include "net/messages/NetLockCard.h"
 #include "net/messages/NetSetSignature.h"
-#include "net/messages/NetUpdate.h"
 #include "net/messages/NetGetStorage.h"
 #include "net/messages/NetPVPBuildRoom.h"
 #include "net/messages/NetPVPJoinRoom.h"
@@ -82,9 +81,7 @@ void NetLockCard::request(int cardId, int state, int previousState) {
 
 void NetSetSignature::request(const char* text) { stubs::record("NetSetSignature::request", text); }
 
-void NetUpdate::init(checkVer* versions) { stubs::record("NetUpdate::init", versions); }
 
-void NetUpdate::request(bool reconnect) { stubs::record("NetUpdate::request", reconnect); }
 
 void NetGetStorage::request() { stubs::record("NetGetStorage::request"); }
 

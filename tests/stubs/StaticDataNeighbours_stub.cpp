@@ -1,7 +1,12 @@
 // Recording bodies of the neighbours the static data and holdings call.
+#include <json/value.h>
+
 #include "net/messages/NetHelpList.h"
 #include "net/messages/NetHeroSynthetic.h"
+#include "shop/EMoneyShopMgr.h"
 #include "shop/GalleryMgr.h"
+#include "shop/SignMgr.h"
+#include "shop/SyncPriceMgr.h"
 #include "stubs/StubJournal.h"
 #include "world/PvpRankMgr.h"
 
@@ -17,6 +22,29 @@ void CGalleryMgr::OnGetCard(int heroId) { stubs::record("CGalleryMgr::OnGetCard"
 void CGalleryMgr::OnSelectHero(int heroId) { stubs::record("CGalleryMgr::OnSelectHero", heroId); }
 
 void CGalleryMgr::BackupCollectStatus() { stubs::record("CGalleryMgr::BackupCollectStatus"); }
+
+int CGalleryMgr::GetDocVer() { return static_cast<int>(stubs::intAnswer("CGalleryMgr::GetDocVer")); }
+void CGalleryMgr::OnReceiveUpdateInfo(Json::Value& answer) {
+    stubs::record("CGalleryMgr::OnReceiveUpdateInfo", answer.isObject());
+}
+CEMoneyShopMgr* CEMoneyShopMgr::GetInstance() {
+    static CEMoneyShopMgr instance;
+    return &instance;
+}
+int CEMoneyShopMgr::GetDocVer() { return static_cast<int>(stubs::intAnswer("CEMoneyShopMgr::GetDocVer")); }
+void CEMoneyShopMgr::OnReceiveUpdateInfo(Json::Value& answer) {
+    stubs::record("CEMoneyShopMgr::OnReceiveUpdateInfo", answer.isObject());
+}
+int SignMgr::getDocVer() { return static_cast<int>(stubs::intAnswer("SignMgr::getDocVer")); }
+void SignMgr::s2c_reward(Json::Value& answer) { stubs::record("SignMgr::s2c_reward", answer.isObject()); }
+int SyncPriceMgr::GetDocVer() { return static_cast<int>(stubs::intAnswer("SyncPriceMgr::GetDocVer")); }
+void SyncPriceMgr::OnReceiveUpdateInfo(Json::Value& answer) {
+    stubs::record("SyncPriceMgr::OnReceiveUpdateInfo", answer.isObject());
+}
+int SyncPriceMgr::GetGemCost(int entry) {
+    stubs::record("SyncPriceMgr::GetGemCost", entry);
+    return static_cast<int>(stubs::intAnswer("SyncPriceMgr::GetGemCost"));
+}
 
 void PvpRankMgr::clearScoreSection() { stubs::record("PvpRankMgr::clearScoreSection"); }
 

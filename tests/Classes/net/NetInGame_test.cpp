@@ -133,7 +133,6 @@ TEST_F(NetInGameTest, OperationsForwardToTheirMembers) {
     auto* screen = new engine::Object();
     const std::string s = address(screen);
     // Passed through as they stand, never dereferenced.
-    auto* versions = reinterpret_cast<kelvo::checkVer*>(0x10);
     auto* room = reinterpret_cast<kelvo::PVPListDB*>(0x20);
     Json::Value cards(Json::objectValue);
     cards["12"] = 1;
@@ -150,8 +149,6 @@ TEST_F(NetInGameTest, OperationsForwardToTheirMembers) {
         {[&] { f.requestEntryGame("acc", "pw", true); }, {"NetEntryGame::request acc, pw, true"}},
         {[&] { f.requestCreateRole("Role", "user", 1); }, {"NetCreatePlayer::request Role, user, 1"}},
         {[&] { f.requestCheckIdCard("n", "id"); }, {"NetCheckIdCard::request n, id"}},
-        {[&] { f.requestUpdate(versions); }, {"NetUpdate::init " + address(versions), "NetUpdate::request false"}},
-        {[&] { f.requestUpdate(nullptr); }, {"NetUpdate::request true"}},
         {[&] { f.requestGetStorage(); }, {"NetGetStorage::request"}},
         {[&] { f.requestGateMonster(1011, 1); }, {"NetGateMonster::request 1011, 1, 0"}},
         {[&] { f.requestCustomizeMonster(1011, 0, 3); }, {"NetGateMonster::request 1011, 0, 3"}},
