@@ -81,8 +81,6 @@ void NetLockCard::request(int cardId, int state, int previousState) {
 
 void NetSetSignature::request(const char* text) { stubs::record("NetSetSignature::request", text); }
 
-
-
 void NetGetStorage::request() { stubs::record("NetGetStorage::request"); }
 
 void NetPVPBuildRoom::request(const char* roomName, const char* password) {
