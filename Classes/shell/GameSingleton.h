@@ -3,9 +3,14 @@
 // declared here; the rest comes with the singleton itself.
 #pragma once
 
+namespace qk {
+class qkAVLTree;
+}
+
 namespace kelvo {
 
 class CardMaterial;
+class FriendLib;
 class GuideStepLayer;
 class HeroLib;
 class HeroLibData;
@@ -60,6 +65,15 @@ public:
     // How many of the login's data answers have arrived.
     int getReceiveDataNum();
     void setReceiveDataNum(int n);
+    // The friend library; null until the singleton made it.
+    FriendLib* getFriendLib();
+    // The materials the last resolve gave (decimal id to material row).
+    qk::qkAVLTree* getcurMaterialArray();
+    void setCurResolveSoul(double soul);
+    // Closes the current guide step.
+    void closeGuide();
+    // Redraws the head-up values.
+    void UpdatePlayerInfo();
     // The world map shows that support heroes arrived.
     void setIsWorldReceiveSupportBag(bool received);
     // The hero-information screen's mode (4 after a synthesis).

@@ -120,6 +120,16 @@ void GameSingleton::setReceiveDataNum(int n) {
     stubs::setAnswer("GameSingleton::getReceiveDataNum", static_cast<long long>(n));
 }
 
+FriendLib* GameSingleton::getFriendLib() {
+    return static_cast<FriendLib*>(stubs::pointerAnswer("GameSingleton::getFriendLib"));
+}
+qk::qkAVLTree* GameSingleton::getcurMaterialArray() {
+    return static_cast<qk::qkAVLTree*>(stubs::pointerAnswer("GameSingleton::getcurMaterialArray"));
+}
+void GameSingleton::setCurResolveSoul(double soul) { stubs::record("GameSingleton::setCurResolveSoul", soul); }
+void GameSingleton::closeGuide() { stubs::record("GameSingleton::closeGuide"); }
+void GameSingleton::UpdatePlayerInfo() { stubs::record("GameSingleton::UpdatePlayerInfo"); }
+
 void GameSingleton::setIsWorldReceiveSupportBag(bool received) {
     stubs::record("GameSingleton::setIsWorldReceiveSupportBag", received);
 }

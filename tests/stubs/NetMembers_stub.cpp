@@ -10,7 +10,6 @@
 #include "net/messages/NetTeamSlot.h"
 #include "net/messages/NetLockCard.h"
 #include "net/messages/NetSetSignature.h"
-#include "net/messages/NetGetStorage.h"
 #include "net/messages/NetPVPBuildRoom.h"
 #include "net/messages/NetPVPJoinRoom.h"
 #include "net/messages/NetPVPRoomInfoChange.h"
@@ -22,8 +21,6 @@
 #include "net/messages/NetAntiAddiction.h"
 #include "net/messages/NetCheckIdCard.h"
 #include "net/messages/NetResetPwd.h"
-#include "net/messages/NetResolve.h"
-#include "net/messages/NetSellCard.h"
 #include "net/messages/NetHeroUpgrade.h"
 #include "net/messages/NetSetUserIcon.h"
 #include "net/messages/NetCreatePlayer.h"
@@ -81,8 +78,6 @@ void NetLockCard::request(int cardId, int state, int previousState) {
 
 void NetSetSignature::request(const char* text) { stubs::record("NetSetSignature::request", text); }
 
-void NetGetStorage::request() { stubs::record("NetGetStorage::request"); }
-
 void NetPVPBuildRoom::request(const char* roomName, const char* password) {
     stubs::record("NetPVPBuildRoom::request", roomName, password);
 }
@@ -110,12 +105,6 @@ void NetCheckIdCard::request(const char* name, const char* idNumber) {
 void NetResetPwd::request(const char* user, const char* oldPassword, const char* newPassword) {
     stubs::record("NetResetPwd::request", user, oldPassword, newPassword);
 }
-
-void NetResolve::requestNetResolve(const Json::Value& cards) {
-    stubs::record("NetResolve::requestNetResolve", compact(cards));
-}
-
-void NetSellCard::request(const Json::Value& cards) { stubs::record("NetSellCard::request", compact(cards)); }
 
 void NetHeroUpgrade::request(int cardId, int type, int level) {
     stubs::record("NetHeroUpgrade::request", cardId, type, level);

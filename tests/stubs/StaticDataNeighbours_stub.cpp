@@ -4,6 +4,7 @@
 #include "net/messages/NetHelpList.h"
 #include "net/messages/NetHeroSynthetic.h"
 #include "shop/EMoneyShopMgr.h"
+#include "shop/FriendLib.h"
 #include "shop/GalleryMgr.h"
 #include "shop/SignMgr.h"
 #include "shop/SyncPriceMgr.h"
@@ -45,6 +46,9 @@ int SyncPriceMgr::GetGemCost(int entry) {
     stubs::record("SyncPriceMgr::GetGemCost", entry);
     return static_cast<int>(stubs::intAnswer("SyncPriceMgr::GetGemCost"));
 }
+
+int FriendLib::GetFriendCount() { return static_cast<int>(stubs::intAnswer("FriendLib::GetFriendCount")); }
+void FriendLib::OpenSupportFriendScene() { stubs::record("FriendLib::OpenSupportFriendScene"); }
 
 void PvpRankMgr::clearScoreSection() { stubs::record("PvpRankMgr::clearScoreSection"); }
 

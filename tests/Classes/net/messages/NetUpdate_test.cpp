@@ -2,24 +2,17 @@
 // manager, against the scripted server on loopback.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <json/value.h>
 
-#include "engine/services/FileUtils.h"
 #include "io/qkDocument.h"
-#include "net/NetInGame.h"
+#include "Classes/net/messages/FacadeLink.h"
 #include "net/data/MaterialData.h"
 #include "net/data/SkillTree.h"
 #include "net/messages/NetUpdate.h"
-#include "qkCore/net/ScriptedServer.h"
-#include "shell/text/StringMgr.h"
 #include "stubs/StubJournal.h"
-#include "support/EngineTest.h"
-#include "support/TestSupport.h"
 
 namespace {
 
@@ -34,20 +27,14 @@ std::string diskVersion(const char* header, const char* file) {
     return raw.getVersion();
 }
 
-class UpdateCycleTest : public enginetest::EngineFixture {
+class UpdateCycleTest : public facadetest::FacadeLinkTest {
 protected:
+    // A "%s" in a text shows it is never used as a format.
+    std::string texts() const override {
+        return "STR_RECONNECT_SUC=Back %s online\nSTR_STATIC_TABLE_UPDATE=New tables\n";
+    }
     void SetUp() override {
-        EngineFixture::SetUp();
-        engine::FileUtils::shared().setSearchPaths({m_folders.writable(), ""});
-        std::filesystem::create_directories(m_folders.writable() + "ini");
-        // A "%s" in a text shows it is never used as a format.
-        testsupport::writeFile(m_folders.writable() + "ini/strRes.ini",
-                               "texts\nSTR_RECONNECT_SUC=Back %s online\nSTR_STATIC_TABLE_UPDATE=New tables\n");
-        kelvo::CStringMgr::Release();
-        qk::qkNetManager::purgeShareNetManager();
-        mgr = qk::qkNetManager::shareNetManager();
-        mgr->setWaitPeriod(10);
-        stubs::resetJournal();
+        FacadeLinkTest::SetUp();
         stubs::setAnswer("GameSingleton::getSkillData", static_cast<void*>(&skills));
         stubs::setAnswer("GameSingleton::getSkillCost", static_cast<void*>(&costs));
         stubs::setAnswer("GameSingleton::getMaterialData", static_cast<void*>(&materials));
@@ -55,70 +42,24 @@ protected:
         stubs::setAnswer("CEMoneyShopMgr::GetDocVer", 8LL);
         stubs::setAnswer("SignMgr::getDocVer", 9LL);
         stubs::setAnswer("SyncPriceMgr::GetDocVer", 10LL);
-        facade = new kelvo::NetInGame();
-        for (qk::qkNetRequestDelegate* m : facade->members())
-            if (auto* found = dynamic_cast<kelvo::NetUpdate*>(m)) update = found;
+        update = member<kelvo::NetUpdate>();
         ASSERT_NE(nullptr, update);
-        stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(facade));
         versions.m_sceneVer = 4;
         versions.m_heroVer = 3;
         versions.m_materialVer = 5;
         versions.m_skillVer = 6;
-    }
-    void TearDown() override {
-        mgr->shutdown();
-        facade->release();
-        qk::qkNetManager::purgeShareNetManager();
-        stubs::resetJournal();
-        kelvo::CStringMgr::Release();
-        EngineFixture::TearDown();
-    }
-    ServerConn open() {
-        ServerConn c = openWorkingLink(*mgr, server);
-        mgr->onLogined();
-        return c;
-    }
-    // The next n requests on the wire (one is written per tick).
-    std::vector<ClientMessage> written(ServerConn& c, int n) {
-        std::vector<ClientMessage> out;
-        for (int i = 0; i < n; ++i) {
-            mgr->dispatch();
-            std::vector<uint8_t> raw;
-            if (!c.readPackageOfType(qk::kPackageData, raw)) break;
-            out.push_back(parseClientMessage(raw));
-        }
-        return out;
-    }
-    void answer(ServerConn& c, uint32_t id, const std::string& json) {
-        ASSERT_TRUE(c.send(responsePackage(id, json)));
-        const uint32_t before = deliveries;
-        ASSERT_TRUE(pumpUntil(*mgr, [&] { return countDelivered() > before; })) << json;
-        deliveries = countDelivered();
-    }
-    // Every answer reaches a manager, a table handler or the journal of the
-    // singleton; the count of answers is the manager's pending table.
-    uint32_t countDelivered() { return static_cast<uint32_t>(pendingBase - mgr->pendingCount()); }
-    int lines(const std::string& line) {
-        const std::vector<std::string> j = stubs::journal();
-        return static_cast<int>(std::count(j.begin(), j.end(), line));
     }
     // An answer that tells the client to keep its cache.
     static std::string current(const std::string& key, int version) {
         return "{\"" + key + "\":" + std::to_string(version) + "}";
     }
 
-    testsupport::ScopedFileFolders m_folders;
-    ScriptedServer server;
-    qk::qkNetManager* mgr = nullptr;
-    kelvo::NetInGame* facade = nullptr;
     kelvo::NetUpdate* update = nullptr;
     kelvo::skillTree tree;
     kelvo::skillData skills{&tree};
     kelvo::skillCost costs{&tree};
     kelvo::MaterialData materials;
     kelvo::checkVer versions;
-    int pendingBase = 0;
-    uint32_t deliveries = 0;
 };
 
 TEST_F(UpdateCycleTest, AllCurrentAnswersOutOfOrderEndTheCycleOnce) {
@@ -134,7 +75,6 @@ TEST_F(UpdateCycleTest, AllCurrentAnswersOutOfOrderEndTheCycleOnce) {
         EXPECT_EQ("gamelogic.main.update", sent[i].route);
         EXPECT_EQ(bytesOf(bodies[i]), sent[i].body) << bodies[i];
     }
-    pendingBase = mgr->pendingCount();
     // Answers in reverse order; the price answer sends no version.
     for (int i = 7; i >= 0; --i) {
         if (i == 0) {
@@ -144,7 +84,10 @@ TEST_F(UpdateCycleTest, AllCurrentAnswersOutOfOrderEndTheCycleOnce) {
     }
     EXPECT_EQ(0, kelvo::NetUpdate::s_nWaitingAmount);
     EXPECT_EQ(1, lines("GameSingleton::setReceiveDataNum 1"));
-    EXPECT_EQ(1, lines("NetGetStorage::request"));
+    std::vector<ClientMessage> storage = written(c, 1);
+    ASSERT_EQ(1u, storage.size());
+    EXPECT_EQ("gamelogic.main.getHeroLib", storage[0].route);
+    EXPECT_EQ(0, mgr->queuedCount(false)) << "the storage is asked for once";
     EXPECT_EQ(0, lines("TipBox Back %s online, false")) << "a first login shows no reconnect tip";
     for (const char* line : {"CGalleryMgr::OnReceiveUpdateInfo true", "CEMoneyShopMgr::OnReceiveUpdateInfo true",
                              "SignMgr::s2c_reward true", "SyncPriceMgr::OnReceiveUpdateInfo true"})
@@ -162,7 +105,6 @@ TEST_F(UpdateCycleTest, ForceAsksZeroAndTablesThatCameAreCached) {
     std::vector<ClientMessage> sent = written(c, 8);
     ASSERT_EQ(8u, sent.size());
     for (size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(bytesOf("{\"" + kKeys[i] + "\":0}"), sent[i].body) << kKeys[i];
-    pendingBase = mgr->pendingCount();
     for (int i = 0; i < 8; ++i) {
         std::string json = current(kKeys[i], 30 + i);
         if (kKeys[i] == "material_version") json = R"({"material_version":32,"material":[{"id":12}]})";
@@ -184,13 +126,11 @@ TEST_F(UpdateCycleTest, AnAnswerWithoutItsRequestRunsNoHandlerButCounts) {
     facade->requestUpdate(&versions);
     std::vector<ClientMessage> sent = written(c, 8);
     ASSERT_EQ(8u, sent.size());
-    pendingBase = mgr->pendingCount();
     // An empty body leaves its answer without "_request"; it stands in for
     // the gallery's answer.
     ASSERT_TRUE(mgr->requestAsyn("gamelogic.main.update", Json::Value(Json::objectValue), 2));
     std::vector<ClientMessage> bare = written(c, 1);
     ASSERT_EQ(1u, bare.size());
-    pendingBase = mgr->pendingCount();
     for (int i = 0; i < 8; ++i) {
         if (i == 4)
             answer(c, bare[0].id, R"({"gallery_version":50})");
@@ -213,7 +153,6 @@ TEST_F(UpdateCycleTest, ACycleSentWithoutALinkNeverEndsTheReconnectOneDoes) {
     std::vector<ClientMessage> sent = written(c, 8);
     ASSERT_EQ(8u, sent.size());
     EXPECT_EQ(bytesOf(R"({"gallery_version":7})"), sent[4].body) << "the versions the client holds";
-    pendingBase = mgr->pendingCount();
     for (int i = 0; i < 8; ++i) {
         if (i == 7) {
             EXPECT_EQ(0, lines("TipBox Back %s online, false"));
@@ -232,7 +171,6 @@ TEST_F(UpdateCycleTest, ALateAnswerOfAnEarlierCycleDoesNotCountForTheNewOne) {
     facade->requestUpdate(nullptr);
     std::vector<ClientMessage> second = written(c, 8);
     ASSERT_EQ(8u, second.size());
-    pendingBase = mgr->pendingCount();
     // The first cycle's material answer arrives late: its table is stored.
     answer(c, first[2].id, R"({"material_version":40,"material":[{"id":12}]})");
     EXPECT_EQ("40", diskVersion("materialInfo", "materialFile.data"));
