@@ -74,6 +74,15 @@ public:
     void closeGuide();
     // Redraws the head-up values.
     void UpdatePlayerInfo();
+    // The card the detail screen shows.
+    int GetDetailId();
+    // The team slot being filled, and the id and kind (2 own card, 3
+    // support hero) of the card leaving it.
+    int getWhichFiledToReplace();
+    int getBagIdToReplace();
+    int getBagTypeNeedToReplace();
+    // The storage screen's mode.
+    void setStorageState(int state);
     // The world map shows that support heroes arrived.
     void setIsWorldReceiveSupportBag(bool received);
     // The hero-information screen's mode (4 after a synthesis).

@@ -7,6 +7,11 @@ class GuideStepLayer {
 public:
     bool hasSearchItem(int item);
     void searchGuide(int step);
+    void removeMask();
+    void resetGuide();
+    void setGuideArea(int area);
+    // Moves the arrow to the guide area.
+    void TouchArrow();
 };
 
 }  // namespace kelvo

@@ -130,6 +130,18 @@ void GameSingleton::setCurResolveSoul(double soul) { stubs::record("GameSingleto
 void GameSingleton::closeGuide() { stubs::record("GameSingleton::closeGuide"); }
 void GameSingleton::UpdatePlayerInfo() { stubs::record("GameSingleton::UpdatePlayerInfo"); }
 
+int GameSingleton::GetDetailId() { return static_cast<int>(stubs::intAnswer("GameSingleton::GetDetailId")); }
+int GameSingleton::getWhichFiledToReplace() {
+    return static_cast<int>(stubs::intAnswer("GameSingleton::getWhichFiledToReplace"));
+}
+int GameSingleton::getBagIdToReplace() {
+    return static_cast<int>(stubs::intAnswer("GameSingleton::getBagIdToReplace"));
+}
+int GameSingleton::getBagTypeNeedToReplace() {
+    return static_cast<int>(stubs::intAnswer("GameSingleton::getBagTypeNeedToReplace"));
+}
+void GameSingleton::setStorageState(int state) { stubs::record("GameSingleton::setStorageState", state); }
+
 void GameSingleton::setIsWorldReceiveSupportBag(bool received) {
     stubs::record("GameSingleton::setIsWorldReceiveSupportBag", received);
 }

@@ -7,8 +7,6 @@
 #include "net/messages/NetGateMonster.h"
 #include "net/messages/NetEntryGame.h"
 #include "net/messages/NetResetSlot.h"
-#include "net/messages/NetTeamSlot.h"
-#include "net/messages/NetLockCard.h"
 #include "net/messages/NetSetSignature.h"
 #include "net/messages/NetPVPBuildRoom.h"
 #include "net/messages/NetPVPJoinRoom.h"
@@ -21,7 +19,6 @@
 #include "net/messages/NetAntiAddiction.h"
 #include "net/messages/NetCheckIdCard.h"
 #include "net/messages/NetResetPwd.h"
-#include "net/messages/NetHeroUpgrade.h"
 #include "net/messages/NetSetUserIcon.h"
 #include "net/messages/NetCreatePlayer.h"
 #include "net/messages/NetOnResource.h"
@@ -68,14 +65,6 @@ void NetEntryGame::request(const char* account, const char* password, bool recon
 
 void NetResetSlot::request() { stubs::record("NetResetSlot::request"); }
 
-void NetTeamSlot::requestNetTeamSlot(int slot, int cardId) {
-    stubs::record("NetTeamSlot::requestNetTeamSlot", slot, cardId);
-}
-
-void NetLockCard::request(int cardId, int state, int previousState) {
-    stubs::record("NetLockCard::request", cardId, state, previousState);
-}
-
 void NetSetSignature::request(const char* text) { stubs::record("NetSetSignature::request", text); }
 
 void NetPVPBuildRoom::request(const char* roomName, const char* password) {
@@ -104,10 +93,6 @@ void NetCheckIdCard::request(const char* name, const char* idNumber) {
 
 void NetResetPwd::request(const char* user, const char* oldPassword, const char* newPassword) {
     stubs::record("NetResetPwd::request", user, oldPassword, newPassword);
-}
-
-void NetHeroUpgrade::request(int cardId, int type, int level) {
-    stubs::record("NetHeroUpgrade::request", cardId, type, level);
 }
 
 void NetSetUserIcon::request(int iconId) { stubs::record("NetSetUserIcon::request", iconId); }
