@@ -83,6 +83,8 @@ public:
     int getBagTypeNeedToReplace();
     // The storage screen's mode.
     void setStorageState(int state);
+    // The hero bag's room.
+    void setMaxBagNum(int n);
     // The world map shows that support heroes arrived.
     void setIsWorldReceiveSupportBag(bool received);
     // The hero-information screen's mode (4 after a synthesis).

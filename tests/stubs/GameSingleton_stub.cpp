@@ -142,6 +142,8 @@ int GameSingleton::getBagTypeNeedToReplace() {
 }
 void GameSingleton::setStorageState(int state) { stubs::record("GameSingleton::setStorageState", state); }
 
+void GameSingleton::setMaxBagNum(int n) { stubs::record("GameSingleton::setMaxBagNum", n); }
+
 void GameSingleton::setIsWorldReceiveSupportBag(bool received) {
     stubs::record("GameSingleton::setIsWorldReceiveSupportBag", received);
 }

@@ -6,7 +6,6 @@
 #include "net/messages/NetRegisterUser.h"
 #include "net/messages/NetGateMonster.h"
 #include "net/messages/NetEntryGame.h"
-#include "net/messages/NetResetSlot.h"
 #include "net/messages/NetSetSignature.h"
 #include "net/messages/NetPVPBuildRoom.h"
 #include "net/messages/NetPVPJoinRoom.h"
@@ -22,8 +21,6 @@
 #include "net/messages/NetSetUserIcon.h"
 #include "net/messages/NetCreatePlayer.h"
 #include "net/messages/NetOnResource.h"
-#include "net/messages/NetAddBagNum.h"
-#include "net/messages/NetUseItem.h"
 #include "net/messages/NetSendLocation.h"
 #include "net/messages/NetPvpMatchEnemy.h"
 #include "net/messages/NetPvpMatchLeave.h"
@@ -63,8 +60,6 @@ void NetEntryGame::request(const char* account, const char* password, bool recon
     stubs::record("NetEntryGame::request", account, password, reconnect);
 }
 
-void NetResetSlot::request() { stubs::record("NetResetSlot::request"); }
-
 void NetSetSignature::request(const char* text) { stubs::record("NetSetSignature::request", text); }
 
 void NetPVPBuildRoom::request(const char* roomName, const char* password) {
@@ -100,10 +95,6 @@ void NetSetUserIcon::request(int iconId) { stubs::record("NetSetUserIcon::reques
 void NetCreatePlayer::request(const char* roleName, const char* userName, int sex) {
     stubs::record("NetCreatePlayer::request", roleName, userName, sex);
 }
-
-void NetAddBagNum::request(engine::Object* bagScreen) { stubs::record("NetAddBagNum::request", bagScreen); }
-
-void NetUseItem::request(int itemId) { stubs::record("NetUseItem::request", itemId); }
 
 void NetSendLocation::request(const char* longitude, const char* latitude, int kind) {
     stubs::record("NetSendLocation::request", longitude, latitude, kind);

@@ -2,7 +2,6 @@
 #include <json/value.h>
 
 #include "net/messages/NetHelpList.h"
-#include "net/messages/NetHeroSynthetic.h"
 #include "shop/EMoneyShopMgr.h"
 #include "shop/FriendLib.h"
 #include "shop/GalleryMgr.h"
@@ -53,8 +52,6 @@ void FriendLib::OpenSupportFriendScene() { stubs::record("FriendLib::OpenSupport
 void PvpRankMgr::clearScoreSection() { stubs::record("PvpRankMgr::clearScoreSection"); }
 
 void PvpRankMgr::push_back_ScoreSection(int score) { stubs::record("PvpRankMgr::push_back_ScoreSection", score); }
-
-void NetHeroSynthetic::request(int heroId) { stubs::record("NetHeroSynthetic::request", heroId); }
 
 void NetHelpList::request() { stubs::record("NetHelpList::request"); }
 

@@ -3,6 +3,7 @@
 // waiting screens (only while they are on stage) and the team.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "net/data/HeroLib.h"
 #include "net/data/HeroStorageLib.h"
 #include "net/data/SupportBag.h"
+#include "net/data/CardMaterial.h"
+#include "net/messages/NetHeroSynthetic.h"
 #include "net/messages/NetHeroUpgrade.h"
 #include "support/TestSupport.h"
 #include "world/GuideStepLayer.h"
@@ -258,6 +261,87 @@ TEST_F(HeroGrowthTest, TeamSlotCases) {
         EXPECT_EQ(k.slot58, stored(58)->slot_id);
         EXPECT_EQ(k.kind == 3 && k.reply == std::string(R"({"success":1})") ? 0 : 500, support.GetFightId());
     }
+}
+
+TEST_F(HeroGrowthTest, TeamResetBagRoomItemAndSynthesisCases) {
+    auto* synthetic = new kelvo::NetHeroSynthetic();
+    kelvo::CardMaterial materials;
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        const char* route;
+        const char* body;
+        const char* reply;
+        std::vector<std::string> effects;
+    };
+    auto* team = onStage<kelvo::UIHeroTeamInfoLayer>();
+    auto* bag = onStage<kelvo::BagScrollViewLayer>();
+    const Case cases[] = {
+        {"team reset",
+         [&] { facade->requesetResetSlot(team); },
+         "gamelogic.help.clear",
+         "{}",
+         R"({"result":1})",
+         {"UIHeroTeamInfoLayer::doResetHeroIcon"}},
+        {"team reset refused, goes on",
+         [&] { facade->requesetResetSlot(team); },
+         "gamelogic.help.clear",
+         "{}",
+         R"({"error":"e","result":0})",
+         {"TipBox e, true"}},
+        {"bag room",
+         [&] { facade->requestAddBagNum(bag); },
+         "gamelogic.shop.buyHeroBag",
+         "{}",
+         R"({"success":1,"maxBagNum":35})",
+         {"GameSingleton::setMaxBagNum 35", "BagScrollViewLayer::addBagNumOk"}},
+        {"bag room refused",
+         [&] { facade->requestAddBagNum(bag); },
+         "gamelogic.shop.buyHeroBag",
+         "{}",
+         R"({"error":"gems","success":1})",
+         {"TipBox gems, true"}},
+        {"item",
+         [&] { facade->requestUseItem(301); },
+         "gamelogic.shop.useItem",
+         R"({"id":301})",
+         R"({"success":1,"info":[{"material_id":301,"num":4}]})",
+         {"updateUIMaterial 301", "UIMgr::ReplaceScene 49, 0, 0, true"}},
+        {"item not used",
+         [&] { facade->requestUseItem(301); },
+         "gamelogic.shop.useItem",
+         R"({"id":301})",
+         R"({"success":0})",
+         {}},
+        {"synthesis",
+         [&] { synthetic->request(9); },
+         "gamelogic.role.heroSynthetic",
+         R"({"material_id":9})",
+         R"({"success":1})",
+         {"GameSingleton::setHeroInfoState 4", "CGalleryMgr::OnSelectHero 0", "UIMgr::ReplaceScene 20, 0, 0, true"}},
+        {"synthesis refused",
+         [&] { synthetic->request(9); },
+         "gamelogic.role.heroSynthetic",
+         R"({"material_id":9})",
+         R"({"error":"few"})",
+         {"TipBox few, true"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.call();
+        std::vector<ClientMessage> sent = written(c, 1);
+        ASSERT_EQ(1u, sent.size());
+        EXPECT_EQ(k.route, sent[0].route);
+        EXPECT_EQ(bytesOf(k.body), sent[0].body);
+        stubs::resetJournal();
+        stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(&materials));
+        answer(c, sent[0].id, k.reply);
+        EXPECT_EQ(k.effects, effects());
+    }
+    kelvo::MaterialConfig* counted = materials.getMaterialFromTree("301");
+    ASSERT_NE(nullptr, counted);
+    EXPECT_EQ(4, counted->num);
+    synthetic->release();
 }
 
 }  // namespace
