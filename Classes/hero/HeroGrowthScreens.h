@@ -44,6 +44,13 @@ public:
     void doResetHeroIcon();
 };
 
+// The icon picker.
+class ChoosePlayerIconBtnLayer : public engine::Layer {
+public:
+    // The server took the new icon.
+    void doSetIconOk();
+};
+
 // The bag screen.
 class BagScrollViewLayer : public engine::Layer {
 public:

@@ -85,6 +85,11 @@ public:
     void setStorageState(int state);
     // The hero bag's room.
     void setMaxBagNum(int n);
+    void setUserSignature(const char* text);
+    // The lending turns left.
+    int GetSupportCount();
+    void SetSupportCount(int n);
+    void setGems(int gems);
     // The world map shows that support heroes arrived.
     void setIsWorldReceiveSupportBag(bool received);
     // The hero-information screen's mode (4 after a synthesis).

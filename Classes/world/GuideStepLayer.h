@@ -6,6 +6,8 @@ namespace kelvo {
 class GuideStepLayer {
 public:
     bool hasSearchItem(int item);
+    // The guide is done: no longer waited for.
+    void removeSearchItem(int item);
     void searchGuide(int step);
     void removeMask();
     void resetGuide();

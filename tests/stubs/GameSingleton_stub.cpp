@@ -144,6 +144,11 @@ void GameSingleton::setStorageState(int state) { stubs::record("GameSingleton::s
 
 void GameSingleton::setMaxBagNum(int n) { stubs::record("GameSingleton::setMaxBagNum", n); }
 
+void GameSingleton::setUserSignature(const char* text) { stubs::record("GameSingleton::setUserSignature", text); }
+int GameSingleton::GetSupportCount() { return static_cast<int>(stubs::intAnswer("GameSingleton::GetSupportCount")); }
+void GameSingleton::SetSupportCount(int n) { stubs::record("GameSingleton::SetSupportCount", n); }
+void GameSingleton::setGems(int gems) { stubs::record("GameSingleton::setGems", gems); }
+
 void GameSingleton::setIsWorldReceiveSupportBag(bool received) {
     stubs::record("GameSingleton::setIsWorldReceiveSupportBag", received);
 }

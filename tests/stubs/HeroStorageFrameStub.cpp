@@ -26,6 +26,7 @@ void UIUpdateSkillLayer::closeLock() { stubs::record("UIUpdateSkillLayer::closeL
 void UIUpdateSkillLayer::countMaterialNum() { stubs::record("UIUpdateSkillLayer::countMaterialNum"); }
 void HeroStorageDetailLayer::doLock(bool locked) { stubs::record("HeroStorageDetailLayer::doLock", locked); }
 void UIHeroTeamInfoLayer::doResetHeroIcon() { stubs::record("UIHeroTeamInfoLayer::doResetHeroIcon"); }
+void ChoosePlayerIconBtnLayer::doSetIconOk() { stubs::record("ChoosePlayerIconBtnLayer::doSetIconOk"); }
 void BagScrollViewLayer::addBagNumOk() { stubs::record("BagScrollViewLayer::addBagNumOk"); }
 
 }  // namespace kelvo

@@ -6,7 +6,6 @@
 #include "net/messages/NetRegisterUser.h"
 #include "net/messages/NetGateMonster.h"
 #include "net/messages/NetEntryGame.h"
-#include "net/messages/NetSetSignature.h"
 #include "net/messages/NetPVPBuildRoom.h"
 #include "net/messages/NetPVPJoinRoom.h"
 #include "net/messages/NetPVPRoomInfoChange.h"
@@ -18,7 +17,6 @@
 #include "net/messages/NetAntiAddiction.h"
 #include "net/messages/NetCheckIdCard.h"
 #include "net/messages/NetResetPwd.h"
-#include "net/messages/NetSetUserIcon.h"
 #include "net/messages/NetCreatePlayer.h"
 #include "net/messages/NetOnResource.h"
 #include "net/messages/NetSendLocation.h"
@@ -27,8 +25,6 @@
 #include "net/messages/NetMissionGetMission.h"
 #include "net/messages/NetOnMission.h"
 #include "net/messages/NetMissionGetReward.h"
-#include "net/messages/NetGuideHandle.h"
-#include "net/messages/NetExchange.h"
 #include "net/messages/NetFindPwd.h"
 #include "net/messages/NetFightRebirth.h"
 #include "net/messages/NetFightPVEResultSave.h"
@@ -60,8 +56,6 @@ void NetEntryGame::request(const char* account, const char* password, bool recon
     stubs::record("NetEntryGame::request", account, password, reconnect);
 }
 
-void NetSetSignature::request(const char* text) { stubs::record("NetSetSignature::request", text); }
-
 void NetPVPBuildRoom::request(const char* roomName, const char* password) {
     stubs::record("NetPVPBuildRoom::request", roomName, password);
 }
@@ -90,8 +84,6 @@ void NetResetPwd::request(const char* user, const char* oldPassword, const char*
     stubs::record("NetResetPwd::request", user, oldPassword, newPassword);
 }
 
-void NetSetUserIcon::request(int iconId) { stubs::record("NetSetUserIcon::request", iconId); }
-
 void NetCreatePlayer::request(const char* roleName, const char* userName, int sex) {
     stubs::record("NetCreatePlayer::request", roleName, userName, sex);
 }
@@ -105,10 +97,6 @@ void NetPvpMatchLeave::request() { stubs::record("NetPvpMatchLeave::request"); }
 void NetMissionGetMission::request() { stubs::record("NetMissionGetMission::request"); }
 
 void NetMissionGetReward::request(int missionId) { stubs::record("NetMissionGetReward::request", missionId); }
-
-void NetGuideHandle::request(int guide) { stubs::record("NetGuideHandle::request", guide); }
-
-void NetExchange::request(const char* code) { stubs::record("NetExchange::request", code); }
 
 void NetFindPwd::request(const char* user, const char* mail) { stubs::record("NetFindPwd::request", user, mail); }
 

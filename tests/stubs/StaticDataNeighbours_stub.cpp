@@ -1,7 +1,6 @@
 // Recording bodies of the neighbours the static data and holdings call.
 #include <json/value.h>
 
-#include "net/messages/NetHelpList.h"
 #include "shop/EMoneyShopMgr.h"
 #include "shop/FriendLib.h"
 #include "shop/GalleryMgr.h"
@@ -52,9 +51,5 @@ void FriendLib::OpenSupportFriendScene() { stubs::record("FriendLib::OpenSupport
 void PvpRankMgr::clearScoreSection() { stubs::record("PvpRankMgr::clearScoreSection"); }
 
 void PvpRankMgr::push_back_ScoreSection(int score) { stubs::record("PvpRankMgr::push_back_ScoreSection", score); }
-
-void NetHelpList::request() { stubs::record("NetHelpList::request"); }
-
-void NetHelpSetHeroPos::request(int slot, int id) { stubs::record("NetHelpSetHeroPos::request", slot, id); }
 
 }  // namespace kelvo

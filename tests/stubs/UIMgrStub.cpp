@@ -11,6 +11,8 @@ void UIMgr::ReplaceScene(int type, int transition, int initData, bool push) {
 
 void UIMgr::PopScene() { stubs::record("UIMgr::PopScene"); }
 
+void UIMgr::ResetSceneStack() { stubs::record("UIMgr::ResetSceneStack"); }
+
 int UIMgr::GetCurrentSceneType() { return static_cast<int>(stubs::intAnswer("UIMgr::GetCurrentSceneType")); }
 
 }  // namespace kelvo

@@ -100,6 +100,7 @@ bool GuideStepLayer::hasSearchItem(int item) {
 }
 
 void GuideStepLayer::searchGuide(int step) { stubs::record("GuideStepLayer::searchGuide", step); }
+void GuideStepLayer::removeSearchItem(int item) { stubs::record("GuideStepLayer::removeSearchItem", item); }
 void GuideStepLayer::removeMask() { stubs::record("GuideStepLayer::removeMask"); }
 void GuideStepLayer::resetGuide() { stubs::record("GuideStepLayer::resetGuide"); }
 void GuideStepLayer::setGuideArea(int area) { stubs::record("GuideStepLayer::setGuideArea", area); }

@@ -67,6 +67,8 @@ public:
     int GetCurrentSceneType();
     // Back to the previous scene of the back stack.
     void PopScene();
+    // Empties the back stack.
+    void ResetSceneStack();
 
     // ---- layout: building by name ----
     // Never null: an empty name, an unknown type or a creator that fails

@@ -150,8 +150,9 @@ TEST_F(CardMaterialTest, SynthesisNeedAndEffect) {
     stubs::resetJournal();
     mgr->ReqSynthetic(5);
     mgr->OnSyntheticSuc();
-    EXPECT_EQ((std::vector<std::string>{"NetHeroSynthetic::request 5", "GameSingleton::setHeroInfoState 4",
-                                        "CGalleryMgr::OnSelectHero 5", "UIMgr::ReplaceScene 20, 0, 0, true"}),
+    // The request itself is the synthesis message's (its own tests).
+    EXPECT_EQ((std::vector<std::string>{"GameSingleton::setHeroInfoState 4", "CGalleryMgr::OnSelectHero 5",
+                                        "UIMgr::ReplaceScene 20, 0, 0, true"}),
               stubs::journal());
     EXPECT_EQ(0, mgr->GetInfoCount());
 }
