@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "analytics/MobClickCpp.h"
 #include "engine/services/FileUtils.h"
 #include "net/NetInGame.h"
 #include "qkCore/net/ScriptedServer.h"
@@ -29,6 +31,18 @@ struct ReplyLog : qk::qkNetListener {
     void onRequestedSysMsg() override {}
     void onResponsedSysMsg(bool) override {}
     std::vector<int> answered;
+};
+
+// One request and its reply: what the call writes, and what the reply does
+// (journal without the singleton's getters, then the analytics journal).
+struct ExchangeCase {
+    const char* name;
+    std::function<void()> call;
+    const char* route;
+    const char* body;
+    const char* reply;
+    std::vector<std::string> effects;
+    std::vector<std::string> analytics = {};
 };
 
 class FacadeLinkTest : public enginetest::EngineFixture {
@@ -96,6 +110,23 @@ protected:
     int lines(const std::string& line) {
         const std::vector<std::string> j = stubs::journal();
         return static_cast<int>(std::count(j.begin(), j.end(), line));
+    }
+    // The stub answers a case needs, set again after each journal reset.
+    virtual void answers() {}
+    void run(ServerConn& c, const ExchangeCase& k) {
+        SCOPED_TRACE(k.name);
+        analytics::MobClickCpp::reset();
+        answers();
+        k.call();
+        std::vector<ClientMessage> sent = written(c, 1);
+        ASSERT_EQ(1u, sent.size());
+        EXPECT_EQ(k.route, sent[0].route);
+        EXPECT_EQ(bytesOf(k.body), sent[0].body);
+        stubs::resetJournal();
+        answers();
+        answer(c, sent[0].id, k.reply);
+        EXPECT_EQ(k.effects, effects());
+        EXPECT_EQ(k.analytics, analytics::MobClickCpp::journal());
     }
     template <class Member>
     Member* member() {

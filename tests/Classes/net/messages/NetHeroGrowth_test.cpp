@@ -58,6 +58,10 @@ protected:
         lib->release();
         FacadeLinkTest::TearDown();
     }
+    void answers() override {
+        answerLibraries();
+        stubs::setAnswer("GameSingleton::getCardMaterial", materialsAnswer);
+    }
     void answerLibraries() {
         stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(storage));
         stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(lib));
@@ -87,6 +91,7 @@ protected:
     kelvo::HeroStorageLib* storage = nullptr;
     kelvo::HeroLib* lib = nullptr;
     long long detailId = 0;
+    void* materialsAnswer = nullptr;
     engine::Scene* scene = nullptr;
     ServerConn c;
 };
@@ -266,17 +271,9 @@ TEST_F(HeroGrowthTest, TeamSlotCases) {
 TEST_F(HeroGrowthTest, TeamResetBagRoomItemAndSynthesisCases) {
     auto* synthetic = new kelvo::NetHeroSynthetic();
     kelvo::CardMaterial materials;
-    struct Case {
-        const char* name;
-        std::function<void()> call;
-        const char* route;
-        const char* body;
-        const char* reply;
-        std::vector<std::string> effects;
-    };
     auto* team = onStage<kelvo::UIHeroTeamInfoLayer>();
     auto* bag = onStage<kelvo::BagScrollViewLayer>();
-    const Case cases[] = {
+    const facadetest::ExchangeCase cases[] = {
         {"team reset",
          [&] { facade->requesetResetSlot(team); },
          "gamelogic.help.clear",
@@ -326,18 +323,8 @@ TEST_F(HeroGrowthTest, TeamResetBagRoomItemAndSynthesisCases) {
          R"({"error":"few"})",
          {"TipBox few, true"}},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        k.call();
-        std::vector<ClientMessage> sent = written(c, 1);
-        ASSERT_EQ(1u, sent.size());
-        EXPECT_EQ(k.route, sent[0].route);
-        EXPECT_EQ(bytesOf(k.body), sent[0].body);
-        stubs::resetJournal();
-        stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(&materials));
-        answer(c, sent[0].id, k.reply);
-        EXPECT_EQ(k.effects, effects());
-    }
+    materialsAnswer = &materials;
+    for (const auto& k : cases) run(c, k);
     kelvo::MaterialConfig* counted = materials.getMaterialFromTree("301");
     ASSERT_NE(nullptr, counted);
     EXPECT_EQ(4, counted->num);
