@@ -3,15 +3,25 @@
 // declared here; the rest comes with the singleton itself.
 #pragma once
 
+namespace qk {
+class qkAVLTree;
+}
+
 namespace kelvo {
 
 class CardMaterial;
+class FriendLib;
 class GuideStepLayer;
 class HeroLib;
+class HeroLibData;
 class HeroStorageLib;
 class inGameData;
+class MaterialData;
 class MonsterLib;
 class NetInGame;
+class SceneData;
+class skillCost;
+class skillData;
 class skillTree;
 class SupportBag;
 
@@ -46,6 +56,40 @@ public:
     CardMaterial* getCardMaterial();
     // The skill table; null before it is loaded.
     skillTree* getSkillTree();
+    // The static-table caches, created with the singleton.
+    SceneData* getSceneData();
+    HeroLibData* getHeroLibData();
+    MaterialData* getMaterialData();
+    skillData* getSkillData();
+    skillCost* getSkillCost();
+    // How many of the login's data answers have arrived.
+    int getReceiveDataNum();
+    void setReceiveDataNum(int n);
+    // The friend library; null until the singleton made it.
+    FriendLib* getFriendLib();
+    // The materials the last resolve gave (decimal id to material row).
+    qk::qkAVLTree* getcurMaterialArray();
+    void setCurResolveSoul(double soul);
+    // Closes the current guide step.
+    void closeGuide();
+    // Redraws the head-up values.
+    void UpdatePlayerInfo();
+    // The card the detail screen shows.
+    int GetDetailId();
+    // The team slot being filled, and the id and kind (2 own card, 3
+    // support hero) of the card leaving it.
+    int getWhichFiledToReplace();
+    int getBagIdToReplace();
+    int getBagTypeNeedToReplace();
+    // The storage screen's mode.
+    void setStorageState(int state);
+    // The hero bag's room.
+    void setMaxBagNum(int n);
+    void setUserSignature(const char* text);
+    // The lending turns left.
+    int GetSupportCount();
+    void SetSupportCount(int n);
+    void setGems(int gems);
     // The world map shows that support heroes arrived.
     void setIsWorldReceiveSupportBag(bool received);
     // The hero-information screen's mode (4 after a synthesis).

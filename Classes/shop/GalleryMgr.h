@@ -2,6 +2,10 @@
 // callers so far use is declared here.
 #pragma once
 
+namespace Json {
+class Value;
+}
+
 namespace kelvo {
 
 class CGalleryMgr {
@@ -14,6 +18,10 @@ public:
     void OnSelectHero(int heroId);
     // Remembers which heroes the player owns now.
     void BackupCollectStatus();
+    // The version of the gallery's own cache (0 without one).
+    int GetDocVer();
+    // The update answer of "gallery_version": its table, or the cache.
+    void OnReceiveUpdateInfo(Json::Value& answer);
 };
 
 }  // namespace kelvo

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "shell/Subject.h"
+
 namespace kelvo {
 
 // The current stage of the world boss.
@@ -11,7 +13,8 @@ struct WorldBossStageInfo {
     int act = 0;  // extra action points of the stage
 };
 
-class WorldBossMgr {
+// Observers hear event 40 when the hero storage arrived.
+class WorldBossMgr : public Subject {
 public:
     static WorldBossMgr* GetInstance();
     const WorldBossStageInfo& GetStageInfo();

@@ -97,6 +97,58 @@ skillTree* GameSingleton::getSkillTree() {
     return static_cast<skillTree*>(stubs::pointerAnswer("GameSingleton::getSkillTree"));
 }
 
+SceneData* GameSingleton::getSceneData() {
+    return static_cast<SceneData*>(stubs::pointerAnswer("GameSingleton::getSceneData"));
+}
+HeroLibData* GameSingleton::getHeroLibData() {
+    return static_cast<HeroLibData*>(stubs::pointerAnswer("GameSingleton::getHeroLibData"));
+}
+MaterialData* GameSingleton::getMaterialData() {
+    return static_cast<MaterialData*>(stubs::pointerAnswer("GameSingleton::getMaterialData"));
+}
+skillData* GameSingleton::getSkillData() {
+    return static_cast<skillData*>(stubs::pointerAnswer("GameSingleton::getSkillData"));
+}
+skillCost* GameSingleton::getSkillCost() {
+    return static_cast<skillCost*>(stubs::pointerAnswer("GameSingleton::getSkillCost"));
+}
+int GameSingleton::getReceiveDataNum() {
+    return static_cast<int>(stubs::intAnswer("GameSingleton::getReceiveDataNum"));
+}
+void GameSingleton::setReceiveDataNum(int n) {
+    stubs::record("GameSingleton::setReceiveDataNum", n);
+    stubs::setAnswer("GameSingleton::getReceiveDataNum", static_cast<long long>(n));
+}
+
+FriendLib* GameSingleton::getFriendLib() {
+    return static_cast<FriendLib*>(stubs::pointerAnswer("GameSingleton::getFriendLib"));
+}
+qk::qkAVLTree* GameSingleton::getcurMaterialArray() {
+    return static_cast<qk::qkAVLTree*>(stubs::pointerAnswer("GameSingleton::getcurMaterialArray"));
+}
+void GameSingleton::setCurResolveSoul(double soul) { stubs::record("GameSingleton::setCurResolveSoul", soul); }
+void GameSingleton::closeGuide() { stubs::record("GameSingleton::closeGuide"); }
+void GameSingleton::UpdatePlayerInfo() { stubs::record("GameSingleton::UpdatePlayerInfo"); }
+
+int GameSingleton::GetDetailId() { return static_cast<int>(stubs::intAnswer("GameSingleton::GetDetailId")); }
+int GameSingleton::getWhichFiledToReplace() {
+    return static_cast<int>(stubs::intAnswer("GameSingleton::getWhichFiledToReplace"));
+}
+int GameSingleton::getBagIdToReplace() {
+    return static_cast<int>(stubs::intAnswer("GameSingleton::getBagIdToReplace"));
+}
+int GameSingleton::getBagTypeNeedToReplace() {
+    return static_cast<int>(stubs::intAnswer("GameSingleton::getBagTypeNeedToReplace"));
+}
+void GameSingleton::setStorageState(int state) { stubs::record("GameSingleton::setStorageState", state); }
+
+void GameSingleton::setMaxBagNum(int n) { stubs::record("GameSingleton::setMaxBagNum", n); }
+
+void GameSingleton::setUserSignature(const char* text) { stubs::record("GameSingleton::setUserSignature", text); }
+int GameSingleton::GetSupportCount() { return static_cast<int>(stubs::intAnswer("GameSingleton::GetSupportCount")); }
+void GameSingleton::SetSupportCount(int n) { stubs::record("GameSingleton::SetSupportCount", n); }
+void GameSingleton::setGems(int gems) { stubs::record("GameSingleton::setGems", gems); }
+
 void GameSingleton::setIsWorldReceiveSupportBag(bool received) {
     stubs::record("GameSingleton::setIsWorldReceiveSupportBag", received);
 }

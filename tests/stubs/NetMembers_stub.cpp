@@ -6,12 +6,6 @@
 #include "net/messages/NetRegisterUser.h"
 #include "net/messages/NetGateMonster.h"
 #include "net/messages/NetEntryGame.h"
-#include "net/messages/NetResetSlot.h"
-#include "net/messages/NetTeamSlot.h"
-#include "net/messages/NetLockCard.h"
-#include "net/messages/NetSetSignature.h"
-#include "net/messages/NetUpdate.h"
-#include "net/messages/NetGetStorage.h"
 #include "net/messages/NetPVPBuildRoom.h"
 #include "net/messages/NetPVPJoinRoom.h"
 #include "net/messages/NetPVPRoomInfoChange.h"
@@ -23,22 +17,14 @@
 #include "net/messages/NetAntiAddiction.h"
 #include "net/messages/NetCheckIdCard.h"
 #include "net/messages/NetResetPwd.h"
-#include "net/messages/NetResolve.h"
-#include "net/messages/NetSellCard.h"
-#include "net/messages/NetHeroUpgrade.h"
-#include "net/messages/NetSetUserIcon.h"
 #include "net/messages/NetCreatePlayer.h"
 #include "net/messages/NetOnResource.h"
-#include "net/messages/NetAddBagNum.h"
-#include "net/messages/NetUseItem.h"
 #include "net/messages/NetSendLocation.h"
 #include "net/messages/NetPvpMatchEnemy.h"
 #include "net/messages/NetPvpMatchLeave.h"
 #include "net/messages/NetMissionGetMission.h"
 #include "net/messages/NetOnMission.h"
 #include "net/messages/NetMissionGetReward.h"
-#include "net/messages/NetGuideHandle.h"
-#include "net/messages/NetExchange.h"
 #include "net/messages/NetFindPwd.h"
 #include "net/messages/NetFightRebirth.h"
 #include "net/messages/NetFightPVEResultSave.h"
@@ -70,24 +56,6 @@ void NetEntryGame::request(const char* account, const char* password, bool recon
     stubs::record("NetEntryGame::request", account, password, reconnect);
 }
 
-void NetResetSlot::request() { stubs::record("NetResetSlot::request"); }
-
-void NetTeamSlot::requestNetTeamSlot(int slot, int cardId) {
-    stubs::record("NetTeamSlot::requestNetTeamSlot", slot, cardId);
-}
-
-void NetLockCard::request(int cardId, int state, int previousState) {
-    stubs::record("NetLockCard::request", cardId, state, previousState);
-}
-
-void NetSetSignature::request(const char* text) { stubs::record("NetSetSignature::request", text); }
-
-void NetUpdate::init(checkVer* versions) { stubs::record("NetUpdate::init", versions); }
-
-void NetUpdate::request(bool reconnect) { stubs::record("NetUpdate::request", reconnect); }
-
-void NetGetStorage::request() { stubs::record("NetGetStorage::request"); }
-
 void NetPVPBuildRoom::request(const char* roomName, const char* password) {
     stubs::record("NetPVPBuildRoom::request", roomName, password);
 }
@@ -116,25 +84,9 @@ void NetResetPwd::request(const char* user, const char* oldPassword, const char*
     stubs::record("NetResetPwd::request", user, oldPassword, newPassword);
 }
 
-void NetResolve::requestNetResolve(const Json::Value& cards) {
-    stubs::record("NetResolve::requestNetResolve", compact(cards));
-}
-
-void NetSellCard::request(const Json::Value& cards) { stubs::record("NetSellCard::request", compact(cards)); }
-
-void NetHeroUpgrade::request(int cardId, int type, int level) {
-    stubs::record("NetHeroUpgrade::request", cardId, type, level);
-}
-
-void NetSetUserIcon::request(int iconId) { stubs::record("NetSetUserIcon::request", iconId); }
-
 void NetCreatePlayer::request(const char* roleName, const char* userName, int sex) {
     stubs::record("NetCreatePlayer::request", roleName, userName, sex);
 }
-
-void NetAddBagNum::request(engine::Object* bagScreen) { stubs::record("NetAddBagNum::request", bagScreen); }
-
-void NetUseItem::request(int itemId) { stubs::record("NetUseItem::request", itemId); }
 
 void NetSendLocation::request(const char* longitude, const char* latitude, int kind) {
     stubs::record("NetSendLocation::request", longitude, latitude, kind);
@@ -145,10 +97,6 @@ void NetPvpMatchLeave::request() { stubs::record("NetPvpMatchLeave::request"); }
 void NetMissionGetMission::request() { stubs::record("NetMissionGetMission::request"); }
 
 void NetMissionGetReward::request(int missionId) { stubs::record("NetMissionGetReward::request", missionId); }
-
-void NetGuideHandle::request(int guide) { stubs::record("NetGuideHandle::request", guide); }
-
-void NetExchange::request(const char* code) { stubs::record("NetExchange::request", code); }
 
 void NetFindPwd::request(const char* user, const char* mail) { stubs::record("NetFindPwd::request", user, mail); }
 

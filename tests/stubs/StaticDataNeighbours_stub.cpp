@@ -1,7 +1,11 @@
 // Recording bodies of the neighbours the static data and holdings call.
-#include "net/messages/NetHelpList.h"
-#include "net/messages/NetHeroSynthetic.h"
+#include <json/value.h>
+
+#include "shop/EMoneyShopMgr.h"
+#include "shop/FriendLib.h"
 #include "shop/GalleryMgr.h"
+#include "shop/SignMgr.h"
+#include "shop/SyncPriceMgr.h"
 #include "stubs/StubJournal.h"
 #include "world/PvpRankMgr.h"
 
@@ -18,14 +22,34 @@ void CGalleryMgr::OnSelectHero(int heroId) { stubs::record("CGalleryMgr::OnSelec
 
 void CGalleryMgr::BackupCollectStatus() { stubs::record("CGalleryMgr::BackupCollectStatus"); }
 
+int CGalleryMgr::GetDocVer() { return static_cast<int>(stubs::intAnswer("CGalleryMgr::GetDocVer")); }
+void CGalleryMgr::OnReceiveUpdateInfo(Json::Value& answer) {
+    stubs::record("CGalleryMgr::OnReceiveUpdateInfo", answer.isObject());
+}
+CEMoneyShopMgr* CEMoneyShopMgr::GetInstance() {
+    static CEMoneyShopMgr instance;
+    return &instance;
+}
+int CEMoneyShopMgr::GetDocVer() { return static_cast<int>(stubs::intAnswer("CEMoneyShopMgr::GetDocVer")); }
+void CEMoneyShopMgr::OnReceiveUpdateInfo(Json::Value& answer) {
+    stubs::record("CEMoneyShopMgr::OnReceiveUpdateInfo", answer.isObject());
+}
+int SignMgr::getDocVer() { return static_cast<int>(stubs::intAnswer("SignMgr::getDocVer")); }
+void SignMgr::s2c_reward(Json::Value& answer) { stubs::record("SignMgr::s2c_reward", answer.isObject()); }
+int SyncPriceMgr::GetDocVer() { return static_cast<int>(stubs::intAnswer("SyncPriceMgr::GetDocVer")); }
+void SyncPriceMgr::OnReceiveUpdateInfo(Json::Value& answer) {
+    stubs::record("SyncPriceMgr::OnReceiveUpdateInfo", answer.isObject());
+}
+int SyncPriceMgr::GetGemCost(int entry) {
+    stubs::record("SyncPriceMgr::GetGemCost", entry);
+    return static_cast<int>(stubs::intAnswer("SyncPriceMgr::GetGemCost"));
+}
+
+int FriendLib::GetFriendCount() { return static_cast<int>(stubs::intAnswer("FriendLib::GetFriendCount")); }
+void FriendLib::OpenSupportFriendScene() { stubs::record("FriendLib::OpenSupportFriendScene"); }
+
 void PvpRankMgr::clearScoreSection() { stubs::record("PvpRankMgr::clearScoreSection"); }
 
 void PvpRankMgr::push_back_ScoreSection(int score) { stubs::record("PvpRankMgr::push_back_ScoreSection", score); }
-
-void NetHeroSynthetic::request(int heroId) { stubs::record("NetHeroSynthetic::request", heroId); }
-
-void NetHelpList::request() { stubs::record("NetHelpList::request"); }
-
-void NetHelpSetHeroPos::request(int slot, int id) { stubs::record("NetHelpSetHeroPos::request", slot, id); }
 
 }  // namespace kelvo

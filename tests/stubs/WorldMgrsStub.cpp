@@ -100,6 +100,11 @@ bool GuideStepLayer::hasSearchItem(int item) {
 }
 
 void GuideStepLayer::searchGuide(int step) { stubs::record("GuideStepLayer::searchGuide", step); }
+void GuideStepLayer::removeSearchItem(int item) { stubs::record("GuideStepLayer::removeSearchItem", item); }
+void GuideStepLayer::removeMask() { stubs::record("GuideStepLayer::removeMask"); }
+void GuideStepLayer::resetGuide() { stubs::record("GuideStepLayer::resetGuide"); }
+void GuideStepLayer::setGuideArea(int area) { stubs::record("GuideStepLayer::setGuideArea", area); }
+void GuideStepLayer::TouchArrow() { stubs::record("GuideStepLayer::TouchArrow"); }
 
 InterludeLayer* InterludeLayer::create(int n) {
     stubs::record("InterludeLayer::create", n);

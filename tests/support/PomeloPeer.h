@@ -203,4 +203,19 @@ inline void startPomeloPeer(const std::string& node, const std::string& peers, c
     ASSERT_TRUE(started) << "the peer's ports were taken four times";
 }
 
+// Node found (else the test is skipped, or fails in CI), the peer's packages
+// installed, the peer started. Call it inside ASSERT_NO_FATAL_FAILURE, then
+// return when the test IsSkipped().
+inline void launchPomeloPeer(const std::string& runRoot, std::unique_ptr<PomeloPeer>& started) {
+    const std::string node = findNode();
+    if (node.empty()) {
+        if (runningInCI()) FAIL() << "node is not installed";
+        GTEST_SKIP() << "node is not installed";
+    }
+    const std::string peers = peersDir();
+    ASSERT_FALSE(peers.empty());
+    ASSERT_EQ(std::system(("sh " + shellQuote(peers + "/install.sh")).c_str()), 0);
+    startPomeloPeer(node, peers, runRoot, started);
+}
+
 }  // namespace testsupport

@@ -1,5 +1,6 @@
 #include "net/data/HeroStorageLib.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include <json/json.h>
@@ -34,26 +35,31 @@ bool HeroStorageLib::InitWithData(const Json::Value& data) {
     return true;
 }
 
+void getNewCardFromJson::newCard(BagDB* card, const Json::Value& json) {
+    if (!card) return;
+    card->act = replyInt(json, "act");
+    card->active_skill_level = replyInt(json, "active_skill_level");
+    card->armor = replyDouble(json, "armor");
+    card->damage = replyDouble(json, "damage");
+    card->energy_recovery = replyDouble(json, "energy_recovery");
+    card->exp = replyInt(json, "exp");
+    card->hero_id = replyInt(json, "hero_id");
+    card->hp = replyDouble(json, "hp");
+    card->hp_recovery = replyDouble(json, "hp_recovery");
+    card->id = replyInt(json, "id");
+    card->leader_skill_level = replyInt(json, "leader_skill_level");
+    card->level = replyInt(json, "level");
+    card->lock_flag = replyInt(json, "lock_flag");
+    card->rank = replyInt(json, "rank");
+    card->slot_id = replyInt(json, "slot_id");
+}
+
 void HeroStorageLib::AddHeroes(const Json::Value& list) {
     if (!list.isArray()) return;
     const HeroLib* lib = GameSingleton::shareGameSingleton()->getHeroLib();
     for (const Json::Value& element : list) {
         BagDB card;
-        card.id = replyInt(element, "id");
-        card.hero_id = replyInt(element, "hero_id");
-        card.level = replyInt(element, "level");
-        card.exp = replyInt(element, "exp");
-        card.slot_id = replyInt(element, "slot_id");
-        card.rank = replyInt(element, "rank");
-        card.lock_flag = replyInt(element, "lock_flag");
-        card.active_skill_level = replyInt(element, "active_skill_level");
-        card.leader_skill_level = replyInt(element, "leader_skill_level");
-        card.act = replyInt(element, "act");
-        card.hp = replyDouble(element, "hp");
-        card.armor = replyDouble(element, "armor");
-        card.damage = replyDouble(element, "damage");
-        card.energy_recovery = replyDouble(element, "energy_recovery");
-        card.hp_recovery = replyDouble(element, "hp_recovery");
+        getNewCardFromJson::newCard(&card, element);
         card.soulNum = BagDB::soulValue(card.rank, card.level);
         if (const HeroDB* row = lib ? lib->GetHeroInfo(card.hero_id) : nullptr) card.heroDB = *row;
         CGalleryMgr::GetInstance()->OnGetCard(card.hero_id);
@@ -83,5 +89,18 @@ void HeroStorageLib::setSlotId(int slot, int id) {
     if (id == 0) return;
     if (BagDB* card = getHeroFromStorage(std::to_string(id).c_str())) card->slot_id = slot;
 }
+
+int HeroStorageLib::removeHeroes(const std::vector<int>& ids) {
+    int removed = 0;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (std::find(ids.begin(), ids.begin() + static_cast<long>(i), ids[i]) != ids.begin() + static_cast<long>(i))
+            continue;
+        const std::string key = std::to_string(ids[i]);
+        if (heroTree->searchObject(key.c_str()) && heroTree->removeObject(key.c_str())) ++removed;
+    }
+    return removed;
+}
+
+int HeroStorageLib::count() const { return heroTree->count(); }
 
 }  // namespace kelvo

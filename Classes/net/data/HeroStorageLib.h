@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/base/Object.h"
 #include "net/data/HeroLib.h"
@@ -45,6 +46,13 @@ public:
     bool sameGroupMark = false;
 };
 
+// A card's own values from a server card object (not its soul value, not its
+// static row); absent keys and wrong kinds give 0.
+class getNewCardFromJson {
+public:
+    static void newCard(BagDB* card, const Json::Value& json);
+};
+
 class HeroStorageLib : public engine::Object, public PersistentObject, public GameCommonFun {
 public:
     HeroStorageLib();
@@ -66,6 +74,10 @@ public:
     BagDB* getHeroFromStorage(const char* key) const;
     // Id 0 or an id not stored changes nothing.
     void setSlotId(int slot, int id);
+    // Removes each stored card whose id is listed (a repeated id removes
+    // one card); the walk is over the ids, never over the tree it changes.
+    int removeHeroes(const std::vector<int>& ids);
+    int count() const;
 
     qk::qkAVLTree* heroTree;
 

@@ -1,20 +1,21 @@
-// "gamelogic.shop.buyHeroBag": buys room in the card bag.
+// "gamelogic.shop.buyHeroBag": buys room in the hero bag.
 #pragma once
 
-#include "engine/base/Object.h"
-#include "net/qkNetManager.h"
+#include "net/NetFamily.h"
 
 namespace kelvo {
 
-class NetAddBagNum : public engine::Object, public qk::qkNetRequestDelegate {
+class NetAddBagNum : public NetFamily<> {
 public:
     static constexpr const char* kRoute = "gamelogic.shop.buyHeroBag";
 
     // Registers the route.
     NetAddBagNum();
+    // The bag screen waits for the reply (held until then).
     void request(engine::Object* bagScreen);
-    // The base handler; the reply handling lands with the message itself.
-    void netReceiveHandle(Json::Value& message) override;
+
+protected:
+    void onSuccess(Json::Value& reply) override;
 };
 
 }  // namespace kelvo

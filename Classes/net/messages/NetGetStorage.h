@@ -1,20 +1,33 @@
-// "gamelogic.main.getHeroLib": asks for the player's hero cards.
+// "gamelogic.main.getHeroLib": the player's hero cards, asked for once the
+// static tables are in.
 #pragma once
 
-#include "engine/base/Object.h"
-#include "net/qkNetManager.h"
+#include "net/NetFamily.h"
 
 namespace kelvo {
 
-class NetGetStorage : public engine::Object, public qk::qkNetRequestDelegate {
+class NetGetStorage : public NetFamily<> {
 public:
     static constexpr const char* kRoute = "gamelogic.main.getHeroLib";
 
     // Registers the route.
     NetGetStorage();
     void request();
-    // The base handler; the reply handling lands with the message itself.
-    void netReceiveHandle(Json::Value& message) override;
+
+protected:
+    void onSuccess(Json::Value& reply) override;
+};
+
+// "onNewCard": cards the server gave the player.
+class NetOnNewCard : public NetFamily<> {
+public:
+    static constexpr const char* kRoute = "onNewCard";
+
+    // Registers the route.
+    NetOnNewCard();
+
+protected:
+    void onSuccess(Json::Value& reply) override;
 };
 
 }  // namespace kelvo

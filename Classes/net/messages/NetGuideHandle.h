@@ -1,20 +1,20 @@
-// "gamelogic.main.guideHandle": reports a tutorial step.
+// "gamelogic.main.guideHandle": tells the server a tutorial guide is done.
 #pragma once
 
-#include "engine/base/Object.h"
-#include "net/qkNetManager.h"
+#include "net/NetFamily.h"
 
 namespace kelvo {
 
-class NetGuideHandle : public engine::Object, public qk::qkNetRequestDelegate {
+class NetGuideHandle : public NetFamily<int> {
 public:
     static constexpr const char* kRoute = "gamelogic.main.guideHandle";
 
     // Registers the route.
     NetGuideHandle();
     void request(int guide);
-    // The base handler; the reply handling lands with the message itself.
-    void netReceiveHandle(Json::Value& message) override;
+
+protected:
+    void onSuccess(Json::Value& reply) override;
 };
 
 }  // namespace kelvo

@@ -1,20 +1,39 @@
 // "gamelogic.help.list" and "gamelogic.help.setHeroPos": the support heroes
-// lent to the player, and placing one in the fighting team.
+// lent to the player, and placing one in the fighting team. Owned by the
+// support bag.
 #pragma once
 
-#include "engine/base/Object.h"
-#include "net/qkNetManager.h"
+#include "net/NetFamily.h"
 
 namespace kelvo {
 
-class NetHelpList : public engine::Object, public qk::qkNetRequestDelegate {
+class NetHelpList : public NetFamily<> {
 public:
+    static constexpr const char* kRoute = "gamelogic.help.list";
+
+    // Registers the route.
+    NetHelpList();
     void request();
+
+protected:
+    void onSuccess(Json::Value& reply) override;
 };
 
-class NetHelpSetHeroPos : public engine::Object, public qk::qkNetRequestDelegate {
+struct NetHeroPosArgs {
+    int slot = 0;
+    int id = 0;
+};
+
+class NetHelpSetHeroPos : public NetFamily<NetHeroPosArgs> {
 public:
+    static constexpr const char* kRoute = "gamelogic.help.setHeroPos";
+
+    // Registers the route.
+    NetHelpSetHeroPos();
     void request(int slot, int id);
+
+protected:
+    void onSuccess(Json::Value& reply) override;
 };
 
 }  // namespace kelvo

@@ -1,14 +1,21 @@
-// "gamelogic.role.heroSynthetic": builds a hero from its fragments.
+// "gamelogic.role.heroSynthetic": makes a hero of its fragments. Owned by
+// the fragment manager.
 #pragma once
 
-#include "engine/base/Object.h"
-#include "net/qkNetManager.h"
+#include "net/NetFamily.h"
 
 namespace kelvo {
 
-class NetHeroSynthetic : public engine::Object, public qk::qkNetRequestDelegate {
+class NetHeroSynthetic : public NetFamily<> {
 public:
+    static constexpr const char* kRoute = "gamelogic.role.heroSynthetic";
+
+    // Registers the route.
+    NetHeroSynthetic();
     void request(int heroId);
+
+protected:
+    void onSuccess(Json::Value& reply) override;
 };
 
 }  // namespace kelvo

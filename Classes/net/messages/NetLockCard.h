@@ -1,26 +1,30 @@
-// "gamelogic.main.lock": locks or frees a card.
+// "gamelogic.main.lock": locks a card against selling, or frees it.
 #pragma once
 
-#include "engine/base/Object.h"
 #include "net/NetFamily.h"
-#include "net/qkNetManager.h"
 
 namespace kelvo {
 
-class NetLockCard : public engine::Object, public qk::qkNetRequestDelegate {
+struct NetLockArgs {
+    int state = 0;     // asked for: 1 locked, 0 free
+    int previous = 0;  // shown again when the server refuses
+};
+
+class NetLockCard : public NetFamily<NetLockArgs> {
 public:
     static constexpr const char* kRoute = "gamelogic.main.lock";
 
     // Registers the route.
     NetLockCard();
     void request(int cardId, int state, int previousState);
-    // Held until the reply is handled or the next set.
+    // The detail screen, held until the next one is set (a reply may come
+    // after the screen closed: it then reaches no screen).
     void setTempLayer(engine::Object* detailScreen);
     // The screen while it is on stage, else null (logged).
     engine::Object* getTempLayer() const;
-    // The base handler, then the wait is over; the reply handling lands with
-    // the message itself.
-    void netReceiveHandle(Json::Value& message) override;
+
+protected:
+    void onSuccess(Json::Value& reply) override;
 
 private:
     NetScreenSlot m_detailScreen;

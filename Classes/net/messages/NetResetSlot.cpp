@@ -1,16 +1,22 @@
 #include "net/messages/NetResetSlot.h"
 
+#include <json/value.h>
+
+#include "hero/HeroGrowthScreens.h"
+
 namespace kelvo {
 
-NetResetSlot::NetResetSlot() { qk::qkNetManager::shareNetManager()->addDelegate(kRoute, this); }
+namespace {
+constexpr NetReplyShape kResetShape{NetErrorPolicy::TipGoOn, true, NetSuccessTest::EqualsOne, "result", 21};
+}  // namespace
 
-void NetResetSlot::setTempLayer(engine::Object* teamScreen) { m_teamScreen.set(teamScreen); }
+NetResetSlot::NetResetSlot() : NetFamily(kRoute, kResetShape) {}
 
-engine::Object* NetResetSlot::getTempLayer() const { return m_teamScreen.running(kRoute); }
+void NetResetSlot::request() { send(Json::Value(Json::objectValue)); }
 
-void NetResetSlot::netReceiveHandle(Json::Value& message) {
-    qk::qkNetRequestDelegate::netReceiveHandle(message);
-    m_teamScreen.set(nullptr);
+void NetResetSlot::onSuccess(Json::Value& reply) {
+    (void)reply;
+    if (auto* team = dynamic_cast<UIHeroTeamInfoLayer*>(getTempLayer())) team->doResetHeroIcon();
 }
 
 }  // namespace kelvo

@@ -1,13 +1,11 @@
-// "gamelogic.help.clear": clears the support slot of the fighting team.
+// "gamelogic.help.clear": empties the fighting team.
 #pragma once
 
-#include "engine/base/Object.h"
 #include "net/NetFamily.h"
-#include "net/qkNetManager.h"
 
 namespace kelvo {
 
-class NetResetSlot : public engine::Object, public qk::qkNetRequestDelegate {
+class NetResetSlot : public NetFamily<> {
 public:
     static constexpr const char* kRoute = "gamelogic.help.clear";
 
@@ -15,15 +13,12 @@ public:
     NetResetSlot();
     void request();
     // Held until the reply is handled or the next set.
-    void setTempLayer(engine::Object* teamScreen);
+    void setTempLayer(engine::Object* teamScreen) { setScreen(teamScreen); }
     // The screen while it is on stage, else null (logged).
-    engine::Object* getTempLayer() const;
-    // The base handler, then the wait is over; the reply handling lands with
-    // the message itself.
-    void netReceiveHandle(Json::Value& message) override;
+    engine::Object* getTempLayer() const { return runningScreen(); }
 
-private:
-    NetScreenSlot m_teamScreen;
+protected:
+    void onSuccess(Json::Value& reply) override;
 };
 
 }  // namespace kelvo

@@ -1,20 +1,21 @@
-// "gamelogic.main.resolve": resolves cards into materials.
+// "gamelogic.main.resolve": resolves cards into soul and materials.
 #pragma once
 
-#include "engine/base/Object.h"
-#include "net/qkNetManager.h"
+#include "net/messages/NetSellCard.h"
 
 namespace kelvo {
 
-class NetResolve : public engine::Object, public qk::qkNetRequestDelegate {
+class NetResolve : public NetCardSelection {
 public:
     static constexpr const char* kRoute = "gamelogic.main.resolve";
 
     // Registers the route.
     NetResolve();
+    // An empty selection sends nothing.
     void requestNetResolve(const Json::Value& cards);
-    // The base handler; the reply handling lands with the message itself.
-    void netReceiveHandle(Json::Value& message) override;
+
+protected:
+    void onSuccess(Json::Value& reply) override;
 };
 
 }  // namespace kelvo

@@ -1,9 +1,53 @@
 #include "net/messages/NetSellCard.h"
 
+#include <json/value.h>
+
+#include "net/ReplyRead.h"
+#include "net/data/HeroStorageLib.h"
+#include "shell/GameSingleton.h"
+#include "shell/platform/GameSound.h"
+#include "shell/ui/UIMgr.h"
+
 namespace kelvo {
 
-NetSellCard::NetSellCard() { qk::qkNetManager::shareNetManager()->addDelegate(kRoute, this); }
+namespace {
+constexpr NetReplyShape kSellShape{NetErrorPolicy::TipGoOn, true, NetSuccessTest::EqualsOne, "success", 21};
+constexpr int kStorageScene = 26;
+}  // namespace
 
-void NetSellCard::netReceiveHandle(Json::Value& message) { qk::qkNetRequestDelegate::netReceiveHandle(message); }
+std::vector<int> selectedCardIds(const Json::Value& cards) {
+    std::vector<int> ids;
+    if (!cards.isArray()) return ids;
+    for (const Json::Value& card : cards) {
+        const int id = card.isObject() ? replyInt(card, "id") : replyAsInt(card);
+        if (id > 0) ids.push_back(id);
+    }
+    return ids;
+}
+
+void NetCardSelection::sendSelection(const Json::Value& cards) {
+    const std::vector<int> ids = selectedCardIds(cards);
+    if (ids.empty()) return;
+    Json::Value body(Json::objectValue);
+    Json::Value& list = body["ids"] = Json::Value(Json::arrayValue);
+    for (int id : ids) list.append(id);
+    send(body, ids);
+}
+
+void NetCardSelection::removeSelected() {
+    if (HeroStorageLib* storage = GameSingleton::shareGameSingleton()->getHeroStorageLib())
+        storage->removeHeroes(lastArgs());
+}
+
+NetSellCard::NetSellCard() : NetCardSelection(kRoute, kSellShape) {}
+
+void NetSellCard::request(const Json::Value& cards) { sendSelection(cards); }
+
+void NetSellCard::onSuccess(Json::Value& reply) {
+    (void)reply;
+    GameSound::PlayGameSound("SOUND_SOLD");
+    removeSelected();
+    UIMgr::GetInstance()->ReplaceScene(kStorageScene, 0, 0, true);
+}
 
 }  // namespace kelvo

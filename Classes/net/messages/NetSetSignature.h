@@ -1,20 +1,22 @@
-// "gamelogic.set.signatrue": sets the player's signature (the route's spelling is the server's).
+// "gamelogic.set.signatrue": sets the player's signature.
 #pragma once
 
-#include "engine/base/Object.h"
-#include "net/qkNetManager.h"
+#include <string>
+
+#include "net/NetFamily.h"
 
 namespace kelvo {
 
-class NetSetSignature : public engine::Object, public qk::qkNetRequestDelegate {
+class NetSetSignature : public NetFamily<std::string> {
 public:
     static constexpr const char* kRoute = "gamelogic.set.signatrue";
 
     // Registers the route.
     NetSetSignature();
     void request(const char* text);
-    // The base handler; the reply handling lands with the message itself.
-    void netReceiveHandle(Json::Value& message) override;
+
+protected:
+    void onSuccess(Json::Value& reply) override;
 };
 
 }  // namespace kelvo

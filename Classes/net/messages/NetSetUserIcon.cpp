@@ -1,16 +1,33 @@
 #include "net/messages/NetSetUserIcon.h"
 
+#include <json/value.h>
+
+#include "hero/HeroGrowthScreens.h"
+#include "net/data/HeroLib.h"
+#include "shell/GameSingleton.h"
+
 namespace kelvo {
 
-NetSetUserIcon::NetSetUserIcon() { qk::qkNetManager::shareNetManager()->addDelegate(kRoute, this); }
+namespace {
+constexpr NetReplyShape kIconShape{NetErrorPolicy::TipStop, true, NetSuccessTest::NotZero, "success", 21};
+}  // namespace
 
-void NetSetUserIcon::setIconBtnLayer(engine::Object* iconPicker) { m_iconPicker.set(iconPicker); }
+void setPlayerIcon(int iconId, std::string& picture) {
+    HeroLib* lib = GameSingleton::shareGameSingleton()->getHeroLib();
+    if (const HeroDB* row = lib ? lib->GetHeroInfo(iconId) : nullptr) picture = row->pic_res;
+}
 
-engine::Object* NetSetUserIcon::getIconBtnLayer() const { return m_iconPicker.running(kRoute); }
+NetSetUserIcon::NetSetUserIcon() : NetFamily(kRoute, kIconShape) {}
 
-void NetSetUserIcon::netReceiveHandle(Json::Value& message) {
-    qk::qkNetRequestDelegate::netReceiveHandle(message);
-    m_iconPicker.set(nullptr);
+void NetSetUserIcon::request(int iconId) {
+    Json::Value body(Json::objectValue);
+    body["iconId"] = iconId;
+    send(body);
+}
+
+void NetSetUserIcon::onSuccess(Json::Value& reply) {
+    (void)reply;
+    if (auto* picker = dynamic_cast<ChoosePlayerIconBtnLayer*>(getIconBtnLayer())) picker->doSetIconOk();
 }
 
 }  // namespace kelvo

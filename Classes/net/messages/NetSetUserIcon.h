@@ -1,13 +1,17 @@
 // "gamelogic.main.setUserIcon": sets the player's icon.
 #pragma once
 
-#include "engine/base/Object.h"
+#include <string>
+
 #include "net/NetFamily.h"
-#include "net/qkNetManager.h"
 
 namespace kelvo {
 
-class NetSetUserIcon : public engine::Object, public qk::qkNetRequestDelegate {
+// The picture of the hero id into picture; left as it was when the hero
+// library has no row for the id.
+void setPlayerIcon(int iconId, std::string& picture);
+
+class NetSetUserIcon : public NetFamily<> {
 public:
     static constexpr const char* kRoute = "gamelogic.main.setUserIcon";
 
@@ -15,15 +19,12 @@ public:
     NetSetUserIcon();
     void request(int iconId);
     // Held until the reply is handled or the next set.
-    void setIconBtnLayer(engine::Object* iconPicker);
+    void setIconBtnLayer(engine::Object* iconPicker) { setScreen(iconPicker); }
     // The screen while it is on stage, else null (logged).
-    engine::Object* getIconBtnLayer() const;
-    // The base handler, then the wait is over; the reply handling lands with
-    // the message itself.
-    void netReceiveHandle(Json::Value& message) override;
+    engine::Object* getIconBtnLayer() const { return runningScreen(); }
 
-private:
-    NetScreenSlot m_iconPicker;
+protected:
+    void onSuccess(Json::Value& reply) override;
 };
 
 }  // namespace kelvo

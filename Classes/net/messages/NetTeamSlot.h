@@ -1,20 +1,21 @@
-// "gamelogic.main.setHeroPos": puts a card into a team slot.
+// "gamelogic.main.setHeroPos": puts a card into a slot of the fighting team.
 #pragma once
 
-#include "engine/base/Object.h"
-#include "net/qkNetManager.h"
+#include "net/NetFamily.h"
 
 namespace kelvo {
 
-class NetTeamSlot : public engine::Object, public qk::qkNetRequestDelegate {
+class NetTeamSlot : public NetFamily<> {
 public:
     static constexpr const char* kRoute = "gamelogic.main.setHeroPos";
 
     // Registers the route.
     NetTeamSlot();
     void requestNetTeamSlot(int slot, int cardId);
-    // The base handler; the reply handling lands with the message itself.
-    void netReceiveHandle(Json::Value& message) override;
+
+protected:
+    void onSuccess(Json::Value& reply) override;
+    void onFailure(Json::Value& reply) override;
 };
 
 }  // namespace kelvo

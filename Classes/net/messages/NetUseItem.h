@@ -1,20 +1,20 @@
-// "gamelogic.shop.useItem": uses an item.
+// "gamelogic.shop.useItem": uses an item of the material bag.
 #pragma once
 
-#include "engine/base/Object.h"
-#include "net/qkNetManager.h"
+#include "net/NetFamily.h"
 
 namespace kelvo {
 
-class NetUseItem : public engine::Object, public qk::qkNetRequestDelegate {
+class NetUseItem : public NetFamily<> {
 public:
     static constexpr const char* kRoute = "gamelogic.shop.useItem";
 
     // Registers the route.
     NetUseItem();
     void request(int itemId);
-    // The base handler; the reply handling lands with the message itself.
-    void netReceiveHandle(Json::Value& message) override;
+
+protected:
+    void onSuccess(Json::Value& reply) override;
 };
 
 }  // namespace kelvo

@@ -653,7 +653,9 @@ void qkNetManager::dispatch() {
                            savedRoute.c_str(), styled(maskSecrets(savedRoute, saved)).c_str());
             }
         }
+        m_deliveringId = m->getId();
         doResponseCb(m);
+        m_deliveringId = 0;
         if (found) removePending(m->getId());
         // A message a delegate kept keeps its tree.
         if (m->retainCount() == 1) retireTree(std::move(m->getMessage()));

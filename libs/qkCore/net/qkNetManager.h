@@ -438,6 +438,10 @@ public:
 
     // Diagnostics for tests and tools.
     uint32_t lastRequestId() const { return m_requestCounter; }
+    // The id of the request whose reply is being delivered (0 outside a
+    // reply's delivery and for pushes): lets a delegate tell the answers of
+    // an earlier round of the same route from the current one.
+    uint32_t deliveringRequestId() const { return m_deliveringId; }
     int pendingCount();
     bool wasKicked() const { return m_bKicked; }
     int queuedCount(bool priority) const { return priority ? m_priorityQueue.count() : m_normalQueue.count(); }
@@ -500,6 +504,7 @@ private:
     // m_pendingLock also spans a lookup and the copy of what it found.
     qkSafeDictionary* m_pending;
     uint32_t m_requestCounter = 0;
+    uint32_t m_deliveringId = 0;
     qkPomeloProtocol m_protocol;
     std::atomic<bool> m_bKicked{false};
     qkNetListener* m_listener = nullptr;

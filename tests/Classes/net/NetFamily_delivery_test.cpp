@@ -71,15 +71,7 @@ protected:
         objects.push_back(new Named(name, route));
         return objects.back();
     }
-    ServerConn open() {
-        mgr->connect("127.0.0.1", server.port(), false);
-        ServerConn c = server.accept();
-        EXPECT_TRUE(c.valid());
-        EXPECT_TRUE(c.handshake());
-        EXPECT_TRUE(waitUntil([&] { return mgr->getState() == qk::kNetWorking; }));
-        mgr->dispatch();
-        return c;
-    }
+    ServerConn open() { return openWorkingLink(*mgr, server); }
     bool journalHolds(const std::string& line) {
         return pumpUntil(*mgr, [&] { return stubs::journalHas(line); });
     }

@@ -81,17 +81,10 @@ protected:
 };
 
 TEST_F(FacadePeerTest, RepliesAndPushesThroughTheFamilyBase) {
-    const std::string node = testsupport::findNode();
-    if (node.empty()) {
-        if (testsupport::runningInCI()) FAIL() << "node is not installed";
-        GTEST_SKIP() << "node is not installed";
-    }
-    const std::string peers = testsupport::peersDir();
-    ASSERT_FALSE(peers.empty());
-    ASSERT_EQ(std::system(("sh " + testsupport::shellQuote(peers + "/install.sh")).c_str()), 0);
     testsupport::TempDir run;
     std::unique_ptr<testsupport::PomeloPeer> started;
-    ASSERT_NO_FATAL_FAILURE(testsupport::startPomeloPeer(node, peers, run.path(), started));
+    ASSERT_NO_FATAL_FAILURE(testsupport::launchPomeloPeer(run.path(), started));
+    if (IsSkipped()) return;
     testsupport::PomeloPeer& peer = *started;
 
     const NetReplyShape plain{NetErrorPolicy::None, true, NetSuccessTest::None, "success", 21};

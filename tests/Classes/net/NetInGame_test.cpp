@@ -133,10 +133,7 @@ TEST_F(NetInGameTest, OperationsForwardToTheirMembers) {
     auto* screen = new engine::Object();
     const std::string s = address(screen);
     // Passed through as they stand, never dereferenced.
-    auto* versions = reinterpret_cast<kelvo::checkVer*>(0x10);
     auto* room = reinterpret_cast<kelvo::PVPListDB*>(0x20);
-    Json::Value cards(Json::objectValue);
-    cards["12"] = 1;
     NetInGame& f = *m_facade;
     struct Row {
         std::function<void()> call;
@@ -150,23 +147,8 @@ TEST_F(NetInGameTest, OperationsForwardToTheirMembers) {
         {[&] { f.requestEntryGame("acc", "pw", true); }, {"NetEntryGame::request acc, pw, true"}},
         {[&] { f.requestCreateRole("Role", "user", 1); }, {"NetCreatePlayer::request Role, user, 1"}},
         {[&] { f.requestCheckIdCard("n", "id"); }, {"NetCheckIdCard::request n, id"}},
-        {[&] { f.requestUpdate(versions); }, {"NetUpdate::init " + address(versions), "NetUpdate::request false"}},
-        {[&] { f.requestUpdate(nullptr); }, {"NetUpdate::request true"}},
-        {[&] { f.requestGetStorage(); }, {"NetGetStorage::request"}},
         {[&] { f.requestGateMonster(1011, 1); }, {"NetGateMonster::request 1011, 1, 0"}},
         {[&] { f.requestCustomizeMonster(1011, 0, 3); }, {"NetGateMonster::request 1011, 0, 3"}},
-        {[&] { f.requestTeamSlot(2, 77); }, {"NetTeamSlot::requestNetTeamSlot 2, 77"}},
-        {[&] { f.requesetResetSlot(nullptr); }, {"NetResetSlot::request"}},
-        {[&] { f.requesetLock(5, 1, 0, nullptr); }, {"NetLockCard::request 5, 1, 0"}},
-        {[&] { f.requestSetSignature("hi"); }, {"NetSetSignature::request hi"}},
-        {[&] { f.requestResolveCard(cards); }, {"NetResolve::requestNetResolve {\"12\":1}"}},
-        {[&] { f.requestSellCard(cards); }, {"NetSellCard::request {\"12\":1}"}},
-        {[&] { f.requestUpgrade(5, 2, 30); }, {"NetHeroUpgrade::request 5, 2, 30"}},
-        {[&] { f.requestSetIcon(9); }, {"NetSetUserIcon::request 9"}},
-        {[&] { f.requestAddBagNum(screen); }, {"NetAddBagNum::request " + s}},
-        {[&] { f.requestUseItem(301); }, {"NetUseItem::request 301"}},
-        {[&] { f.requestExchange("CODE-1"); }, {"NetExchange::request CODE-1"}},
-        {[&] { f.requestGuideType(4); }, {"NetGuideHandle::request 4"}},
         {[&] { f.requestSendOwnLocation("1.5", "2.5", 1); }, {"NetSendLocation::request 1.5, 2.5, 1"}},
         {[&] { f.requestLeaveRelaxPvp(); }, {"NetPvpMatchLeave::request"}},
         {[&] { f.requestPVPBuildRoom("room", "pw"); }, {"NetPVPBuildRoom::request room, pw"}},

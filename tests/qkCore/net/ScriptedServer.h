@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <json/writer.h>
 
 #include "NetTestSupport.h"
@@ -294,6 +295,18 @@ inline std::vector<uint8_t> responsePackage(uint32_t id, const std::string& json
 
 inline std::vector<uint8_t> pushPackage(const std::string& route, const std::string& json) {
     return package(qk::kPackageData, serverMessage(qk::kMessagePush, 0, route, bytesOf(json)));
+}
+
+// Connects the manager to the server and finishes the handshake: the link is
+// working (state 5) and its connect event delivered.
+inline ServerConn openWorkingLink(qk::qkNetManager& m, ScriptedServer& server) {
+    m.connect("127.0.0.1", server.port(), false);
+    ServerConn c = server.accept();
+    EXPECT_TRUE(c.valid());
+    EXPECT_TRUE(c.handshake());
+    EXPECT_TRUE(waitUntil([&] { return m.getState() == qk::kNetWorking; }));
+    m.dispatch();
+    return c;
 }
 
 }  // namespace nettest

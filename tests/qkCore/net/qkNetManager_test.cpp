@@ -206,6 +206,29 @@ TEST_F(NetManagerTest, ConnectHandshakeRequestAndReply) {
     EXPECT_FALSE(logs.contains("secret"));
 }
 
+TEST_F(NetManagerTest, ADelegateLearnsWhichRequestItsReplyAnswers) {
+    ServerConn c = open();
+    mgr.onLogined();
+    std::vector<uint32_t> seen;
+    game.onReceive = [&](Json::Value&) { seen.push_back(mgr.deliveringRequestId()); };
+    push.onReceive = [&](Json::Value&) { seen.push_back(mgr.deliveringRequestId()); };
+    ASSERT_TRUE(mgr.requestAsyn("gamelogic.main.x", parseJson(R"({"a":1})"), 2));
+    const uint32_t first = mgr.lastRequestId();
+    ASSERT_TRUE(mgr.requestAsyn("gamelogic.main.x", parseJson(R"({"a":2})"), 2));
+    const uint32_t second = mgr.lastRequestId();
+    mgr.dispatch();
+    nextRequest(c);
+    mgr.dispatch();
+    nextRequest(c);
+    // Answered out of order, with a push between.
+    ASSERT_TRUE(c.send(responsePackage(second, "{}")));
+    ASSERT_TRUE(c.send(pushPackage("onPush", "{}")));
+    ASSERT_TRUE(c.send(responsePackage(first, "{}")));
+    ASSERT_TRUE(pumpUntil(mgr, [&] { return seen.size() == 3; }));
+    EXPECT_EQ((std::vector<uint32_t>{second, 0, first}), seen);
+    EXPECT_EQ(0u, mgr.deliveringRequestId()) << "outside a delivery";
+}
+
 TEST_F(NetManagerTest, PackagesCoalescedSplitAndLarge) {
     ServerConn c = open();
     // two packages in one write

@@ -153,8 +153,8 @@ TEST_F(CardMaterialTest, SynthesisNeedAndEffect) {
     navtest::start({24});
     mgr->ReqSynthetic(5);
     mgr->OnSyntheticSuc();
-    EXPECT_EQ((std::vector<std::string>{"NetHeroSynthetic::request 5", "GameSingleton::setHeroInfoState 4",
-                                        "CGalleryMgr::OnSelectHero 5"}),
+    // The request itself is the synthesis message's (its own tests).
+    EXPECT_EQ((std::vector<std::string>{"GameSingleton::setHeroInfoState 4", "CGalleryMgr::OnSelectHero 5"}),
               stubs::journal());
     EXPECT_EQ("at 20, 0, 0 back 24", navtest::where()) << "the synthesis screen, pushed";
     EXPECT_EQ(0, mgr->GetInfoCount());

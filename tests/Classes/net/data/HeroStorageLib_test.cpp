@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/net/NetJson.h"
 #include "base/qkAvlTree.h"
 #include "engine/base/AutoreleasePool.h"
 #include "net/data/HeroLib.h"
@@ -150,6 +151,41 @@ TEST_F(HeroStorageTest, StoringAndCopying) {
     EXPECT_EQ("x", a.heroDB.name);
     kelvo::GameCommonFun::copyBagDB_BtoA(nullptr, &b);
     kelvo::GameCommonFun::copyBtoA(&a.heroDB, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A server card of the wrong kinds or out of range reads 0, never throws;
+// the soul value and the static row are not the reader's.
+TEST(NewCardFromJson, ReadsEveryKeyAndZeroForBadValues) {
+    const Json::Value card =
+        netjson::parse(R"({"act":3,"active_skill_level":4,"armor":1.5,"damage":2.5,"energy_recovery":3.5,
+        "exp":6,"hero_id":7,"hp":8.5,"hp_recovery":9.5,"id":10,"leader_skill_level":11,"level":12,
+        "lock_flag":1,"rank":4,"slot_id":2})");
+    kelvo::BagDB read;
+    read.soulNum = 5;
+    kelvo::getNewCardFromJson::newCard(&read, card);
+    EXPECT_EQ(
+        (std::vector<double>{3, 4, 1.5, 2.5, 3.5, 6, 7, 8.5, 9.5, 10, 11, 12, 1, 4, 2}),
+        (std::vector<double>{double(read.act), double(read.active_skill_level), read.armor, read.damage,
+                             read.energy_recovery, double(read.exp), double(read.hero_id), read.hp, read.hp_recovery,
+                             double(read.id), double(read.leader_skill_level), double(read.level),
+                             double(read.lock_flag), double(read.rank), double(read.slot_id)}));
+    EXPECT_EQ(5.0f, read.soulNum);
+
+    const Json::Value bad = netjson::parse(R"({"id":"10","level":1e20,"rank":[4],"hp":"big","exp":-3000000000})");
+    kelvo::BagDB zero;
+    kelvo::getNewCardFromJson::newCard(&zero, bad);
+    EXPECT_EQ(0, zero.id);
+    EXPECT_EQ(0, zero.level);
+    EXPECT_EQ(0, zero.rank);
+    EXPECT_EQ(0.0, zero.hp);
+    EXPECT_EQ(0, zero.exp);
+    kelvo::getNewCardFromJson::newCard(&zero, Json::Value("not a card"));
+    EXPECT_EQ(0, zero.hero_id);
+    kelvo::getNewCardFromJson::newCard(nullptr, card);
 }
 
 }  // namespace

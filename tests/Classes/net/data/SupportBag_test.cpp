@@ -175,11 +175,6 @@ TEST_F(SupportBagTest, SelectionAndRequests) {
     kelvo::BagDB card;
     m_bag.FillBagDBwithSupportHero(&card, m_bag.GetSupportHeroInfo(3));
     EXPECT_EQ(0, card.id) << "no hero library";
-
-    stubs::resetJournal();
-    m_bag.RequestInfo();
-    m_bag.RequestSetHeroPos(2, 3);
-    EXPECT_EQ((std::vector<std::string>{"NetHelpList::request", "NetHelpSetHeroPos::request 2, 3"}), stubs::journal());
 }
 
 }  // namespace

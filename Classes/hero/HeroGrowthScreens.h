@@ -1,0 +1,60 @@
+// The hero screens that wait for a growth, lock or team reply. Only what the
+// replies call is declared here; the screens come with the hero screens.
+#pragma once
+
+#include "engine/scene/Layer.h"
+
+namespace kelvo {
+
+// The level-up screen.
+class UIHeroUpdateLayer : public engine::Layer {
+public:
+    void showFinishActor();
+    void updateSoulAndMoney();
+    void updateData();
+};
+
+// The advancement screen.
+class UIHeroAdvancedLayer : public engine::Layer {
+public:
+    void evolutionOk();
+    // Clear, respectively set, the busy mark with the upgrade button.
+    void resetBtnLock();
+    void hideBtn();
+};
+
+// The skill-up screen.
+class UIUpdateSkillLayer : public engine::Layer {
+public:
+    void closeLock();
+    void countMaterialNum();
+};
+
+// The card-detail screen.
+class HeroStorageDetailLayer : public engine::Layer {
+public:
+    // Shows the locked (true) or the free lock button.
+    void doLock(bool locked);
+};
+
+// The fighting-team screen.
+class UIHeroTeamInfoLayer : public engine::Layer {
+public:
+    // Redraws the team icons and switches to the team scene.
+    void doResetHeroIcon();
+};
+
+// The icon picker.
+class ChoosePlayerIconBtnLayer : public engine::Layer {
+public:
+    // The server took the new icon.
+    void doSetIconOk();
+};
+
+// The bag screen.
+class BagScrollViewLayer : public engine::Layer {
+public:
+    void addBagNumOk();
+};
+
+}  // namespace kelvo

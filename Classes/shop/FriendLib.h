@@ -1,0 +1,15 @@
+// The friend library, owned by the game singleton. Only what its callers so
+// far use is declared here.
+#pragma once
+
+namespace kelvo {
+
+class FriendLib {
+public:
+    // How many friends the friend list holds.
+    int GetFriendCount();
+    // Opens the lending screen for the friend chosen on the friend screen.
+    void OpenSupportFriendScene();
+};
+
+}  // namespace kelvo

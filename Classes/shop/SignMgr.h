@@ -1,0 +1,19 @@
+// The sign-in manager, reached through Singleton<SignMgr>. Only what its
+// callers so far use is declared here.
+#pragma once
+
+namespace Json {
+class Value;
+}
+
+namespace kelvo {
+
+class SignMgr {
+public:
+    // The version of the sign-in document (0 without one).
+    int getDocVer();
+    // The update answer of "sign_version".
+    void s2c_reward(Json::Value& answer);
+};
+
+}  // namespace kelvo

@@ -1,0 +1,145 @@
+// A message facade on a working link to the scripted server: requests are
+// read off the wire and answered as the server would, so replies take the
+// real network manager's dispatch path ("_request" included).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "analytics/MobClickCpp.h"
+#include "engine/services/FileUtils.h"
+#include "net/NetInGame.h"
+#include "qkCore/net/ScriptedServer.h"
+#include "shell/text/StringMgr.h"
+#include "stubs/StubJournal.h"
+#include "support/EngineTest.h"
+#include "support/TestSupport.h"
+
+namespace facadetest {
+
+using namespace nettest;
+
+// The ids of the replies the manager delivered, in order (main thread).
+struct ReplyLog : qk::qkNetListener {
+    void onRequestedMsg(int) override {}
+    void onResponsedMsg(int id) override { answered.push_back(id); }
+    void onRequestedSysMsg() override {}
+    void onResponsedSysMsg(bool) override {}
+    std::vector<int> answered;
+};
+
+// One request and its reply: what the call writes, and what the reply does
+// (journal without the singleton's getters, then the analytics journal).
+struct ExchangeCase {
+    const char* name;
+    std::function<void()> call;
+    const char* route;
+    const char* body;
+    const char* reply;
+    std::vector<std::string> effects;
+    std::vector<std::string> analytics = {};
+};
+
+class FacadeLinkTest : public enginetest::EngineFixture {
+protected:
+    // The text table: "id=text" lines.
+    virtual std::string texts() const { return ""; }
+
+    void SetUp() override {
+        EngineFixture::SetUp();
+        engine::FileUtils::shared().setSearchPaths({m_folders.writable(), ""});
+        std::filesystem::create_directories(m_folders.writable() + "ini");
+        testsupport::writeFile(m_folders.writable() + "ini/strRes.ini", "texts\n" + texts());
+        kelvo::CStringMgr::Release();
+        qk::qkNetManager::purgeShareNetManager();
+        mgr = qk::qkNetManager::shareNetManager();
+        mgr->setWaitPeriod(10);
+        mgr->setListener(&replies);
+        stubs::resetJournal();
+        facade = new kelvo::NetInGame();
+        stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(facade));
+    }
+    void TearDown() override {
+        mgr->shutdown();
+        mgr->setListener(nullptr);
+        facade->release();
+        qk::qkNetManager::purgeShareNetManager();
+        stubs::resetJournal();
+        kelvo::CStringMgr::Release();
+        EngineFixture::TearDown();
+    }
+    ServerConn open() {
+        ServerConn c = openWorkingLink(*mgr, server);
+        mgr->onLogined();
+        return c;
+    }
+    // The next n requests on the wire (one is written per tick).
+    std::vector<ClientMessage> written(ServerConn& c, int n) {
+        std::vector<ClientMessage> out;
+        for (int i = 0; i < n; ++i) {
+            mgr->dispatch();
+            std::vector<uint8_t> raw;
+            if (!c.readPackageOfType(qk::kPackageData, raw)) break;
+            out.push_back(parseClientMessage(raw));
+        }
+        return out;
+    }
+    // The reply to a written request, delivered before this returns.
+    void answer(ServerConn& c, uint32_t id, const std::string& json) {
+        const size_t before = replies.answered.size();
+        ASSERT_TRUE(c.send(responsePackage(id, json)));
+        ASSERT_TRUE(pumpUntil(*mgr, [&] { return replies.answered.size() > before; })) << json;
+        EXPECT_EQ(static_cast<int>(id), replies.answered.back());
+    }
+    void push(ServerConn& c, const std::string& route, const std::string& json, const std::string& doneLine) {
+        ASSERT_TRUE(c.send(pushPackage(route, json)));
+        ASSERT_TRUE(pumpUntil(*mgr, [&] { return stubs::journalHas(doneLine); })) << doneLine;
+    }
+    // The journal without the singleton's getters.
+    std::vector<std::string> effects() {
+        std::vector<std::string> out;
+        for (const std::string& line : stubs::journal())
+            if (line.rfind("GameSingleton::get", 0) != 0) out.push_back(line);
+        return out;
+    }
+    int lines(const std::string& line) {
+        const std::vector<std::string> j = stubs::journal();
+        return static_cast<int>(std::count(j.begin(), j.end(), line));
+    }
+    // The stub answers a case needs, set again after each journal reset.
+    virtual void answers() {}
+    void run(ServerConn& c, const ExchangeCase& k) {
+        SCOPED_TRACE(k.name);
+        analytics::MobClickCpp::reset();
+        answers();
+        k.call();
+        std::vector<ClientMessage> sent = written(c, 1);
+        ASSERT_EQ(1u, sent.size());
+        EXPECT_EQ(k.route, sent[0].route);
+        EXPECT_EQ(bytesOf(k.body), sent[0].body);
+        stubs::resetJournal();
+        answers();
+        answer(c, sent[0].id, k.reply);
+        EXPECT_EQ(k.effects, effects());
+        EXPECT_EQ(k.analytics, analytics::MobClickCpp::journal());
+    }
+    template <class Member>
+    Member* member() {
+        for (qk::qkNetRequestDelegate* m : facade->members())
+            if (auto* found = dynamic_cast<Member*>(m)) return found;
+        return nullptr;
+    }
+
+    testsupport::ScopedFileFolders m_folders;
+    ScriptedServer server;
+    qk::qkNetManager* mgr = nullptr;
+    kelvo::NetInGame* facade = nullptr;
+    ReplyLog replies;
+};
+
+}  // namespace facadetest

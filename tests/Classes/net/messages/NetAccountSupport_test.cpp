@@ -1,0 +1,280 @@
+// Account, guide and support-hero messages through the facade (or their
+// owners) on a loopback link: bodies on the wire, and what the replies and
+// pushes do.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <json/value.h>
+
+#include "Classes/net/NetJson.h"
+#include "Classes/net/messages/FacadeLink.h"
+#include "analytics/MobClickCpp.h"
+#include "engine/scene/Director.h"
+#include "engine/services/UserDefault.h"
+#include "hero/HeroGrowthScreens.h"
+#include "net/data/HeroLib.h"
+#include "net/data/HeroStorageLib.h"
+#include "net/data/SupportBag.h"
+#include "net/messages/NetHelpList.h"
+#include "net/messages/NetHelpSend.h"
+#include "net/messages/NetSetUserIcon.h"
+#include "shell/Subject.h"
+#include "shop/FriendLib.h"
+#include "world/GuideStepLayer.h"
+
+namespace {
+
+using namespace nettest;
+
+struct Heard : Observer {
+    void OnNotify(int id, long arg) override { events.push_back(std::to_string(id) + "," + std::to_string(arg)); }
+    std::vector<std::string> events;
+};
+
+class AccountSupportTest : public facadetest::FacadeLinkTest {
+protected:
+    // "%d" in the texts shows they are never used as formats.
+    std::string texts() const override {
+        return "STR_SETTING_SIGNATURE_OK=Saved %d\nSTR_EXCHANGE_SUC=Redeemed\nSTR_SUPPORT_SUC=Lent %s\n";
+    }
+    void SetUp() override {
+        FacadeLinkTest::SetUp();
+        engine::UserDefault::shared().setBoolForKey("hasNewAid", false);
+        analytics::MobClickCpp::reset();
+        scene = engine::Scene::create();
+        engine::Director::getInstance()->runWithScene(scene);
+        frame(0);
+        c = open();
+        // Made after the link's manager: they register with it.
+        bag = new kelvo::SupportBag();
+        help = new kelvo::NetHelpSend();
+        buy = new kelvo::NetHelpBuyHelpTimes();
+        onSendCard = new kelvo::NetOnSendCard();
+        onHeroHelp = new kelvo::NetOnHeroHelp();
+        storage = new kelvo::HeroStorageLib();
+        storage->AddHeroes(netjson::parse(R"([{"id":57,"hero_id":7,"slot_id":2}])"));
+    }
+    void TearDown() override {
+        for (engine::Object* o : std::vector<engine::Object*>{bag, help, buy, onSendCard, onHeroHelp, storage})
+            o->release();
+        FacadeLinkTest::TearDown();
+    }
+    void answers() override {
+        stubs::setAnswer("GameSingleton::getSupportBag", static_cast<void*>(withBag ? bag : nullptr));
+        stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(storage));
+        stubs::setAnswer("GameSingleton::getFriendLib", static_cast<void*>(&friends));
+        stubs::setAnswer("GameSingleton::getGuideStepContent", static_cast<void*>(&guide));
+        stubs::setAnswer("GameSingleton::GetSupportCount", 2LL);
+        stubs::setAnswer("SyncPriceMgr::GetGemCost", 30LL);
+        stubs::setAnswer("GameSingleton::getBagTypeNeedToReplace", replacedKind);
+        stubs::setAnswer("GameSingleton::getBagIdToReplace", 57LL);
+    }
+    engine::Scene* scene = nullptr;
+    ServerConn c;
+    kelvo::SupportBag* bag = nullptr;
+    kelvo::NetHelpSend* help = nullptr;
+    kelvo::NetHelpBuyHelpTimes* buy = nullptr;
+    kelvo::NetOnSendCard* onSendCard = nullptr;
+    kelvo::NetOnHeroHelp* onHeroHelp = nullptr;
+    kelvo::HeroStorageLib* storage = nullptr;
+    kelvo::FriendLib friends;
+    kelvo::GuideStepLayer guide;
+    bool withBag = true;
+    long long replacedKind = 2;
+};
+
+TEST_F(AccountSupportTest, AccountAndGuideCases) {
+    auto* picker = new kelvo::ChoosePlayerIconBtnLayer();
+    picker->autorelease();
+    scene->addChild(picker);
+    const facadetest::ExchangeCase cases[] = {
+        {"icon",
+         [&] {
+             facade->setIconBtnLayer(picker);
+             facade->requestSetIcon(9);
+         },
+         "gamelogic.main.setUserIcon",
+         R"({"iconId":9})",
+         R"({"success":1})",
+         {"ChoosePlayerIconBtnLayer::doSetIconOk"},
+         {}},
+        {"icon refused",
+         [&] {
+             facade->setIconBtnLayer(picker);
+             facade->requestSetIcon(9);
+         },
+         "gamelogic.main.setUserIcon",
+         R"({"iconId":9})",
+         R"({"error":"no","success":1})",
+         {"TipBox no, true"},
+         {}},
+        // Both tips, and the kept text is stored.
+        {"signature",
+         [&] { facade->requestSetSignature("hello %s"); },
+         "gamelogic.set.signatrue",
+         R"({"text":"hello %s"})",
+         R"({"error":"slow","result":1})",
+         {"TipBox slow, true", "TipBox Saved %d, true", "GameSingleton::setUserSignature hello %s"},
+         {}},
+        {"signature refused",
+         [&] { facade->requestSetSignature("x"); },
+         "gamelogic.set.signatrue",
+         R"({"text":"x"})",
+         R"({"result":0})",
+         {},
+         {}},
+        {"exchange",
+         [&] { facade->requestExchange("ABCD-1"); },
+         "gamelogic.role.exchange",
+         R"({"code":"ABCD-1"})",
+         R"({"success":1})",
+         {"TipBox Redeemed, true"},
+         {}},
+        {"exchange refused",
+         [&] { facade->requestExchange("ABCD-1"); },
+         "gamelogic.role.exchange",
+         R"({"code":"ABCD-1"})",
+         R"({"error":"used","success":1})",
+         {"TipBox used, true"},
+         {}},
+        {"guide 2",
+         [&] { facade->requestGuideType(2); },
+         "gamelogic.main.guideHandle",
+         R"({"guide_id":2})",
+         R"({"success":1,"guide_id":2})",
+         {"GuideStepLayer::removeSearchItem 2"},
+         {"event guide_uplev null"}},
+        {"guide 7",
+         [&] { facade->requestGuideType(7); },
+         "gamelogic.main.guideHandle",
+         R"({"guide_id":7})",
+         R"({"success":1,"guide_id":7})",
+         {"GuideStepLayer::removeSearchItem 7"},
+         {"event guide_teamset null"}},
+        {"guide 3",
+         [&] { facade->requestGuideType(3); },
+         "gamelogic.main.guideHandle",
+         R"({"guide_id":3})",
+         R"({"success":1,"guide_id":3})",
+         {"GuideStepLayer::removeSearchItem 3"},
+         {}},
+        {"guide refused",
+         [&] { facade->requestGuideType(2); },
+         "gamelogic.main.guideHandle",
+         R"({"guide_id":2})",
+         R"({"error":"e","success":1})",
+         {"TipBox e, true"},
+         {}},
+    };
+    for (const auto& k : cases) run(c, k);
+}
+
+TEST_F(AccountSupportTest, SupportCases) {
+    Json::Value lend = netjson::parse(R"({"ids":[{"id":57,"num":3}],"target_id":88})");
+    const facadetest::ExchangeCase cases[] = {
+        // Three lent with two turns left leaves none, not -1.
+        {"lend",
+         [&] { help->request(lend, 3); },
+         "gamelogic.help.send",
+         R"({"ids":[{"id":57,"num":3}],"target_id":88})",
+         R"({"success":1,"reward_num":15})",
+         {"GameSingleton::SetSupportCount 0", "UIMgr::ResetSceneStack", "UIMgr::ReplaceScene 5, 0, 0, true",
+          "TipBox GetLucky, Lent %s, 15"},
+         {"eventWithAttributesString support amount,3 0"}},
+        {"lend not taken",
+         [&] { help->request(lend, 3); },
+         "gamelogic.help.send",
+         R"({"ids":[{"id":57,"num":3}],"target_id":88})",
+         R"({"success":0})",
+         {},
+         {}},
+        {"turns bought",
+         [&] { buy->request(); },
+         "gamelogic.help.buyHelpTimes",
+         "{}",
+         R"({"support_count":5,"gems":70})",
+         {"GameSingleton::SetSupportCount 5", "GameSingleton::setGems 70", "FriendLib::OpenSupportFriendScene",
+          "GameSingleton::UpdatePlayerInfo", "SyncPriceMgr::GetGemCost 10"},
+         {"buy 10020 1 30.00"}},
+        {"turns refused",
+         [&] { buy->request(); },
+         "gamelogic.help.buyHelpTimes",
+         "{}",
+         R"({"error":"gems"})",
+         {"TipBox gems, true"},
+         {}},
+        {"list",
+         [&] { bag->RequestInfo(); },
+         "gamelogic.help.list",
+         "{}",
+         R"({"heros":[{"id":500,"hero_id":7}]})",
+         {},
+         {}},
+        // The own card leaves its slot; the fight slot takes the hero.
+        {"placed over an own card",
+         [&] { bag->RequestSetHeroPos(2, 500); },
+         "gamelogic.help.setHeroPos",
+         R"({"id":500,"slot_id":2})",
+         R"({"success":1})",
+         {"UIMgr::ReplaceScene 27, 0, 0, true"},
+         {}},
+    };
+    for (const auto& k : cases) run(c, k);
+    EXPECT_NE(nullptr, bag->GetSupportHeroInfo(500));
+    EXPECT_EQ(0, storage->getHeroFromStorage("57")->slot_id);
+    EXPECT_EQ(500, bag->GetFightId());
+    EXPECT_EQ(2, bag->GetFightSlot());
+
+    // Over a support hero, every own card keeps its slot.
+    storage->getHeroFromStorage("57")->slot_id = 2;
+    replacedKind = 3;
+    run(c, {"placed over a support hero",
+            [&] { bag->RequestSetHeroPos(2, 501); },
+            "gamelogic.help.setHeroPos",
+            R"({"id":501,"slot_id":2})",
+            R"({"success":1})",
+            {"UIMgr::ReplaceScene 27, 0, 0, true"},
+            {}});
+    EXPECT_EQ(2, storage->getHeroFromStorage("57")->slot_id);
+    EXPECT_EQ(501, bag->GetFightId());
+}
+
+TEST_F(AccountSupportTest, LentHeroesPushed) {
+    Heard heard;
+    bag->AddObserver(&heard);
+    answers();
+    push(c, "onSendCard", R"([{"id":600,"hero_id":7}])", "GameSingleton::setIsWorldReceiveSupportBag true");
+    ASSERT_TRUE(pumpUntil(*mgr, [&] { return !heard.events.empty(); }));
+    EXPECT_EQ(std::vector<std::string>{"48,0"}, heard.events);
+    EXPECT_NE(nullptr, bag->GetSupportHeroInfo(600));
+    EXPECT_TRUE(engine::UserDefault::shared().getBoolForKey("hasNewAid", false));
+    bag->DelObserver(&heard);
+
+    // Without a support bag only the marks change.
+    withBag = false;
+    engine::UserDefault::shared().setBoolForKey("hasNewAid", false);
+    stubs::resetJournal();
+    answers();
+    push(c, "onSendCard", R"([{"id":601,"hero_id":7}])", "GameSingleton::setIsWorldReceiveSupportBag true");
+    EXPECT_TRUE(engine::UserDefault::shared().getBoolForKey("hasNewAid", false));
+    EXPECT_EQ(nullptr, bag->GetSupportHeroInfo(601));
+}
+
+TEST_F(AccountSupportTest, PlayerIconTakesTheHeroPicture) {
+    kelvo::HeroLib lib;
+    auto* row = kelvo::HeroDB::create();
+    row->id = 7;
+    row->pic_res = "hero_7.png";
+    lib.AddHeroInfo(7, row);
+    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&lib));
+    std::string picture = "default.png";
+    kelvo::setPlayerIcon(8, picture);
+    EXPECT_EQ("default.png", picture) << "no row: unchanged";
+    kelvo::setPlayerIcon(7, picture);
+    EXPECT_EQ("hero_7.png", picture);
+}
+
+}  // namespace
