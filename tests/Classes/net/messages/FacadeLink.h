@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/shell/NavigationTestSupport.h"
 #include "analytics/MobClickCpp.h"
 #include "engine/services/FileUtils.h"
 #include "net/NetInGame.h"
@@ -100,11 +101,19 @@ protected:
         ASSERT_TRUE(c.send(pushPackage(route, json)));
         ASSERT_TRUE(pumpUntil(*mgr, [&] { return stubs::journalHas(doneLine); })) << doneLine;
     }
-    // The journal without the singleton's getters.
+    // A fresh journal, and the game on the world map with an empty back
+    // stack, so that a screen a reply opens shows as the last effect.
+    void resetEffects() {
+        stubs::resetJournal();
+        navtest::start({17});
+    }
+    // The journal without the singleton's getters, then where the game
+    // stands when a reply entered a screen ("at 27, 0, 0 back 17").
     std::vector<std::string> effects() {
         std::vector<std::string> out;
         for (const std::string& line : stubs::journal())
             if (line.rfind("GameSingleton::get", 0) != 0) out.push_back(line);
+        if (!kelvo::UIMgr::GetInstance()->GetSceneStack().empty()) out.push_back(navtest::where());
         return out;
     }
     int lines(const std::string& line) {
@@ -122,7 +131,7 @@ protected:
         ASSERT_EQ(1u, sent.size());
         EXPECT_EQ(k.route, sent[0].route);
         EXPECT_EQ(bytesOf(k.body), sent[0].body);
-        stubs::resetJournal();
+        resetEffects();
         answers();
         answer(c, sent[0].id, k.reply);
         EXPECT_EQ(k.effects, effects());

@@ -181,8 +181,7 @@ TEST_F(AccountSupportTest, SupportCases) {
          "gamelogic.help.send",
          R"({"ids":[{"id":57,"num":3}],"target_id":88})",
          R"({"success":1,"reward_num":15})",
-         {"GameSingleton::SetSupportCount 0", "UIMgr::ResetSceneStack", "UIMgr::ReplaceScene 5, 0, 0, true",
-          "TipBox GetLucky, Lent %s, 15"},
+         {"GameSingleton::SetSupportCount 0", "TipBox GetLucky, Lent %s, 15", "at 5, 0, 0 back 17"},
          {"eventWithAttributesString support amount,3 0"}},
         {"lend not taken",
          [&] { help->request(lend, 3); },
@@ -219,7 +218,7 @@ TEST_F(AccountSupportTest, SupportCases) {
          "gamelogic.help.setHeroPos",
          R"({"id":500,"slot_id":2})",
          R"({"success":1})",
-         {"UIMgr::ReplaceScene 27, 0, 0, true"},
+         {"at 27, 0, 0 back 17"},
          {}},
     };
     for (const auto& k : cases) run(c, k);
@@ -236,7 +235,7 @@ TEST_F(AccountSupportTest, SupportCases) {
             "gamelogic.help.setHeroPos",
             R"({"id":501,"slot_id":2})",
             R"({"success":1})",
-            {"UIMgr::ReplaceScene 27, 0, 0, true"},
+            {"at 27, 0, 0 back 17"},
             {}});
     EXPECT_EQ(2, storage->getHeroFromStorage("57")->slot_id);
     EXPECT_EQ(501, bag->GetFightId());
@@ -256,7 +255,7 @@ TEST_F(AccountSupportTest, LentHeroesPushed) {
     // Without a support bag only the marks change.
     withBag = false;
     engine::UserDefault::shared().setBoolForKey("hasNewAid", false);
-    stubs::resetJournal();
+    resetEffects();
     answers();
     push(c, "onSendCard", R"([{"id":601,"hero_id":7}])", "GameSingleton::setIsWorldReceiveSupportBag true");
     EXPECT_TRUE(engine::UserDefault::shared().getBoolForKey("hasNewAid", false));

@@ -81,7 +81,7 @@ protected:
         if (sent.empty()) return {};
         EXPECT_EQ(route, sent[0].route);
         EXPECT_EQ(bytesOf(body), sent[0].body) << body;
-        stubs::resetJournal();
+        resetEffects();
         answerLibraries();
         answer(c, sent[0].id, reply);
         return effects();
@@ -99,7 +99,7 @@ protected:
 TEST_F(HeroGrowthTest, LevelUpFinishesGuideThreeAndUpdatesTheCard) {
     auto* screen = onStage<kelvo::UIHeroUpdateLayer>();
     facade->setUpgrade(screen);
-    stubs::resetJournal();
+    resetEffects();
     answerLibraries();
     facade->requestUpgrade(57, 0, 30);
     EXPECT_EQ(std::vector<std::string>{"GameSingleton::isFinishWhichGuide 3"}, effects()) << "before the send";
@@ -213,16 +213,15 @@ TEST_F(HeroGrowthTest, TeamSlotCases) {
         int slot58;
     };
     const Case cases[] = {
-        {"own card leaves", 2, 57, 58, false, R"({"success":1})", {"UIMgr::ReplaceScene 27, 0, 0, true"}, 0, 3},
-        {"support hero leaves", 3, 500, 58, false, R"({"success":1})", {"UIMgr::ReplaceScene 27, 0, 0, true"}, 2, 3},
+        {"own card leaves", 2, 57, 58, false, R"({"success":1})", {"at 27, 0, 0 back 17"}, 0, 3},
+        {"support hero leaves", 3, 500, 58, false, R"({"success":1})", {"at 27, 0, 0 back 17"}, 2, 3},
         {"unknown cards",
          2,
          77,
          78,
          false,
          R"({"success":1})",
-         {"TipBox Lib data wrong in slot!, true", "TipBox Lib data wrong in new slot!, true",
-          "UIMgr::ReplaceScene 27, 0, 0, true"},
+         {"TipBox Lib data wrong in slot!, true", "TipBox Lib data wrong in new slot!, true", "at 27, 0, 0 back 17"},
          2,
          0},
         {"guide 8 waits",
@@ -232,7 +231,7 @@ TEST_F(HeroGrowthTest, TeamSlotCases) {
          true,
          R"({"success":1})",
          {"GuideStepLayer::resetGuide", "GameSingleton::setStorageState 22", "GuideStepLayer::setGuideArea 8",
-          "GuideStepLayer::TouchArrow", "UIMgr::ReplaceScene 27, 0, 0, true"},
+          "GuideStepLayer::TouchArrow", "at 27, 0, 0 back 17"},
          2,
          3},
         {"refused", 2, 57, 58, false, R"({"error":"full"})", {"TipBox full, true"}, 2, 0},
@@ -248,7 +247,7 @@ TEST_F(HeroGrowthTest, TeamSlotCases) {
         ASSERT_EQ(1u, sent.size());
         EXPECT_EQ("gamelogic.main.setHeroPos", sent[0].route);
         EXPECT_EQ(bytesOf("{\"id\":" + std::to_string(k.entering) + ",\"slot_id\":3}"), sent[0].body);
-        stubs::resetJournal();
+        resetEffects();
         answerLibraries();
         stubs::setAnswer("GameSingleton::getSupportBag", static_cast<void*>(&support));
         stubs::setAnswer("GameSingleton::getWhichFiledToReplace", 3LL);
@@ -303,7 +302,7 @@ TEST_F(HeroGrowthTest, TeamResetBagRoomItemAndSynthesisCases) {
          "gamelogic.shop.useItem",
          R"({"id":301})",
          R"({"success":1,"info":[{"material_id":301,"num":4}]})",
-         {"updateUIMaterial 301", "UIMgr::ReplaceScene 49, 0, 0, true"}},
+         {"updateUIMaterial 301", "at 49, 0, 0 back 17"}},
         {"item not used",
          [&] { facade->requestUseItem(301); },
          "gamelogic.shop.useItem",
@@ -315,7 +314,7 @@ TEST_F(HeroGrowthTest, TeamResetBagRoomItemAndSynthesisCases) {
          "gamelogic.role.heroSynthetic",
          R"({"material_id":9})",
          R"({"success":1})",
-         {"GameSingleton::setHeroInfoState 4", "CGalleryMgr::OnSelectHero 0", "UIMgr::ReplaceScene 20, 0, 0, true"}},
+         {"GameSingleton::setHeroInfoState 4", "CGalleryMgr::OnSelectHero 0", "at 20, 0, 0 back 17"}},
         {"synthesis refused",
          [&] { synthetic->request(9); },
          "gamelogic.role.heroSynthetic",

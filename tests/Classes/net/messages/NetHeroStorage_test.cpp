@@ -124,13 +124,7 @@ TEST_F(HeroStorageTest, SellAndResolveCases) {
     };
     const Case cases[] = {
         {"empty sell", false, "[]", nullptr, "", {1, 2, 3, 4}, {}},
-        {"three sold",
-         false,
-         "[3,1,2]",
-         R"({"ids":[3,1,2]})",
-         R"({"success":1})",
-         {4},
-         {"UIMgr::ReplaceScene 26, 0, 0, true"}},
+        {"three sold", false, "[3,1,2]", R"({"ids":[3,1,2]})", R"({"success":1})", {4}, {"at 26, 0, 0 back 17"}},
         // A repeated id removes its one card; card objects give their ids.
         {"repeated id",
          false,
@@ -138,7 +132,7 @@ TEST_F(HeroStorageTest, SellAndResolveCases) {
          R"({"ids":[2,2]})",
          R"({"success":1})",
          {1, 3, 4},
-         {"UIMgr::ReplaceScene 26, 0, 0, true"}},
+         {"at 26, 0, 0 back 17"}},
         {"refused sale",
          false,
          "[1]",
@@ -152,7 +146,7 @@ TEST_F(HeroStorageTest, SellAndResolveCases) {
          R"({"ids":[1]})",
          R"({"error":"late","success":1})",
          {2, 3, 4},
-         {"TipBox late, true", "UIMgr::ReplaceScene 26, 0, 0, true"}},
+         {"TipBox late, true", "at 26, 0, 0 back 17"}},
         {"empty resolve", true, "[]", nullptr, "", {1, 2, 3, 4}, {}},
         {"resolved",
          true,
@@ -161,7 +155,7 @@ TEST_F(HeroStorageTest, SellAndResolveCases) {
          R"({"soul":7040,"resource":[{"material_id":12,"num":3}]})",
          {1, 3},
          {"GameSingleton::setCurResolveSoul 7040", "GameSingleton::closeGuide", "GameSingleton::UpdatePlayerInfo",
-          "UIMgr::ReplaceScene 29, 0, 0, true"}},
+          "at 29, 0, 0 back 17"}},
         {"refused resolve",
          true,
          "[4]",
@@ -175,7 +169,7 @@ TEST_F(HeroStorageTest, SellAndResolveCases) {
         SCOPED_TRACE(k.name);
         storage->heroTree->clear();
         store("[" + card(1, 7, 1, 1) + "," + card(2, 7, 1, 1) + "," + card(3, 7, 1, 1) + "," + card(4, 7, 1, 1) + "]");
-        stubs::resetJournal();
+        resetEffects();
         stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(storage));
         stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(&materials));
         stubs::setAnswer("GameSingleton::getcurMaterialArray", static_cast<void*>(&gained));
