@@ -1,75 +1,13 @@
 #include "shell/GameSingleton.h"
 #include "stubs/StubJournal.h"
 
+// The objects the singleton owns are not made by it yet: each getter answers
+// what a test set (null by default). getNetInGame lives with the facade's stub.
 namespace kelvo {
 
-GameSingleton* GameSingleton::shareGameSingleton() {
-    static GameSingleton s_instance;
-    return &s_instance;
-}
-
-int GameSingleton::GetUserId() {
-    stubs::record("GameSingleton::GetUserId");
-    return static_cast<int>(stubs::intAnswer("GameSingleton::GetUserId"));
-}
-
-int GameSingleton::getUserLevel() {
-    stubs::record("GameSingleton::getUserLevel");
-    return static_cast<int>(stubs::intAnswer("GameSingleton::getUserLevel"));
-}
-
-int GameSingleton::getPlayerSex() {
-    stubs::record("GameSingleton::getPlayerSex");
-    return static_cast<int>(stubs::intAnswer("GameSingleton::getPlayerSex"));
-}
-
-const char* GameSingleton::GetServerId() {
-    stubs::record("GameSingleton::GetServerId");
-    return stubs::textAnswer("GameSingleton::GetServerId");
-}
-
-inGameData* GameSingleton::getinGameData() {
-    stubs::record("GameSingleton::getinGameData");
-    return static_cast<inGameData*>(stubs::pointerAnswer("GameSingleton::getinGameData"));
-}
-
-// The remembered volume is a value of the singleton: the stub keeps it as
-// the getter's answer.
-float GameSingleton::getBgVoice() {
-    stubs::record("GameSingleton::getBgVoice");
-    return static_cast<float>(stubs::floatAnswer("GameSingleton::getBgVoice"));
-}
-
-void GameSingleton::setBgVoice(float volume) {
-    stubs::record("GameSingleton::setBgVoice", volume);
-    stubs::setAnswer("GameSingleton::getBgVoice", static_cast<double>(volume));
-}
-
-double GameSingleton::GetCurrentServerTimeMs() {
-    stubs::record("GameSingleton::GetCurrentServerTimeMs");
-    return stubs::floatAnswer("GameSingleton::GetCurrentServerTimeMs");
-}
-
-// The scene ids are values of the singleton: the stub keeps each as its
-// getter's answer.
-int GameSingleton::getWorldSceneId() {
-    stubs::record("GameSingleton::getWorldSceneId");
-    return static_cast<int>(stubs::intAnswer("GameSingleton::getWorldSceneId"));
-}
-
-void GameSingleton::setWorldSceneId(int id) {
-    stubs::record("GameSingleton::setWorldSceneId", id);
-    stubs::setAnswer("GameSingleton::getWorldSceneId", static_cast<long long>(id));
-}
-
-int GameSingleton::getAreaSceneId() {
-    stubs::record("GameSingleton::getAreaSceneId");
-    return static_cast<int>(stubs::intAnswer("GameSingleton::getAreaSceneId"));
-}
-
-void GameSingleton::setAreaSceneId(int id) {
-    stubs::record("GameSingleton::setAreaSceneId", id);
-    stubs::setAnswer("GameSingleton::getAreaSceneId", static_cast<long long>(id));
+MonsterLib* GameSingleton::getMonsterLib() {
+    stubs::record("GameSingleton::getMonsterLib");
+    return static_cast<MonsterLib*>(stubs::pointerAnswer("GameSingleton::getMonsterLib"));
 }
 
 HeroLib* GameSingleton::getHeroLib() {
@@ -77,19 +15,39 @@ HeroLib* GameSingleton::getHeroLib() {
     return static_cast<HeroLib*>(stubs::pointerAnswer("GameSingleton::getHeroLib"));
 }
 
+SceneData* GameSingleton::getSceneData() {
+    stubs::record("GameSingleton::getSceneData");
+    return static_cast<SceneData*>(stubs::pointerAnswer("GameSingleton::getSceneData"));
+}
+
 HeroStorageLib* GameSingleton::getHeroStorageLib() {
     stubs::record("GameSingleton::getHeroStorageLib");
     return static_cast<HeroStorageLib*>(stubs::pointerAnswer("GameSingleton::getHeroStorageLib"));
 }
 
-SupportBag* GameSingleton::getSupportBag() {
-    stubs::record("GameSingleton::getSupportBag");
-    return static_cast<SupportBag*>(stubs::pointerAnswer("GameSingleton::getSupportBag"));
+inGameData* GameSingleton::getinGameData() {
+    stubs::record("GameSingleton::getinGameData");
+    return static_cast<inGameData*>(stubs::pointerAnswer("GameSingleton::getinGameData"));
 }
 
-CardMaterial* GameSingleton::getCardMaterial() {
-    stubs::record("GameSingleton::getCardMaterial");
-    return static_cast<CardMaterial*>(stubs::pointerAnswer("GameSingleton::getCardMaterial"));
+MaterialData* GameSingleton::getMaterialData() {
+    stubs::record("GameSingleton::getMaterialData");
+    return static_cast<MaterialData*>(stubs::pointerAnswer("GameSingleton::getMaterialData"));
+}
+
+HeroLibData* GameSingleton::getHeroLibData() {
+    stubs::record("GameSingleton::getHeroLibData");
+    return static_cast<HeroLibData*>(stubs::pointerAnswer("GameSingleton::getHeroLibData"));
+}
+
+skillData* GameSingleton::getSkillData() {
+    stubs::record("GameSingleton::getSkillData");
+    return static_cast<skillData*>(stubs::pointerAnswer("GameSingleton::getSkillData"));
+}
+
+skillCost* GameSingleton::getSkillCost() {
+    stubs::record("GameSingleton::getSkillCost");
+    return static_cast<skillCost*>(stubs::pointerAnswer("GameSingleton::getSkillCost"));
 }
 
 // A holder the fight asks at every skill lookup: answered, not journalled.
@@ -97,57 +55,94 @@ skillTree* GameSingleton::getSkillTree() {
     return static_cast<skillTree*>(stubs::pointerAnswer("GameSingleton::getSkillTree"));
 }
 
-void GameSingleton::setIsWorldReceiveSupportBag(bool received) {
-    stubs::record("GameSingleton::setIsWorldReceiveSupportBag", received);
+PVPRoomMember* GameSingleton::getPVPRoomMember() {
+    stubs::record("GameSingleton::getPVPRoomMember");
+    return static_cast<PVPRoomMember*>(stubs::pointerAnswer("GameSingleton::getPVPRoomMember"));
 }
 
-void GameSingleton::setHeroInfoState(int state) { stubs::record("GameSingleton::setHeroInfoState", state); }
-
-double GameSingleton::getUserExp() {
-    stubs::record("GameSingleton::getUserExp");
-    return stubs::floatAnswer("GameSingleton::getUserExp");
+PVPRoomListData* GameSingleton::getPVPRoomListData() {
+    stubs::record("GameSingleton::getPVPRoomListData");
+    return static_cast<PVPRoomListData*>(stubs::pointerAnswer("GameSingleton::getPVPRoomListData"));
 }
 
-MonsterLib* GameSingleton::getMonsterLib() {
-    stubs::record("GameSingleton::getMonsterLib");
-    return static_cast<MonsterLib*>(stubs::pointerAnswer("GameSingleton::getMonsterLib"));
+CellPhoneLocation* GameSingleton::getPhoneLocation() {
+    stubs::record("GameSingleton::getPhoneLocation");
+    return static_cast<CellPhoneLocation*>(stubs::pointerAnswer("GameSingleton::getPhoneLocation"));
 }
 
-void GameSingleton::setShowAssess(bool show) { stubs::record("GameSingleton::setShowAssess", show); }
-
-int GameSingleton::getCurPassId() {
-    stubs::record("GameSingleton::getCurPassId");
-    return static_cast<int>(stubs::intAnswer("GameSingleton::getCurPassId"));
+EnemyInfo* GameSingleton::getEnemyInfo() {
+    stubs::record("GameSingleton::getEnemyInfo");
+    return static_cast<EnemyInfo*>(stubs::pointerAnswer("GameSingleton::getEnemyInfo"));
 }
 
-void GameSingleton::setCurPassId(int id) { stubs::record("GameSingleton::setCurPassId", id); }
-
-void GameSingleton::setMapType(int id) { stubs::record("GameSingleton::setMapType", id); }
-
-bool GameSingleton::getIsInNewMap() {
-    stubs::record("GameSingleton::getIsInNewMap");
-    return stubs::intAnswer("GameSingleton::getIsInNewMap") != 0;
+FontStyle* GameSingleton::getFontStyle() {
+    stubs::record("GameSingleton::getFontStyle");
+    return static_cast<FontStyle*>(stubs::pointerAnswer("GameSingleton::getFontStyle"));
 }
 
-int GameSingleton::getDifferentGate() {
-    stubs::record("GameSingleton::getDifferentGate");
-    return static_cast<int>(stubs::intAnswer("GameSingleton::getDifferentGate"));
+FriendLib* GameSingleton::getFriendLib() {
+    stubs::record("GameSingleton::getFriendLib");
+    return static_cast<FriendLib*>(stubs::pointerAnswer("GameSingleton::getFriendLib"));
 }
 
-int GameSingleton::getRecordPassId() {
-    stubs::record("GameSingleton::getRecordPassId");
-    return static_cast<int>(stubs::intAnswer("GameSingleton::getRecordPassId"));
+CardMaterial* GameSingleton::getCardMaterial() {
+    stubs::record("GameSingleton::getCardMaterial");
+    return static_cast<CardMaterial*>(stubs::pointerAnswer("GameSingleton::getCardMaterial"));
 }
 
-void GameSingleton::setRunCloudNum(int n) { stubs::record("GameSingleton::setRunCloudNum", n); }
+qk::qkAVLTree* GameSingleton::getcurMaterialArray() {
+    stubs::record("GameSingleton::getcurMaterialArray");
+    return static_cast<qk::qkAVLTree*>(stubs::pointerAnswer("GameSingleton::getcurMaterialArray"));
+}
 
-void GameSingleton::setGameBackToArea(bool back) { stubs::record("GameSingleton::setGameBackToArea", back); }
+SupportBag* GameSingleton::getSupportBag() {
+    stubs::record("GameSingleton::getSupportBag");
+    return static_cast<SupportBag*>(stubs::pointerAnswer("GameSingleton::getSupportBag"));
+}
 
-void GameSingleton::backMainMap(int id) { stubs::record("GameSingleton::backMainMap", id); }
+PlayerInfo* GameSingleton::getPlayerInfo() {
+    stubs::record("GameSingleton::getPlayerInfo");
+    return static_cast<PlayerInfo*>(stubs::pointerAnswer("GameSingleton::getPlayerInfo"));
+}
 
-int GameSingleton::getEnergyNum() {
-    stubs::record("GameSingleton::getEnergyNum");
-    return static_cast<int>(stubs::intAnswer("GameSingleton::getEnergyNum"));
+AreaPosRecord* GameSingleton::getAreaPosRecord() {
+    stubs::record("GameSingleton::getAreaPosRecord");
+    return static_cast<AreaPosRecord*>(stubs::pointerAnswer("GameSingleton::getAreaPosRecord"));
+}
+
+GuideStepLayer* GameSingleton::getGuideStepContent() {
+    stubs::record("GameSingleton::getGuideStepContent");
+    return static_cast<GuideStepLayer*>(stubs::pointerAnswer("GameSingleton::getGuideStepContent"));
+}
+
+qk::qkAVLTree* GameSingleton::getTeamTree() {
+    stubs::record("GameSingleton::getTeamTree");
+    return static_cast<qk::qkAVLTree*>(stubs::pointerAnswer("GameSingleton::getTeamTree"));
+}
+
+qk::qkSprite2DBatch* GameSingleton::getSpriteBatch() {
+    stubs::record("GameSingleton::getSpriteBatch");
+    return static_cast<qk::qkSprite2DBatch*>(stubs::pointerAnswer("GameSingleton::getSpriteBatch"));
+}
+
+qk::qkAVLTree* GameSingleton::getIpConfig() {
+    stubs::record("GameSingleton::getIpConfig");
+    return static_cast<qk::qkAVLTree*>(stubs::pointerAnswer("GameSingleton::getIpConfig"));
+}
+
+qk::qkAVLTree* GameSingleton::getTaskTree() {
+    stubs::record("GameSingleton::getTaskTree");
+    return static_cast<qk::qkAVLTree*>(stubs::pointerAnswer("GameSingleton::getTaskTree"));
+}
+
+qk::qkAVLTree* GameSingleton::getFreeGate() {
+    stubs::record("GameSingleton::getFreeGate");
+    return static_cast<qk::qkAVLTree*>(stubs::pointerAnswer("GameSingleton::getFreeGate"));
+}
+
+keyBox* GameSingleton::getKeyBox() {
+    stubs::record("GameSingleton::getKeyBox");
+    return static_cast<keyBox*>(stubs::pointerAnswer("GameSingleton::getKeyBox"));
 }
 
 const char* GameSingleton::getGateAssess(int gate) {
@@ -155,13 +150,11 @@ const char* GameSingleton::getGateAssess(int gate) {
     return stubs::textAnswer("GameSingleton::getGateAssess");
 }
 
-void GameSingleton::saveAssess(int gate, int stars) { stubs::record("GameSingleton::saveAssess", gate, stars); }
+double GameSingleton::GetCurrentServerTimeMs() {
+    stubs::record("GameSingleton::GetCurrentServerTimeMs");
+    return stubs::floatAnswer("GameSingleton::GetCurrentServerTimeMs");
+}
 
 void GameSingleton::isFinishWhichGuide(int n) { stubs::record("GameSingleton::isFinishWhichGuide", n); }
-
-GuideStepLayer* GameSingleton::getGuideStepContent() {
-    stubs::record("GameSingleton::getGuideStepContent");
-    return static_cast<GuideStepLayer*>(stubs::pointerAnswer("GameSingleton::getGuideStepContent"));
-}
 
 }  // namespace kelvo

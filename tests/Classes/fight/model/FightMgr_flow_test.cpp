@@ -13,6 +13,7 @@
 #include "io/qkDocument.h"
 #include "net/data/MonsterLib.h"
 #include "net/qkNetManager.h"
+#include "shell/GameSingleton.h"
 #include "world/InterludeLayer.h"
 #include "shell/text/IniMgr.h"
 #include "shell/text/StringMgr.h"
@@ -147,7 +148,7 @@ TEST_F(FightFlow, ResetInsideTheFightSceneChangesNothing) {
         ASSERT_TRUE(save.saveFile("Fight_77.data"));
     }
     freshJournal();
-    stubs::setAnswer("GameSingleton::GetUserId", 77LL);
+    kelvo::GameSingleton::shareGameSingleton()->SetUserId(77);
     stubs::setAnswer("UIMgr::GetCurrentSceneType", 17LL);
     mgr->SetFightResultType(0);
     mgr->Reset();
@@ -182,7 +183,7 @@ TEST_F(FightFlow, FightStartInEndlessTrialGrantsTheBudgetThenDropsIt) {
     EXPECT_FLOAT_EQ(0, plain(0, 12, 0));
     EXPECT_EQ(1, casts(0, 7001, 0));
     EXPECT_EQ((Lines{"CFightMgr::ForgetGuideExtraSkill"}), linesOf("CFightMgr::ForgetGuideExtraSkill"));
-    EXPECT_TRUE(stubs::journalHas("GameSingleton::setShowAssess true"));
+    EXPECT_TRUE(kelvo::GameSingleton::shareGameSingleton()->canShowAssess());
     EXPECT_TRUE(stubs::journalHas("CFightMgr::TagChessLayout"));
     EXPECT_FALSE(mgr->IsLoading());
     EXPECT_EQ(0, mgr->GetEnemyLaterAction()["hp"].asInt());
@@ -198,9 +199,10 @@ TEST_F(FightFlow, FightStartInANormalGateKeepsTheBudget) {
     events.lines.clear();
     mgr->SetFightMode(3);
     freshJournal();
+    kelvo::GameSingleton::shareGameSingleton()->setShowAssess(true);
     mgr->FightStart();
     EXPECT_EQ((Lines{"9 0", "3 0", "1 0"}), events.lines);
-    EXPECT_TRUE(linesOf("GameSingleton::setShowAssess").empty());
+    EXPECT_TRUE(kelvo::GameSingleton::shareGameSingleton()->canShowAssess()) << "left as it was";
 }
 
 TEST_F(FightFlow, FightNextClearsTheEnemyAndKeepsTheGuideSkill) {
@@ -386,7 +388,7 @@ TEST_F(FightFlow, OperQuitTextsPerMode) {
         EXPECT_EQ((Lines{std::string("MsgBox 16, ") + c.text + ", 0, null, true"}), linesOf("MsgBox")) << c.mode;
     }
     freshJournal();
-    stubs::setAnswer("GameSingleton::getIsInNewMap", 1LL);
+    kelvo::GameSingleton::shareGameSingleton()->setIsInNewMap(true);
     kelvo::CFightMgr::OnOperQuit();
     EXPECT_EQ((Lines{"TipBox guide, false"}), linesOf("TipBox"));
     EXPECT_TRUE(linesOf("MsgBox").empty());
@@ -414,64 +416,56 @@ TEST_F(FightFlow, QuitShowsTheInterludeOnlyAfterAFirstWin) {
         mgr->SetPassTime(c.passTime);
         mgr->SetActMode(c.act);
         freshJournal();
+        kelvo::GameSingleton::shareGameSingleton()->setShowAssess(true);
         stubs::setAnswer("InterludeLayer::create", static_cast<void*>(&interlude));
         mgr->Quit();
         Lines calls = linesOf("InterludeLayer");
         for (const std::string& l : linesOf("UIMgr")) calls.push_back(l);
         EXPECT_EQ(c.calls, calls) << c.result << " " << c.passTime << " " << c.act;
         EXPECT_EQ(-1, mgr->GetGateFootPrint()) << "the save is cleared";
-        EXPECT_TRUE(stubs::journalHas("GameSingleton::setShowAssess false"));
+        EXPECT_FALSE(kelvo::GameSingleton::shareGameSingleton()->canShowAssess());
     }
     CIniMgr::GetInstance()->Reload("ini/interlude.ini");
 }
 
 TEST_F(FightFlow, ReturnToWorldPerCase) {
+    // Each case starts on the flag "back to area" set and no clouds; the map
+    // kind follows the gate (above 9999 the guide map), whatever it was.
     struct Case {
-        int differentGate, newMap, result, gate;
-        Lines calls;
+        int differentGate;
+        bool newMapBefore;
+        int result, gate;
+        bool newMap, backToArea;
+        int clouds;
+        const char* scene;
     };
     const Case cases[] = {
-        {4, 0, 0, 12, {"GameSingleton::setMapType 12", "UIMgr::ReplaceScene 54, 0, 0, true"}},
-        {0,
-         1,
-         0,
-         0,
-         {"GameSingleton::setMapType 0", "GameSingleton::setCurPassId 0", "GameSingleton::setMapType 0",
-          "GameSingleton::setGameBackToArea false", "UIMgr::ReplaceScene 17, 0, 0, true"}},
-        {0,
-         1,
-         1,
-         0,
-         {"GameSingleton::setMapType 0", "GameSingleton::setGameBackToArea false",
-          "UIMgr::ReplaceScene 17, 0, 0, true"}},
-        {0,
-         0,
-         0,
-         12,
-         {"GameSingleton::setMapType 12", "GameSingleton::setRunCloudNum 9", "GameSingleton::setGameBackToArea true",
-          "GameSingleton::backMainMap 12", "UIMgr::ReplaceScene 17, 0, 0, true"}},
-        {0,
-         0,
-         1,
-         0,
-         {"GameSingleton::setMapType 0", "GameSingleton::setGameBackToArea false", "GameSingleton::backMainMap 0",
-          "UIMgr::ReplaceScene 17, 0, 0, true"}},
+        {4, false, 0, 12, false, true, 0, "UIMgr::ReplaceScene 54, 0, 0, true"},
+        {0, false, 0, 10001, true, false, 0, "UIMgr::ReplaceScene 17, 0, 0, true"},
+        {0, false, 1, 10001, true, false, 0, "UIMgr::ReplaceScene 17, 0, 0, true"},
+        {0, false, 0, 12, false, true, 9, "UIMgr::ReplaceScene 17, 0, 0, true"},
+        {0, false, 0, 4, false, false, 9, "UIMgr::ReplaceScene 17, 0, 0, true"},
+        {0, false, 1, 0, false, false, 0, "UIMgr::ReplaceScene 17, 0, 0, true"},
+        {0, true, 0, 0, false, false, 9, "UIMgr::ReplaceScene 17, 0, 0, true"},
     };
     for (const Case& c : cases) {
         freshJournal();
-        stubs::setAnswer("GameSingleton::getDifferentGate", static_cast<long long>(c.differentGate));
-        stubs::setAnswer("GameSingleton::getIsInNewMap", static_cast<long long>(c.newMap));
-        stubs::setAnswer("GameSingleton::getCurPassId", static_cast<long long>(c.gate));
-        stubs::setAnswer("GameSingleton::getRecordPassId", 9LL);
+        kelvo::GameSingleton* game = kelvo::GameSingleton::shareGameSingleton();
+        game->setDifferentGate(c.differentGate);
+        game->setIsInNewMap(c.newMapBefore);
+        game->setCurPassId(c.gate);
+        game->setRecordPassId(9);
+        game->setGameBackToArea(true);
         mgr->SetFightResultType(c.result);
         traces.clear();
         mgr->ReturnToWorld();
-        Lines calls;
-        for (const std::string& l : stubs::journal())
-            if (l.rfind("UIMgr", 0) == 0 || (l.rfind("GameSingleton::set", 0) == 0) ||
-                l.rfind("GameSingleton::back", 0) == 0)
-                calls.push_back(l);
-        EXPECT_EQ(c.calls, calls) << c.differentGate << c.newMap << c.result << c.gate;
+        const std::string label = std::to_string(c.differentGate) + " " + std::to_string(c.result) + " " +
+                                  std::to_string(c.gate) + (c.newMapBefore ? " new" : "");
+        EXPECT_EQ((Lines{c.scene}), linesOf("UIMgr")) << label;
+        EXPECT_EQ(c.newMap, game->getIsInNewMap()) << label;
+        EXPECT_EQ(c.backToArea, game->getGameBackToArea()) << label;
+        EXPECT_EQ(c.clouds, game->getRunCloudNum()) << label;
+        EXPECT_EQ(c.gate, game->getCurPassId()) << label;
         EXPECT_EQ((Lines{"ReturnToWorld Begin", "ReturnToWorld End"}), traces);
     }
 }
@@ -499,8 +493,8 @@ protected:
         fixture.SetUp();
         board = new kelvo::ChessBoard(6, 7, 90, 90);
         scene->addChild(board->getBoardPicture());
-        stubs::setAnswer("GameSingleton::getUserLevel", 23LL);
-        stubs::setAnswer("GameSingleton::getUserExp", 1234.5);
+        kelvo::GameSingleton::shareGameSingleton()->setUserLevel(23);
+        kelvo::GameSingleton::shareGameSingleton()->setUserExp(1234.5);
         fixture.mgr->OnInitChessBoard(6, 7, board);
     }
     void TearDown() override {

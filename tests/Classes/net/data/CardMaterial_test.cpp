@@ -11,6 +11,7 @@
 #include "net/data/CardMaterial.h"
 #include "net/data/FragmentMgr.h"
 #include "net/data/HeroLib.h"
+#include "shell/GameSingleton.h"
 #include "shell/Subject.h"
 #include "stubs/StubJournal.h"
 
@@ -148,11 +149,15 @@ TEST_F(CardMaterialTest, SynthesisNeedAndEffect) {
     EXPECT_EQ(2147483647, mgr->GetSyntheticNeed(6));
 
     stubs::resetJournal();
+    kelvo::GameSingleton::purgeGameSingleton();
     mgr->ReqSynthetic(5);
     mgr->OnSyntheticSuc();
-    EXPECT_EQ((std::vector<std::string>{"NetHeroSynthetic::request 5", "GameSingleton::setHeroInfoState 4",
-                                        "CGalleryMgr::OnSelectHero 5", "UIMgr::ReplaceScene 20, 0, 0, true"}),
+    EXPECT_EQ((std::vector<std::string>{"NetHeroSynthetic::request 5", "CGalleryMgr::OnSelectHero 5",
+                                        "UIMgr::ReplaceScene 20, 0, 0, true"}),
               stubs::journal());
+    EXPECT_EQ(4, kelvo::GameSingleton::shareGameSingleton()->getHeroInfoState())
+        << "the hero screen opens on the synthesis";
+    kelvo::GameSingleton::purgeGameSingleton();
     EXPECT_EQ(0, mgr->GetInfoCount());
 }
 

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <json/reader.h>
+#include <json/value.h>
+
+#include <string>
+
+#include "Classes/shell/ShellTestSupport.h"
+#include "shell/GameSingleton.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using kelvo::GameSingleton;
+
+// Every test starts on a singleton made in its own folders and clock.
+class GameSingletonTest : public ::testing::Test {
+protected:
+    void SetUp() override { GameSingleton::purgeGameSingleton(); }
+    void TearDown() override { GameSingleton::purgeGameSingleton(); }
+    static GameSingleton* game() { return GameSingleton::shareGameSingleton(); }
+    static Json::Value parse(const std::string& text) {
+        Json::Value value;
+        Json::Reader().parse(text, value);
+        return value;
+    }
+
+    testsupport::ScopedFileFolders folders;
+    testsupport::ScopedManualClock clock{1800000000};
+};
+
+TEST_F(GameSingletonTest, InitialValues) {
+    clock->advanceMillis(250);
+    GameSingleton* g = game();
+    EXPECT_EQ(2222, g->getPort());
+    EXPECT_FALSE(g->getHost().empty());
+    EXPECT_EQ(g->getHost(), g->getGateHost()) << "the gate starts on the game server";
+    EXPECT_EQ(2222, g->getGatePort());
+    EXPECT_TRUE(g->canOfferGuide13());
+    EXPECT_EQ(1800000000250ULL, g->getEntryGameTime()) << "the tick count at creation";
+    EXPECT_TRUE(g->getInMainMap());
+    EXPECT_TRUE(g->GetUserAgreementStatus());
+    EXPECT_EQ(0, g->GetUserId());
+    EXPECT_EQ(0, g->GetConnectStatus());
+    EXPECT_EQ(0, g->getCurPassId());
+    EXPECT_EQ(0, g->getUserLevel());
+    EXPECT_DOUBLE_EQ(0.0, g->getCoin());
+    EXPECT_FALSE(g->getIsInNewMap());
+    EXPECT_FALSE(g->canShowAssess());
+    EXPECT_FALSE(g->isReconnect());
+    EXPECT_FALSE(g->IsPaid());
+    EXPECT_EQ(nullptr, g->getWhiteStarNode());
+    EXPECT_EQ(nullptr, g->getResetPwdLayer());
+    EXPECT_STREQ("", g->GetServerId());
+    EXPECT_TRUE(g->getPassGiftJson().isNull());
+    EXPECT_FLOAT_EQ(0.0f, g->getHeroInfoWhiteStarPos().x);
+    for (int n = 0; n < 7; ++n) EXPECT_FALSE(g->isQuestionnaire(n)) << n;
+}
+
+TEST_F(GameSingletonTest, PurgeMakesAFreshInstanceOnNextUse) {
+    EXPECT_FALSE(GameSingleton::IsInitialized());
+    game()->setUserLevel(12);
+    game()->saveAssess(204, 3);
+    EXPECT_TRUE(GameSingleton::IsInitialized());
+    GameSingleton::purgeGameSingleton();
+    EXPECT_FALSE(GameSingleton::IsInitialized());
+    EXPECT_EQ(0, game()->getUserLevel());
+    EXPECT_EQ(0, game()->findAssess(204));
+    GameSingleton::purgeGameSingleton();
+    GameSingleton::purgeGameSingleton();  // twice is harmless
+    EXPECT_FALSE(GameSingleton::IsInitialized());
+}
+
+TEST_F(GameSingletonTest, BuildNumberFromTheRevisionFile) {
+    struct Case {
+        const char* text;  // null: no file
+        int build;
+    };
+    const Case cases[] = {
+        {nullptr, 1000}, {"4521", 4521}, {"4521\n", 4521},           {"77 beta", 77},   {"beta 77", 0},
+        {"", 0},         {"-3", -3},     {"2147483647", 2147483647}, {"2147483648", 0}, {"99999999999999999999", 0},
+    };
+    for (const Case& c : cases) {
+        GameSingleton::purgeGameSingleton();
+        testsupport::ScopedFileFolders own;
+        if (c.text) shelltest::putFile(own.resources(), "gen/Rev.gen", c.text);
+        EXPECT_EQ(c.build, game()->GetBuildVer()) << (c.text ? c.text : "no file");
+    }
+}
+
+TEST_F(GameSingletonTest, SupportFromLevelTenAndTheMapKindFromThePassId) {
+    game()->setUserLevel(9);
+    EXPECT_FALSE(game()->IsSupportEnabled());
+    game()->setUserLevel(10);
+    EXPECT_TRUE(game()->IsSupportEnabled());
+    for (const auto& c : {std::make_pair(0, false), std::make_pair(9999, false), std::make_pair(10000, true),
+                          std::make_pair(12, false), std::make_pair(-20000, false)}) {
+        game()->setIsInNewMap(!c.second);
+        game()->setMapType(c.first);
+        EXPECT_EQ(c.second, game()->getIsInNewMap()) << c.first;
+    }
+}
+
+TEST_F(GameSingletonTest, AssessmentsKeepTheBest) {
+    EXPECT_EQ(0, game()->findAssess(204)) << "an absent pass gives 0";
+    game()->saveAssess(204, 3);
+    game()->saveAssess(204, 2);
+    EXPECT_EQ(3, game()->findAssess(204)) << "a lower value does not replace";
+    game()->saveAssess(205, -1);
+    EXPECT_EQ(0, game()->findAssess(205));
+    // The server's list: only exact "pass:value" texts count.
+    game()->handlerAssessMsg(parse(R"(["204:1", "206:2", "206:1", "207:3:1", "208:x", ":2", "209:",
+        7, null, "210:2147483648", "211: 2", "212:3"])"));
+    EXPECT_EQ(3, game()->findAssess(204));
+    EXPECT_EQ(2, game()->findAssess(206));
+    EXPECT_EQ(0, game()->findAssess(207));
+    EXPECT_EQ(0, game()->findAssess(208));
+    EXPECT_EQ(0, game()->findAssess(209));
+    EXPECT_EQ(0, game()->findAssess(210)) << "out of range";
+    EXPECT_EQ(2, game()->findAssess(211)) << "the number may have leading blanks";
+    EXPECT_EQ(3, game()->findAssess(212));
+    game()->handlerAssessMsg(parse(R"({"204": "204:3"})"));
+    game()->handlerAssessMsg(parse("\"213:3\""));
+    EXPECT_EQ(0, game()->findAssess(213)) << "not an array";
+}
+
+TEST_F(GameSingletonTest, BackMainMapClearsTheAreaFlagForLeavingKinds) {
+    for (int kind = -1; kind <= 41; ++kind) {
+        game()->setGameBackToArea(true);
+        game()->backMainMap(kind);
+        const bool leaves = kind == 4 || kind == 7 || kind == 8 || kind == 15 || kind == 21 || kind == 40;
+        EXPECT_EQ(!leaves, game()->getGameBackToArea()) << kind;
+    }
+}
+
+TEST_F(GameSingletonTest, QuestionnaireFlagsAreBounded) {
+    testsupport::LogRecorder log;
+    game()->setServerQuestionnaire(0, true);
+    game()->setServerQuestionnaire(6, true);
+    game()->setServerQuestionnaire(7, true);
+    game()->setServerQuestionnaire(-1, true);
+    EXPECT_TRUE(game()->isQuestionnaire(0));
+    EXPECT_TRUE(game()->isQuestionnaire(6));
+    EXPECT_FALSE(game()->isQuestionnaire(5));
+    EXPECT_FALSE(game()->isQuestionnaire(7));
+    EXPECT_FALSE(game()->isQuestionnaire(-1));
+    EXPECT_TRUE(log.contains("questionnaire 7 out of range"));
+    EXPECT_TRUE(log.contains("questionnaire -1 out of range"));
+    game()->setServerQuestionnaire(0, false);
+    EXPECT_FALSE(game()->isQuestionnaire(0));
+}
+
+TEST_F(GameSingletonTest, ServerIdFromNothingIsEmpty) {
+    game()->SetServerId("s3");
+    EXPECT_STREQ("s3", game()->GetServerId());
+    game()->SetServerId(nullptr);
+    EXPECT_STREQ("", game()->GetServerId());
+}
+
+}  // namespace
