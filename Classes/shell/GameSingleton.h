@@ -262,6 +262,26 @@ public:
     // The newcomer-map flag becomes id > 9999.
     void setMapType(int id) { m_isInNewMap = id > 9999; }
 
+    // The login road. TryAction is the login screens' one entry: action 0
+    // enters the game (user, password), 1 registers (user, password, mail), 2
+    // changes the password (user, password, new password), 3 mails it (user,
+    // mail); null texts are kept as empty. By the connection status it
+    // connects to the gate, to the game server, or runs the action at once.
+    void TryAction(int action, const char* userName, const char* password, const char* newPassword, const char* mail);
+    // Status 1, a short link to the gate and the gate query.
+    void ConnectGateServer();
+    // Status 4 (6 with the tip when reconnecting) and a long link to the game server.
+    void ConnectGameServer(bool reconnect);
+    // Runs the stored action on the game server's link.
+    void ConnectGameServerFinAction(bool reconnect);
+    // The account check; a reconnect takes the account of the last login.
+    void EntryGame(bool reconnect);
+    void Register();
+    void ResetPwd();
+    void FindPwd();
+    // Null keeps the empty host.
+    void setGateServer(const char* host, int port);
+
     // Support heroes from level 10.
     bool IsSupportEnabled() const { return m_userLevel > 9; }
     // Best assessment per pass id. findAssess enters an absent pass with 0.
