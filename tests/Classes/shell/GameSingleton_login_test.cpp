@@ -1,68 +1,30 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
-#include "Classes/shell/ShellTestSupport.h"
+#include "Classes/shell/LoginTestSupport.h"
 #include "engine/services/UserDefault.h"
 #include "fight/model/FightMgr.h"
 #include "io/qkDocument.h"
-#include "net/NetInGame.h"
-#include "net/qkNetManager.h"
 #include "shell/GameSingleton.h"
 #include "shell/platform/CredentialStore.h"
-#include "shell/text/StringMgr.h"
 #include "stubs/StubJournal.h"
-#include "support/TestSupport.h"
 
 namespace {
 
-using kelvo::GameSingleton;
-using Lines = std::vector<std::string>;
+using logintest::kDeadPort;
+using logintest::Lines;
 
-// Nothing listens on port 1 of the loopback: a link there only fails, and
-// no test dispatches its events.
-constexpr int kDeadPort = 1;
-
-class LoginDriverTest : public ::testing::Test {
+class LoginDriverTest : public logintest::LoginFixture {
 protected:
     void SetUp() override {
-        shelltest::putFile(m_folders.resources(), "ini/strRes.ini",
-                           "header\nSTR_SELECT_SERVER=choose a server\nSTR_CONNECT_GATE_SERVER=gate busy\n"
-                           "STR_WARNING_CONNECT_GAME_SERVER_READY=ready\nSTR_RECONNECT=reconnecting\n");
-        kelvo::CStringMgr::Release();
-        GameSingleton::purgeGameSingleton();
-        m_facade = new kelvo::NetInGame();
-        fresh();
+        startLogin(
+            "STR_SELECT_SERVER=choose a server\nSTR_CONNECT_GATE_SERVER=gate busy\n"
+            "STR_WARNING_CONNECT_GAME_SERVER_READY=ready\nSTR_RECONNECT=reconnecting\n");
         game()->setGateServer("127.0.0.1", kDeadPort);
         game()->setHost("127.0.0.1");
         game()->setPort(kDeadPort);
     }
-    void TearDown() override {
-        stubs::resetJournal();
-        GameSingleton::purgeGameSingleton();
-        m_facade->release();
-        qk::qkNetManager::purgeShareNetManager();
-        kelvo::CStringMgr::Release();
-        engine::UserDefault::destroyInstance();
-    }
-    // An empty journal; the facade stays the singleton's.
-    void fresh() {
-        stubs::resetJournal();
-        stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(m_facade));
-    }
-    static GameSingleton* game() { return GameSingleton::shareGameSingleton(); }
-    // The tips, scene switches and requests, in order.
-    static Lines effects() {
-        Lines out;
-        for (const std::string& line : stubs::journal())
-            if (line.rfind("TipBox", 0) == 0 || line.rfind("UIMgr::ReplaceScene", 0) == 0 || line.rfind("Net", 0) == 0)
-                out.push_back(line);
-        return out;
-    }
-
-    testsupport::ScopedFileFolders m_folders;
-    kelvo::NetInGame* m_facade = nullptr;
 };
 
 TEST_F(LoginDriverTest, TryActionByStatusActionRoleAndScene) {

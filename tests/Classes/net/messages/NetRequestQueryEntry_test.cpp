@@ -4,45 +4,34 @@
 #include <json/value.h>
 
 #include <string>
-#include <vector>
 
+#include "Classes/shell/LoginTestSupport.h"
 #include "Classes/shell/ShellTestSupport.h"
 #include "engine/services/UserDefault.h"
 #include "fight/model/FightMgr.h"
-#include "net/NetInGame.h"
 #include "net/messages/NetRequestQueryEntry.h"
-#include "net/qkNetManager.h"
 #include "shell/GameSingleton.h"
 #include "shell/platform/CredentialStore.h"
-#include "shell/text/StringMgr.h"
 #include "stubs/StubJournal.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-using kelvo::GameSingleton;
-using Lines = std::vector<std::string>;
-
-// Nothing listens on port 1 of the loopback; no test dispatches its events.
-constexpr int kDeadPort = 1;
+using logintest::kDeadPort;
+using logintest::Lines;
 
 // The gate query's callbacks driven as the dispatcher drives them.
-class GateQueryTest : public ::testing::Test {
+class GateQueryTest : public logintest::LoginFixture {
 protected:
     void SetUp() override {
-        shelltest::putFile(m_folders.resources(), "ini/strRes.ini",
-                           "header\nSTR_CONNECT_GATE_SERVER_ERROR=no gate\nSTR_CONNECT_GAME_SERVER_ERROR=no game\n"
-                           "STR_RECONNECT_GAME_SERVER_FAIL=reconnect failed\nSTR_DISCONNECT=link lost\n"
-                           "STR_RECONNECT=reconnecting\nSTR_LOGIN_ERROR_007=banned\n"
-                           "STR_LOGIN_ERROR_UNKONWN=unknown error %d\n");
-        kelvo::CStringMgr::Release();
-        GameSingleton::purgeGameSingleton();
-        m_facade = new kelvo::NetInGame();
+        startLogin(
+            "STR_CONNECT_GATE_SERVER_ERROR=no gate\nSTR_CONNECT_GAME_SERVER_ERROR=no game\n"
+            "STR_RECONNECT_GAME_SERVER_FAIL=reconnect failed\nSTR_DISCONNECT=link lost\n"
+            "STR_RECONNECT=reconnecting\nSTR_LOGIN_ERROR_007=banned\nSTR_LOGIN_ERROR_UNKONWN=unknown error %d\n");
         for (qk::qkNetRequestDelegate* member : m_facade->members())
             if (member->m_route == kelvo::NetRequestQueryEntry::kRoute)
                 m_query = static_cast<kelvo::NetRequestQueryEntry*>(member);
         ASSERT_NE(nullptr, m_query);
-        fresh();
         engine::UserDefault::shared().setStringForKey("userName", "last");
         ASSERT_TRUE(kelvo::CredentialStore::Shared().Put("userPwd", "sealed-pw"));
         game()->setHost("127.0.0.1");
@@ -51,26 +40,9 @@ protected:
         fresh();
     }
     void TearDown() override {
-        stubs::resetJournal();
         kelvo::CFightMgr::GetInstance()->SetFightMode(1);
         kelvo::CFightMgr::GetInstance()->SetFightResultType(0);
-        GameSingleton::purgeGameSingleton();
-        m_facade->release();
-        qk::qkNetManager::purgeShareNetManager();
-        kelvo::CStringMgr::Release();
-        engine::UserDefault::destroyInstance();
-    }
-    void fresh() {
-        stubs::resetJournal();
-        stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(m_facade));
-    }
-    static GameSingleton* game() { return GameSingleton::shareGameSingleton(); }
-    static Lines effects() {
-        Lines out;
-        for (const std::string& line : stubs::journal())
-            if (line.rfind("TipBox", 0) == 0 || line.rfind("MsgBox", 0) == 0 || line.rfind("Net", 0) == 0)
-                out.push_back(line);
-        return out;
+        LoginFixture::TearDown();
     }
     static Json::Value parse(const std::string& text) {
         Json::Value value;
@@ -78,8 +50,6 @@ protected:
         return value;
     }
 
-    testsupport::ScopedFileFolders m_folders;
-    kelvo::NetInGame* m_facade = nullptr;
     kelvo::NetRequestQueryEntry* m_query = nullptr;
 };
 
