@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/qkAvlTree.h"
 #include "base/qkDateTime.h"
 #include "engine/base/Macros.h"
 #include "engine/services/FileUtils.h"
@@ -50,6 +51,9 @@ void GameSingleton::purgeGameSingleton() {
 }
 
 GameSingleton::GameSingleton() {
+    // The server list, empty until loadIpConfig.
+    m_ipConfig = new qk::qkAVLTree();
+
     m_userId = 0;
     m_gems = 0;
     m_supportCount = 0;
@@ -71,7 +75,7 @@ GameSingleton::GameSingleton() {
     }
 }
 
-GameSingleton::~GameSingleton() = default;
+GameSingleton::~GameSingleton() { m_ipConfig->release(); }
 
 int GameSingleton::parseBuildVer(const std::string* text) {
     const char* digits = text ? text->c_str() : kMissingBuildVer;

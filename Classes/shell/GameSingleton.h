@@ -280,7 +280,20 @@ public:
     void ResetPwd();
     void FindPwd();
     // Null keeps the empty host.
-    void setGateServer(const char* host, int port);
+    void setGateServer(const char* host, int port) {
+        m_gateHost = host ? host : "";
+        m_gatePort = port;
+    }
+
+    // Reads the server list again (a file downloaded since is found) and
+    // makes the chosen server, else the first, the gate. Entries that are
+    // not name:host:port with a port of 1 to 65535 are skipped.
+    void loadIpConfig();
+    // The server picked in this run, else the last login's, else the
+    // list's first; "" with an empty list.
+    std::string getServerKey();
+    // The shown name of that server in the list's file; "" when absent.
+    std::string getServerName();
 
     // Support heroes from level 10.
     bool IsSupportEnabled() const { return m_userLevel > 9; }
@@ -392,6 +405,7 @@ private:
     std::string m_mailAddress;
     std::string m_chosenServerKey;
     std::map<int, int> m_assess;
+    qk::qkAVLTree* m_ipConfig = nullptr;
     int m_netReplaceSelectId = 0;
     int m_whichFieldToReplace = 0;
     int m_helpFriendId = 0;

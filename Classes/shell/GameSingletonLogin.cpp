@@ -111,9 +111,4 @@ void GameSingleton::FindPwd() {
     if (NetInGame* net = getNetInGame()) net->requestFindPwd(m_userName.c_str(), m_mailAddress.c_str());
 }
 
-void GameSingleton::setGateServer(const char* host, int port) {
-    m_gateHost = host ? host : "";
-    m_gatePort = port;
-}
-
 }  // namespace kelvo

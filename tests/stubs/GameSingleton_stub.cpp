@@ -125,11 +125,6 @@ qk::qkSprite2DBatch* GameSingleton::getSpriteBatch() {
     return static_cast<qk::qkSprite2DBatch*>(stubs::pointerAnswer("GameSingleton::getSpriteBatch"));
 }
 
-qk::qkAVLTree* GameSingleton::getIpConfig() {
-    stubs::record("GameSingleton::getIpConfig");
-    return static_cast<qk::qkAVLTree*>(stubs::pointerAnswer("GameSingleton::getIpConfig"));
-}
-
 qk::qkAVLTree* GameSingleton::getTaskTree() {
     stubs::record("GameSingleton::getTaskTree");
     return static_cast<qk::qkAVLTree*>(stubs::pointerAnswer("GameSingleton::getTaskTree"));
