@@ -37,7 +37,7 @@ public:
         m_folder = std::string(folder) + "/";
         engine::FileUtils::shared().setWritablePath(m_folder);
         kelvo::GameSingleton::shareGameSingleton()->SetUserId(77);
-        stubs::setAnswer("GameSingleton::GetCurrentServerTimeMs", 1.77e12);
+        kelvo::GameSingleton::shareGameSingleton()->SetServerTimeMsSync(1.77e12);
         mgr()->LoadKeyValue();
         m_board = newBoard();
         for (int n = 0; n < 42; ++n) {

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     World& w = world();
     stubs::resetJournal();
     kelvo::GameSingleton::shareGameSingleton()->SetUserId(static_cast<int>(kUserId));
-    stubs::setAnswer("GameSingleton::GetCurrentServerTimeMs", 1.0e12);
+    kelvo::GameSingleton::shareGameSingleton()->SetServerTimeMsSync(1.0e12);
     const std::string path = w.folder + "Fight_" + std::to_string(kUserId) + ".data";
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         if (size) std::fwrite(data, 1, size, f);

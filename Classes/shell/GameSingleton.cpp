@@ -64,6 +64,7 @@ GameSingleton::GameSingleton() {
     m_connectStatus = 0;
 
     for (bool& answered : m_questionnaire) answered = false;
+    SetServerTimeMsSync(0.0);
     m_entryGameTime = qk::qkDateTime::getTickCount();
 
     std::vector<unsigned char> bytes;
@@ -203,6 +204,16 @@ engine::Node* GameSingleton::getResetPwdLayer() { return m_resetPwdLayer; }
 void GameSingleton::setResetPwdLayer(engine::Node* value) { m_resetPwdLayer = value; }
 int GameSingleton::getAccountType() { return m_accountType; }
 void GameSingleton::setAccountType(int value) { m_accountType = value; }
+void GameSingleton::SetServerTimeMsSync(double ms) {
+    m_serverTimeMs = ms;
+    m_serverSyncLocal = engine::timeOfDay();
+    m_serverSyncMicros = engine::clock().monotonicMicros();
+}
+
+double GameSingleton::GetCurrentServerTimeMs() {
+    return m_serverTimeMs + static_cast<double>(engine::clock().monotonicMicros() - m_serverSyncMicros) / 1000.0;
+}
+
 int GameSingleton::getCurPassId() { return m_curPassId; }
 void GameSingleton::setCurPassId(int value) { m_curPassId = value; }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "engine/base/Clock.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Object.h"
 
@@ -310,8 +311,13 @@ public:
     // The gate's assessment text: the round limits for 3 and for 2 stars,
     // joined by "|".
     const char* getGateAssess(int gate);
-    // The server's clock in milliseconds.
+    // The server's clock: the time of the last sync plus the time elapsed
+    // since on the monotonic clock, so a change of the device's clock does
+    // not move it. Before any sync it counts from 0 at creation.
+    void SetServerTimeMsSync(double ms);
     double GetCurrentServerTimeMs();
+    // The local time of day of the last sync.
+    const engine::TimeValue& getServerSyncLocalTime() const { return m_serverSyncLocal; }
     // Marks guide n finished and tells the server.
     void isFinishWhichGuide(int n);
 
@@ -406,6 +412,9 @@ private:
     std::string m_chosenServerKey;
     std::map<int, int> m_assess;
     qk::qkAVLTree* m_ipConfig = nullptr;
+    double m_serverTimeMs = 0.0;
+    engine::TimeValue m_serverSyncLocal{};
+    int64_t m_serverSyncMicros = 0;
     int m_netReplaceSelectId = 0;
     int m_whichFieldToReplace = 0;
     int m_helpFriendId = 0;

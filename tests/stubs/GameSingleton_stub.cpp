@@ -145,11 +145,6 @@ const char* GameSingleton::getGateAssess(int gate) {
     return stubs::textAnswer("GameSingleton::getGateAssess");
 }
 
-double GameSingleton::GetCurrentServerTimeMs() {
-    stubs::record("GameSingleton::GetCurrentServerTimeMs");
-    return stubs::floatAnswer("GameSingleton::GetCurrentServerTimeMs");
-}
-
 void GameSingleton::isFinishWhichGuide(int n) { stubs::record("GameSingleton::isFinishWhichGuide", n); }
 
 }  // namespace kelvo

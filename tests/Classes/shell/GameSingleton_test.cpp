@@ -150,6 +150,25 @@ TEST_F(GameSingletonTest, QuestionnaireFlagsAreBounded) {
     EXPECT_FALSE(game()->isQuestionnaire(0));
 }
 
+TEST_F(GameSingletonTest, TheServerClockRunsOnTheMonotonicClock) {
+    EXPECT_DOUBLE_EQ(0.0, game()->GetCurrentServerTimeMs()) << "no sync yet";
+    clock->advanceMillis(40);
+    EXPECT_DOUBLE_EQ(40.0, game()->GetCurrentServerTimeMs());
+    game()->SetServerTimeMsSync(1.7e12);
+    EXPECT_EQ(1800000000, game()->getServerSyncLocalTime().tv_sec) << "the local time of the sync";
+    EXPECT_DOUBLE_EQ(1.7e12, game()->GetCurrentServerTimeMs());
+    clock->advanceMicros(2500);
+    EXPECT_DOUBLE_EQ(1.7e12 + 2.5, game()->GetCurrentServerTimeMs()) << "a double, not whole milliseconds";
+    // Setting the device's clock back or forward moves nothing.
+    clock->setWall(1600000000);
+    EXPECT_DOUBLE_EQ(1.7e12 + 2.5, game()->GetCurrentServerTimeMs());
+    clock->setWall(1900000000);
+    clock->advanceSeconds(1.0);
+    EXPECT_DOUBLE_EQ(1.7e12 + 1002.5, game()->GetCurrentServerTimeMs());
+    game()->SetServerTimeMsSync(5000.0);
+    EXPECT_DOUBLE_EQ(5000.0, game()->GetCurrentServerTimeMs()) << "a new sync replaces the old";
+}
+
 TEST_F(GameSingletonTest, ServerIdFromNothingIsEmpty) {
     game()->SetServerId("s3");
     EXPECT_STREQ("s3", game()->GetServerId());

@@ -357,7 +357,8 @@ TEST_F(FightFlow, RoundEndAndTimer) {
     EXPECT_EQ((Lines{"NetFightPVPRoundOver::request"}), linesOf("NetFightPVPRoundOver"));
     // The timer ends the own side's expired timed buffs only.
     for (int side = 0; side < kelvo::kFightSides; ++side) mgr->GetFightInfo(side).buffs.push_back(timedBuff(side));
-    stubs::setAnswer("GameSingleton::GetCurrentServerTimeMs", 500.0);
+    testsupport::ScopedManualClock clock;
+    kelvo::GameSingleton::shareGameSingleton()->SetServerTimeMsSync(500.0);
     mgr->Process(1.0f);
     EXPECT_TRUE(mgr->GetFightInfo(0).buffs.empty());
     EXPECT_EQ(1u, mgr->GetFightInfo(1).buffs.size());

@@ -347,7 +347,7 @@ protected:
         mgr->SetFightMode(1);
         kelvo::GameSingleton::purgeGameSingleton();
         kelvo::GameSingleton::shareGameSingleton()->SetUserId(static_cast<int>(kUserId));
-        stubs::setAnswer("GameSingleton::GetCurrentServerTimeMs", static_cast<double>(kNow + 5000));
+        kelvo::GameSingleton::shareGameSingleton()->SetServerTimeMsSync(static_cast<double>(kNow + 5000));
         mgr->LoadKeyValue();  // names the file; there is none yet
         wipe();
     }
@@ -552,7 +552,7 @@ TEST_F(FightSaveTest, ATimedBuffsEndIsTheNearestServerTimeWithItsLowBits) {
     for (const auto& c : cases) {
         f.sides[0].buffs[1].expiry = c.end;
         writeSave(assemble(f));
-        stubs::setAnswer("GameSingleton::GetCurrentServerTimeMs", static_cast<double>(c.now));
+        kelvo::GameSingleton::shareGameSingleton()->SetServerTimeMsSync(static_cast<double>(c.now));
         mgr->LoadFightValue();
         ASSERT_EQ(2u, mgr->GetFightInfo(0).buffs.size()) << c.name;
         const kelvo::FIGHT_BUFF& timed = mgr->GetFightInfo(0).buffs[1];
