@@ -1,6 +1,8 @@
 #include "shell/GameSingleton.h"
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -8,6 +10,9 @@
 #include "base/qkAvlTree.h"
 #include "base/qkDateTime.h"
 #include "engine/base/Macros.h"
+#include "engine/services/UserDefault.h"
+#include "shell/GameLogger.h"
+#include "shell/KeyBox.h"
 #include "engine/services/FileUtils.h"
 
 #ifndef KELVO_GAME_SERVER_HOST
@@ -35,6 +40,13 @@ bool readInt(const char*& cursor, char stop, int* out) {
     return true;
 }
 
+// The engine layer's log delegate is read by any thread without a lock, so
+// the logger lives for the whole process; the singleton installs it.
+CGameLogger& gameLogger() {
+    static CGameLogger* logger = new CGameLogger();
+    return *logger;
+}
+
 }  // namespace
 
 GameSingleton* GameSingleton::shareGameSingleton() {
@@ -51,8 +63,10 @@ void GameSingleton::purgeGameSingleton() {
 }
 
 GameSingleton::GameSingleton() {
+    qk::qkLogger::setDelegate(&gameLogger());
     // The server list, empty until loadIpConfig.
     m_ipConfig = new qk::qkAVLTree();
+    m_keyBox = new keyBox();
 
     m_userId = 0;
     m_gems = 0;
@@ -76,7 +90,32 @@ GameSingleton::GameSingleton() {
     }
 }
 
-GameSingleton::~GameSingleton() { m_ipConfig->release(); }
+GameSingleton::~GameSingleton() {
+    m_ipConfig->release();
+    m_keyBox->release();
+    qk::qkLogger::setDelegate(nullptr);
+}
+
+keyBox* GameSingleton::getKeyBox() { return m_keyBox; }
+
+void GameSingleton::convertUserKey() {
+    m_keyBox->fill(engine::UserDefault::shared().getStringForKey("userName", ""));
+    for (const std::string* name : m_keyBox->names) engine::log("\n go to %s\n", name->c_str());
+}
+
+void GameSingleton::spellUserString(const char* suffix, std::string& out) {
+    out = engine::UserDefault::shared().getStringForKey("userName", "") + (suffix ? suffix : "");
+}
+
+void GameSingleton::Log(const char* format, ...) {
+    if (!format) return;
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    gameLogger().log(line);
+}
 
 int GameSingleton::parseBuildVer(const std::string* text) {
     const char* digits = text ? text->c_str() : kMissingBuildVer;

@@ -296,6 +296,13 @@ public:
     // The shown name of that server in the list's file; "" when absent.
     std::string getServerName();
 
+    // Fills the key box for the user default "userName", one log line a name.
+    void convertUserKey();
+    // The user default "userName" followed by suffix.
+    void spellUserString(const char* suffix, std::string& out);
+    // One line through the game logger, cut at 1,023 characters.
+    void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
     // Support heroes from level 10.
     bool IsSupportEnabled() const { return m_userLevel > 9; }
     // Best assessment per pass id. findAssess enters an absent pass with 0.
@@ -412,6 +419,7 @@ private:
     std::string m_chosenServerKey;
     std::map<int, int> m_assess;
     qk::qkAVLTree* m_ipConfig = nullptr;
+    keyBox* m_keyBox = nullptr;
     double m_serverTimeMs = 0.0;
     engine::TimeValue m_serverSyncLocal{};
     int64_t m_serverSyncMicros = 0;

@@ -135,11 +135,6 @@ qk::qkAVLTree* GameSingleton::getFreeGate() {
     return static_cast<qk::qkAVLTree*>(stubs::pointerAnswer("GameSingleton::getFreeGate"));
 }
 
-keyBox* GameSingleton::getKeyBox() {
-    stubs::record("GameSingleton::getKeyBox");
-    return static_cast<keyBox*>(stubs::pointerAnswer("GameSingleton::getKeyBox"));
-}
-
 const char* GameSingleton::getGateAssess(int gate) {
     stubs::record("GameSingleton::getGateAssess", gate);
     return stubs::textAnswer("GameSingleton::getGateAssess");

@@ -4,9 +4,13 @@
 #include <json/value.h>
 
 #include <string>
+#include <vector>
 
 #include "Classes/shell/ShellTestSupport.h"
+#include "base/qkLogger.h"
+#include "engine/services/UserDefault.h"
 #include "shell/GameSingleton.h"
+#include "shell/KeyBox.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -167,6 +171,35 @@ TEST_F(GameSingletonTest, TheServerClockRunsOnTheMonotonicClock) {
     EXPECT_DOUBLE_EQ(1.7e12 + 1002.5, game()->GetCurrentServerTimeMs());
     game()->SetServerTimeMsSync(5000.0);
     EXPECT_DOUBLE_EQ(5000.0, game()->GetCurrentServerTimeMs()) << "a new sync replaces the old";
+}
+
+TEST_F(GameSingletonTest, KeyNamesFollowTheUserName) {
+    engine::UserDefault::shared().setStringForKey("userName", "ann%s");
+    testsupport::LogRecorder log;
+    game()->convertUserKey();
+    const kelvo::keyBox* box = game()->getKeyBox();
+    ASSERT_NE(nullptr, box);
+    const std::vector<std::string> names = {box->key1, box->key2, box->key3, box->keyMaterialSort, box->key4, box->key5,
+                                            box->key6, box->key7, box->key8};
+    EXPECT_EQ((std::vector<std::string>{"ann%skey1", "ann%skey2", "ann%skey3", "ann%skeyMaterialSort", "ann%skey4",
+                                        "ann%skey5", "ann%skey6", "ann%skey7", "ann%skey8"}),
+              names);
+    for (const std::string& name : names) EXPECT_EQ(1, shelltest::countLines(log, "\n go to " + name + "\n")) << name;
+    std::string out;
+    game()->spellUserString("guideStepData", out);
+    EXPECT_EQ("ann%sguideStepData", out);
+    engine::UserDefault::destroyInstance();
+}
+
+TEST_F(GameSingletonTest, LogLinesGoThroughTheGameLoggerCut) {
+    testsupport::LogRecorder log;
+    game()->Log("gold == %1.0lf", 1234.0);
+    game()->Log("%s", std::string(3000, 'x').c_str());
+    qk::qkLogger::log("engine %d", 7);
+    EXPECT_EQ(1, shelltest::countLines(log, "gold == 1234"));
+    EXPECT_EQ(1, shelltest::countLines(log, "engine 7"));
+    EXPECT_EQ(1, shelltest::countLines(log, std::string(1023, 'x')));
+    EXPECT_EQ(0, shelltest::countLines(log, std::string(1024, 'x'))) << "cut at 1,023 characters";
 }
 
 TEST_F(GameSingletonTest, ServerIdFromNothingIsEmpty) {
