@@ -303,6 +303,21 @@ public:
     // One line through the game logger, cut at 1,023 characters.
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+    // Redraws the player bar's numbers when the bar exists.
+    void UpdatePlayerInfo();
+    // Type 1 adds gold (the bar redrawn when update is true), type 4 adds
+    // amount of material id; other types change nothing.
+    void OnGetResource(int type, int id, int amount, bool update);
+    // Items "type:id:amount" or "type:amount" joined by ";", each applied
+    // with update true, then the bar redrawn once more.
+    void OnGetResource(const char* items);
+    // Type 1 takes gold, type 2 gems; the bar is redrawn in any case.
+    void OnCostCurrency(int type, int amount);
+    // More heroes in the storage than the capacity; false without a storage.
+    bool bagIsFull();
+    // The store-review build (platform bridge).
+    bool IsAppleReviewVer();
+
     // Support heroes from level 10.
     bool IsSupportEnabled() const { return m_userLevel > 9; }
     // Best assessment per pass id. findAssess enters an absent pass with 0.

@@ -8,9 +8,14 @@
 
 #include "Classes/shell/ShellTestSupport.h"
 #include "base/qkLogger.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/services/UserDefault.h"
 #include "shell/GameSingleton.h"
 #include "shell/KeyBox.h"
+#include "shell/ui/PlayerInfo.h"
+#include "net/data/CardMaterial.h"
+#include "net/data/HeroStorageLib.h"
+#include "stubs/StubJournal.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -21,7 +26,10 @@ using kelvo::GameSingleton;
 class GameSingletonTest : public ::testing::Test {
 protected:
     void SetUp() override { GameSingleton::purgeGameSingleton(); }
-    void TearDown() override { GameSingleton::purgeGameSingleton(); }
+    void TearDown() override {
+        GameSingleton::purgeGameSingleton();
+        engine::AutoreleasePool::current().drain();
+    }
     static GameSingleton* game() { return GameSingleton::shareGameSingleton(); }
     static Json::Value parse(const std::string& text) {
         Json::Value value;
@@ -200,6 +208,59 @@ TEST_F(GameSingletonTest, LogLinesGoThroughTheGameLoggerCut) {
     EXPECT_EQ(1, shelltest::countLines(log, "engine 7"));
     EXPECT_EQ(1, shelltest::countLines(log, std::string(1023, 'x')));
     EXPECT_EQ(0, shelltest::countLines(log, std::string(1024, 'x'))) << "cut at 1,023 characters";
+}
+
+TEST_F(GameSingletonTest, ResourcesGainedAndSpent) {
+    stubs::ScopedJournal journal;
+    kelvo::CardMaterial materials;
+    kelvo::PlayerInfo bar;
+    stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(&materials));
+    stubs::setAnswer("GameSingleton::getPlayerInfo", static_cast<void*>(&bar));
+    const auto redraws = [] {
+        int n = 0;
+        for (const std::string& line : stubs::journal()) n += line == "PlayerInfo::UpdateNum";
+        return n;
+    };
+    game()->OnGetResource("1:0:500;4:1203:2");
+    EXPECT_DOUBLE_EQ(500.0, game()->getCoin());
+    const kelvo::MaterialConfig* row = materials.getMaterialFromTree("1203");
+    ASSERT_NE(nullptr, row);
+    EXPECT_EQ(2, row->num);
+    EXPECT_EQ(2, redraws()) << "the gold item and once at the end";
+    game()->OnGetResource("1:300");
+    EXPECT_DOUBLE_EQ(800.0, game()->getCoin()) << "two numbers: type and amount";
+    game()->OnGetResource(7, 1, 99, true);
+    game()->OnGetResource(1, 0, 5, false);
+    EXPECT_DOUBLE_EQ(805.0, game()->getCoin());
+    EXPECT_EQ(4, redraws()) << "no redraw for other types or without update";
+    game()->OnGetResource(";;x;");
+    EXPECT_DOUBLE_EQ(805.0, game()->getCoin());
+
+    game()->setGems(20);
+    game()->OnCostCurrency(1, 105);
+    game()->OnCostCurrency(2, 5);
+    game()->OnCostCurrency(3, 9);
+    EXPECT_DOUBLE_EQ(700.0, game()->getCoin());
+    EXPECT_EQ(15, game()->getGems());
+    EXPECT_EQ(8, redraws()) << "a cost always redraws";
+    // Without the bar nothing is drawn and nothing fails.
+    stubs::setAnswer("GameSingleton::getPlayerInfo", static_cast<void*>(nullptr));
+    game()->OnCostCurrency(1, 1);
+    EXPECT_EQ(8, redraws());
+}
+
+TEST_F(GameSingletonTest, TheBagIsFullOnlyPastTheCapacity) {
+    stubs::ScopedJournal journal;
+    EXPECT_FALSE(game()->bagIsFull()) << "no storage";
+    kelvo::HeroStorageLib storage;
+    stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(&storage));
+    game()->setMaxBagNum(2);
+    for (int id = 1; id <= 3; ++id) {
+        kelvo::BagDB* card = kelvo::BagDB::create();
+        card->id = id;
+        storage.setHeroInStorage(std::to_string(id).c_str(), card);
+        EXPECT_EQ(id > 2, game()->bagIsFull()) << id << " heroes";
+    }
 }
 
 TEST_F(GameSingletonTest, ServerIdFromNothingIsEmpty) {
