@@ -39,6 +39,7 @@ class keyBox;
 class MaterialData;
 class MonsterLib;
 class NetInGame;
+class passIdConfig;
 class PlayerInfo;
 class PVPRoomListData;
 class PVPRoomMember;
@@ -330,9 +331,13 @@ public:
     // Clears the back-to-area flag for the kinds that leave the area.
     void backMainMap(int kind);
 
-    // The gate's assessment text: the round limits for 3 and for 2 stars,
-    // joined by "|".
+    // The gate's assessment text (the round limits for 3 and for 2 stars,
+    // joined by "|"), energy cost and kind: from the scene data's pass
+    // record, else from the first pass-gift entry of that "pass_id"; "", 0
+    // and 0 without scene data or a match.
     const char* getGateAssess(int gate);
+    int GetGateCost(int gate);
+    int getGateState(int gate);
     // The server's clock: the time of the last sync plus the time elapsed
     // since on the monotonic clock, so a change of the device's clock does
     // not move it. Before any sync it counts from 0 at creation.
@@ -348,6 +353,11 @@ public:
 
 private:
     GameSingleton();
+
+    // The pass record of the scene data, or null.
+    const passIdConfig* findPass(int gate);
+    // The first pass-gift entry of the pass, or null.
+    const Json::Value* findPassGift(int gate) const;
 
     // The build number of the text of "gen/Rev.gen" (null: the file is missing).
     static int parseBuildVer(const std::string* text);

@@ -4,7 +4,9 @@
 
 #include "base/qkAvlTree.h"
 #include "net/data/CardMaterial.h"
+#include "net/ReplyRead.h"
 #include "net/data/HeroStorageLib.h"
+#include "net/data/SceneData.h"
 #include "shell/GameSingleton.h"
 #include "shell/ResourceInfo.h"
 #include "shell/platform/PlatBridge.h"
@@ -59,6 +61,39 @@ void GameSingleton::OnCostCurrency(int type, int amount) {
 bool GameSingleton::bagIsFull() {
     HeroStorageLib* storage = getHeroStorageLib();
     return storage && storage->heroTree && storage->heroTree->count() > m_maxBagNum;
+}
+
+const passIdConfig* GameSingleton::findPass(int gate) {
+    SceneData* scene = getSceneData();
+    if (!scene || !scene->getPassIdTree()) return nullptr;
+    return static_cast<const passIdConfig*>(scene->getPassIdTree()->searchObject(std::to_string(gate)));
+}
+
+const Json::Value* GameSingleton::findPassGift(int gate) const {
+    if (!m_passGiftJson.isObject() && !m_passGiftJson.isArray()) return nullptr;
+    for (const Json::Value& entry : m_passGiftJson)
+        if (entry.isObject() && replyInt(entry, "pass_id") == gate) return &entry;
+    return nullptr;
+}
+
+const char* GameSingleton::getGateAssess(int gate) {
+    if (const passIdConfig* pass = findPass(gate)) return pass->assess.c_str();
+    if (!getSceneData()) return "";
+    const Json::Value* gift = findPassGift(gate);
+    if (!gift || !(*gift)["assess"].isString()) return "";
+    return (*gift)["assess"].asCString();
+}
+
+int GameSingleton::GetGateCost(int gate) {
+    if (const passIdConfig* pass = findPass(gate)) return pass->energy_cost;
+    const Json::Value* gift = getSceneData() ? findPassGift(gate) : nullptr;
+    return gift ? replyInt(*gift, "energy_cost") : 0;
+}
+
+int GameSingleton::getGateState(int gate) {
+    if (const passIdConfig* pass = findPass(gate)) return pass->pass_type;
+    const Json::Value* gift = getSceneData() ? findPassGift(gate) : nullptr;
+    return gift ? replyInt(*gift, "pass_type") : 0;
 }
 
 bool GameSingleton::IsAppleReviewVer() { return PlatIsReviewVersion(); }

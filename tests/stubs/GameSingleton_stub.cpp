@@ -135,11 +135,6 @@ qk::qkAVLTree* GameSingleton::getFreeGate() {
     return static_cast<qk::qkAVLTree*>(stubs::pointerAnswer("GameSingleton::getFreeGate"));
 }
 
-const char* GameSingleton::getGateAssess(int gate) {
-    stubs::record("GameSingleton::getGateAssess", gate);
-    return stubs::textAnswer("GameSingleton::getGateAssess");
-}
-
 void GameSingleton::isFinishWhichGuide(int n) { stubs::record("GameSingleton::isFinishWhichGuide", n); }
 
 }  // namespace kelvo

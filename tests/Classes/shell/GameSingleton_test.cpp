@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Classes/shell/ShellTestSupport.h"
+#include "base/qkAvlTree.h"
 #include "base/qkLogger.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/services/UserDefault.h"
@@ -15,6 +16,7 @@
 #include "shell/ui/PlayerInfo.h"
 #include "net/data/CardMaterial.h"
 #include "net/data/HeroStorageLib.h"
+#include "net/data/SceneData.h"
 #include "stubs/StubJournal.h"
 #include "support/TestSupport.h"
 
@@ -261,6 +263,37 @@ TEST_F(GameSingletonTest, TheBagIsFullOnlyPastTheCapacity) {
         storage.setHeroInStorage(std::to_string(id).c_str(), card);
         EXPECT_EQ(id > 2, game()->bagIsFull()) << id << " heroes";
     }
+}
+
+TEST_F(GameSingletonTest, GateValuesFromTheSceneDataElseThePassGifts) {
+    stubs::ScopedJournal journal;
+    game()->setPassGiftJson(parse(R"([{"pass_id": 9, "assess": "gift", "energy_cost": 3, "pass_type": 2},
+        {"pass_id": 7, "assess": "first", "energy_cost": 4, "pass_type": 5},
+        {"pass_id": 7, "assess": "second", "energy_cost": 6, "pass_type": 6},
+        "junk", {"pass_id": 8, "assess": 12}])"));
+    EXPECT_STREQ("", game()->getGateAssess(7)) << "no scene data";
+    EXPECT_EQ(0, game()->GetGateCost(7));
+    kelvo::SceneData scene;
+    kelvo::passIdConfig* pass = kelvo::passIdConfig::create();
+    pass->assess = "8|12";
+    pass->energy_cost = 5;
+    pass->pass_type = 1;
+    scene.getPassIdTree()->setObject("7", pass);
+    stubs::setAnswer("GameSingleton::getSceneData", static_cast<void*>(&scene));
+    EXPECT_STREQ("8|12", game()->getGateAssess(7));
+    EXPECT_EQ(5, game()->GetGateCost(7));
+    EXPECT_EQ(1, game()->getGateState(7));
+    EXPECT_STREQ("gift", game()->getGateAssess(9));
+    EXPECT_EQ(3, game()->GetGateCost(9));
+    EXPECT_EQ(2, game()->getGateState(9));
+    EXPECT_STREQ("", game()->getGateAssess(8)) << "an assessment that is no text";
+    EXPECT_STREQ("", game()->getGateAssess(10));
+    EXPECT_EQ(0, game()->GetGateCost(10));
+    EXPECT_EQ(0, game()->getGateState(10));
+    scene.getPassIdTree()->clear();
+    EXPECT_STREQ("first", game()->getGateAssess(7)) << "the first gift entry of the pass";
+    EXPECT_EQ(4, game()->GetGateCost(7));
+    EXPECT_EQ(5, game()->getGateState(7));
 }
 
 TEST_F(GameSingletonTest, ServerIdFromNothingIsEmpty) {

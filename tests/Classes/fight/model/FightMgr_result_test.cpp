@@ -11,10 +11,12 @@
 #include "Classes/formulas/FormulaTestSupport.h"
 #include "Classes/net/NetJson.h"
 #include "Classes/shell/ShellTestSupport.h"
+#include "base/qkAvlTree.h"
 #include "engine/script/ScriptHost.h"
 #include "fight/model/FightMgr.h"
 #include "net/messages/NetFightPVEResultSave.h"
 #include "net/messages/NetFightRebirth.h"
+#include "net/data/SceneData.h"
 #include "net/data/SupportBag.h"
 #include "shell/GameSingleton.h"
 #include "shell/text/IniMgr.h"
@@ -43,6 +45,15 @@ protected:
         mgr->SetFightResultType(-1);
         freshJournal();
     }
+    // The gate's assessment text in the scene data the singleton answers.
+    void gateAssess(const char* text) {
+        kelvo::passIdConfig* pass = kelvo::passIdConfig::create();
+        pass->assess = text;
+        scene.getPassIdTree()->setObject(std::to_string(kGate), pass);
+        stubs::setAnswer("GameSingleton::getSceneData", static_cast<void*>(&scene));
+    }
+    kelvo::SceneData scene;
+
     // The bodies sent with the PvE result message.
     static Lines bodies() {
         Lines out;
@@ -106,7 +117,7 @@ TEST_F(FightResult, MessageBodiesByTypeAndActMode) {
         stubs::setAnswer("CAchievementMgr::GenerateFightStatisticsInfo", R"({"combo":3})");
         stubs::setAnswer("DungeonInfoMgr::getAspt", 950LL);
         stubs::setAnswer("CustomizeChallengeMgr::getSelectGroup", 6LL);
-        stubs::setAnswer("GameSingleton::getGateAssess", "8|12");
+        gateAssess("8|12");
         kelvo::GameSingleton::shareGameSingleton()->setEnergyNum(33);
         mgr->ReportFightResult(c.type);
         EXPECT_EQ((Lines{c.body}), bodies());
@@ -246,7 +257,7 @@ TEST_F(FightResult, AssessmentStars) {
     };
     for (const Case& c : cases) {
         freshJournal();
-        stubs::setAnswer("GameSingleton::getGateAssess", c.text);
+        gateAssess(c.text);
         mgr->SetActMode(c.act);
         mgr->GetFightInfo(0).round = c.rounds;
         EXPECT_EQ(c.stars, mgr->Assess()) << c.text << " act " << c.act << " rounds " << c.rounds;
