@@ -25,6 +25,7 @@ class qkSprite2DBatch;
 namespace kelvo {
 
 class AreaPosRecord;
+class BagDB;
 class CardMaterial;
 class CellPhoneLocation;
 class EnemyInfo;
@@ -314,6 +315,18 @@ public:
     void OnGetResource(const char* items);
     // Type 1 takes gold, type 2 gems; the bar is redrawn in any case.
     void OnCostCurrency(int type, int amount);
+    // The detail screen's hero: its id and where it comes from (0 the hero
+    // storage, 1 the support bag, 2 the gallery).
+    void SetDetailId(int id, int kind) {
+        m_detailId = id;
+        m_detailKind = kind;
+    }
+    int GetDBTypeHeroDetail() const { return m_detailKind; }
+    void setMaterialHeroDetail(int hero) { m_materialHeroDetail = hero; }
+    int getMaterialHeroDetail() const { return m_materialHeroDetail; }
+    // The storage's card of the id, the support bag's or the gallery's
+    // selected card; null when the source is missing or holds none.
+    BagDB* GetHeroDetail();
     // More heroes in the storage than the capacity; false without a storage.
     bool bagIsFull();
     // The store-review build (platform bridge).
@@ -443,6 +456,9 @@ private:
     std::string m_mailAddress;
     std::string m_chosenServerKey;
     std::map<int, int> m_assess;
+    int m_detailId = 0;
+    int m_materialHeroDetail = 0;
+    int m_detailKind = 0;
     qk::qkAVLTree* m_ipConfig = nullptr;
     keyBox* m_keyBox = nullptr;
     double m_serverTimeMs = 0.0;

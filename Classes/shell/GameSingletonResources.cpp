@@ -7,10 +7,12 @@
 #include "net/ReplyRead.h"
 #include "net/data/HeroStorageLib.h"
 #include "net/data/SceneData.h"
+#include "net/data/SupportBag.h"
 #include "shell/GameSingleton.h"
 #include "shell/ResourceInfo.h"
 #include "shell/platform/PlatBridge.h"
 #include "shell/text/Utility.h"
+#include "shop/GalleryMgr.h"
 #include "shell/ui/PlayerInfo.h"
 
 namespace kelvo {
@@ -56,6 +58,21 @@ void GameSingleton::OnCostCurrency(int type, int amount) {
     else if (type == kGems)
         m_gems -= amount;
     UpdatePlayerInfo();
+}
+
+BagDB* GameSingleton::GetHeroDetail() {
+    switch (m_detailKind) {
+    case 0: {
+        HeroStorageLib* storage = getHeroStorageLib();
+        return storage ? storage->getHeroFromStorage(std::to_string(m_detailId).c_str()) : nullptr;
+    }
+    case 1: {
+        SupportBag* support = getSupportBag();
+        return support ? support->GetSelectBagDB() : nullptr;
+    }
+    case 2: return CGalleryMgr::GetInstance()->GetSelectBagDB();
+    default: return nullptr;
+    }
 }
 
 bool GameSingleton::bagIsFull() {

@@ -4,6 +4,8 @@
 
 namespace kelvo {
 
+class BagDB;
+
 class CGalleryMgr {
 public:
     static CGalleryMgr* GetInstance();
@@ -12,6 +14,8 @@ public:
     void OnGetCard(int heroId);
     // Makes the hero the gallery's detail hero.
     void OnSelectHero(int heroId);
+    // The card of the detail hero; null before one is chosen.
+    BagDB* GetSelectBagDB();
     // Remembers which heroes the player owns now.
     void BackupCollectStatus();
 };

@@ -16,7 +16,9 @@
 #include "shell/ui/PlayerInfo.h"
 #include "net/data/CardMaterial.h"
 #include "net/data/HeroStorageLib.h"
+#include "net/data/HeroLib.h"
 #include "net/data/SceneData.h"
+#include "net/data/SupportBag.h"
 #include "stubs/StubJournal.h"
 #include "support/TestSupport.h"
 
@@ -294,6 +296,42 @@ TEST_F(GameSingletonTest, GateValuesFromTheSceneDataElseThePassGifts) {
     EXPECT_STREQ("first", game()->getGateAssess(7)) << "the first gift entry of the pass";
     EXPECT_EQ(4, game()->GetGateCost(7));
     EXPECT_EQ(5, game()->getGateState(7));
+}
+
+TEST_F(GameSingletonTest, TheDetailHeroComesFromItsSource) {
+    stubs::ScopedJournal journal;
+    game()->SetDetailId(12, 0);
+    EXPECT_EQ(nullptr, game()->GetHeroDetail()) << "no storage";
+    kelvo::HeroStorageLib storage;
+    kelvo::BagDB* card = kelvo::BagDB::create();
+    card->id = 12;
+    storage.setHeroInStorage("12", card);
+    stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(&storage));
+    EXPECT_EQ(card, game()->GetHeroDetail());
+    game()->SetDetailId(13, 0);
+    EXPECT_EQ(nullptr, game()->GetHeroDetail()) << "no such hero";
+
+    game()->SetDetailId(12, 1);
+    EXPECT_EQ(1, game()->GetDBTypeHeroDetail());
+    EXPECT_EQ(nullptr, game()->GetHeroDetail()) << "no support bag";
+    kelvo::HeroLib heroes;
+    kelvo::HeroDB* row = kelvo::HeroDB::create();
+    row->id = 101;
+    heroes.AddHeroInfo(101, row);
+    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&heroes));
+    kelvo::SupportBag support;
+    support.AddSupportHeroes(parse(R"([{"id": 3, "hero_id": 101, "level": 9}])"));
+    support.SetSelectHero(3);
+    stubs::setAnswer("GameSingleton::getSupportBag", static_cast<void*>(&support));
+    ASSERT_NE(nullptr, game()->GetHeroDetail());
+    EXPECT_EQ(support.GetSelectBagDB(), game()->GetHeroDetail());
+    EXPECT_EQ(9, game()->GetHeroDetail()->level);
+    kelvo::BagDB gallery;
+    stubs::setAnswer("CGalleryMgr::GetSelectBagDB", static_cast<void*>(&gallery));
+    game()->SetDetailId(12, 2);
+    EXPECT_EQ(&gallery, game()->GetHeroDetail());
+    game()->SetDetailId(12, 3);
+    EXPECT_EQ(nullptr, game()->GetHeroDetail());
 }
 
 TEST_F(GameSingletonTest, ServerIdFromNothingIsEmpty) {
