@@ -20,6 +20,7 @@
 #include "fight/model/FightMgr.h"
 #include "fight/board/ZDNChess.h"
 #include "engine/services/SaveWriter.h"
+#include "shell/GameSingleton.h"
 #include "stubs/StubJournal.h"
 
 namespace {
@@ -35,8 +36,8 @@ public:
         if (!mkdtemp(folder)) std::abort();
         m_folder = std::string(folder) + "/";
         engine::FileUtils::shared().setWritablePath(m_folder);
-        stubs::setAnswer("GameSingleton::GetUserId", 77LL);
-        stubs::setAnswer("GameSingleton::GetCurrentServerTimeMs", 1.77e12);
+        kelvo::GameSingleton::shareGameSingleton()->SetUserId(77);
+        kelvo::GameSingleton::shareGameSingleton()->SetServerTimeMsSync(1.77e12);
         mgr()->LoadKeyValue();
         m_board = newBoard();
         for (int n = 0; n < 42; ++n) {

@@ -23,19 +23,12 @@
 #include "io/qkDocument.h"
 #include "net/data/TableCache.h"
 #include "shell/GameSingleton.h"
+#include "stubs/StubJournal.h"
 
-// The game singleton answers the bench's hero library; the fight manager's
-// gate table is another subsystem's, so the map reading is measured alone.
-namespace {
-kelvo::HeroLib* s_heroLib = nullptr;
-}  // namespace
-
+// The game singleton answers the bench's hero library (a stub answer until
+// the singleton makes its own); the fight manager's gate table is another
+// subsystem's, so the map reading is measured alone.
 namespace kelvo {
-GameSingleton* GameSingleton::shareGameSingleton() {
-    static GameSingleton instance;
-    return &instance;
-}
-HeroLib* GameSingleton::getHeroLib() { return s_heroLib; }
 CFightMgr::CFightMgr() = default;
 CFightMgr::~CFightMgr() = default;
 CFightMgr* CFightMgr::GetInstance() {
@@ -91,7 +84,7 @@ const std::vector<unsigned char>& heroCacheBytes() {
         benchFolders();
         Json::Value answer = heroAnswer(2000);
         kelvo::HeroLib lib;
-        s_heroLib = &lib;
+        stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&lib));
         kelvo::HeroLibData data;
         kelvo::NetGetHeroInfo(&data).netReceiveHandle(answer);
         engine::AutoreleasePool::current().drain();
@@ -109,7 +102,7 @@ void BM_HeroTableWrite(benchmark::State& state) {
     int rows = 0;
     for (auto _ : state) {
         kelvo::HeroLib lib;
-        s_heroLib = &lib;
+        stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&lib));
         kelvo::HeroLibData data;
         kelvo::NetGetHeroInfo(&data).netReceiveHandle(answer);
         rows = static_cast<int>(lib.getTree()->count());
@@ -127,7 +120,7 @@ void BM_HeroTableLoad(benchmark::State& state) {
     int rows = 0;
     for (auto _ : state) {
         kelvo::HeroLib lib;
-        s_heroLib = &lib;
+        stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&lib));
         kelvo::HeroLibData data;
         benchmark::DoNotOptimize(data.loadHeroLib());
         rows = static_cast<int>(lib.getTree()->count());

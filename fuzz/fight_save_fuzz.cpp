@@ -16,6 +16,7 @@
 #include "fight/model/FightMgr.h"
 #include "fight/board/FightRandom.h"
 #include "fight/board/ZDNChess.h"
+#include "shell/GameSingleton.h"
 #include "stubs/StubJournal.h"
 
 namespace {
@@ -68,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::RunScope run;
     World& w = world();
     stubs::resetJournal();
-    stubs::setAnswer("GameSingleton::GetUserId", kUserId);
-    stubs::setAnswer("GameSingleton::GetCurrentServerTimeMs", 1.0e12);
+    kelvo::GameSingleton::shareGameSingleton()->SetUserId(static_cast<int>(kUserId));
+    kelvo::GameSingleton::shareGameSingleton()->SetServerTimeMsSync(1.0e12);
     const std::string path = w.folder + "Fight_" + std::to_string(kUserId) + ".data";
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         if (size) std::fwrite(data, 1, size, f);

@@ -8,6 +8,8 @@ class Value;
 
 namespace kelvo {
 
+class BagDB;
+
 class CGalleryMgr {
 public:
     static CGalleryMgr* GetInstance();
@@ -16,6 +18,8 @@ public:
     void OnGetCard(int heroId);
     // Makes the hero the gallery's detail hero.
     void OnSelectHero(int heroId);
+    // The card of the detail hero; null before one is chosen.
+    BagDB* GetSelectBagDB();
     // Remembers which heroes the player owns now.
     void BackupCollectStatus();
     // The version of the gallery's own cache (0 without one).

@@ -20,6 +20,11 @@ void CGalleryMgr::OnGetCard(int heroId) { stubs::record("CGalleryMgr::OnGetCard"
 
 void CGalleryMgr::OnSelectHero(int heroId) { stubs::record("CGalleryMgr::OnSelectHero", heroId); }
 
+BagDB* CGalleryMgr::GetSelectBagDB() {
+    stubs::record("CGalleryMgr::GetSelectBagDB");
+    return static_cast<BagDB*>(stubs::pointerAnswer("CGalleryMgr::GetSelectBagDB"));
+}
+
 void CGalleryMgr::BackupCollectStatus() { stubs::record("CGalleryMgr::BackupCollectStatus"); }
 
 int CGalleryMgr::GetDocVer() { return static_cast<int>(stubs::intAnswer("CGalleryMgr::GetDocVer")); }

@@ -5,12 +5,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/qkAvlTree.h"
 #include "fight/model/FightMgr.h"
 #include "net/data/HeroLib.h"
 #include "net/data/HeroStorageLib.h"
 #include "net/data/MonsterLib.h"
+#include "net/data/SceneData.h"
 #include "net/data/SkillTree.h"
 #include "net/data/TableCache.h"
+#include "shell/GameSingleton.h"
 #include "shell/platform/UserSetting.h"
 #include "stubs/StubJournal.h"
 #include "world/GatePointConfig.h"
@@ -163,7 +166,8 @@ FightFixtureWorld::FightFixtureWorld(const FightFixture& fixture)
       m_heroes(new HeroLib()),
       m_skills(new skillTree()),
       m_storage(new HeroStorageLib()),
-      m_monsters(new MonsterLib()) {
+      m_monsters(new MonsterLib()),
+      m_scene(new SceneData()) {
     answer();
     CUserSetting* settings = CUserSetting::GetInstance();
     for (int i = 0; i < 3; ++i) {
@@ -211,16 +215,22 @@ void FightFixtureWorld::answer() {
     stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(m_skills.get()));
     stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(m_storage.get()));
     stubs::setAnswer("GameSingleton::getMonsterLib", static_cast<void*>(m_monsters.get()));
-    stubs::setAnswer("GameSingleton::GetCurrentServerTimeMs", m_fixture.serverTimeMs);
-    stubs::setAnswer("GameSingleton::GetUserId", 1LL);
-    stubs::setAnswer("GameSingleton::getGateAssess", m_fixture.assessment);
+    GameSingleton* game = GameSingleton::shareGameSingleton();
+    // Synced on the replay's own clock: the server time runs with its frames.
+    game->SetServerTimeMsSync(m_fixture.serverTimeMs);
+    game->SetUserId(1);
+    passIdConfig* pass = passIdConfig::create();
+    pass->assess = m_fixture.assessment;
+    m_scene->getPassIdTree()->setObject(std::to_string(m_fixture.passId), pass);
+    stubs::setAnswer("GameSingleton::getSceneData", static_cast<void*>(m_scene.get()));
 }
 
 FightFixtureWorld::~FightFixtureWorld() {
     CUserSetting* settings = CUserSetting::GetInstance();
     for (int i = 0; i < 3; ++i) settings->SetInt(kSettingKeys[i], m_savedSettings[i]);
-    for (const char* call : {"GameSingleton::getHeroLib", "GameSingleton::getSkillTree",
-                             "GameSingleton::getHeroStorageLib", "GameSingleton::getMonsterLib"})
+    for (const char* call :
+         {"GameSingleton::getHeroLib", "GameSingleton::getSkillTree", "GameSingleton::getHeroStorageLib",
+          "GameSingleton::getMonsterLib", "GameSingleton::getSceneData"})
         stubs::setAnswer(call, static_cast<void*>(nullptr));
     CFightMgr* mgr = CFightMgr::GetInstance();
     mgr->LoadMyTeamHeroes();  // drops the cards it retained

@@ -16,6 +16,7 @@ namespace kelvo {
 class HeroLib;
 class HeroStorageLib;
 class MonsterLib;
+class SceneData;
 class skillTree;
 
 struct FightInput {
@@ -71,6 +72,8 @@ private:
     std::unique_ptr<skillTree> m_skills;
     std::unique_ptr<HeroStorageLib> m_storage;
     std::unique_ptr<MonsterLib> m_monsters;
+    // The gate's record, for its assessment text.
+    std::unique_ptr<SceneData> m_scene;
     int m_savedSettings[3] = {0, 0, 0};
 };
 

@@ -25,6 +25,7 @@
 #include "net/data/HeroStorageLib.h"
 #include "net/data/MonsterLib.h"
 #include "shell/Subject.h"
+#include "shell/GameSingleton.h"
 #include "stubs/StubJournal.h"
 
 namespace kelvo {
@@ -500,7 +501,7 @@ private:
 
     static std::string savePath() {
         return engine::FileUtils::shared().getWritablePath() +
-               format("Fight_%d.data", static_cast<int>(stubs::intAnswer("GameSingleton::GetUserId")));
+               format("Fight_%d.data", GameSingleton::shareGameSingleton()->GetUserId());
     }
 
     static void copySave(const std::string& path) {

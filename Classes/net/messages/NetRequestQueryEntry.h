@@ -1,4 +1,6 @@
 // "gate.gateWay.queryEntry": asks the gate for the game server's address.
+// Also the one message that answers the network manager's connect and
+// disconnect events: its callbacks move the login driver's status.
 #pragma once
 
 #include "engine/base/Object.h"
@@ -13,8 +15,13 @@ public:
     // Registers the route.
     NetRequestQueryEntry();
     void request(const char* user, const char* password);
-    // The base handler; the reply handling lands with the message itself.
+    // An error (a code's text or the "error" text) is a tip and status 0;
+    // otherwise the game server's address and its link.
     void netReceiveHandle(Json::Value& message) override;
+    // By the connection status at entry; always true (no later delegate).
+    bool connectCb(Json::Value& message) override;
+    // The reason is null or "detect".
+    bool disconnectCb(Json::Value& message) override;
 };
 
 }  // namespace kelvo

@@ -13,6 +13,7 @@
 #include "Classes/fight/FightValueSupport.h"
 #include "engine/base/AutoreleasePool.h"
 #include "fight/model/FightMgr.h"
+#include "shell/GameSingleton.h"
 #include "net/data/HeroStorageLib.h"
 #include "net/data/SkillTree.h"
 #include "shell/Subject.h"
@@ -44,9 +45,11 @@ protected:
         mgr->AddObserver(&events);
         freshJournal();
     }
-    // An empty journal; answers are forgotten too, but for the tables.
+    // An empty journal and a fresh game singleton; answers are forgotten
+    // too, but for the tables.
     void freshJournal() {
         stubs::resetJournal();
+        kelvo::GameSingleton::purgeGameSingleton();
         stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(&skills));
         stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(&storage));
     }
@@ -55,6 +58,7 @@ protected:
         kelvo::SetFightTraceSink(nullptr, nullptr);
         for (int side = 0; side < kelvo::kFightSides; ++side) mgr->GetFightInfo(side) = kelvo::FIGHT_INFO();
         stubs::resetJournal();
+        kelvo::GameSingleton::purgeGameSingleton();
         mgr->Reset();
         engine::AutoreleasePool::current().drain();
     }

@@ -19,6 +19,7 @@
 #include "fight/model/FightMgr.h"
 #include "fight/board/ZDNChess.h"
 #include "net/data/SkillTree.h"
+#include "shell/GameSingleton.h"
 #include "shell/ui/ConfirmLayer.h"
 #include "shell/text/StringMgr.h"
 #include "shell/platform/UserSetting.h"
@@ -113,7 +114,7 @@ protected:
         ASSERT_TRUE(engine::ScriptHost::shared().runScriptText(formulaScript(), "skills.js"));
         tree = new kelvo::skillTree();
         stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(tree));
-        stubs::setAnswer("GameSingleton::GetCurrentServerTimeMs", 0.0);
+        kelvo::GameSingleton::shareGameSingleton()->SetServerTimeMsSync(0.0);
         mgr = kelvo::CFightMgr::GetInstance();
         mgr->SetFightMode(1);
         clearSides();
@@ -195,7 +196,7 @@ protected:
         return lines;
     }
     void markJournal() { journalMark = stubs::journal().size(); }
-    static void setServerMs(double ms) { stubs::setAnswer("GameSingleton::GetCurrentServerTimeMs", ms); }
+    static void setServerMs(double ms) { kelvo::GameSingleton::shareGameSingleton()->SetServerTimeMsSync(ms); }
 
     stubs::ScopedJournal journal;
     size_t journalMark = 0;

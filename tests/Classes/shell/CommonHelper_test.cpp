@@ -6,6 +6,7 @@
 
 #include "Classes/shell/ShellTestSupport.h"
 #include "shell/CommonHelper.h"
+#include "shell/GameSingleton.h"
 #include "shell/text/StringMgr.h"
 #include "stubs/StubJournal.h"
 #include "support/TestSupport.h"
@@ -151,7 +152,7 @@ protected:
         t.tm_min = minute;
         t.tm_isdst = 0;
         const double seconds = static_cast<double>(std::mktime(&t));
-        stubs::setAnswer("GameSingleton::GetCurrentServerTimeMs", seconds * 1000.0 + 250.0);
+        kelvo::GameSingleton::shareGameSingleton()->SetServerTimeMsSync(seconds * 1000.0 + 250.0);
     }
     static kelvo::GatePointConfig weekly(const std::string& today) {
         // Other days closed all day long, so only today's entry decides.

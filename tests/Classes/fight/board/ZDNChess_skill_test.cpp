@@ -13,6 +13,7 @@
 #include "fight/board/ZDNChess.h"
 #include "io/qkDocument.h"
 #include "net/data/MonsterLib.h"
+#include "shell/GameSingleton.h"
 #include "stubs/StubJournal.h"
 #include "support/EngineTest.h"
 #include "support/TestSupport.h"
@@ -145,7 +146,7 @@ TEST_F(SkillTest, ColourChanges) {
     } cases[] = {{"to 5", 5, true, false}, {"to 2", 2, true, true}, {"to 6", 6, false, true}};
     // The end of a colour change saves the fight.
     testsupport::ScopedFileFolders folders;
-    stubs::setAnswer("GameSingleton::GetUserId", 77LL);
+    kelvo::GameSingleton::shareGameSingleton()->SetUserId(77);
     mgr->LoadKeyValue();
     mgr->SetGateFootPrint(204);
     const std::string save = folders.writable() + "Fight_77.data";

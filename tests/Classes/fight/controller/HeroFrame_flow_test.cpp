@@ -18,6 +18,7 @@
 #include "net/data/HeroStorageLib.h"
 #include "net/data/MonsterLib.h"
 #include "net/data/SkillTree.h"
+#include "shell/GameSingleton.h"
 #include "shell/text/StringMgr.h"
 #include "shell/platform/UserSetting.h"
 #include "stubs/StubJournal.h"
@@ -61,6 +62,7 @@ protected:
         mgr->SetFightMode(1);
         mgr->SetActMode(0);
         stubs::resetJournal();
+        kelvo::GameSingleton::purgeGameSingleton();
         stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(&skills));
         stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(&storage));
         stubs::setAnswer("GameSingleton::getMonsterLib", static_cast<void*>(&monsters));
@@ -412,13 +414,12 @@ TEST_F(HeroFrameFlow, DefeatByActModeAndMap) {
     this->frame(1.0f / 60);
     for (const auto& c : cases) {
         mgr->SetActMode(c.actMode);
-        stubs::setAnswer("GameSingleton::getIsInNewMap", static_cast<long long>(c.newMap));
         setFightValue(0, 1, 1, 0, 0.00005f);
         setFightValue(0, 6, 1, 0, 1000);
         mgr->SetFightResultType(-1);
         presenter.lines.clear();
         stubs::resetJournal();
-        stubs::setAnswer("GameSingleton::getIsInNewMap", static_cast<long long>(c.newMap));
+        kelvo::GameSingleton::shareGameSingleton()->setIsInNewMap(c.newMap != 0);
         EXPECT_EQ(1, hf->ProcessDefeatCheck(true));
         std::vector<std::string> journal;
         for (const std::string& line : stubs::journal())

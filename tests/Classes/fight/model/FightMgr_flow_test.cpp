@@ -13,6 +13,7 @@
 #include "io/qkDocument.h"
 #include "net/data/MonsterLib.h"
 #include "net/qkNetManager.h"
+#include "shell/GameSingleton.h"
 #include "world/InterludeLayer.h"
 #include "shell/text/IniMgr.h"
 #include "shell/text/StringMgr.h"
@@ -148,7 +149,7 @@ TEST_F(FightFlow, ResetInsideTheFightSceneChangesNothing) {
         ASSERT_TRUE(save.saveFile("Fight_77.data"));
     }
     freshJournal();
-    stubs::setAnswer("GameSingleton::GetUserId", 77LL);
+    kelvo::GameSingleton::shareGameSingleton()->SetUserId(77);
     navtest::start({17});
     mgr->SetFightResultType(0);
     mgr->Reset();
@@ -183,7 +184,7 @@ TEST_F(FightFlow, FightStartInEndlessTrialGrantsTheBudgetThenDropsIt) {
     EXPECT_FLOAT_EQ(0, plain(0, 12, 0));
     EXPECT_EQ(1, casts(0, 7001, 0));
     EXPECT_EQ((Lines{"CFightMgr::ForgetGuideExtraSkill"}), linesOf("CFightMgr::ForgetGuideExtraSkill"));
-    EXPECT_TRUE(stubs::journalHas("GameSingleton::setShowAssess true"));
+    EXPECT_TRUE(kelvo::GameSingleton::shareGameSingleton()->canShowAssess());
     EXPECT_TRUE(stubs::journalHas("CFightMgr::TagChessLayout"));
     EXPECT_FALSE(mgr->IsLoading());
     EXPECT_EQ(0, mgr->GetEnemyLaterAction()["hp"].asInt());
@@ -199,9 +200,10 @@ TEST_F(FightFlow, FightStartInANormalGateKeepsTheBudget) {
     events.lines.clear();
     mgr->SetFightMode(3);
     freshJournal();
+    kelvo::GameSingleton::shareGameSingleton()->setShowAssess(true);
     mgr->FightStart();
     EXPECT_EQ((Lines{"9 0", "3 0", "1 0"}), events.lines);
-    EXPECT_TRUE(linesOf("GameSingleton::setShowAssess").empty());
+    EXPECT_TRUE(kelvo::GameSingleton::shareGameSingleton()->canShowAssess()) << "left as it was";
 }
 
 TEST_F(FightFlow, FightNextClearsTheEnemyAndKeepsTheGuideSkill) {
@@ -356,7 +358,8 @@ TEST_F(FightFlow, RoundEndAndTimer) {
     EXPECT_EQ((Lines{"NetFightPVPRoundOver::request"}), linesOf("NetFightPVPRoundOver"));
     // The timer ends the own side's expired timed buffs only.
     for (int side = 0; side < kelvo::kFightSides; ++side) mgr->GetFightInfo(side).buffs.push_back(timedBuff(side));
-    stubs::setAnswer("GameSingleton::GetCurrentServerTimeMs", 500.0);
+    testsupport::ScopedManualClock clock;
+    kelvo::GameSingleton::shareGameSingleton()->SetServerTimeMsSync(500.0);
     mgr->Process(1.0f);
     EXPECT_TRUE(mgr->GetFightInfo(0).buffs.empty());
     EXPECT_EQ(1u, mgr->GetFightInfo(1).buffs.size());
@@ -387,7 +390,7 @@ TEST_F(FightFlow, OperQuitTextsPerMode) {
         EXPECT_EQ((Lines{std::string("MsgBox 16, ") + c.text + ", 0, null, true"}), linesOf("MsgBox")) << c.mode;
     }
     freshJournal();
-    stubs::setAnswer("GameSingleton::getIsInNewMap", 1LL);
+    kelvo::GameSingleton::shareGameSingleton()->setIsInNewMap(true);
     kelvo::CFightMgr::OnOperQuit();
     EXPECT_EQ((Lines{"TipBox guide, false"}), linesOf("TipBox"));
     EXPECT_TRUE(linesOf("MsgBox").empty());
@@ -415,6 +418,7 @@ TEST_F(FightFlow, QuitShowsTheInterludeOnlyAfterAFirstWin) {
         mgr->SetPassTime(c.passTime);
         mgr->SetActMode(c.act);
         freshJournal();
+        kelvo::GameSingleton::shareGameSingleton()->setShowAssess(true);
         stubs::setAnswer("InterludeLayer::create", static_cast<void*>(&interlude));
         navtest::start({17, 38});
         const navtest::Shown fight;
@@ -423,53 +427,50 @@ TEST_F(FightFlow, QuitShowsTheInterludeOnlyAfterAFirstWin) {
         if (fight.switched()) calls.push_back(navtest::where());
         EXPECT_EQ(c.calls, calls) << c.result << " " << c.passTime << " " << c.act;
         EXPECT_EQ(-1, mgr->GetGateFootPrint()) << "the save is cleared";
-        EXPECT_TRUE(stubs::journalHas("GameSingleton::setShowAssess false"));
+        EXPECT_FALSE(kelvo::GameSingleton::shareGameSingleton()->canShowAssess());
     }
     CIniMgr::GetInstance()->Reload("ini/interlude.ini");
 }
 
 TEST_F(FightFlow, ReturnToWorldPerCase) {
+    // Each case starts on the flag "back to area" set and no clouds; the map
+    // kind follows the gate (above 9999 the guide map), whatever it was.
     struct Case {
-        int differentGate, newMap, result, gate;
-        Lines calls;
+        int differentGate;
+        bool newMapBefore;
+        int result, gate;
+        bool newMap, backToArea;
+        int clouds;
+        const char* scene;
     };
     const Case cases[] = {
-        {4, 0, 0, 12, {"GameSingleton::setMapType 12", "at 54, 0, 0 back 17"}},
-        {0,
-         1,
-         0,
-         0,
-         {"GameSingleton::setMapType 0", "GameSingleton::setCurPassId 0", "GameSingleton::setMapType 0",
-          "GameSingleton::setGameBackToArea false", "at 17, 0, 0 back 17"}},
-        {0, 1, 1, 0, {"GameSingleton::setMapType 0", "GameSingleton::setGameBackToArea false", "at 17, 0, 0 back 17"}},
-        {0,
-         0,
-         0,
-         12,
-         {"GameSingleton::setMapType 12", "GameSingleton::setRunCloudNum 9", "GameSingleton::setGameBackToArea true",
-          "GameSingleton::backMainMap 12", "at 17, 0, 0 back 17"}},
-        {0,
-         0,
-         1,
-         0,
-         {"GameSingleton::setMapType 0", "GameSingleton::setGameBackToArea false", "GameSingleton::backMainMap 0",
-          "at 17, 0, 0 back 17"}},
+        {4, false, 0, 12, false, true, 0, "at 54, 0, 0 back 17"},
+        {0, false, 0, 10001, true, false, 0, "at 17, 0, 0 back 17"},
+        {0, false, 1, 10001, true, false, 0, "at 17, 0, 0 back 17"},
+        {0, false, 0, 12, false, true, 9, "at 17, 0, 0 back 17"},
+        {0, false, 0, 4, false, false, 9, "at 17, 0, 0 back 17"},
+        {0, false, 1, 0, false, false, 0, "at 17, 0, 0 back 17"},
+        {0, true, 0, 0, false, false, 9, "at 17, 0, 0 back 17"},
     };
     for (const Case& c : cases) {
         freshJournal();
-        stubs::setAnswer("GameSingleton::getDifferentGate", static_cast<long long>(c.differentGate));
-        stubs::setAnswer("GameSingleton::getIsInNewMap", static_cast<long long>(c.newMap));
-        stubs::setAnswer("GameSingleton::getCurPassId", static_cast<long long>(c.gate));
-        stubs::setAnswer("GameSingleton::getRecordPassId", 9LL);
+        kelvo::GameSingleton* game = kelvo::GameSingleton::shareGameSingleton();
+        game->setDifferentGate(c.differentGate);
+        game->setIsInNewMap(c.newMapBefore);
+        game->setCurPassId(c.gate);
+        game->setRecordPassId(9);
+        game->setGameBackToArea(true);
         mgr->SetFightResultType(c.result);
         traces.clear();
         navtest::start({17, 38});
         mgr->ReturnToWorld();
-        Lines calls;
-        for (const std::string& l : stubs::journal())
-            if (l.rfind("GameSingleton::set", 0) == 0 || l.rfind("GameSingleton::back", 0) == 0) calls.push_back(l);
-        calls.push_back(navtest::where());
-        EXPECT_EQ(c.calls, calls) << c.differentGate << c.newMap << c.result << c.gate;
+        const std::string label = std::to_string(c.differentGate) + " " + std::to_string(c.result) + " " +
+                                  std::to_string(c.gate) + (c.newMapBefore ? " new" : "");
+        EXPECT_EQ(c.scene, navtest::where()) << label;
+        EXPECT_EQ(c.newMap, game->getIsInNewMap()) << label;
+        EXPECT_EQ(c.backToArea, game->getGameBackToArea()) << label;
+        EXPECT_EQ(c.clouds, game->getRunCloudNum()) << label;
+        EXPECT_EQ(c.gate, game->getCurPassId()) << label;
         EXPECT_EQ((Lines{"ReturnToWorld Begin", "ReturnToWorld End"}), traces);
     }
 }
@@ -497,8 +498,8 @@ protected:
         fixture.SetUp();
         board = new kelvo::ChessBoard(6, 7, 90, 90);
         scene->addChild(board->getBoardPicture());
-        stubs::setAnswer("GameSingleton::getUserLevel", 23LL);
-        stubs::setAnswer("GameSingleton::getUserExp", 1234.5);
+        kelvo::GameSingleton::shareGameSingleton()->setUserLevel(23);
+        kelvo::GameSingleton::shareGameSingleton()->setUserExp(1234.5);
         fixture.mgr->OnInitChessBoard(6, 7, board);
     }
     void TearDown() override {

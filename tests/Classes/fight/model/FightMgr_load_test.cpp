@@ -12,6 +12,7 @@
 #include "fight/model/FightMgr.h"
 #include "formulas/Formula.h"
 #include "net/data/MonsterLib.h"
+#include "shell/GameSingleton.h"
 #include "shell/text/StringMgr.h"
 #include "stubs/StubJournal.h"
 #include "support/TestSupport.h"
@@ -50,7 +51,7 @@ TEST_F(FightLoad, OwnSideFromTheLineUp) {
         kelvo::HeroStorageLib cards;
         stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(&cards));
         stubs::setAnswer("CustomizeChallengeMgr::getSelectAction", static_cast<long long>(c.actPlus));
-        stubs::setAnswer("GameSingleton::GetUserId", 777LL);
+        kelvo::GameSingleton::shareGameSingleton()->SetUserId(777);
         for (const Card& card : c.cards) {
             kelvo::BagDB* bag = kelvo::BagDB::create();
             bag->id = card.id;

@@ -13,11 +13,14 @@
 #include "Classes/formulas/FormulaTestSupport.h"
 #include "Classes/net/NetJson.h"
 #include "Classes/shell/ShellTestSupport.h"
+#include "base/qkAvlTree.h"
 #include "engine/script/ScriptHost.h"
 #include "fight/model/FightMgr.h"
 #include "net/messages/NetFightPVEResultSave.h"
 #include "net/messages/NetFightRebirth.h"
+#include "net/data/SceneData.h"
 #include "net/data/SupportBag.h"
+#include "shell/GameSingleton.h"
 #include "shell/text/IniMgr.h"
 #include "stubs/StubJournal.h"
 #include "support/TestSupport.h"
@@ -44,6 +47,15 @@ protected:
         mgr->SetFightResultType(-1);
         freshJournal();
     }
+    // The gate's assessment text in the scene data the singleton answers.
+    void gateAssess(const char* text) {
+        kelvo::passIdConfig* pass = kelvo::passIdConfig::create();
+        pass->assess = text;
+        scene.getPassIdTree()->setObject(std::to_string(kGate), pass);
+        stubs::setAnswer("GameSingleton::getSceneData", static_cast<void*>(&scene));
+    }
+    kelvo::SceneData scene;
+
     // The bodies sent with the PvE result message.
     static Lines bodies() {
         Lines out;
@@ -107,8 +119,8 @@ TEST_F(FightResult, MessageBodiesByTypeAndActMode) {
         stubs::setAnswer("CAchievementMgr::GenerateFightStatisticsInfo", R"({"combo":3})");
         stubs::setAnswer("DungeonInfoMgr::getAspt", 950LL);
         stubs::setAnswer("CustomizeChallengeMgr::getSelectGroup", 6LL);
-        stubs::setAnswer("GameSingleton::getGateAssess", "8|12");
-        stubs::setAnswer("GameSingleton::getEnergyNum", 33LL);
+        gateAssess("8|12");
+        kelvo::GameSingleton::shareGameSingleton()->setEnergyNum(33);
         mgr->ReportFightResult(c.type);
         EXPECT_EQ((Lines{c.body}), bodies());
         EXPECT_EQ(c.type, mgr->GetFightResultType());
@@ -122,7 +134,8 @@ TEST_F(FightResult, MessageBodiesByTypeAndActMode) {
         } else {
             EXPECT_EQ(-1, compare);
         }
-        EXPECT_EQ(c.type == 0 && c.act == 0, stubs::journalHas("GameSingleton::saveAssess 204, 3"));
+        EXPECT_EQ(c.type == 0 && c.act == 0 ? 3 : 0, kelvo::GameSingleton::shareGameSingleton()->findAssess(204))
+            << "the stars of the gate";
         EXPECT_EQ(kGate, mgr->GetGateFootPrint()) << "the save stays until the reply";
     }
     // Only PvE fights report.
@@ -178,7 +191,7 @@ TEST_F(FightResult, ChatGuideAndTheGuideStepOfAWin) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         freshJournal();
-        stubs::setAnswer("GameSingleton::getCurPassId", static_cast<long long>(c.current));
+        kelvo::GameSingleton::shareGameSingleton()->setCurPassId(static_cast<int>(c.current));
         stubs::setAnswer("GuideStepLayer::hasSearchItem", static_cast<long long>(c.searchItem));
         stubs::setAnswer("CFightMgr::GetNotifyGuideStep", static_cast<long long>(c.notifyStep));
         if (c.layer) stubs::setAnswer("GameSingleton::getGuideStepContent", static_cast<void*>(&guide));
@@ -201,15 +214,17 @@ TEST_F(FightResult, TheReplyEndsTheFight) {
         Lines calls;
         Lines events;
         const char* analytics;
+        int passAfter;
     };
     const Case cases[] = {
         {"won",
          0,
          R"({"pass_id": 205, "ach": {"a": 1}, "help_del": [12]})",
-         {"GameSingleton::setCurPassId 205", "CAchievementMgr::OnAchiFlush {\"a\":1}"},
+         {"CAchievementMgr::OnAchiFlush {\"a\":1}"},
          {"25 0"},
-         "Analytics_FinishStage [204]"},
-        {"lost, bare reply", 2, "{}", {"at 17, 0, 0 back 17"}, {}, "Analytics_FailStage [204]"},
+         "Analytics_FinishStage [204]",
+         205},
+        {"lost, bare reply", 2, "{}", {"at 17, 0, 0 back 17"}, {}, "Analytics_FailStage [204]", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,12 +237,12 @@ TEST_F(FightResult, TheReplyEndsTheFight) {
         navtest::start({17, 38});  // the fight, entered from the world map
         const navtest::Shown fight;
         mgr->OnReceiveFightResult(parse(c.reply));
-        Lines calls = linesOf("GameSingleton::setCurPassId");
-        for (const std::string& line : linesOf("CAchievementMgr")) calls.push_back(line);
+        Lines calls = linesOf("CAchievementMgr");
         // Leaving the fight pushes nothing.
         if (fight.switched()) calls.push_back(navtest::where());
         EXPECT_EQ(c.calls, calls);
         EXPECT_EQ(c.events, events.lines);
+        EXPECT_EQ(c.passAfter, kelvo::GameSingleton::shareGameSingleton()->getCurPassId());
         EXPECT_EQ(-1, mgr->GetGateFootPrint()) << "the save goes with the reply";
         EXPECT_TRUE(logs.contains(c.analytics));
     }
@@ -247,13 +262,11 @@ TEST_F(FightResult, AssessmentStars) {
     };
     for (const Case& c : cases) {
         freshJournal();
-        stubs::setAnswer("GameSingleton::getGateAssess", c.text);
+        gateAssess(c.text);
         mgr->SetActMode(c.act);
         mgr->GetFightInfo(0).round = c.rounds;
         EXPECT_EQ(c.stars, mgr->Assess()) << c.text << " act " << c.act << " rounds " << c.rounds;
-        const Lines saved = linesOf("GameSingleton::saveAssess");
-        EXPECT_EQ(c.stars ? Lines{"GameSingleton::saveAssess 204, " + std::to_string(c.stars)} : Lines{}, saved)
-            << c.text;
+        EXPECT_EQ(c.stars, kelvo::GameSingleton::shareGameSingleton()->findAssess(204)) << c.text << " saved";
     }
 }
 
@@ -385,7 +398,7 @@ TEST_F(FightResult, TheMessagesRepliesReachTheManager) {
     events.lines.clear();
     Json::Value reply = parse(R"({"pass_id": 205})");
     result->netReceiveHandle(reply);
-    EXPECT_EQ((Lines{"GameSingleton::setCurPassId 205"}), linesOf("GameSingleton::setCurPassId"));
+    EXPECT_EQ(205, kelvo::GameSingleton::shareGameSingleton()->getCurPassId());
     EXPECT_EQ((Lines{"25 0"}), events.lines);
     result->release();
 }

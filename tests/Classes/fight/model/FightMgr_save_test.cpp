@@ -17,6 +17,7 @@
 #include "fight/board/ZDNChess.h"
 #include "engine/services/SaveWriter.h"
 #include "io/qkDocument.h"
+#include "shell/GameSingleton.h"
 #include "stubs/StubJournal.h"
 #include "support/EngineTest.h"
 #include "support/SaveWriterFixture.h"
@@ -259,8 +260,8 @@ const std::string kClearedSave = std::string("Fight") + '\0' +
 Fight capture(CFightMgr* mgr, ChessBoard* board) {
     Fight f;
     f.footPrint = mgr->GetGateFootPrint();
-    f.worldScene = static_cast<int>(stubs::intAnswer("GameSingleton::getWorldSceneId"));
-    f.areaScene = static_cast<int>(stubs::intAnswer("GameSingleton::getAreaSceneId"));
+    f.worldScene = kelvo::GameSingleton::shareGameSingleton()->getWorldSceneId();
+    f.areaScene = kelvo::GameSingleton::shareGameSingleton()->getAreaSceneId();
     f.groupIndex = mgr->GetMonsterGroupIndex();
     f.fightMode = mgr->GetFightMode();
     f.actMode = mgr->GetActMode();
@@ -344,8 +345,9 @@ protected:
         RunningSceneFixture::SetUp();
         mgr = CFightMgr::GetInstance();
         mgr->SetFightMode(1);
-        stubs::setAnswer("GameSingleton::GetUserId", static_cast<long long>(kUserId));
-        stubs::setAnswer("GameSingleton::GetCurrentServerTimeMs", static_cast<double>(kNow + 5000));
+        kelvo::GameSingleton::purgeGameSingleton();
+        kelvo::GameSingleton::shareGameSingleton()->SetUserId(static_cast<int>(kUserId));
+        kelvo::GameSingleton::shareGameSingleton()->SetServerTimeMsSync(static_cast<double>(kNow + 5000));
         mgr->LoadKeyValue();  // names the file; there is none yet
         wipe();
     }
@@ -436,7 +438,7 @@ TEST_F(FightSaveTest, TheAssembledFileResumesAndIsWrittenBackByteForByte) {
     EXPECT_EQ(f.random.cells, random.GetShuffledCells());
     EXPECT_EQ(mgr->GetGateFootPrint(), mgr->GetPassId());
     EXPECT_EQ(1, count("CustomizeChallengeMgr::addActMove 3")) << "the reward piece's trial move";
-    EXPECT_EQ(1, count("GameSingleton::setWorldSceneId 3"));
+    EXPECT_EQ(3, kelvo::GameSingleton::shareGameSingleton()->getWorldSceneId());
 
     mgr->SaveData();
     const std::string written = saved();
@@ -452,8 +454,8 @@ TEST_F(FightSaveTest, RoundTripIntoAFreshManagerAndBoard) {
     mgr->SetGateFootPrint(f.footPrint);
     mgr->SetMonsterGroupIndex(f.groupIndex);
     mgr->SetActMode(f.actMode);
-    stubs::setAnswer("GameSingleton::getWorldSceneId", static_cast<long long>(f.worldScene));
-    stubs::setAnswer("GameSingleton::getAreaSceneId", static_cast<long long>(f.areaScene));
+    kelvo::GameSingleton::shareGameSingleton()->setWorldSceneId(f.worldScene);
+    kelvo::GameSingleton::shareGameSingleton()->setAreaSceneId(f.areaScene);
     stubs::setAnswer("CustomizeChallengeMgr::getCountPoints", static_cast<long long>(f.countPoints));
     stubs::setAnswer("CustomizeChallengeMgr::getSelect", static_cast<long long>(f.select));
     for (int i = 0; i < 9; ++i) mgr->StatisticsUpdate(4 + i, f.statistics[static_cast<size_t>(i)]);
@@ -550,7 +552,7 @@ TEST_F(FightSaveTest, ATimedBuffsEndIsTheNearestServerTimeWithItsLowBits) {
     for (const auto& c : cases) {
         f.sides[0].buffs[1].expiry = c.end;
         writeSave(assemble(f));
-        stubs::setAnswer("GameSingleton::GetCurrentServerTimeMs", static_cast<double>(c.now));
+        kelvo::GameSingleton::shareGameSingleton()->SetServerTimeMsSync(static_cast<double>(c.now));
         mgr->LoadFightValue();
         ASSERT_EQ(2u, mgr->GetFightInfo(0).buffs.size()) << c.name;
         const kelvo::FIGHT_BUFF& timed = mgr->GetFightInfo(0).buffs[1];
@@ -570,7 +572,7 @@ TEST_F(FightSaveTest, ADocumentOfAnotherVersionIsIgnored) {
     EXPECT_EQ(0, mgr->GetReloadPassId());
     EXPECT_EQ(0, mgr->GetMonsterGroupIndex());
     EXPECT_EQ(0, mgr->GetActMode());
-    EXPECT_FALSE(stubs::journalHas("GameSingleton::setWorldSceneId 3"));
+    EXPECT_EQ(0, kelvo::GameSingleton::shareGameSingleton()->getWorldSceneId()) << "the scene is not read";
     EXPECT_EQ(nullptr, board->getChess(0, 0)) << "no board dealt";
     EXPECT_EQ(6, mgr->GetFightInfo(0).round);
     EXPECT_EQ(8, mgr->StatisticsGet(4));
@@ -599,8 +601,8 @@ TEST_F(FightSaveTest, ClearingTheFootPrintLeavesOnlyIt) {
     EXPECT_EQ(-1, mgr->GetPassId());
     EXPECT_EQ(0, mgr->GetMonsterGroupIndex());
     EXPECT_EQ(0, mgr->GetActMode());
-    EXPECT_EQ(0, stubs::intAnswer("GameSingleton::getWorldSceneId"));
-    EXPECT_EQ(0, stubs::intAnswer("GameSingleton::getAreaSceneId"));
+    EXPECT_EQ(0, kelvo::GameSingleton::shareGameSingleton()->getWorldSceneId());
+    EXPECT_EQ(0, kelvo::GameSingleton::shareGameSingleton()->getAreaSceneId());
     EXPECT_EQ(0, stubs::intAnswer("CustomizeChallengeMgr::getCountPoints"));
     EXPECT_EQ(0, stubs::intAnswer("CustomizeChallengeMgr::getSelect"));
 
@@ -659,7 +661,7 @@ TEST_F(FightSaveTest, OnlyAPlayersPvEFightIsSaved) {
     EXPECT_FALSE(stubs::journalHas("TipBox Save Board Error, false"));
     mgr->SetFightMode(1);
 
-    stubs::setAnswer("GameSingleton::GetUserId", 0LL);
+    kelvo::GameSingleton::shareGameSingleton()->SetUserId(0);
     mgr->LoadKeyValue();
     mgr->SetGateFootPrint(204);
     mgr->SaveData();

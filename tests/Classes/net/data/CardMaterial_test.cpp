@@ -13,6 +13,7 @@
 #include "net/data/CardMaterial.h"
 #include "net/data/FragmentMgr.h"
 #include "net/data/HeroLib.h"
+#include "shell/GameSingleton.h"
 #include "shell/Subject.h"
 #include "stubs/StubJournal.h"
 
@@ -150,13 +151,16 @@ TEST_F(CardMaterialTest, SynthesisNeedAndEffect) {
     EXPECT_EQ(2147483647, mgr->GetSyntheticNeed(6));
 
     stubs::resetJournal();
+    kelvo::GameSingleton::purgeGameSingleton();
     navtest::start({24});
     mgr->ReqSynthetic(5);
     mgr->OnSyntheticSuc();
     // The request itself is the synthesis message's (its own tests).
-    EXPECT_EQ((std::vector<std::string>{"GameSingleton::setHeroInfoState 4", "CGalleryMgr::OnSelectHero 5"}),
-              stubs::journal());
+    EXPECT_EQ((std::vector<std::string>{"CGalleryMgr::OnSelectHero 5"}), stubs::journal());
     EXPECT_EQ("at 20, 0, 0 back 24", navtest::where()) << "the synthesis screen, pushed";
+    EXPECT_EQ(4, kelvo::GameSingleton::shareGameSingleton()->getHeroInfoState())
+        << "the hero screen opens on the synthesis";
+    kelvo::GameSingleton::purgeGameSingleton();
     EXPECT_EQ(0, mgr->GetInfoCount());
 }
 

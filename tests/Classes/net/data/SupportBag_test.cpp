@@ -13,6 +13,7 @@
 #include "net/data/HeroLib.h"
 #include "net/data/HeroStorageLib.h"
 #include "net/data/SupportBag.h"
+#include "shell/GameSingleton.h"
 #include "stubs/StubJournal.h"
 
 namespace {
@@ -146,18 +147,19 @@ TEST_F(SupportBagTest, SceneSevenIsRebuiltOnlyWhenRunning) {
 }
 
 TEST_F(SupportBagTest, NewAidMarksTheWorldMap) {
-    const auto marks = [] {
-        const std::vector<std::string> lines = stubs::journal();
-        return std::count(lines.begin(), lines.end(), "GameSingleton::setIsWorldReceiveSupportBag true");
-    };
+    kelvo::GameSingleton::purgeGameSingleton();
+    const auto marked = [] { return kelvo::GameSingleton::shareGameSingleton()->getIsWorldReceiveSupportBag(); };
     m_bag.AddSupportHeroes(parse(R"([{"id": 1}])"));
-    EXPECT_EQ(0, marks()) << "hasNewAid defaults to false";
+    EXPECT_FALSE(marked()) << "hasNewAid defaults to false";
     engine::UserDefault::shared().setBoolForKey("hasNewAid", true);
     m_bag.AddSupportHeroes(parse("[]"));
-    EXPECT_EQ(0, marks()) << "an empty list marks nothing";
+    EXPECT_FALSE(marked()) << "an empty list marks nothing";
     m_bag.AddSupportHeroes(parse(R"([{"id": 2}])"));
-    EXPECT_EQ(1, marks());
-    EXPECT_FALSE(stubs::journalHas("GameSingleton::setIsWorldReceiveSupportBag false"));
+    EXPECT_TRUE(marked());
+    engine::UserDefault::shared().setBoolForKey("hasNewAid", false);
+    m_bag.AddSupportHeroes(parse(R"([{"id": 3}])"));
+    EXPECT_TRUE(marked()) << "the mark is the world map's to clear";
+    kelvo::GameSingleton::purgeGameSingleton();
 }
 
 TEST_F(SupportBagTest, SelectionAndRequests) {

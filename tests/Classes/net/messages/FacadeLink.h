@@ -16,6 +16,7 @@
 #include "engine/services/FileUtils.h"
 #include "net/NetInGame.h"
 #include "qkCore/net/ScriptedServer.h"
+#include "shell/GameSingleton.h"
 #include "shell/text/StringMgr.h"
 #include "stubs/StubJournal.h"
 #include "support/EngineTest.h"
@@ -44,6 +45,8 @@ struct ExchangeCase {
     const char* reply;
     std::vector<std::string> effects;
     std::vector<std::string> analytics = {};
+    // What the reply left in the game singleton, checked last.
+    std::function<void()> check = {};
 };
 
 class FacadeLinkTest : public enginetest::EngineFixture {
@@ -62,6 +65,7 @@ protected:
         mgr->setWaitPeriod(10);
         mgr->setListener(&replies);
         stubs::resetJournal();
+        kelvo::GameSingleton::purgeGameSingleton();
         facade = new kelvo::NetInGame();
         stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(facade));
     }
@@ -71,6 +75,7 @@ protected:
         facade->release();
         qk::qkNetManager::purgeShareNetManager();
         stubs::resetJournal();
+        kelvo::GameSingleton::purgeGameSingleton();
         kelvo::CStringMgr::Release();
         EngineFixture::TearDown();
     }
@@ -97,6 +102,11 @@ protected:
         ASSERT_TRUE(pumpUntil(*mgr, [&] { return replies.answered.size() > before; })) << json;
         EXPECT_EQ(static_cast<int>(id), replies.answered.back());
     }
+    void pushUntil(ServerConn& c, const std::string& route, const std::string& json,
+                   const std::function<bool()>& done) {
+        ASSERT_TRUE(c.send(pushPackage(route, json)));
+        ASSERT_TRUE(pumpUntil(*mgr, done)) << route;
+    }
     void push(ServerConn& c, const std::string& route, const std::string& json, const std::string& doneLine) {
         ASSERT_TRUE(c.send(pushPackage(route, json)));
         ASSERT_TRUE(pumpUntil(*mgr, [&] { return stubs::journalHas(doneLine); })) << doneLine;
@@ -116,6 +126,10 @@ protected:
         if (!kelvo::UIMgr::GetInstance()->GetSceneStack().empty()) out.push_back(navtest::where());
         return out;
     }
+    static kelvo::GameSingleton* game() { return kelvo::GameSingleton::shareGameSingleton(); }
+    // How many table answers have come in (the storage answer and each
+    // finished update cycle count one).
+    static int tablesIn() { return game()->getReceiveDataNum(); }
     int lines(const std::string& line) {
         const std::vector<std::string> j = stubs::journal();
         return static_cast<int>(std::count(j.begin(), j.end(), line));
@@ -136,6 +150,7 @@ protected:
         answer(c, sent[0].id, k.reply);
         EXPECT_EQ(k.effects, effects());
         EXPECT_EQ(k.analytics, analytics::MobClickCpp::journal());
+        if (k.check) k.check();
     }
     template <class Member>
     Member* member() {

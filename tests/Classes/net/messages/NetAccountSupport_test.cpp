@@ -67,10 +67,10 @@ protected:
         stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(storage));
         stubs::setAnswer("GameSingleton::getFriendLib", static_cast<void*>(&friends));
         stubs::setAnswer("GameSingleton::getGuideStepContent", static_cast<void*>(&guide));
-        stubs::setAnswer("GameSingleton::GetSupportCount", 2LL);
+        game()->SetSupportCount(2);
         stubs::setAnswer("SyncPriceMgr::GetGemCost", 30LL);
-        stubs::setAnswer("GameSingleton::getBagTypeNeedToReplace", replacedKind);
-        stubs::setAnswer("GameSingleton::getBagIdToReplace", 57LL);
+        game()->setBagTypeNeedToReplace(static_cast<int>(replacedKind));
+        game()->setBagIdToReplace(57);
     }
     engine::Scene* scene = nullptr;
     ServerConn c;
@@ -117,8 +117,9 @@ TEST_F(AccountSupportTest, AccountAndGuideCases) {
          "gamelogic.set.signatrue",
          R"({"text":"hello %s"})",
          R"({"error":"slow","result":1})",
-         {"TipBox slow, true", "TipBox Saved %d, true", "GameSingleton::setUserSignature hello %s"},
-         {}},
+         {"TipBox slow, true", "TipBox Saved %d, true"},
+         {},
+         [&] { EXPECT_EQ("hello %s", game()->getUserSignature()); }},
         {"signature refused",
          [&] { facade->requestSetSignature("x"); },
          "gamelogic.set.signatrue",
@@ -181,8 +182,9 @@ TEST_F(AccountSupportTest, SupportCases) {
          "gamelogic.help.send",
          R"({"ids":[{"id":57,"num":3}],"target_id":88})",
          R"({"success":1,"reward_num":15})",
-         {"GameSingleton::SetSupportCount 0", "TipBox GetLucky, Lent %s, 15", "at 5, 0, 0 back 17"},
-         {"eventWithAttributesString support amount,3 0"}},
+         {"TipBox GetLucky, Lent %s, 15", "at 5, 0, 0 back 17"},
+         {"eventWithAttributesString support amount,3 0"},
+         [&] { EXPECT_EQ(0, game()->GetSupportCount()); }},
         {"lend not taken",
          [&] { help->request(lend, 3); },
          "gamelogic.help.send",
@@ -195,9 +197,12 @@ TEST_F(AccountSupportTest, SupportCases) {
          "gamelogic.help.buyHelpTimes",
          "{}",
          R"({"support_count":5,"gems":70})",
-         {"GameSingleton::SetSupportCount 5", "GameSingleton::setGems 70", "FriendLib::OpenSupportFriendScene",
-          "GameSingleton::UpdatePlayerInfo", "SyncPriceMgr::GetGemCost 10"},
-         {"buy 10020 1 30.00"}},
+         {"FriendLib::OpenSupportFriendScene", "SyncPriceMgr::GetGemCost 10"},
+         {"buy 10020 1 30.00"},
+         [&] {
+             EXPECT_EQ(5, game()->GetSupportCount());
+             EXPECT_EQ(70, game()->getGems());
+         }},
         {"turns refused",
          [&] { buy->request(); },
          "gamelogic.help.buyHelpTimes",
@@ -245,7 +250,8 @@ TEST_F(AccountSupportTest, LentHeroesPushed) {
     Heard heard;
     bag->AddObserver(&heard);
     answers();
-    push(c, "onSendCard", R"([{"id":600,"hero_id":7}])", "GameSingleton::setIsWorldReceiveSupportBag true");
+    game()->setIsWorldReceiveSupportBag(false);
+    pushUntil(c, "onSendCard", R"([{"id":600,"hero_id":7}])", [] { return game()->getIsWorldReceiveSupportBag(); });
     ASSERT_TRUE(pumpUntil(*mgr, [&] { return !heard.events.empty(); }));
     EXPECT_EQ(std::vector<std::string>{"48,0"}, heard.events);
     EXPECT_NE(nullptr, bag->GetSupportHeroInfo(600));
@@ -257,7 +263,8 @@ TEST_F(AccountSupportTest, LentHeroesPushed) {
     engine::UserDefault::shared().setBoolForKey("hasNewAid", false);
     resetEffects();
     answers();
-    push(c, "onSendCard", R"([{"id":601,"hero_id":7}])", "GameSingleton::setIsWorldReceiveSupportBag true");
+    game()->setIsWorldReceiveSupportBag(false);
+    pushUntil(c, "onSendCard", R"([{"id":601,"hero_id":7}])", [] { return game()->getIsWorldReceiveSupportBag(); });
     EXPECT_TRUE(engine::UserDefault::shared().getBoolForKey("hasNewAid", false));
     EXPECT_EQ(nullptr, bag->GetSupportHeroInfo(601));
 }

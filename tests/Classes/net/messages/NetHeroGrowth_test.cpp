@@ -65,7 +65,7 @@ protected:
     void answerLibraries() {
         stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(storage));
         stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(lib));
-        stubs::setAnswer("GameSingleton::GetDetailId", detailId);
+        game()->SetDetailId(static_cast<int>(detailId), game()->GetDBTypeHeroDetail());
     }
     template <class Screen>
     Screen* onStage() {
@@ -230,8 +230,8 @@ TEST_F(HeroGrowthTest, TeamSlotCases) {
          58,
          true,
          R"({"success":1})",
-         {"GuideStepLayer::resetGuide", "GameSingleton::setStorageState 22", "GuideStepLayer::setGuideArea 8",
-          "GuideStepLayer::TouchArrow", "at 27, 0, 0 back 17"},
+         {"GuideStepLayer::resetGuide", "GuideStepLayer::setGuideArea 8", "GuideStepLayer::TouchArrow",
+          "at 27, 0, 0 back 17"},
          2,
          3},
         {"refused", 2, 57, 58, false, R"({"error":"full"})", {"TipBox full, true"}, 2, 0},
@@ -250,10 +250,11 @@ TEST_F(HeroGrowthTest, TeamSlotCases) {
         resetEffects();
         answerLibraries();
         stubs::setAnswer("GameSingleton::getSupportBag", static_cast<void*>(&support));
-        stubs::setAnswer("GameSingleton::getWhichFiledToReplace", 3LL);
-        stubs::setAnswer("GameSingleton::GetDetailId", static_cast<long long>(k.entering));
-        stubs::setAnswer("GameSingleton::getBagIdToReplace", static_cast<long long>(k.leaving));
-        stubs::setAnswer("GameSingleton::getBagTypeNeedToReplace", static_cast<long long>(k.kind));
+        game()->setWhichFiledToReplace(3);
+        game()->SetDetailId(k.entering, game()->GetDBTypeHeroDetail());
+        game()->setBagIdToReplace(k.leaving);
+        game()->setBagTypeNeedToReplace(k.kind);
+        game()->setStorageState(0);
         stubs::setAnswer("GameSingleton::getGuideStepContent", static_cast<void*>(&guide));
         stubs::setAnswer("GuideStepLayer::hasSearchItem", k.guideWaits ? 1LL : 0LL);
         answer(c, sent[0].id, k.reply);
@@ -263,6 +264,7 @@ TEST_F(HeroGrowthTest, TeamSlotCases) {
         EXPECT_EQ(k.effects, got);
         EXPECT_EQ(k.slot57, stored(57)->slot_id);
         EXPECT_EQ(k.slot58, stored(58)->slot_id);
+        EXPECT_EQ(k.guideWaits ? 22 : 0, game()->getStorageState()) << "the storage waits for guide 8";
         EXPECT_EQ(k.kind == 3 && k.reply == std::string(R"({"success":1})") ? 0 : 500, support.GetFightId());
     }
 }
@@ -290,7 +292,9 @@ TEST_F(HeroGrowthTest, TeamResetBagRoomItemAndSynthesisCases) {
          "gamelogic.shop.buyHeroBag",
          "{}",
          R"({"success":1,"maxBagNum":35})",
-         {"GameSingleton::setMaxBagNum 35", "BagScrollViewLayer::addBagNumOk"}},
+         {"BagScrollViewLayer::addBagNumOk"},
+         {},
+         [&] { EXPECT_EQ(35, game()->getMaxBagNum()); }},
         {"bag room refused",
          [&] { facade->requestAddBagNum(bag); },
          "gamelogic.shop.buyHeroBag",
@@ -314,7 +318,9 @@ TEST_F(HeroGrowthTest, TeamResetBagRoomItemAndSynthesisCases) {
          "gamelogic.role.heroSynthetic",
          R"({"material_id":9})",
          R"({"success":1})",
-         {"GameSingleton::setHeroInfoState 4", "CGalleryMgr::OnSelectHero 0", "at 20, 0, 0 back 17"}},
+         {"CGalleryMgr::OnSelectHero 0", "at 20, 0, 0 back 17"},
+         {},
+         [&] { EXPECT_EQ(4, game()->getHeroInfoState()); }},
         {"synthesis refused",
          [&] { synthetic->request(9); },
          "gamelogic.role.heroSynthetic",

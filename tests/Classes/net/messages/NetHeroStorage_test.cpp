@@ -60,7 +60,7 @@ TEST_F(HeroStorageTest, TheStorageAnswerFillsCountsReportsAndTellsTheWorldBoss) 
     kelvo::FriendLib friends;
     stubs::setAnswer("GameSingleton::getFriendLib", static_cast<void*>(&friends));
     stubs::setAnswer("FriendLib::GetFriendCount", 5LL);
-    stubs::setAnswer("GameSingleton::getReceiveDataNum", 1LL);
+    game()->setReceiveDataNum(1);
     Heard boss;
     kelvo::WorldBossMgr::GetInstance()->AddObserver(&boss);
     ServerConn c = open();
@@ -74,7 +74,7 @@ TEST_F(HeroStorageTest, TheStorageAnswerFillsCountsReportsAndTellsTheWorldBoss) 
 
     EXPECT_EQ((std::vector<int>{57, 58}), storedIds());
     EXPECT_FLOAT_EQ(7040.0f, storage->getHeroFromStorage("57")->soulNum) << "4 x 4 x 22 x 20";
-    EXPECT_EQ(1, lines("GameSingleton::setReceiveDataNum 2"));
+    EXPECT_EQ(2, tablesIn());
     EXPECT_EQ(std::vector<std::string>{"eventWithAttributesString collect card,2|friend,5 0"},
               analytics::MobClickCpp::journal());
     EXPECT_EQ(std::vector<std::string>{"40,0"}, boss.events);
@@ -121,6 +121,7 @@ TEST_F(HeroStorageTest, SellAndResolveCases) {
         const char* reply;
         std::vector<int> left;
         std::vector<std::string> journal;
+        double soul = 0;  // the resolve's soul afterwards
     };
     const Case cases[] = {
         {"empty sell", false, "[]", nullptr, "", {1, 2, 3, 4}, {}},
@@ -154,8 +155,8 @@ TEST_F(HeroStorageTest, SellAndResolveCases) {
          R"({"ids":[4,2]})",
          R"({"soul":7040,"resource":[{"material_id":12,"num":3}]})",
          {1, 3},
-         {"GameSingleton::setCurResolveSoul 7040", "GameSingleton::closeGuide", "GameSingleton::UpdatePlayerInfo",
-          "at 29, 0, 0 back 17"}},
+         {"GameSingleton::closeGuide", "at 29, 0, 0 back 17"},
+         7040},
         {"refused resolve",
          true,
          "[4]",
@@ -170,6 +171,7 @@ TEST_F(HeroStorageTest, SellAndResolveCases) {
         storage->heroTree->clear();
         store("[" + card(1, 7, 1, 1) + "," + card(2, 7, 1, 1) + "," + card(3, 7, 1, 1) + "," + card(4, 7, 1, 1) + "]");
         resetEffects();
+        game()->setCurResolveSoul(0);
         stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(storage));
         stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(&materials));
         stubs::setAnswer("GameSingleton::getcurMaterialArray", static_cast<void*>(&gained));
@@ -189,6 +191,7 @@ TEST_F(HeroStorageTest, SellAndResolveCases) {
         answer(c, sent[0].id, k.reply);
         EXPECT_EQ(k.left, storedIds());
         EXPECT_EQ(k.journal, effects());
+        EXPECT_EQ(k.soul, game()->getCurResolveSoul());
     }
     ASSERT_EQ(1, gained.count());
     auto* row = static_cast<kelvo::MaterialConfig*>(gained.searchObject("12"));

@@ -17,6 +17,7 @@
 #include "net/data/MaterialData.h"
 #include "net/messages/NetUpdate.h"
 #include "qkCore/net/ScriptedServer.h"
+#include "shell/GameSingleton.h"
 #include "stubs/StubJournal.h"
 #include "support/EngineTest.h"
 #include "support/PomeloPeer.h"
@@ -81,6 +82,7 @@ TEST_F(UpdatePeerTest, ACycleThenThePush) {
     auto* onRefresh = new kelvo::NetOnRefreshStaticTable();
     auto* storage = new kelvo::HeroStorageLib();
     kelvo::MaterialData materials;
+    kelvo::GameSingleton::purgeGameSingleton();  // no table answer counted yet
     stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(facade));
     stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(storage));
     stubs::setAnswer("GameSingleton::getMaterialData", static_cast<void*>(&materials));
@@ -104,7 +106,8 @@ TEST_F(UpdatePeerTest, ACycleThenThePush) {
     const uint32_t before = mgr->lastRequestId();
     facade->requestUpdate(&versions);
     EXPECT_EQ(before + 8, mgr->lastRequestId()) << "eight questions";
-    ASSERT_TRUE(pumpUntil([&] { return stubs::journalHas("GameSingleton::setReceiveDataNum 2"); })) << peer.log();
+    ASSERT_TRUE(pumpUntil([&] { return kelvo::GameSingleton::shareGameSingleton()->getReceiveDataNum() == 2; }))
+        << peer.log();
 
     // Every answer came back: the server's versions are the asked plus 100.
     const Json::Value& record = update->versionRecord();
@@ -118,7 +121,7 @@ TEST_F(UpdatePeerTest, ACycleThenThePush) {
     EXPECT_EQ("103", cache.getVersion());
     EXPECT_NE(nullptr, storage->getHeroFromStorage("1"));
     EXPECT_NE(nullptr, storage->getHeroFromStorage("2"));
-    EXPECT_TRUE(stubs::journalHas("GameSingleton::setReceiveDataNum 1"));
+    EXPECT_EQ(2, kelvo::GameSingleton::shareGameSingleton()->getReceiveDataNum()) << "the storage answer and the cycle";
 
     // The connector pushes that the tables changed.
     ASSERT_TRUE(pusher->request(parse(R"({"answer":{},"push":"onFlushCehuaTable","pushBody":{}})")));

@@ -78,12 +78,12 @@ TEST_F(UpdateCycleTest, AllCurrentAnswersOutOfOrderEndTheCycleOnce) {
     // Answers in reverse order; the price answer sends no version.
     for (int i = 7; i >= 0; --i) {
         if (i == 0) {
-            EXPECT_EQ(0, lines("GameSingleton::setReceiveDataNum 1")) << "not before the eighth";
+            EXPECT_EQ(0, tablesIn()) << "not before the eighth";
         }
         answer(c, sent[i].id, i == 7 ? "{}" : current(kKeys[i], 20 + i));
     }
     EXPECT_EQ(0, kelvo::NetUpdate::s_nWaitingAmount);
-    EXPECT_EQ(1, lines("GameSingleton::setReceiveDataNum 1"));
+    EXPECT_EQ(1, tablesIn());
     std::vector<ClientMessage> storage = written(c, 1);
     ASSERT_EQ(1u, storage.size());
     EXPECT_EQ("gamelogic.main.getHeroLib", storage[0].route);
@@ -117,7 +117,7 @@ TEST_F(UpdateCycleTest, ForceAsksZeroAndTablesThatCameAreCached) {
     EXPECT_EQ("33", diskVersion("skillinfo", "skillFile.data"));
     EXPECT_EQ("33", diskVersion("skillcostinfo", "skillCostFile.data"));
     EXPECT_EQ("none", diskVersion("heroLibInfo", "heroLibFile.data")) << "no hero table came";
-    EXPECT_EQ(1, lines("GameSingleton::setReceiveDataNum 1"));
+    EXPECT_EQ(1, tablesIn());
     for (int i = 0; i < 8; ++i) EXPECT_EQ(30 + i, update->versionRecord()[kKeys[i]].asInt()) << kKeys[i];
 }
 
@@ -139,7 +139,7 @@ TEST_F(UpdateCycleTest, AnAnswerWithoutItsRequestRunsNoHandlerButCounts) {
     }
     EXPECT_EQ(0, lines("CGalleryMgr::OnReceiveUpdateInfo true"));
     EXPECT_EQ(7, update->versionRecord()["gallery_version"].asInt()) << "no handler, no version";
-    EXPECT_EQ(1, lines("GameSingleton::setReceiveDataNum 1"));
+    EXPECT_EQ(1, tablesIn());
 }
 
 TEST_F(UpdateCycleTest, ACycleSentWithoutALinkNeverEndsTheReconnectOneDoes) {
@@ -147,7 +147,7 @@ TEST_F(UpdateCycleTest, ACycleSentWithoutALinkNeverEndsTheReconnectOneDoes) {
     EXPECT_EQ(8, kelvo::NetUpdate::s_nWaitingAmount) << "dropped requests still count";
     ServerConn c = open();
     EXPECT_EQ(0, mgr->queuedCount(false)) << "nothing was queued";
-    EXPECT_EQ(0, lines("GameSingleton::setReceiveDataNum 1"));
+    EXPECT_EQ(0, tablesIn());
 
     facade->requestUpdate(nullptr);
     std::vector<ClientMessage> sent = written(c, 8);
@@ -160,7 +160,7 @@ TEST_F(UpdateCycleTest, ACycleSentWithoutALinkNeverEndsTheReconnectOneDoes) {
         answer(c, sent[i].id, current(kKeys[i], 2));
     }
     EXPECT_EQ(1, lines("TipBox Back %s online, false"));
-    EXPECT_EQ(1, lines("GameSingleton::setReceiveDataNum 1"));
+    EXPECT_EQ(1, tablesIn());
 }
 
 TEST_F(UpdateCycleTest, ALateAnswerOfAnEarlierCycleDoesNotCountForTheNewOne) {
@@ -177,11 +177,11 @@ TEST_F(UpdateCycleTest, ALateAnswerOfAnEarlierCycleDoesNotCountForTheNewOne) {
     EXPECT_EQ(8, kelvo::NetUpdate::s_nWaitingAmount);
     for (int i = 0; i < 8; ++i) {
         if (i == 7) {
-            EXPECT_EQ(0, lines("GameSingleton::setReceiveDataNum 1")) << "not before the eighth";
+            EXPECT_EQ(0, tablesIn()) << "not before the eighth";
         }
         answer(c, second[i].id, current(kKeys[i], 3));
     }
-    EXPECT_EQ(1, lines("GameSingleton::setReceiveDataNum 1"));
+    EXPECT_EQ(1, tablesIn());
     EXPECT_EQ(1, lines("TipBox Back %s online, false"));
 }
 

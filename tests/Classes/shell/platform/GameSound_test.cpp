@@ -37,6 +37,7 @@ protected:
     void TearDown() override { fresh(); }
     static void fresh() {
         GameSound::Reset();
+        kelvo::GameSingleton::purgeGameSingleton();
         CIniMgr::GetInstance()->Reload(GameSound::kSoundIni);
         CIniMgr::GetInstance()->Reload(GameSound::kVoiceIni);
         engine::UserDefault::destroyInstance();
@@ -50,11 +51,6 @@ protected:
     }
     static float music() { return AudioEngine::shared().getBackgroundMusicVolume(); }
     static float remembered() { return kelvo::GameSingleton::shareGameSingleton()->getBgVoice(); }
-    static long setBgVoiceCalls() {
-        Journal j = stubs::journal();
-        return std::count_if(j.begin(), j.end(),
-                             [](const std::string& line) { return line.rfind("GameSingleton::setBgVoice", 0) == 0; });
-    }
 
     testsupport::ScopedFileFolders m_folders;
     stubs::ScopedJournal m_journal;
@@ -93,8 +89,7 @@ TEST_F(GameSoundTest, TwoVoicesThenRestoreKeepThePlayersVolume) {
     EXPECT_TRUE(GameSound::IsDucked());
     GameSound::PlayVoice("VOICE_HERO_1");
     EXPECT_FLOAT_EQ(0.1f, music());
-    EXPECT_FLOAT_EQ(0.5f, remembered());
-    EXPECT_EQ(1, setBgVoiceCalls());
+    EXPECT_FLOAT_EQ(0.5f, remembered()) << "the second voice does not remember the ducked volume";
     EXPECT_EQ(2u, AudioEngine::shared().effects().size());
     take();
     GameSound::setDefaultVolume(remembered());

@@ -9,6 +9,7 @@
 #include "analytics/MobClickCpp.h"
 #include "engine/scene/Director.h"
 #include "net/data/InGameData.h"
+#include "shell/GameSingleton.h"
 #include "shell/platform/PlatBridge.h"
 #include "shell/text/StringMgr.h"
 #include "Classes/shell/ShellTestSupport.h"
@@ -125,10 +126,10 @@ TEST_F(PlatBridgeJvmTest, CashPurchaseOfGemsReachesLibraryThenTracker) {
 }
 
 TEST_F(PlatBridgeJvmTest, TrackerRowsInOrder) {
-    stubs::setAnswer("GameSingleton::GetUserId", 42LL);
-    stubs::setAnswer("GameSingleton::getPlayerSex", 1LL);
-    stubs::setAnswer("GameSingleton::GetServerId", "s3");
-    stubs::setAnswer("GameSingleton::getUserLevel", 17LL);
+    kelvo::GameSingleton::shareGameSingleton()->SetUserId(42);
+    kelvo::GameSingleton::shareGameSingleton()->setPlayerSex(1);
+    kelvo::GameSingleton::shareGameSingleton()->SetServerId("s3");
+    kelvo::GameSingleton::shareGameSingleton()->setUserLevel(17);
     std::string platAtSignIn = "unset", trackerAtSignIn = "unset", trackerAtSignOff = "unset";
     MobClickCpp::setCallObserver([&](const std::string& line) {
         if (line.rfind("profileSignIn", 0) == 0) {

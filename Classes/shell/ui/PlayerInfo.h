@@ -1,0 +1,14 @@
+// The player bar at the top of the world, hero and shop screens. Only what
+// the game singleton calls is declared here; the bar itself comes with its
+// screen work.
+#pragma once
+
+namespace kelvo {
+
+class PlayerInfo {
+public:
+    // Rebuilds the bar's numbers from the singleton's values.
+    void UpdateNum();
+};
+
+}  // namespace kelvo
