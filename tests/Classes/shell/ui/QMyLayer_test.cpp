@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Classes/shell/ShellTestSupport.h"
+#include "Classes/shell/ui/LayerTestSupport.h"
 #include "draw/qkShaderSprite.h"
 #include "engine/base/Array.h"
 #include "engine/input/MenuItem.h"
@@ -90,7 +91,7 @@ public:
     }
 };
 
-class BaseLayerTest : public drawtest::DrawTest {
+class BaseLayerTest : public layertest::LayerTest {
 protected:
     void SetUp() override {
         drawtest::DrawTest::SetUp();
@@ -99,12 +100,8 @@ protected:
         ASSERT_TRUE(actortest::writePicture(res + "pic/red.png", 64, 255, 0, 0));
         ASSERT_TRUE(actortest::writePicture(res + "pic/green.png", 64, 0, 255, 0));
         ASSERT_TRUE(actortest::writePicture(res + "pic/blue.png", 64, 0, 0, 255));
-        // 64 x 96 pixels show the 640 x 960 window at a tenth.
-        m_context = gltest::createContext(64, 96);
-        if (!m_context) return;
-        engine::GLStateCache::invalidate();
+        if (!makeContext()) return;
         ini(kLayout);
-        window(640, 960);
     }
     void TearDown() override {
         UIMgr::GetInstance()->SetCurrentSceneObject(nullptr);
@@ -116,37 +113,13 @@ protected:
         engine::FileUtils::shared().purgeCachedEntries();
         CIniMgr::GetInstance()->Reload(kFile);
     }
-    // The window in design units, drawn onto the 32 x 32 context.
-    static void window(int width, int height) {
-        engine::Director* d = director();
-        d->getOpenGLView()->setFrameSize(width / 10.0f, height / 10.0f);
-        d->getOpenGLView()->setDesignResolutionSize(float(width), float(height), engine::ResolutionPolicy::ShowAll);
-        d->resetWinSize();
-        d->setProjection(engine::Projection::TwoD);
-    }
-    static engine::Director* director() { return engine::Director::getInstance(); }
     // A running base scene that the manager counts as its current one.
     Scene* runStable() {
         Scene* scene = Scene::make();
         scene->OnInit();
-        director()->runWithScene(scene);
-        step(0);
-        UIMgr::GetInstance()->SetCurrentSceneObject(scene);
-        return scene;
-    }
-    void step(float dt) {
-        m_clock->advanceSeconds(dt);
-        director()->step(dt);
-    }
-    // The colour at a point of the 640 x 960 window after drawing the node.
-    uint32_t probe(Node* root, float x, float y) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        root->visit();
-        return pixel(static_cast<int>(x / 10), static_cast<int>(y / 10));
+        return LayerTest::runStable(scene);
     }
     static Node* childAt(Node* node, unsigned i) { return static_cast<Node*>(node->getChildren()->objectAtIndex(i)); }
-    testsupport::ScopedFileFolders m_folders;
-    testsupport::ScopedManualClock m_clock;
 };
 
 }  // namespace

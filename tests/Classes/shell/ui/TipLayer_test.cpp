@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Classes/shell/ShellTestSupport.h"
+#include "Classes/shell/ui/LayerTestSupport.h"
 #include "engine/base/Array.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Transition.h"
@@ -103,7 +104,7 @@ Lines tipsUnder(Node* root) {
     return out;
 }
 
-class TipLayerTest : public drawtest::DrawTest {
+class TipLayerTest : public layertest::LayerTest {
 protected:
     void SetUp() override {
         drawtest::DrawTest::SetUp();
@@ -115,15 +116,8 @@ protected:
         shelltest::putFile(res, TipLayer::kTipIni, kTips);
         shelltest::putFile(res, kelvo::GameSound::kSoundIni, "[Res]\nSOUND_TIP=sound/tip.wav\n");
         shelltest::putFile(res, "sound/tip.wav", "RIFF");
-        m_context = gltest::createContext(64, 96);
-        if (!m_context) return;
-        engine::GLStateCache::invalidate();
+        if (!makeContext()) return;
         reload();
-        engine::Director* d = director();
-        d->getOpenGLView()->setFrameSize(64, 96);
-        d->getOpenGLView()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ShowAll);
-        d->resetWinSize();
-        d->setProjection(engine::Projection::TwoD);
         engine::AudioEngine::shared().clearJournal();
     }
     void TearDown() override {
@@ -136,30 +130,12 @@ protected:
         for (const char* file : {kLayoutFile, TipLayer::kTipIni, kelvo::GameSound::kSoundIni})
             CIniMgr::GetInstance()->Reload(file);
     }
-    static engine::Director* director() { return engine::Director::getInstance(); }
-    Scene* runStable() {
-        Scene* scene = Scene::make();
-        director()->runWithScene(scene);
-        step(0);
-        UIMgr::GetInstance()->SetCurrentSceneObject(scene);
-        return scene;
-    }
-    void step(float dt) {
-        m_clock->advanceSeconds(dt);
-        director()->step(dt);
-    }
-    uint32_t probe(Node* root, float x, float y) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        root->visit();
-        return pixel(static_cast<int>(x / 10), static_cast<int>(y / 10));
-    }
+    Scene* runStable() { return LayerTest::runStable(Scene::make()); }
     static int tipSounds() {
         Lines j = engine::AudioEngine::shared().journal();
         engine::AudioEngine::shared().clearJournal();
         return static_cast<int>(std::count(j.begin(), j.end(), "playEffect sound/tip.wav loop=0 -> 1"));
     }
-    testsupport::ScopedFileFolders m_folders;
-    testsupport::ScopedManualClock m_clock;
 };
 
 }  // namespace
