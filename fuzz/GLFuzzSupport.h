@@ -32,7 +32,8 @@ namespace fuzzsupport {
 
 // A 64 x 64 context with a pixel projection, a quad batch and an empty
 // resource folder, made on first use and kept for every run. Without a
-// context the target still decodes; it only draws nothing (batch is null).
+// context the target still decodes; it only draws nothing (batch is null),
+// except under CI (CI=true), where it aborts.
 struct GLStage {
     std::unique_ptr<engine::GLContext> context;
     qk::qkSprite2DBatch* batch = nullptr;  // retained
@@ -94,8 +95,12 @@ private:
         engine::GLContextConfig config;
         config.width = config.height = 64;
         context = engine::GLContext::create(config);
-        if (!context)
+        if (!context) {
             std::fprintf(stderr, "fuzz: no GL context, nothing is drawn: %s\n", engine::GLContext::lastError().c_str());
+            // As the GL tests: under CI a missing context is a failure, not a pass.
+            const char* ci = std::getenv("CI");
+            if (ci && std::string(ci) == "true") std::abort();
+        }
         engine::GLStateCache::invalidate();
         engine::Texture2D::setDefaultAlphaPixelFormat(engine::PixelFormat::RGBA8888);
         engine::Director* director = engine::Director::getInstance();

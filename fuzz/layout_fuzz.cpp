@@ -3,21 +3,13 @@
 // offscreen GL context the drawing tests use: every section by name (up to
 // kSections of them), chains of two, placement options and "@" nodes, and
 // the table, scroll and edit views that only code reaches.
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "engine/gl/GLContext.h"
+#include "GLFuzzSupport.h"
 #include "engine/scene/Node.h"
 #include "engine/services/FileUtils.h"
-#include "engine/sprites/Image.h"
 #include "engine/text/FontRenderer.h"
 #include "shell/text/IniMgr.h"
 #include "shell/ui/MyEditBox.h"
@@ -34,50 +26,14 @@ constexpr const char* kFile = "ini/ui_element.ini";
 // run well inside the time limit.
 constexpr size_t kSections = 6;
 
-// Made once: the folder, two pictures the seeds name, and the context.
-struct World {
-    std::string folder;
-    std::unique_ptr<engine::GLContext> context;
-    World() {
-        std::string templ = (std::filesystem::temp_directory_path() / "kelvo-layout-fuzz-XXXXXX").string();
-        const char* made = mkdtemp(templ.data());
-        folder = std::string(made ? made : templ.c_str()) + "/";
-        std::filesystem::create_directories(folder + "ini");
-        std::filesystem::create_directories(folder + "pic");
-        std::vector<uint8_t> rgba(size_t(20) * 20 * 4, 200);
-        engine::Image::writePNG(folder + "pic/a.png", rgba.data(), 20, 20, true);
-        engine::Image::writePNG(folder + "pic/digits.png", rgba.data(), 20, 20, true);
-        engine::FileUtils::shared().setResourceRoot(folder);
-        engine::FileUtils::shared().setSearchPaths({""});
-        engine::FileUtils::shared().setWritablePath(folder);
-        // Box glyphs: the layout language is under test, not the font engine.
-        engine::FontRenderer::setGlyphSource(engine::FontRenderer::renderBoxFont);
-        engine::GLContextConfig config;
-        config.width = 32;
-        config.height = 32;
-        context = engine::GLContext::create(config);
-        const char* ci = std::getenv("CI");
-        if (!context && ci && std::string(ci) == "true") {
-            std::fprintf(stderr, "layout fuzz: no GL context under CI: %s\n", engine::GLContext::lastError().c_str());
-            std::abort();
-        }
-    }
-};
-
-World& world() {
-    static World* w = new World();
-    return *w;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::RunScope run;
-    World& w = world();
-    {
-        std::ofstream out(w.folder + kFile, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    // The two pictures the seeds name.
+    if (!fuzzsupport::GLStage::forInput(kFile, data, size, {"pic/a.png", "pic/digits.png"}, 20, 20)) return 0;
+    // Box glyphs: the layout language is under test, not the font engine.
+    engine::FontRenderer::setGlyphSource(engine::FontRenderer::renderBoxFont);
     engine::FileUtils::shared().purgeCachedEntries();
     CIniMgr* inis = CIniMgr::GetInstance();
     inis->Reload(kFile);

@@ -57,7 +57,7 @@ protected:
         for (const std::string& line : stubs::journal())
             if (line.rfind("TipBox", 0) == 0 || line.rfind("MsgBox", 0) == 0 || line.rfind("Net", 0) == 0)
                 out.push_back(line);
-        if (!kelvo::UIMgr::GetInstance()->GetSceneStack().empty()) out.push_back(navtest::where());
+        for (const std::string& line : navtest::entered()) out.push_back(line);
         return out;
     }
 

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Node.h"
 #include "shell/ui/UIMgr.h"
@@ -29,6 +30,13 @@ inline std::string where() {
     const auto& stack = ui->GetSceneStack();
     return "at " + std::to_string(at.type) + ", " + std::to_string(at.initData) + ", " + std::to_string(at.transition) +
            " back " + (stack.empty() ? "-" : std::to_string(stack.back().type));
+}
+
+// where() once a screen was entered with a push since start(), else nothing:
+// the last line of a test's effects.
+inline std::vector<std::string> entered() {
+    if (kelvo::UIMgr::GetInstance()->GetSceneStack().empty()) return {};
+    return {where()};
 }
 
 // Holds the scene object current at its making, so that a switch (a new

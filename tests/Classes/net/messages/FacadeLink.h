@@ -123,7 +123,7 @@ protected:
         std::vector<std::string> out;
         for (const std::string& line : stubs::journal())
             if (line.rfind("GameSingleton::get", 0) != 0) out.push_back(line);
-        if (!kelvo::UIMgr::GetInstance()->GetSceneStack().empty()) out.push_back(navtest::where());
+        for (const std::string& line : navtest::entered()) out.push_back(line);
         return out;
     }
     static kelvo::GameSingleton* game() { return kelvo::GameSingleton::shareGameSingleton(); }
