@@ -118,7 +118,7 @@ protected:
     // (a second request before the first reply overwrites them).
     bool send(const Json::Value& body, const Args& args = Args()) {
         m_lastArgs = args;
-        return qk::qkNetManager::shareNetManager()->requestAsyn(m_routeText, body, netSendFlags(m_routeText));
+        return netSend(m_routeText, body);
     }
     const Args& lastArgs() const { return m_lastArgs; }
     // The waiting screen while it is on stage, else null.

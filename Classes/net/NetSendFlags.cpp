@@ -1,6 +1,9 @@
 #include "net/NetSendFlags.h"
 
 #include <cstring>
+#include <utility>
+
+#include "net/qkNetManager.h"
 
 namespace kelvo {
 
@@ -18,6 +21,11 @@ constexpr RouteFlags kRouteFlags[] = {
     {"gamelogic.role.getEndlessFight", 8},
 };
 
+NetSendObserver& observer() {
+    static NetSendObserver s_observer;
+    return s_observer;
+}
+
 }  // namespace
 
 int netSendFlags(const std::string& route) {
@@ -25,5 +33,13 @@ int netSendFlags(const std::string& route) {
         if (route == row.route) return row.flags;
     return 2;
 }
+
+bool netSend(const std::string& route, const Json::Value& body) {
+    const int flags = netSendFlags(route);
+    if (observer()) observer()(route, body, flags);
+    return qk::qkNetManager::shareNetManager()->requestAsyn(route, body, flags);
+}
+
+void setNetSendObserver(NetSendObserver watcher) { observer() = std::move(watcher); }
 
 }  // namespace kelvo

@@ -14,6 +14,8 @@ public:
     Json::Value GenerateFightStatisticsInfo();
     // Applies the server's achievement update.
     void OnAchiFlush(const Json::Value& update);
+    // Asks the server for the achievements' state.
+    void RequestInfo();
 };
 
 }  // namespace kelvo

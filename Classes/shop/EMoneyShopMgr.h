@@ -1,6 +1,8 @@
 // The gem-shop manager. Only what its callers so far use is declared here.
 #pragma once
 
+#include <string>
+
 namespace Json {
 class Value;
 }
@@ -15,6 +17,11 @@ public:
     int GetDocVer();
     // The update answer of "shop_version": its table, or the cache.
     void OnReceiveUpdateInfo(Json::Value& answer);
+    // The first purchase was made (the login reply's "first").
+    void setFirstPaid(bool paid);
+    // Asks the server for the running promotions.
+    void ReqPromotions();
+    void SetPromotionFlushHours(const std::string& hours);
 };
 
 }  // namespace kelvo

@@ -10,6 +10,8 @@ public:
     int GetFriendCount();
     // Opens the lending screen for the friend chosen on the friend screen.
     void OpenSupportFriendScene();
+    // Asks the server for the friend list.
+    void RequestInfo();
 };
 
 }  // namespace kelvo

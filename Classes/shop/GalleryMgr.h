@@ -2,6 +2,8 @@
 // callers so far use is declared here.
 #pragma once
 
+#include <string>
+
 namespace Json {
 class Value;
 }
@@ -26,6 +28,8 @@ public:
     int GetDocVer();
     // The update answer of "gallery_version": its table, or the cache.
     void OnReceiveUpdateInfo(Json::Value& answer);
+    // The login reply's list of the heroes ever collected.
+    void setHeroCollectInfo(const std::string& ids);
 };
 
 }  // namespace kelvo

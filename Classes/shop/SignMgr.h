@@ -14,6 +14,8 @@ public:
     int getDocVer();
     // The update answer of "sign_version".
     void s2c_reward(Json::Value& answer);
+    // The login reply's days signed so far.
+    void s2c_signed(const Json::Value& days);
 };
 
 }  // namespace kelvo

@@ -2,6 +2,10 @@
 // declared here.
 #pragma once
 
+namespace Json {
+class Value;
+}
+
 namespace kelvo {
 
 class CustomizeChallengeMgr {
@@ -25,6 +29,10 @@ public:
     int getSelectGroup();
     // Builds and sends the run's report.
     void compare(int group, bool flag);
+    // The login reply's trial set-up and rewards, and the tries left.
+    void s2c_config(const Json::Value& config);
+    void s2c_reward(const Json::Value& rewards);
+    void setSurplus(int tries);
 };
 
 }  // namespace kelvo

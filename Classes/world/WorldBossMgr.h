@@ -5,6 +5,10 @@
 
 #include "shell/Subject.h"
 
+namespace Json {
+class Value;
+}
+
 namespace kelvo {
 
 // The current stage of the world boss.
@@ -24,6 +28,9 @@ public:
     void OnBossFightEnd(int64_t hp);
     // Tells the server the player gave up.
     void ReportGiveUp();
+    // The login reply's boss timetable and the boss's state.
+    void SetTimeCfg(const Json::Value& config);
+    void OnReceiveBossInfo(const Json::Value& info);
 };
 
 }  // namespace kelvo

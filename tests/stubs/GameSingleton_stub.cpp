@@ -136,6 +136,15 @@ qk::qkAVLTree* GameSingleton::getFreeGate() {
     return static_cast<qk::qkAVLTree*>(stubs::pointerAnswer("GameSingleton::getFreeGate"));
 }
 
+// The login replies' calls, recorded (the role by its member count).
+void GameSingleton::Reset() { stubs::record("GameSingleton::Reset"); }
+
+void GameSingleton::OnReceiveRoleData(const Json::Value& role, bool isLogin) {
+    stubs::record("GameSingleton::OnReceiveRoleData", role.isObject() ? role.size() : 0u, isLogin);
+}
+
+void GameSingleton::setGuideStep(const char* steps) { stubs::record("GameSingleton::setGuideStep", steps); }
+
 void GameSingleton::isFinishWhichGuide(int n) { stubs::record("GameSingleton::isFinishWhichGuide", n); }
 
 }  // namespace kelvo

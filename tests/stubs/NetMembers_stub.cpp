@@ -1,11 +1,8 @@
 // Recording bodies of the message objects' requests until
 // each message lands with its reply handling.
 #include <json/value.h>
-#include <json/writer.h>
 
-#include "net/messages/NetRegisterUser.h"
 #include "net/messages/NetGateMonster.h"
-#include "net/messages/NetEntryGame.h"
 #include "net/messages/NetPVPBuildRoom.h"
 #include "net/messages/NetPVPJoinRoom.h"
 #include "net/messages/NetPVPRoomInfoChange.h"
@@ -13,11 +10,7 @@
 #include "net/messages/NetPVPKick.h"
 #include "net/messages/NetPVPStartFight.h"
 #include "net/messages/NetPVPLeaveRoom.h"
-#include "net/messages/NetRequestQueryEntry.h"
 #include "net/messages/NetAntiAddiction.h"
-#include "net/messages/NetCheckIdCard.h"
-#include "net/messages/NetResetPwd.h"
-#include "net/messages/NetCreatePlayer.h"
 #include "net/messages/NetOnResource.h"
 #include "net/messages/NetSendLocation.h"
 #include "net/messages/NetPvpMatchEnemy.h"
@@ -25,7 +18,6 @@
 #include "net/messages/NetMissionGetMission.h"
 #include "net/messages/NetOnMission.h"
 #include "net/messages/NetMissionGetReward.h"
-#include "net/messages/NetFindPwd.h"
 #include "net/messages/NetFightRebirth.h"
 #include "net/messages/NetFightPVEResultSave.h"
 #include "net/messages/NetFightPVPFighterInfo.h"
@@ -36,24 +28,8 @@
 
 namespace kelvo {
 
-namespace {
-std::string compact(const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    return Json::writeString(builder, value);
-}
-}  // namespace
-
-void NetRegisterUser::request(const char* user, const char* password, const char* mail) {
-    stubs::record("NetRegisterUser::request", user, password, mail);
-}
-
 void NetGateMonster::request(int gateId, int flag, int customize) {
     stubs::record("NetGateMonster::request", gateId, flag, customize);
-}
-
-void NetEntryGame::request(const char* account, const char* password, bool reconnect) {
-    stubs::record("NetEntryGame::request", account, password, reconnect);
 }
 
 void NetPVPBuildRoom::request(const char* roomName, const char* password) {
@@ -72,22 +48,6 @@ void NetPVPStartFight::request() { stubs::record("NetPVPStartFight::request"); }
 
 void NetPVPLeaveRoom::request(int roomId) { stubs::record("NetPVPLeaveRoom::request", roomId); }
 
-void NetRequestQueryEntry::request(const char* user, const char* password) {
-    stubs::record("NetRequestQueryEntry::request", user, password);
-}
-
-void NetCheckIdCard::request(const char* name, const char* idNumber) {
-    stubs::record("NetCheckIdCard::request", name, idNumber);
-}
-
-void NetResetPwd::request(const char* user, const char* oldPassword, const char* newPassword) {
-    stubs::record("NetResetPwd::request", user, oldPassword, newPassword);
-}
-
-void NetCreatePlayer::request(const char* roleName, const char* userName, int sex) {
-    stubs::record("NetCreatePlayer::request", roleName, userName, sex);
-}
-
 void NetSendLocation::request(const char* longitude, const char* latitude, int kind) {
     stubs::record("NetSendLocation::request", longitude, latitude, kind);
 }
@@ -98,19 +58,19 @@ void NetMissionGetMission::request() { stubs::record("NetMissionGetMission::requ
 
 void NetMissionGetReward::request(int missionId) { stubs::record("NetMissionGetReward::request", missionId); }
 
-void NetFindPwd::request(const char* user, const char* mail) { stubs::record("NetFindPwd::request", user, mail); }
-
 void NetFightRebirth::request() { stubs::record("NetFightRebirth::request"); }
 
 void NetFightPVEResultSave::request(const Json::Value& body) {
-    stubs::record("NetFightPVEResultSave::request", compact(body));
+    stubs::record("NetFightPVEResultSave::request", stubs::jsonText(body));
 }
 
 void NetFightPVPFighterInfo::request(int type, const Json::Value& body) {
-    stubs::record("NetFightPVPFighterInfo::request", type, compact(body));
+    stubs::record("NetFightPVPFighterInfo::request", type, stubs::jsonText(body));
 }
 
-void NetFightPVPAction::request(const Json::Value& body) { stubs::record("NetFightPVPAction::request", compact(body)); }
+void NetFightPVPAction::request(const Json::Value& body) {
+    stubs::record("NetFightPVPAction::request", stubs::jsonText(body));
+}
 
 void NetFightPVPRoundOver::request() { stubs::record("NetFightPVPRoundOver::request"); }
 

@@ -1,5 +1,8 @@
 #include "stubs/StubJournal.h"
 
+#include <json/value.h>
+#include <json/writer.h>
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -89,6 +92,12 @@ void* pointerAnswer(const std::string& call) {
     std::lock_guard<std::mutex> lock(s_mutex);
     auto found = s_answers.find(call);
     return found == s_answers.end() ? nullptr : found->second.pointer;
+}
+
+std::string jsonText(const Json::Value& value) {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    return Json::writeString(builder, value);
 }
 
 }  // namespace stubs

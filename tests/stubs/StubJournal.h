@@ -14,7 +14,14 @@
 #include <type_traits>
 #include <vector>
 
+namespace Json {
+class Value;
+}
+
 namespace stubs {
+
+// A JSON argument as one compact line.
+std::string jsonText(const Json::Value& value);
 
 // Lines in call order (thread-safe).
 std::vector<std::string> journal();

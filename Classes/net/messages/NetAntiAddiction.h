@@ -1,19 +1,26 @@
-// "onFCMtip": push: the playtime notice.
+// "onFCMtip": push: the playtime limits of a minor.
 #pragma once
 
-#include "engine/base/Object.h"
-#include "net/qkNetManager.h"
+#include <cstdint>
+
+#include "net/NetFamily.h"
 
 namespace kelvo {
 
-class NetAntiAddiction : public engine::Object, public qk::qkNetRequestDelegate {
+// A server's count as an unsigned 64-bit integer: negative, fractional
+// below 1 or not a number gives 0, beyond the range the largest value.
+uint64_t replyAsU64(const Json::Value& value);
+
+class NetAntiAddiction : public NetFamily<> {
 public:
     static constexpr const char* kRoute = "onFCMtip";
 
     // Registers the route.
     NetAntiAddiction();
-    // The base handler; the reply handling lands with the message itself.
-    void netReceiveHandle(Json::Value& message) override;
+
+protected:
+    // "fcm_time" and "fcm_rate" (missing: 0) become the singleton's.
+    void onSuccess(Json::Value& push) override;
 };
 
 }  // namespace kelvo

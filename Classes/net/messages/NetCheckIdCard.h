@@ -1,20 +1,22 @@
 // "gamelogic.main.checkfcm": sends the identity number for the check.
 #pragma once
 
-#include "engine/base/Object.h"
-#include "net/qkNetManager.h"
+#include "net/NetFamily.h"
 
 namespace kelvo {
 
-class NetCheckIdCard : public engine::Object, public qk::qkNetRequestDelegate {
+class NetCheckIdCard : public NetFamily<> {
 public:
     static constexpr const char* kRoute = "gamelogic.main.checkfcm";
 
     // Registers the route.
     NetCheckIdCard();
+    // Null texts are sent empty; the network manager's trace masks the number.
     void request(const char* name, const char* idNumber);
-    // The base handler; the reply handling lands with the message itself.
-    void netReceiveHandle(Json::Value& message) override;
+
+protected:
+    // Checked: the playtime limits are lifted and the world map opens.
+    void onSuccess(Json::Value& reply) override;
 };
 
 }  // namespace kelvo

@@ -1,20 +1,28 @@
 // "connector.main.createPlayer": creates the account's role.
 #pragma once
 
-#include "engine/base/Object.h"
-#include "net/qkNetManager.h"
+#include <string>
+
+#include "net/NetFamily.h"
 
 namespace kelvo {
 
-class NetCreatePlayer : public engine::Object, public qk::qkNetRequestDelegate {
+struct CreatePlayerArgs {
+    std::string roleName;
+};
+
+class NetCreatePlayer : public NetFamily<CreatePlayerArgs> {
 public:
     static constexpr const char* kRoute = "connector.main.createPlayer";
 
     // Registers the route.
     NetCreatePlayer();
+    // The name is kept as typed (never a format); null texts are sent empty.
     void request(const char* roleName, const char* userName, int sex);
-    // The base handler; the reply handling lands with the message itself.
-    void netReceiveHandle(Json::Value& message) override;
+
+protected:
+    // The role's name is stored and the opening movie starts.
+    void onSuccess(Json::Value& reply) override;
 };
 
 }  // namespace kelvo

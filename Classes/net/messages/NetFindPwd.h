@@ -1,20 +1,22 @@
 // "connector.main.findPwd": asks for a forgotten password.
 #pragma once
 
-#include "engine/base/Object.h"
-#include "net/qkNetManager.h"
+#include "net/NetFamily.h"
 
 namespace kelvo {
 
-class NetFindPwd : public engine::Object, public qk::qkNetRequestDelegate {
+class NetFindPwd : public NetFamily<> {
 public:
     static constexpr const char* kRoute = "connector.main.findPwd";
 
     // Registers the route.
     NetFindPwd();
+    // Null texts are sent empty.
     void request(const char* user, const char* mail);
-    // The base handler; the reply handling lands with the message itself.
-    void netReceiveHandle(Json::Value& message) override;
+
+protected:
+    // The mail is on its way: a tip.
+    void onSuccess(Json::Value& reply) override;
 };
 
 }  // namespace kelvo

@@ -1,19 +1,20 @@
-// "onResource": push: the player's resources changed.
+// "onResource": push: the player's material counts changed.
 #pragma once
 
-#include "engine/base/Object.h"
-#include "net/qkNetManager.h"
+#include "net/NetFamily.h"
 
 namespace kelvo {
 
-class NetOnResource : public engine::Object, public qk::qkNetRequestDelegate {
+class NetOnResource : public NetFamily<> {
 public:
     static constexpr const char* kRoute = "onResource";
 
     // Registers the route.
     NetOnResource();
-    // The base handler; the reply handling lands with the message itself.
-    void netReceiveHandle(Json::Value& message) override;
+
+protected:
+    // The new counts go to the singleton's materials, when it has them.
+    void onSuccess(Json::Value& push) override;
 };
 
 }  // namespace kelvo

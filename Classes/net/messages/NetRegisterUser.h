@@ -1,20 +1,34 @@
 // "connector.main.register": registers a new account.
 #pragma once
 
-#include "engine/base/Object.h"
-#include "net/qkNetManager.h"
+#include <string>
+
+#include "net/NetFamily.h"
 
 namespace kelvo {
 
-class NetRegisterUser : public engine::Object, public qk::qkNetRequestDelegate {
+// "phoneType", "package" and "device" {"idfa", "idfv"}: what the login
+// requests tell the server about the device.
+void addLoginDeviceFields(Json::Value& body);
+
+struct RegisterArgs {
+    std::string user;
+    std::string password;
+};
+
+class NetRegisterUser : public NetFamily<RegisterArgs> {
 public:
     static constexpr const char* kRoute = "connector.main.register";
 
     // Registers the route.
     NetRegisterUser();
+    // Null texts are sent empty.
     void request(const char* user, const char* password, const char* mail);
-    // The base handler; the reply handling lands with the message itself.
-    void netReceiveHandle(Json::Value& message) override;
+
+protected:
+    // "success" 1, even beside an "error" tip: the account is stored (the
+    // password only sealed) and role creation opens.
+    void onSuccess(Json::Value& reply) override;
 };
 
 }  // namespace kelvo

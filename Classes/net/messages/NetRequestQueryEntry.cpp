@@ -5,6 +5,7 @@
 
 #include "engine/base/Macros.h"
 #include "fight/model/FightMgr.h"
+#include "net/NetSendFlags.h"
 #include "net/ReplyRead.h"
 #include "shell/GameSingleton.h"
 #include "shell/text/DataText.h"
@@ -25,9 +26,10 @@ const char* text(const char* id) { return CStringMgr::Instance()->GetStr(id); }
 
 void reconnectBox(const char* id) { MsgBox("SingleBtn", kReconnectAction, text(id), "", 0, nullptr); }
 
-// The tip of a gate error: the code's own text, else the unknown-error text
-// with the code (the text table is data: the checked formatter fills it).
-std::string codeText(int code) {
+}  // namespace
+
+// The text table is data: the checked formatter fills the unknown-error text.
+std::string loginErrorText(int code) {
     char id[32];
     std::snprintf(id, sizeof id, "STR_LOGIN_ERROR_%03d", code);
     const char* own = text(id);
@@ -35,16 +37,21 @@ std::string codeText(int code) {
     return FormatDataText(text("STR_LOGIN_ERROR_UNKONWN"), code);
 }
 
-}  // namespace
-
 NetRequestQueryEntry::NetRequestQueryEntry() { qk::qkNetManager::shareNetManager()->addDelegate(kRoute, this); }
+
+void NetRequestQueryEntry::request(const char* user, const char* password) {
+    Json::Value body(Json::objectValue);
+    if (user) body["userName"] = user;
+    if (password) body["password"] = password;
+    netSend(kRoute, body);
+}
 
 void NetRequestQueryEntry::netReceiveHandle(Json::Value& message) {
     qk::qkNetRequestDelegate::netReceiveHandle(message);
     GameSingleton* game = GameSingleton::shareGameSingleton();
     qk::qkNetManager* net = qk::qkNetManager::shareNetManager();
     const int code = replyInt(message, "code");
-    std::string error = code != 0 ? codeText(code) : std::string();
+    std::string error = code != 0 ? loginErrorText(code) : std::string();
     if (error.empty()) error = replyText(message, "error");
     if (error.empty()) {
         const std::string host = replyText(message, "host");

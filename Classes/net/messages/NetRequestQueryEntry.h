@@ -3,10 +3,16 @@
 // disconnect events: its callbacks move the login driver's status.
 #pragma once
 
+#include <string>
+
 #include "engine/base/Object.h"
 #include "net/qkNetManager.h"
 
 namespace kelvo {
+
+// The tip of a login error code: the text of "STR_LOGIN_ERROR_%03d", else the
+// unknown-error text filled with the code by the checked formatter.
+std::string loginErrorText(int code);
 
 class NetRequestQueryEntry : public engine::Object, public qk::qkNetRequestDelegate {
 public:
@@ -14,6 +20,7 @@ public:
 
     // Registers the route.
     NetRequestQueryEntry();
+    // A null text leaves its key out.
     void request(const char* user, const char* password);
     // An error (a code's text or the "error" text) is a tip and status 0;
     // otherwise the game server's address and its link.

@@ -1,20 +1,22 @@
 // "connector.main.resetPwd": changes the password.
 #pragma once
 
-#include "engine/base/Object.h"
-#include "net/qkNetManager.h"
+#include "net/NetFamily.h"
 
 namespace kelvo {
 
-class NetResetPwd : public engine::Object, public qk::qkNetRequestDelegate {
+class NetResetPwd : public NetFamily<> {
 public:
     static constexpr const char* kRoute = "connector.main.resetPwd";
 
     // Registers the route.
     NetResetPwd();
+    // Null texts are sent empty.
     void request(const char* user, const char* oldPassword, const char* newPassword);
-    // The base handler; the reply handling lands with the message itself.
-    void netReceiveHandle(Json::Value& message) override;
+
+protected:
+    // A tip, and the password-change screen the singleton holds leaves.
+    void onSuccess(Json::Value& reply) override;
 };
 
 }  // namespace kelvo

@@ -8,6 +8,7 @@
 
 #include <json/value.h>
 
+#include "Classes/net/SentRequests.h"
 #include "Classes/shell/ShellTestSupport.h"
 #include "engine/services/UserDefault.h"
 #include "net/DeviceReport.h"
@@ -140,13 +141,22 @@ TEST_F(NetInGameTest, OperationsForwardToTheirMembers) {
         std::vector<std::string> lines;
     };
     const Row rows[] = {
-        {[&] { f.requestHostAndPort("u", "p"); }, {"NetRequestQueryEntry::request u, p"}},
-        {[&] { f.requesetRegister("u", "p", "m@x"); }, {"NetRegisterUser::request u, p, m@x"}},
-        {[&] { f.requestFindPwd("u", "m"); }, {"NetFindPwd::request u, m"}},
-        {[&] { f.requestResetPwd("u", "a", "b"); }, {"NetResetPwd::request u, a, b"}},
-        {[&] { f.requestEntryGame("acc", "pw", true); }, {"NetEntryGame::request acc, pw, true"}},
-        {[&] { f.requestCreateRole("Role", "user", 1); }, {"NetCreatePlayer::request Role, user, 1"}},
-        {[&] { f.requestCheckIdCard("n", "id"); }, {"NetCheckIdCard::request n, id"}},
+        {[&] { f.requestHostAndPort("u", "p"); },
+         {R"(send gate.gateWay.queryEntry {"password":"p","userName":"u"} flags 1)"}},
+        {[&] { f.requesetRegister("u", "p", "m@x"); },
+         {R"(send connector.main.register {"device":{"idfa":"","idfv":""},"mail":"m@x","package":"",)"
+          R"("password":"p","phoneType":0,"userName":"u"} flags 1)"}},
+        {[&] { f.requestFindPwd("u", "m"); }, {R"(send connector.main.findPwd {"account":"u","email":"m"} flags 1)"}},
+        {[&] { f.requestResetPwd("u", "a", "b"); },
+         {R"(send connector.main.resetPwd {"email":"u","newPwd":"b","oldPwd":"a"} flags 1)"}},
+        {[&] { f.requestEntryGame("acc", "pw", true); },
+         {"CWaitingMgr::ResetWaitingInfo",
+          R"(send connector.main.accountCheck {"app_version":"","channel":"ch","device":{"idfa":"","idfv":""},)"
+          R"("package":"","password":"pw","phoneType":0,"plat_id":2,"platform":"pl","reconnect":1,"token":"tk",)"
+          R"("uid":"id","userName":"acc"} flags 1)"}},
+        {[&] { f.requestCreateRole("Role", "user", 1); },
+         {R"(send connector.main.createPlayer {"account":"user","gender":1,"username":"Role"} flags 1)"}},
+        {[&] { f.requestCheckIdCard("n", "id"); }, {R"(send gamelogic.main.checkfcm {"id":"id","userName":"n"})"}},
         {[&] { f.requestGateMonster(1011, 1); }, {"NetGateMonster::request 1011, 1, 0"}},
         {[&] { f.requestCustomizeMonster(1011, 0, 3); }, {"NetGateMonster::request 1011, 0, 3"}},
         {[&] { f.requestSendOwnLocation("1.5", "2.5", 1); }, {"NetSendLocation::request 1.5, 2.5, 1"}},
@@ -160,10 +170,20 @@ TEST_F(NetInGameTest, OperationsForwardToTheirMembers) {
         {[&] { f.requestGetMission(); }, {"NetMissionGetMission::request"}},
         {[&] { f.requestGetMissionReward(12); }, {"NetMissionGetReward::request 12"}},
     };
+    senttest::RecordSends sends;
     for (const Row& row : rows) {
         stubs::ScopedJournal journal;
+        stubs::setAnswer("PluginChannel::getIsUserLogined", 1LL);
+        stubs::setAnswer("PluginChannel::getUserId", "id");
+        stubs::setAnswer("PluginChannel::getChannelId", "ch");
+        stubs::setAnswer("PluginChannel::getPluginId", "pl");
+        stubs::setAnswer("PluginChannel::getToken", "tk");
         row.call();
-        EXPECT_EQ(stubs::journal(), row.lines) << (row.lines.empty() ? "" : row.lines.front());
+        // The channel's answers are no effects.
+        std::vector<std::string> lines;
+        for (const std::string& line : stubs::journal())
+            if (line.rfind("PluginChannel::", 0) != 0) lines.push_back(line);
+        EXPECT_EQ(lines, row.lines) << (row.lines.empty() ? "" : row.lines.front());
     }
     m_facade->release();
     m_facade = nullptr;

@@ -34,16 +34,16 @@ TEST_F(LoginDriverTest, TryActionByStatusActionRoleAndScene) {
         int statusAfter;
     };
     const Case cases[] = {
-        {0, 0, 0, 31, {"NetRequestQueryEntry::request ann, pw"}, 1},
-        {0, 3, 7, 17, {"NetRequestQueryEntry::request ann, pw"}, 1},
+        {0, 0, 0, 31, {logintest::sentGateQuery("ann", "pw")}, 1},
+        {0, 3, 7, 17, {logintest::sentGateQuery("ann", "pw")}, 1},
         {1, 0, 0, 31, {"TipBox gate busy, false"}, 1},
         {4, 0, 7, 31, {"at 25, 0, 0 back 31"}, 4},
         {4, 0, 7, 37, {"at 25, 0, 0 back 37"}, 4},
         {4, 0, 7, 17, {"TipBox ready, false"}, 4},
-        {4, 0, 0, 31, {"NetEntryGame::request ann, pw, false"}, 4},
-        {4, 1, 7, 31, {"NetRegisterUser::request ann, pw, ann@mail"}, 4},
-        {4, 2, 0, 17, {"NetResetPwd::request ann, pw, pw2"}, 4},
-        {4, 3, 0, 17, {"NetFindPwd::request ann, ann@mail"}, 4},
+        {4, 0, 0, 31, {logintest::sentAccountCheck("ann", "pw", false)}, 4},
+        {4, 1, 7, 31, {logintest::sentRegister("ann", "pw", "ann@mail")}, 4},
+        {4, 2, 0, 17, {R"(send connector.main.resetPwd {"email":"ann","newPwd":"pw2","oldPwd":"pw"} flags 1)"}, 4},
+        {4, 3, 0, 17, {R"(send connector.main.findPwd {"account":"ann","email":"ann@mail"} flags 1)"}, 4},
         {4, 9, 0, 17, {}, 4},
         {5, 0, 7, 17, {"TipBox reconnecting, false"}, 6},
         {6, 0, 0, 17, {}, 6},
@@ -74,7 +74,9 @@ TEST_F(LoginDriverTest, AbsentTextsAreSentEmpty) {
     game()->SetConnectStatus(4);
     game()->TryAction(1, nullptr, nullptr, nullptr, nullptr);
     game()->TryAction(3, "ann", nullptr, nullptr, nullptr);
-    EXPECT_EQ((Lines{"NetRegisterUser::request , , ", "NetFindPwd::request ann, "}), effects());
+    EXPECT_EQ((Lines{logintest::sentRegister("", "", ""),
+                     R"(send connector.main.findPwd {"account":"ann","email":""} flags 1)"}),
+              effects());
 }
 
 TEST_F(LoginDriverTest, EnteringWithARoleOnTheLoginSceneLoadsTheFightSave) {
@@ -101,15 +103,15 @@ TEST_F(LoginDriverTest, AReconnectEntersWithTheStoredAccount) {
     game()->TryAction(0, "typed", "typed-pw", nullptr, nullptr);
     fresh();
     game()->ConnectGameServerFinAction(true);
-    EXPECT_EQ((Lines{"NetEntryGame::request last, sealed-pw, true"}), effects());
+    EXPECT_EQ((Lines{logintest::sentAccountCheck("last", "sealed-pw", true)}), effects());
     // A password that cannot be opened counts as none.
     engine::UserDefault::shared().setStringForKey("userPwd", "not a sealed text");
     fresh();
     game()->ConnectGameServerFinAction(true);
-    EXPECT_EQ((Lines{"NetEntryGame::request last, , true"}), effects());
+    EXPECT_EQ((Lines{logintest::sentAccountCheck("last", "", true)}), effects());
     fresh();
     game()->ConnectGameServerFinAction(false);
-    EXPECT_EQ((Lines{"NetEntryGame::request typed, typed-pw, false"}), effects());
+    EXPECT_EQ((Lines{logintest::sentAccountCheck("typed", "typed-pw", false)}), effects());
 }
 
 TEST_F(LoginDriverTest, ConnectingSetsTheStatusFirst) {

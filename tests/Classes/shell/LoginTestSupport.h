@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/net/SentRequests.h"
 #include "Classes/shell/NavigationTestSupport.h"
 #include "Classes/shell/ShellTestSupport.h"
 #include "engine/services/UserDefault.h"
@@ -23,6 +24,23 @@ namespace logintest {
 
 constexpr int kDeadPort = 1;
 using Lines = std::vector<std::string>;
+
+// The lines of the login requests as the journal shows them with no channel
+// ids and no device (plain texts only: nothing is escaped).
+inline std::string sentGateQuery(const std::string& user, const std::string& password) {
+    return "send gate.gateWay.queryEntry {\"password\":\"" + password + "\",\"userName\":\"" + user + "\"} flags 1";
+}
+inline std::string sentAccountCheck(const std::string& user, const std::string& password, bool reconnect) {
+    return "send connector.main.accountCheck {\"app_version\":\"\",\"channel\":\"\",\"device\":{\"idfa\":\"\","
+           "\"idfv\":\"\"},\"package\":\"\",\"password\":\"" +
+           password + "\",\"phoneType\":0,\"plat_id\":2,\"platform\":\"\",\"reconnect\":" + (reconnect ? "1" : "0") +
+           ",\"token\":\"\",\"uid\":\"\",\"userName\":\"" + user + "\"} flags 1";
+}
+inline std::string sentRegister(const std::string& user, const std::string& password, const std::string& mail) {
+    return "send connector.main.register {\"device\":{\"idfa\":\"\",\"idfv\":\"\"},\"mail\":\"" + mail +
+           "\",\"package\":\"\",\"password\":\"" + password + "\",\"phoneType\":0,\"userName\":\"" + user +
+           "\"} flags 1";
+}
 
 class LoginFixture : public ::testing::Test {
 protected:
@@ -42,26 +60,28 @@ protected:
         kelvo::CStringMgr::Release();
         engine::UserDefault::destroyInstance();
     }
-    // An empty journal and the world map with an empty back stack; the
-    // facade stays the singleton's.
+    // An empty journal, a channel user logged in and the world map with an
+    // empty back stack; the facade stays the singleton's.
     void fresh() {
         stubs::resetJournal();
+        stubs::setAnswer("PluginChannel::getIsUserLogined", 1LL);
         navtest::start({17});
         stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(m_facade));
     }
     static kelvo::GameSingleton* game() { return kelvo::GameSingleton::shareGameSingleton(); }
-    // The tips, boxes and requests in order, then where the game stands
+    // The tips, boxes and requests sent in order, then where the game stands
     // when a screen was entered ("at 25, 0, 0 back 31").
     static Lines effects() {
         Lines out;
         for (const std::string& line : stubs::journal())
-            if (line.rfind("TipBox", 0) == 0 || line.rfind("MsgBox", 0) == 0 || line.rfind("Net", 0) == 0)
+            if (line.rfind("TipBox", 0) == 0 || line.rfind("MsgBox", 0) == 0 || senttest::isSend(line))
                 out.push_back(line);
         for (const std::string& line : navtest::entered()) out.push_back(line);
         return out;
     }
 
     testsupport::ScopedFileFolders m_folders;
+    senttest::RecordSends m_sends;
     kelvo::NetInGame* m_facade = nullptr;
 };
 

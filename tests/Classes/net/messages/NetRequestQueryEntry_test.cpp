@@ -62,8 +62,8 @@ TEST_F(GateQueryTest, ConnectEventsByResultAndStatus) {
         bool reconnectAfter;
     };
     const Case cases[] = {
-        {true, 4, {"NetEntryGame::request ann, pw, false"}, 4, false},
-        {true, 6, {"NetEntryGame::request last, sealed-pw, true"}, 4, true},
+        {true, 4, {logintest::sentAccountCheck("ann", "pw", false)}, 4, false},
+        {true, 6, {logintest::sentAccountCheck("last", "sealed-pw", true)}, 4, true},
         {true, 1, {}, 1, false},
         {true, 0, {}, 0, false},
         {true, 5, {}, 5, false},

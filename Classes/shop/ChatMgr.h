@@ -1,0 +1,20 @@
+// Chat channels and private messages. Only what its callers so far use is
+// declared here.
+#pragma once
+
+namespace Json {
+class Value;
+}
+
+namespace kelvo {
+
+class ChatMgr {
+public:
+    static ChatMgr* GetInstance();
+    ChatMgr();
+    void Reset();
+    // The private messages that came while the player was away.
+    void OnReceiveOfflineMsg(const Json::Value& list);
+};
+
+}  // namespace kelvo

@@ -1,0 +1,17 @@
+// The player's mail. Only what its callers so far use is declared here.
+#pragma once
+
+namespace kelvo {
+
+class CMailMgr {
+public:
+    static CMailMgr* GetInstance();
+    CMailMgr();
+    void Reset();
+    // Reads the mail kept on the device for the role.
+    void LoadData();
+    // Asks the server for new mail.
+    void RequestInfo();
+};
+
+}  // namespace kelvo

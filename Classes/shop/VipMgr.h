@@ -1,0 +1,20 @@
+// The VIP level and its purchase rewards. Only what its callers so far use
+// is declared here.
+#pragma once
+
+#include <string>
+
+namespace kelvo {
+
+class CVipMgr {
+public:
+    static CVipMgr* GetInstance();
+    CVipMgr();
+    // The per-account state (login reset).
+    void Reset();
+    void SetVipInfo(int level);
+    // The server's list of VIP rewards already bought.
+    void SetBuyVipRewardInfo(const std::string& info);
+};
+
+}  // namespace kelvo
