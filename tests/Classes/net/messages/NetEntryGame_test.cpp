@@ -1,0 +1,239 @@
+// The account check on a loopback link: the request as the channel kit and
+// the platform fill it, one reply with every key its handler reads checked
+// step by step (the managers' calls from the journal, the properties after),
+// and the variants that change the road.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <json/value.h>
+
+#include "Classes/net/NetJson.h"
+#include "Classes/net/messages/FacadeLink.h"
+#include "engine/services/UserDefault.h"
+#include "fight/model/FightMgr.h"
+#include "net/data/CardMaterial.h"
+#include "net/messages/NetEntryGame.h"
+#include "shell/platform/CredentialStore.h"
+#include "shell/platform/PlatBridge.h"
+#include "shell/platform/UserSetting.h"
+#include "shell/text/KeywordMgr.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Written by hand from the reply's steps: every key they read.
+const char* const kFullReply = R"({
+  "code": 0, "name": "Hero %s", "is_create": 0, "time_zone": 9,
+  "last_login": 1700000000000, "last_login_time": 1699990000000,
+  "role_id": 7, "level": 12, "server_id": 3,
+  "have_hero_id": "1,2,3", "account_type": 1, "word_check": 1, "accid": 4455,
+  "max_hero": 60, "max_bag": 200, "is_max_hero": true, "max_pass": 1020,
+  "hero_lib_id": 15,
+  "resource": [{"material_id": 301, "num": 4}, {"material_id": 302, "num": 9}],
+  "vip": 3, "is_frist_login": true, "soul": 120, "gold": 5000, "support_count": 4,
+  "fcm_time": 3600, "fcm_state": 1, "fcm_rate": 50,
+  "icon_id": 21, "signatrue": "hello badword", "pass_id": 10005, "guide": "0:1:0:1",
+  "first": "1:0:1:0:1:1:0:1:0:1",
+  "race_time": {"start": "2026-01-01", "close": "2026-02-01"}, "role_race": {"rank": 5},
+  "signed": [1, 2], "get_endless": {"lines": 3}, "pass_assess": ["1011:3"],
+  "pass_gift": [{"pass_id": 1011}], "unfinished_pass_ids": [1011], "pvpParameter": {"k": 1},
+  "race_reward": [{"r": 1}], "endless_reward": [{"e": 1}], "announcement": [{"id": 1}],
+  "buy_vip_reward": "1,2", "max_endless_num": 5, "endless_num": 2,
+  "promotions_flush_hours": "6", "world_pass": {"t": 1}, "passWorld": {"hp": 9},
+  "im_list": [{"from": 2}], "salt": "INV123"
+})";
+
+// The reply with some keys replaced ("null" removes one).
+std::string replyWith(const std::string& changes) {
+    Json::Value reply = netjson::parse(kFullReply);
+    const Json::Value change = netjson::parse(changes);
+    for (const std::string& key : change.getMemberNames()) {
+        if (change[key].isNull())
+            reply.removeMember(key);
+        else
+            reply[key] = change[key];
+    }
+    return netjson::compact(reply);
+}
+
+class EntryGameTest : public facadetest::FacadeLinkTest {
+protected:
+    std::string texts() const override {
+        return "STR_LOGIN_ERROR_UNKONWN=Error %d\nSTR_LOGIN_ERROR_007=Banned\n"
+               "STR_FIGHT_SAVE_EXPIRED=Save expired\n";
+    }
+    void SetUp() override {
+        const char* zone = std::getenv("TZ");
+        m_savedZone = zone ? zone : "";
+        m_hadZone = zone != nullptr;
+        SetTimeZone(0);
+        FacadeLinkTest::SetUp();
+        testsupport::writeFile(m_folders.writable() + "ini/keywords.ini", "badword\n");
+        kelvo::CUserSetting::Release();
+        kelvo::CFightMgr::GetInstance()->SetGateFootPrint(-1);
+        c = open();
+    }
+    void TearDown() override {
+        kelvo::CFightMgr* fight = kelvo::CFightMgr::GetInstance();
+        fight->SetFightMode(1);
+        fight->SetActMode(0);
+        fight->SetGateFootPrint(-1);
+        kelvo::CUserSetting::Release();
+        FacadeLinkTest::TearDown();
+        if (m_hadZone)
+            setenv("TZ", m_savedZone.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    void answers() override {
+        stubs::setAnswer("PluginChannel::getIsUserLogined", 1LL);
+        stubs::setAnswer("PluginChannel::getUserId", "u7");
+        stubs::setAnswer("PluginChannel::getChannelId", "ch");
+        stubs::setAnswer("PluginChannel::getPluginId", "pl");
+        stubs::setAnswer("PluginChannel::getToken", "tok");
+        stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(&materials));
+        if (onScene) navtest::start({onScene});
+    }
+    // Sends the check and answers it; the effects of the reply only.
+    Lines enter(const std::string& reply, bool reconnect = false) {
+        answers();
+        facade->requestEntryGame("ann", "s3cret", reconnect);
+        std::vector<nettest::ClientMessage> sent = written(c, 1);
+        EXPECT_EQ(1u, sent.size());
+        if (sent.empty()) return {};
+        resetEffects();
+        answers();
+        answer(c, sent[0].id, reply);
+        Lines out;
+        for (const std::string& line : effects())
+            if (line.rfind("PluginChannel::get", 0) != 0 && !isConstruction(line)) out.push_back(line);
+        return out;
+    }
+    // "Class::Class": a manager made on its first use, whichever test that is.
+    static bool isConstruction(const std::string& line) {
+        const size_t colons = line.find("::");
+        return colons != std::string::npos && line.compare(colons + 2, std::string::npos, line, 0, colons) == 0;
+    }
+    static std::string stored(const char* key) { return engine::UserDefault::shared().getStringForKey(key, ""); }
+
+    facadetest::ServerConn c;
+    kelvo::CardMaterial materials;
+    int onScene = 0;
+    std::string m_savedZone;
+    bool m_hadZone = false;
+};
+
+TEST_F(EntryGameTest, TheRequestCarriesTheChannelAndTheDevice) {
+    answers();
+    facade->requestEntryGame("ann", "pw", true);
+    std::vector<nettest::ClientMessage> sent = written(c, 1);
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ("connector.main.accountCheck", sent[0].route);
+    EXPECT_EQ(nettest::bytesOf(R"({"app_version":"","channel":"ch","device":{"idfa":"","idfv":""},"package":"",)"
+                               R"("password":"pw","phoneType":0,"plat_id":2,"platform":"pl","reconnect":1,)"
+                               R"("token":"tok","uid":"u7","userName":"ann"})"),
+              sent[0].body);
+
+    // No channel user: nothing goes out.
+    stubs::resetJournal();
+    const uint32_t before = mgr->lastRequestId();
+    facade->requestEntryGame("ann", "pw", false);
+    EXPECT_EQ(before, mgr->lastRequestId());
+    EXPECT_EQ((Lines{"CWaitingMgr::ResetWaitingInfo", "PluginChannel::getIsUserLogined"}), stubs::journal());
+}
+
+TEST_F(EntryGameTest, AFullReplyStepByStep) {
+    testsupport::LogRecorder log;
+    kelvo::CredentialStore::Shared().Erase("userPwd");
+    game()->SetLoginOnOtherDeviceFlag(true);
+    const Lines expected = {
+        "GameSingleton::Reset",
+        "CGalleryMgr::setHeroCollectInfo 1,2,3",
+        "PaymentMgr::OnGetVerifyId 4455",
+        "PaymentMgr::OnUserLogin",
+        "GameSingleton::OnReceiveRoleData 52, true",
+        "CStoryMgr::InitHeroImg 15",
+        "CVipMgr::SetVipInfo 3",
+        "GameSingleton::setGuideStep 0:1:0:1",
+        "CEMoneyShopMgr::setFirstPaid true",
+        "PvpRankMgr::setActivityTime 2026-01-01, 2026-02-01",
+        R"(PvpRankMgr::s2c_self {"rank":5})",
+        "SignMgr::s2c_signed [1,2]",
+        R"(CustomizeChallengeMgr::s2c_config {"lines":3})",
+        R"(PvpRankMgr::s2c_reward [{"r":1}])",
+        R"(CustomizeChallengeMgr::s2c_reward [{"e":1}])",
+        R"(CAnnouncementMgr::OnGetAnnouncement [{"id":1}], true)",
+        "CVipMgr::SetBuyVipRewardInfo 1,2",
+        "CustomizeChallengeMgr::setSurplus 3",
+        "CMailMgr::LoadData",
+        "CMailMgr::RequestInfo",
+        "CAchievementMgr::RequestInfo",
+        "CEMoneyShopMgr::ReqPromotions",
+        "CEMoneyShopMgr::SetPromotionFlushHours 6",
+        R"(WorldBossMgr::SetTimeCfg {"t":1})",
+        R"(WorldBossMgr::OnReceiveBossInfo {"hp":9})",
+        R"(ChatMgr::OnReceiveOfflineMsg [{"from":2}])",
+        "InvitationMgr::setInvationCode INV123",
+        "InvitationMgr::setIsReplaceScene false",
+        "InvitationMgr::reqAwardListInfo",
+        "at 25, 0, 0 back 17",
+    };
+    EXPECT_EQ(expected, enter(kFullReply));
+
+    // The account, the role name and the sealed password.
+    EXPECT_EQ("ann", stored("userName"));
+    EXPECT_EQ("Hero %s", stored("roleName"));
+    std::string password;
+    EXPECT_TRUE(kelvo::CredentialStore::Shared().Get("userPwd", password));
+    EXPECT_EQ("s3cret", password);
+    EXPECT_EQ(std::string::npos, stored("userPwd").find("s3cret"));
+    EXPECT_FALSE(log.contains("s3cret"));
+    // Logged in: the normal queue flows.
+    EXPECT_EQ(qk::kNetLoggedIn, mgr->getState());
+    // The zone, east of UTC by 9 hours, and the two lines around its change.
+    EXPECT_STREQ("UTC-9", std::getenv("TZ"));
+    EXPECT_TRUE(log.contains("Before Set TimeZone 9 2023:11:14:22:13:20:2:318:UTC"));
+    EXPECT_TRUE(log.contains("After Set TimeZone 9 2023:11:15:7:13:20:3:319:UTC"));
+    EXPECT_TRUE(log.contains("\ngold == 5000\n"));
+
+    kelvo::GameSingleton* g = game();
+    EXPECT_EQ(7, g->GetUserId());
+    EXPECT_EQ(12, g->getUserLevel());
+    EXPECT_STREQ("3", g->GetServerId());
+    EXPECT_EQ(1, g->getAccountType());
+    EXPECT_TRUE(CKeywordMgr::GetInstance()->IsEnabled());
+    EXPECT_EQ(60, g->getMaxBagNum());
+    EXPECT_EQ(200, g->getBagUpperLimit());
+    EXPECT_TRUE(g->getBagIsMax());
+    EXPECT_EQ(1020, g->getPassMax());
+    ASSERT_NE(nullptr, materials.getMaterialFromTree("301"));
+    EXPECT_EQ(4, materials.getMaterialFromTree("301")->num);
+    EXPECT_EQ(9, materials.getMaterialFromTree("302")->num);
+    EXPECT_EQ(7, kelvo::CUserSetting::GetInstance()->GetBoundUserId());
+    EXPECT_EQ(120.0, g->getCuteSoleNum());
+    EXPECT_EQ(5000.0, g->getCoin());
+    EXPECT_EQ(4, g->GetSupportCount());
+    EXPECT_EQ(1700000000, kelvo::CUserSetting::GetInstance()->GetInt(11));
+    EXPECT_FALSE(g->IsLoginOnOtherDevice()) << "no earlier login of the role here";
+    EXPECT_EQ(1700000000000.0, g->GetCurrentServerTimeMs());
+    EXPECT_EQ(3600u, g->getAntiAddictionTime());
+    EXPECT_EQ(1, g->getIdCardCheck());
+    EXPECT_EQ(50, g->getRewardRate());
+    EXPECT_EQ(21, g->getuserIconId());
+    EXPECT_EQ("hello *******", g->getUserSignature());
+    EXPECT_EQ(10005, g->getCurPassId());
+    EXPECT_TRUE(g->getIsInNewMap());
+    // Fields 2 to 8 of "first": 1 0 1 1 0 1 0.
+    const bool answered[7] = {true, false, true, true, false, true, false};
+    for (int n = 0; n < 7; ++n) EXPECT_EQ(answered[n], g->isQuestionnaire(n)) << n;
+    EXPECT_EQ(1011, kelvo::CFightMgr::GetInstance()->GetReloadPassId());
+}
+
+}  // namespace
