@@ -4,6 +4,7 @@
 // and the variants that change the road.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -48,6 +49,55 @@ const char* const kFullReply = R"({
   "promotions_flush_hours": "6", "world_pass": {"t": 1}, "passWorld": {"hp": 9},
   "im_list": [{"from": 2}], "salt": "INV123"
 })";
+
+// What the full reply does at first login, in order (the journal, then the
+// screen entered).
+const Lines kFullEffects = {
+    "GameSingleton::Reset",
+    "CGalleryMgr::setHeroCollectInfo 1,2,3",
+    "PaymentMgr::OnGetVerifyId 4455",
+    "PaymentMgr::OnUserLogin",
+    "GameSingleton::OnReceiveRoleData 52, true",
+    "CStoryMgr::InitHeroImg 15",
+    "CVipMgr::SetVipInfo 3",
+    "GameSingleton::setGuideStep 0:1:0:1",
+    "CEMoneyShopMgr::setFirstPaid true",
+    "PvpRankMgr::setActivityTime 2026-01-01, 2026-02-01",
+    R"(PvpRankMgr::s2c_self {"rank":5})",
+    "SignMgr::s2c_signed [1,2]",
+    R"(CustomizeChallengeMgr::s2c_config {"lines":3})",
+    R"(PvpRankMgr::s2c_reward [{"r":1}])",
+    R"(CustomizeChallengeMgr::s2c_reward [{"e":1}])",
+    R"(CAnnouncementMgr::OnGetAnnouncement [{"id":1}], true)",
+    "CVipMgr::SetBuyVipRewardInfo 1,2",
+    "CustomizeChallengeMgr::setSurplus 3",
+    "CMailMgr::LoadData",
+    "CMailMgr::RequestInfo",
+    "CAchievementMgr::RequestInfo",
+    "CEMoneyShopMgr::ReqPromotions",
+    "CEMoneyShopMgr::SetPromotionFlushHours 6",
+    R"(WorldBossMgr::SetTimeCfg {"t":1})",
+    R"(WorldBossMgr::OnReceiveBossInfo {"hp":9})",
+    R"(ChatMgr::OnReceiveOfflineMsg [{"from":2}])",
+    "InvitationMgr::setInvationCode INV123",
+    "InvitationMgr::setIsReplaceScene false",
+    "InvitationMgr::reqAwardListInfo",
+    "at 25, 0, 0 back 17",
+};
+
+// The full effects without some lines, and with others after a line.
+Lines withoutLines(Lines lines, const Lines& gone) {
+    for (const std::string& line : gone) lines.erase(std::remove(lines.begin(), lines.end(), line), lines.end());
+    return lines;
+}
+Lines replaced(Lines lines, const std::string& from, const std::string& to) {
+    std::replace(lines.begin(), lines.end(), from, to);
+    return lines;
+}
+Lines insertedAfter(Lines lines, const std::string& after, const std::string& line) {
+    lines.insert(std::find(lines.begin(), lines.end(), after) + 1, line);
+    return lines;
+}
 
 // The reply with some keys replaced ("null" removes one).
 std::string replyWith(const std::string& changes) {
@@ -99,6 +149,7 @@ protected:
         stubs::setAnswer("PluginChannel::getPluginId", "pl");
         stubs::setAnswer("PluginChannel::getToken", "tok");
         stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(&materials));
+        stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(facade));
         if (onScene) navtest::start({onScene});
     }
     // Sends the check and answers it; the effects of the reply only.
@@ -153,39 +204,7 @@ TEST_F(EntryGameTest, AFullReplyStepByStep) {
     testsupport::LogRecorder log;
     kelvo::CredentialStore::Shared().Erase("userPwd");
     game()->SetLoginOnOtherDeviceFlag(true);
-    const Lines expected = {
-        "GameSingleton::Reset",
-        "CGalleryMgr::setHeroCollectInfo 1,2,3",
-        "PaymentMgr::OnGetVerifyId 4455",
-        "PaymentMgr::OnUserLogin",
-        "GameSingleton::OnReceiveRoleData 52, true",
-        "CStoryMgr::InitHeroImg 15",
-        "CVipMgr::SetVipInfo 3",
-        "GameSingleton::setGuideStep 0:1:0:1",
-        "CEMoneyShopMgr::setFirstPaid true",
-        "PvpRankMgr::setActivityTime 2026-01-01, 2026-02-01",
-        R"(PvpRankMgr::s2c_self {"rank":5})",
-        "SignMgr::s2c_signed [1,2]",
-        R"(CustomizeChallengeMgr::s2c_config {"lines":3})",
-        R"(PvpRankMgr::s2c_reward [{"r":1}])",
-        R"(CustomizeChallengeMgr::s2c_reward [{"e":1}])",
-        R"(CAnnouncementMgr::OnGetAnnouncement [{"id":1}], true)",
-        "CVipMgr::SetBuyVipRewardInfo 1,2",
-        "CustomizeChallengeMgr::setSurplus 3",
-        "CMailMgr::LoadData",
-        "CMailMgr::RequestInfo",
-        "CAchievementMgr::RequestInfo",
-        "CEMoneyShopMgr::ReqPromotions",
-        "CEMoneyShopMgr::SetPromotionFlushHours 6",
-        R"(WorldBossMgr::SetTimeCfg {"t":1})",
-        R"(WorldBossMgr::OnReceiveBossInfo {"hp":9})",
-        R"(ChatMgr::OnReceiveOfflineMsg [{"from":2}])",
-        "InvitationMgr::setInvationCode INV123",
-        "InvitationMgr::setIsReplaceScene false",
-        "InvitationMgr::reqAwardListInfo",
-        "at 25, 0, 0 back 17",
-    };
-    EXPECT_EQ(expected, enter(kFullReply));
+    EXPECT_EQ(kFullEffects, enter(kFullReply));
 
     // The account, the role name and the sealed password.
     EXPECT_EQ("ann", stored("userName"));
@@ -234,6 +253,128 @@ TEST_F(EntryGameTest, AFullReplyStepByStep) {
     const bool answered[7] = {true, false, true, true, false, true, false};
     for (int n = 0; n < 7; ++n) EXPECT_EQ(answered[n], g->isQuestionnaire(n)) << n;
     EXPECT_EQ(1011, kelvo::CFightMgr::GetInstance()->GetReloadPassId());
+}
+
+TEST_F(EntryGameTest, Variants) {
+    testsupport::LogRecorder log;
+    const Lines reconnected =
+        withoutLines(kFullEffects, {R"(CAnnouncementMgr::OnGetAnnouncement [{"id":1}], true)", "at 25, 0, 0 back 17"});
+    const std::string expiredAfter = R"(CustomizeChallengeMgr::s2c_reward [{"e":1}])";
+    const std::string expiredBox = "MsgBox SingleBtn, 13, Save expired, , 0, null";
+    kelvo::CFightMgr* fight = kelvo::CFightMgr::GetInstance();
+    kelvo::GameSingleton* g = game();
+    struct Variant {
+        const char* name;
+        std::string reply;
+        Lines effects;
+        std::function<void()> check;
+        bool reconnect = false;
+        std::function<void()> before = [] {};
+    };
+    const auto zone = [](const char* tz) { return [tz] { EXPECT_STREQ(tz, std::getenv("TZ")); }; };
+    const auto lastLogin = [this](int setting) {
+        return [this, setting] {
+            onScene = 0;
+            kelvo::CUserSetting::GetInstance()->BindUser(7);
+            kelvo::CUserSetting::GetInstance()->SetInt(11, setting);
+        };
+    };
+    const auto elsewhere = [g](bool flag) { return [g, flag] { EXPECT_EQ(flag, g->IsLoginOnOtherDevice()); }; };
+    const auto savedFight = [this, fight](int actMode) {
+        return [this, fight, actMode] {
+            onScene = 38;
+            fight->SetFightMode(1);
+            fight->SetActMode(actMode);
+            fight->SetGateFootPrint(1011);
+        };
+    };
+    const Variant variants[] = {
+        {"no role yet",
+         replyWith(R"({"is_create":1})"),
+         {"at 51, 0, 0 back 17"},
+         [&] {
+             EXPECT_EQ("ann", stored("userName"));
+             EXPECT_EQ(qk::kNetLoggedIn, mgr->getState());
+             EXPECT_STREQ("UTC0", std::getenv("TZ")) << "nothing after role creation";
+             EXPECT_EQ(0, g->GetUserId());
+         }},
+        {"no time zone", replyWith(R"({"time_zone":null})"), kFullEffects, zone("UTC-8")},
+        {"a zone that is no number", replyWith(R"({"time_zone":"x"})"), kFullEffects, zone("UTC0")},
+        {"a zone no clock has", replyWith(R"({"time_zone":99})"), kFullEffects, zone("UTC-8")},
+        // The package check runs; no text for 103: the unknown text with the code.
+        {"package too old",
+         replyWith(R"({"code":103})"),
+         {"TipBox Error 103, false"},
+         [&] {
+             EXPECT_EQ("before", stored("userName"));
+             EXPECT_EQ(qk::kNetClosed, mgr->getState());
+             EXPECT_EQ(0, g->GetUserId());
+             EXPECT_TRUE(log.contains("VerCmp [9.9] []")) << "the package check ran";
+         },
+         false,
+         [] { analytics::MobClickCpp::setConfigParam("GP_Ver", "9.9"); }},
+        {"banned",
+         replyWith(R"({"code":7,"error":"busy"})"),
+         {"TipBox Banned, false"},
+         [&] { EXPECT_EQ("before", stored("userName")); }},
+        {"an error text",
+         replyWith(R"({"error":"busy"})"),
+         {"TipBox busy, false"},
+         [&] { EXPECT_EQ("before", stored("userName")); }},
+        {"first of 8 fields", replyWith(R"({"first":"0:1:1:1:1:1:1:1"})"),
+         replaced(kFullEffects, "CEMoneyShopMgr::setFirstPaid true", "CEMoneyShopMgr::setFirstPaid false"),
+         [&] {
+             for (int n = 0; n < 7; ++n) EXPECT_FALSE(g->isQuestionnaire(n)) << n;
+         }},
+        {"no materials", replyWith(R"({"resource":[]})"), kFullEffects,
+         [&] { EXPECT_EQ(nullptr, materials.getMaterialFromTree("301")); }},
+        {"materials not objects", replyWith(R"({"resource":[5,"x",[]]})"), kFullEffects,
+         [&] { EXPECT_EQ(nullptr, materials.getMaterialFromTree("301")); }},
+        {"first login of the role here", replyWith("{}"), kFullEffects, elsewhere(false), false, lastLogin(0)},
+        {"last here", replyWith("{}"), kFullEffects, elsewhere(false), false, lastLogin(1699990000)},
+        {"elsewhere since", replyWith("{}"), kFullEffects, elsewhere(true), false, lastLogin(1600000000)},
+        {"the server's account name", replyWith(R"({"account":"srv-ann"})"), kFullEffects,
+         [&] { EXPECT_EQ("srv-ann", stored("userName")); }},
+        {"reconnect, the save matches", replyWith("{}"), reconnected,
+         [&] {
+             EXPECT_EQ(1011, fight->GetGateFootPrint());
+             EXPECT_FALSE(g->IsLoginOnOtherDevice());
+         },
+         true, savedFight(0)},
+        {"reconnect, the save expired", replyWith(R"({"unfinished_pass_ids":[1012]})"),
+         insertedAfter(reconnected, expiredAfter, expiredBox), [&] { EXPECT_EQ(-1, fight->GetGateFootPrint()); }, true,
+         savedFight(0)},
+        {"reconnect in a world-boss fight", replyWith(R"({"unfinished_pass_ids":[1012]})"), reconnected,
+         [&] { EXPECT_EQ(1011, fight->GetGateFootPrint()); }, true, savedFight(2)},
+    };
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.name);
+        engine::UserDefault::shared().setStringForKey("userName", "before");
+        SetTimeZone(0);
+        kelvo::CUserSetting::Release();
+        g->SetUserId(0);
+        for (int n = 0; n < 7; ++n) g->setServerQuestionnaire(n, false);
+        g->SetLoginOnOtherDeviceFlag(true);
+        onScene = 0;
+        fight->SetActMode(0);
+        fight->SetGateFootPrint(-1);
+        materials.clearCounts();
+        analytics::MobClickCpp::reset();
+        if (mgr->getState() != qk::kNetLoggedIn) c = open();
+        v.before();
+        const uint32_t before = mgr->lastRequestId();
+        // The whole reply (with the "_request" the dispatcher adds) goes to
+        // the role data: its member count shows it.
+        const std::string roleLine =
+            "GameSingleton::OnReceiveRoleData " + std::to_string(netjson::parse(v.reply).size() + 1) + ", true";
+        EXPECT_EQ(replaced(v.effects, kFullEffects[4], roleLine), enter(v.reply, v.reconnect));
+        v.check();
+        // A reconnect asks for the eight table versions again.
+        if (v.reconnect) {
+            EXPECT_EQ(before + 1 + 8, mgr->lastRequestId());
+            for (const nettest::ClientMessage& m : written(c, 8)) EXPECT_EQ("gamelogic.main.update", m.route);
+        }
+    }
 }
 
 }  // namespace
