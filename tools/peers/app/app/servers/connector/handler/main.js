@@ -1,11 +1,39 @@
 'use strict';
-// Connector: account check, a push on a dictionary route, a large reply and a kick.
+// Connector: account check, role creation, a push on a dictionary route, a large reply and a kick.
 module.exports = function (app) { return new Handler(app); };
 var Handler = function (app) { this.app = app; };
+
+// The login test's accounts: a password each; "newbie" has no role yet.
+var ACCOUNTS = { ann: 's3cret-pw', newbie: 'n3w-pw' };
+
+// A role with every key the client's account-check reply reads.
+function fullRole(msg) {
+    var now = Date.now();
+    return {
+        code: 0, uid: msg.uid, echo: msg,
+        name: msg.reconnect === 1 ? 'Ann again' : 'Ann', is_create: 0, time_zone: 8,
+        last_login: now, last_login_time: now - 3600 * 1000,
+        role_id: 7, level: 12, server_id: 3, have_hero_id: '1,2', account_type: 0, word_check: 0, accid: 4455,
+        max_hero: 60, max_bag: 200, is_max_hero: false, max_pass: 1020, hero_lib_id: 15,
+        resource: [{ material_id: 301, num: 4 }],
+        vip: 1, is_frist_login: msg.reconnect !== 1, soul: 120, gold: 5000, support_count: 4,
+        fcm_time: 3600, fcm_state: 0, fcm_rate: 100, icon_id: 21, signatrue: 'hi', pass_id: 1011,
+        guide: '0:1:0:1', first: '0:0:1:0:1:0:1:0:1:0',
+        race_time: { start: '2026-01-01', close: '2026-02-01' }, role_race: { rank: 5 }, signed: [1],
+        get_endless: {}, pass_assess: ['1011:3'], pass_gift: [], unfinished_pass_ids: [], pvpParameter: {},
+        race_reward: [], endless_reward: [], announcement: [], buy_vip_reward: '', max_endless_num: 5,
+        endless_num: 2, promotions_flush_hours: '6', world_pass: {}, passWorld: {}, im_list: [], salt: 'INV7'
+    };
+}
 
 Handler.prototype.accountCheck = function (msg, session, next) {
     if (msg.token !== 'good-token') {
         next(null, { code: 3, error: 'bad token' });
+        return;
+    }
+    var known = Object.prototype.hasOwnProperty.call(ACCOUNTS, msg.userName);
+    if (known && msg.password !== ACCOUNTS[msg.userName]) {
+        next(null, { code: 4, error: 'wrong password' });
         return;
     }
     session.bind(String(msg.uid), function (err) {
@@ -13,8 +41,20 @@ Handler.prototype.accountCheck = function (msg, session, next) {
             next(null, { code: 500 });
             return;
         }
-        next(null, { code: 0, uid: msg.uid, echo: msg });
+        if (msg.userName === 'newbie') {
+            next(null, { code: 0, name: '', is_create: 1 });
+            return;
+        }
+        next(null, fullRole(msg));
     });
+};
+
+Handler.prototype.createPlayer = function (msg, session, next) {
+    if (typeof msg.username !== 'string' || msg.username.length === 0) {
+        next(null, { error: 'no name' });
+        return;
+    }
+    next(null, {});
 };
 
 Handler.prototype.pushMe = function (msg, session, next) {

@@ -1,0 +1,165 @@
+// The login road against the pomelo peer through the real network manager
+// on loopback: the gate query and the account check of a first login, a
+// kick from the server and its reconnect box, and the reconnect that the
+// box's OK starts with the stored account.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <json/value.h>
+
+#include "Classes/net/SentRequests.h"
+#include "Classes/shell/NavigationTestSupport.h"
+#include "Classes/shell/ShellTestSupport.h"
+#include "engine/services/UserDefault.h"
+#include "net/NetFamily.h"
+#include "net/NetInGame.h"
+#include "qkCore/net/ScriptedServer.h"
+#include "shell/GameSingleton.h"
+#include "shell/platform/CredentialStore.h"
+#include "shell/text/StringMgr.h"
+#include "stubs/StubJournal.h"
+#include "support/EngineTest.h"
+#include "support/PomeloPeer.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Sends a body to its route; the reply only runs the base handler.
+class Asker : public kelvo::NetFamily<> {
+public:
+    explicit Asker(const char* route)
+        : NetFamily(route, kelvo::NetReplyShape{kelvo::NetErrorPolicy::None, true, kelvo::NetSuccessTest::None,
+                                                "success", 21}) {}
+    bool request() { return send(Json::Value(Json::objectValue)); }
+};
+
+bool pumpUntil(const std::function<bool()>& done) {
+    return nettest::pumpUntil(*qk::qkNetManager::shareNetManager(), done, 10000);
+}
+
+// The journal lines from the index on that begin with the prefix.
+Lines linesFrom(size_t index, const std::string& prefix) {
+    const Lines all = stubs::journal();
+    Lines out;
+    for (size_t i = index; i < all.size(); ++i)
+        if (all[i].rfind(prefix, 0) == 0) out.push_back(all[i]);
+    return out;
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class LoginPeerTest : public enginetest::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        qk::qkNetManager::purgeShareNetManager();
+        stubs::resetJournal();
+        engine::UserDefault::destroyInstance();
+    }
+    void TearDown() override {
+        qk::qkNetManager::shareNetManager()->shutdown();
+        kelvo::GameSingleton::purgeGameSingleton();
+        qk::qkNetManager::purgeShareNetManager();
+        stubs::resetJournal();
+        kelvo::CStringMgr::Release();
+        engine::UserDefault::destroyInstance();
+        EngineFixture::TearDown();
+    }
+};
+
+TEST_F(LoginPeerTest, LoginKickAndReconnect) {
+    testsupport::TempDir run;
+    std::unique_ptr<testsupport::PomeloPeer> started;
+    ASSERT_NO_FATAL_FAILURE(testsupport::launchPomeloPeer(run.path(), started));
+    if (IsSkipped()) return;
+    testsupport::PomeloPeer& peer = *started;
+    testsupport::ScopedFileFolders folders;
+    shelltest::putFile(folders.resources(), "ini/strRes.ini",
+                       "header\nSTR_DISCONNECT=Link lost\nSTR_RECONNECT=Reconnecting\n");
+    kelvo::CStringMgr::Release();
+    testsupport::LogRecorder log;
+
+    qk::qkNetManager* mgr = qk::qkNetManager::shareNetManager();
+    mgr->setWaitPeriod(20);
+    // Every body traced: the trace masks the secrets.
+    mgr->setTraceMask(31);
+    auto* facade = new kelvo::NetInGame();
+    auto* kick = new Asker("connector.main.kickMe");
+    kelvo::GameSingleton::purgeGameSingleton();
+    kelvo::GameSingleton* game = kelvo::GameSingleton::shareGameSingleton();
+    stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(facade));
+    // The channel kit's user (its stand-in's answers until the channel lands).
+    stubs::setAnswer("PluginChannel::getIsUserLogined", 1LL);
+    stubs::setAnswer("PluginChannel::getUserId", "7");
+    stubs::setAnswer("PluginChannel::getToken", "good-token");
+    senttest::RecordSends sends;
+    navtest::start({37});
+    game->setGateServer("127.0.0.1", peer.gatePort());
+
+    // 1. A first login: the gate, its answer, the game server, the check.
+    game->TryAction(0, "ann", "s3cret-pw", nullptr, nullptr);
+    EXPECT_EQ(1, game->GetConnectStatus());
+    ASSERT_TRUE(pumpUntil([&] { return game->GetUserId() == 7; })) << peer.log();
+    EXPECT_EQ(4, game->GetConnectStatus());
+    EXPECT_EQ(qk::kNetLoggedIn, mgr->getState());
+    EXPECT_FALSE(game->isReconnect());
+    const Lines first = linesFrom(0, senttest::kSendPrefix);
+    ASSERT_EQ(2u, first.size());
+    EXPECT_EQ(R"(send gate.gateWay.queryEntry {"password":"s3cret-pw","userName":"ann"} flags 1)", first[0]);
+    EXPECT_TRUE(has(first[1], R"(send connector.main.accountCheck {)")) << first[1];
+    EXPECT_TRUE(has(first[1], R"("password":"s3cret-pw","phoneType":0,"plat_id":2,"platform":"","reconnect":0,)"
+                              R"("token":"good-token","uid":"7","userName":"ann"})"))
+        << first[1];
+    EXPECT_EQ("ann", engine::UserDefault::shared().getStringForKey("userName", ""));
+    EXPECT_EQ("Ann", engine::UserDefault::shared().getStringForKey("roleName", ""));
+    EXPECT_FALSE(has(engine::UserDefault::shared().getStringForKey("userPwd", ""), "s3cret-pw"));
+    EXPECT_EQ((Lines{"at 25, 0, 0 back 37"}), navtest::entered());
+
+    // 2. The server kicks the player: the reconnect box, status 0.
+    const size_t beforeKick = stubs::journal().size();
+    ASSERT_TRUE(kick->request());
+    ASSERT_TRUE(pumpUntil([&] { return !linesFrom(beforeKick, "MsgBox").empty(); })) << peer.log();
+    EXPECT_EQ((Lines{"MsgBox SingleBtn, 22, Link lost, , 0, null"}), linesFrom(beforeKick, "MsgBox"));
+    EXPECT_EQ(0, game->GetConnectStatus());
+    EXPECT_EQ(0, game->GetUserId());
+
+    // 3. The box's OK (the message box is still its stand-in here): at
+    // any status but 1 it reconnects to the game server.
+    const size_t beforeOk = stubs::journal().size();
+    game->ConnectGameServer(true);
+    EXPECT_EQ(6, game->GetConnectStatus());
+    EXPECT_EQ((Lines{"TipBox Reconnecting, false"}), linesFrom(beforeOk, "TipBox"));
+    ASSERT_TRUE(pumpUntil([&] { return game->GetUserId() == 7; })) << peer.log();
+    EXPECT_EQ(4, game->GetConnectStatus());
+    EXPECT_TRUE(game->isReconnect());
+    const Lines again = linesFrom(beforeOk, senttest::kSendPrefix);
+    ASSERT_FALSE(again.empty());
+    EXPECT_TRUE(has(again[0], R"("password":"s3cret-pw","phoneType":0,"plat_id":2,"platform":"","reconnect":1,)"
+                              R"("token":"good-token","uid":"7","userName":"ann"})"))
+        << again[0];
+    // The server saw the reconnect; the game stays where it stood and asks
+    // for the eight table versions again.
+    EXPECT_EQ("Ann again", engine::UserDefault::shared().getStringForKey("roleName", ""));
+    EXPECT_EQ((Lines{"at 25, 0, 0 back 37"}), navtest::entered());
+    const Lines logged = log.lines();
+    EXPECT_EQ(8, std::count_if(logged.begin(), logged.end(), [](const std::string& line) {
+                  return line.rfind("---Msg--- C->S reqId ", 0) == 0 && has(line, " gamelogic.main.update");
+              }));
+    EXPECT_FALSE(log.contains("s3cret-pw")) << "the password in no log line";
+    EXPECT_FALSE(log.contains("good-token")) << "nor the token";
+    EXPECT_TRUE(log.contains("NetRequestQueryEntry::disconnectCb"));
+
+    mgr->shutdown();
+    peer.stop();
+    kick->release();
+    facade->release();
+}
+
+}  // namespace
