@@ -162,4 +162,44 @@ TEST_F(LoginPeerTest, LoginKickAndReconnect) {
     facade->release();
 }
 
+// An account without a role: the check opens role creation, whose reply
+// opens the opening movie with the name stored.
+TEST_F(LoginPeerTest, ANewAccountCreatesItsRole) {
+    testsupport::TempDir run;
+    std::unique_ptr<testsupport::PomeloPeer> started;
+    ASSERT_NO_FATAL_FAILURE(testsupport::launchPomeloPeer(run.path(), started));
+    if (IsSkipped()) return;
+    testsupport::PomeloPeer& peer = *started;
+    testsupport::ScopedFileFolders folders;
+    qk::qkNetManager* mgr = qk::qkNetManager::shareNetManager();
+    mgr->setWaitPeriod(20);
+    auto* facade = new kelvo::NetInGame();
+    kelvo::GameSingleton::purgeGameSingleton();
+    kelvo::GameSingleton* game = kelvo::GameSingleton::shareGameSingleton();
+    stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(facade));
+    stubs::setAnswer("PluginChannel::getIsUserLogined", 1LL);
+    stubs::setAnswer("PluginChannel::getUserId", "8");
+    stubs::setAnswer("PluginChannel::getToken", "good-token");
+    navtest::start({37});
+    game->setGateServer("127.0.0.1", peer.gatePort());
+
+    game->TryAction(0, "newbie", "n3w-pw", nullptr, nullptr);
+    ASSERT_TRUE(pumpUntil([] { return !navtest::entered().empty(); })) << peer.log();
+    EXPECT_EQ((Lines{"at 51, 0, 0 back 37"}), navtest::entered());
+    EXPECT_EQ(qk::kNetLoggedIn, mgr->getState());
+    EXPECT_EQ(0, game->GetUserId()) << "no role applied";
+    std::string password;
+    EXPECT_TRUE(kelvo::CredentialStore::Shared().Get("userPwd", password));
+    EXPECT_EQ("n3w-pw", password);
+
+    facade->requestCreateRole("Nell 100%", "newbie", 2);
+    ASSERT_TRUE(pumpUntil([] { return navtest::entered() != Lines{"at 51, 0, 0 back 37"}; })) << peer.log();
+    EXPECT_EQ((Lines{"at 52, 0, 0 back 51"}), navtest::entered());
+    EXPECT_EQ("Nell 100%", engine::UserDefault::shared().getStringForKey("roleName", ""));
+
+    mgr->shutdown();
+    peer.stop();
+    facade->release();
+}
+
 }  // namespace
