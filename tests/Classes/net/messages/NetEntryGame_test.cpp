@@ -288,6 +288,15 @@ TEST_F(EntryGameTest, Variants) {
             fight->SetGateFootPrint(1011);
         };
     };
+    Json::Value many = netjson::parse(kFullReply);
+    many["resource"] = Json::arrayValue;
+    for (int id = 1; id <= 4097; ++id) {
+        Json::Value item;
+        item["material_id"] = id;
+        item["num"] = 1;
+        many["resource"].append(item);
+    }
+    const std::string manyMaterials = netjson::compact(many);
     const Variant variants[] = {
         {"no role yet",
          replyWith(R"({"is_create":1})"),
@@ -330,6 +339,18 @@ TEST_F(EntryGameTest, Variants) {
          [&] { EXPECT_EQ(nullptr, materials.getMaterialFromTree("301")); }},
         {"materials not objects", replyWith(R"({"resource":[5,"x",[]]})"), kFullEffects,
          [&] { EXPECT_EQ(nullptr, materials.getMaterialFromTree("301")); }},
+        {"more materials than kinds", manyMaterials, kFullEffects,
+         [&] {
+             EXPECT_NE(nullptr, materials.getMaterialFromTree("4096"));
+             EXPECT_EQ(nullptr, materials.getMaterialFromTree("4097"));
+             EXPECT_TRUE(log.contains("NetEntryGame: 4097 materials, the first 4096 kept"));
+         }},
+        // Times no clock shows read as 0; the tries left stay in range.
+        {"out of range",
+         replyWith(R"({"last_login":1e300,"last_login_time":-5,"max_endless_num":2147483647,)"
+                   R"("endless_num":-5})"),
+         replaced(kFullEffects, "CustomizeChallengeMgr::setSurplus 3", "CustomizeChallengeMgr::setSurplus 2147483647"),
+         [&] { EXPECT_EQ(0, kelvo::CUserSetting::GetInstance()->GetInt(11)); }},
         {"first login of the role here", replyWith("{}"), kFullEffects, elsewhere(false), false, lastLogin(0)},
         {"last here", replyWith("{}"), kFullEffects, elsewhere(false), false, lastLogin(1699990000)},
         {"elsewhere since", replyWith("{}"), kFullEffects, elsewhere(true), false, lastLogin(1600000000)},
