@@ -50,7 +50,6 @@ protected:
         c = open();
     }
     void answers() override {
-        stubs::setAnswer("GameSingleton::getResetPwdLayer", static_cast<void*>(nullptr));
         game()->setResetPwdLayer(resetScreen);
         stubs::setAnswer("GameSingleton::getPlayerInfo", static_cast<void*>(&bar));
         stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(&materials));
