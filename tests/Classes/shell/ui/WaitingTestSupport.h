@@ -23,17 +23,18 @@ namespace waittest {
 
 constexpr const char* kLayoutFile = "ini/ui_element.ini";
 
-// The spinner is a plain node, so the overlay alone colours the frame.
+// The spinner is a sprite without a picture, so the overlay alone colours
+// the frame.
 const char* const kLayout =
     "[WaitingLayer]\n"
     "[TouchPriority]\nWaitingLayer=-300\n"
-    "[WaitingFlag]\nx=320\ny=480\n"
+    "[WaitingFlag]\nNodeType=1\nx=320\ny=480\n"
     "[WaitingTextLabel]\nNodeType=2\nx=320\ny=400\n"
     "[MainMenuLayer_LoadingBg]\nNodeType=1\nValue=pic/wheel.png\nx=320\ny=480\n"
     "[MainMenuLayer_horse]\nNodeType=11\nValue=horse\nplistPic=pic/horse.plist\nplistAni=pic/horse_ani.plist\n"
     "[PreLoadInfo]\nNodeType=2\nx=320\ny=200\n"
     "[LoadingWiseCrack]\nNodeType=2\nx=320\ny=100\n"
-    "[RatingSystemFlag]\nx=600\ny=900\n";
+    "[RatingSystemFlag]\nNodeType=1\nx=600\ny=900\n";
 
 const char* const kTexts =
     "texts\n"
