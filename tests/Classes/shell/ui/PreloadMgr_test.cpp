@@ -153,6 +153,27 @@ TEST_F(PreloadTest, BatchesAsOneTable) {
     }
 }
 
+TEST_F(PreloadTest, AGroupNamesAtMostAThousandEntries) {
+    if (!m_context) return;
+    struct Case {
+        const char* group;
+        const char* loaded;
+        int logLines;
+    } cases[] = {{"Limit", "pic/c.png", 0}, {"Huge", "pic/a.png", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        textures()->removeAllTextures();
+        log.clear();
+        CPreloadMgr::GetInstance()->Preload(c.group, 0);
+        EXPECT_EQ(1, CPreloadMgr::GetInstance()->GetTotal());
+        settle();
+        EXPECT_FALSE(preloading());
+        EXPECT_EQ(1u, textures()->count());
+        EXPECT_NE(nullptr, textures()->textureForKey(engine::TextureCache::fullPath(c.loaded)));
+        EXPECT_EQ(c.logLines, shelltest::countLines(log, "Amount 2000000000 past 1000, the first 1000 only"));
+    }
+}
+
 TEST_F(PreloadTest, TheFinishLogsTheCacheAndTwoEventsSwitchTwiceInOneFrame) {
     if (!m_context) return;
     kelvo::GameSingleton::shareGameSingleton()->SetConnectStatus(4);
@@ -200,6 +221,7 @@ TEST_F(PreloadTest, WaitingSceneLoadsTheFightAndOpensIt) {
                      "RatingSystemFlag"}),
               sections);
     EXPECT_TRUE(hint == "Hint one" || hint == "Hint two" || hint == "Hint three") << hint;
+    EXPECT_NE(nullptr, textures()->textureForKey(engine::TextureCache::fullPath("starBg.png"))) << "the background";
     EXPECT_FALSE(log.contains("MyCCOjbectImpl::RemoveUnusedResImm BEGIN")) << "not before the entry ends";
 
     // The scene enters and its transition (none) ends: the frame may also
@@ -279,14 +301,18 @@ TEST_F(PreloadTest, PurgeDropsWhatNobodyUsesAndBringsThePackFramesBack) {
     engine::Sprite* user = engine::Sprite::create("pic/wheel.png");
     ASSERT_TRUE(idleTexture && user);
     user->retain();
-    frames->addSpriteFrame(engine::SpriteFrame::createWithTexture(user->getTexture(), engine::Rect(0, 0, 2, 2)),
-                           "idle_frame");
+    // In the order of the purge: the animation holds the only use of its
+    // frame, and an idle frame the only use of its texture.
+    frames->addSpriteFrame(engine::SpriteFrame::createWithTexture(idleTexture, engine::Rect(0, 0, 2, 2)), "idle_frame");
     engine::SpriteFrame* usedFrame =
         engine::SpriteFrame::createWithTexture(user->getTexture(), engine::Rect(2, 2, 2, 2));
     frames->addSpriteFrame(usedFrame, "used_frame");
     usedFrame->retain();
+    engine::SpriteFrame* walkFrame =
+        engine::SpriteFrame::createWithTexture(user->getTexture(), engine::Rect(0, 0, 2, 2));
+    frames->addSpriteFrame(walkFrame, "walk_frame");
     engine::Array* animationFrames = engine::Array::create();
-    animationFrames->addObject(usedFrame);
+    animationFrames->addObject(walkFrame);
     engine::AnimationCache::getInstance()->addAnimation(engine::Animation::createWithFrames(animationFrames, 0.1f),
                                                         "walk");
     qk::qkFlashActorLibCache* actors = qk::qkFlashActorLibCache::shareFlashActorLib();
@@ -304,6 +330,7 @@ TEST_F(PreloadTest, PurgeDropsWhatNobodyUsesAndBringsThePackFramesBack) {
     EXPECT_EQ(nullptr, actors->getActorLib("fx/idle.actor"));
     EXPECT_EQ(usedLib, actors->getActorLib("fx/used.actor"));
     EXPECT_FALSE(frames->hasSpriteFrame("idle_frame"));
+    EXPECT_FALSE(frames->hasSpriteFrame("walk_frame"));
     EXPECT_EQ(usedFrame, frames->spriteFrameByName("used_frame"));
     EXPECT_EQ(nullptr, textures()->textureForKey(engine::TextureCache::fullPath("pic/a.png")));
     EXPECT_EQ(user->getTexture(), textures()->textureForKey(engine::TextureCache::fullPath("pic/wheel.png")));

@@ -80,6 +80,7 @@ TEST_F(WaitingLayerTest, ContentOnEntryAndAgainAfterASceneChange) {
     navtest::start({17, 5});
     frame(0);
     EXPECT_EQ(runningLayout(), waittest::layer()->getParent()) << "a top layer of the scene";
+    EXPECT_EQ(4, UIMgr::GetInstance()->GetTopLayerGroup(waittest::layer()));
     EXPECT_EQ("status 0 hidden text 0 label -", waittest::state());
     EXPECT_EQ(std::vector<std::string>{"WaitingFlag"}, content());
 

@@ -49,14 +49,17 @@ const char* const kTexts =
 
 // Groups: "Fight" the Part's own (a.png, an empty entry, b.jpg), "Pair"
 // two pictures, "Missing" one not there, "Twice" a name twice, "None" no
-// picture, "Empty" no Amount at all.
+// picture, "Empty" no Amount at all; "Limit" and "Huge" at and past the
+// 1,000 entries a group may name.
 const char* const kPreload =
     "[Fight]\nAmount=3\nRes1=pic/a.png\nRes2=\nRes3=pic/b.jpg\n"
     "[Pair]\nAmount=2\nRes1=pic/a.png\nRes2=pic/c.png\n"
     "[Missing]\nAmount=2\nRes1=pic/gone.png\nRes2=pic/a.png\n"
     "[Twice]\nAmount=2\nRes1=pic/c.png\nRes2=pic/c.png\n"
     "[None]\nAmount=2\nRes1=pic/b.jpg\nRes2=\n"
-    "[Empty]\n";
+    "[Empty]\n"
+    "[Limit]\nAmount=1000\nRes1000=pic/c.png\n"
+    "[Huge]\nAmount=2000000000\nRes1=pic/a.png\nRes1001=pic/c.png\n";
 
 // Forgets what the ini tables and the text table read before.
 inline void reload() {
