@@ -1,8 +1,12 @@
 #include "shell/GameCommonFun.h"
 
+#include "math/qkMath.h"
+
 #include "net/data/HeroLib.h"
 #include "net/data/HeroStorageLib.h"
 #include "net/data/PvpRoomData.h"
+#include "shell/text/IniMgr.h"
+#include "shell/text/StringMgr.h"
 
 namespace kelvo {
 
@@ -34,6 +38,16 @@ void GameCommonFun::copyBtoA(HeroDB* a, const HeroDB* b) {
 
 void GameCommonFun::copyPvplistAtoB(PVPListDB* a, const PVPListDB* b) {
     if (a && b) *a = *b;
+}
+
+void GameCommonFun::RandomStrMethod(const char* countKey, const char* prefix, std::string& out) {
+    out.clear();
+    CStringMgr* texts = CStringMgr::Instance();
+    int count = 0;
+    if (!countKey || !CIniMgr::ParseInt(texts->GetStr(countKey), count) || count < 1) return;
+    const std::string id = std::string(prefix ? prefix : "") + std::to_string(qk::qk_randomRangei(1, count));
+    const char* text = texts->GetStr(id.c_str());
+    out = text ? text : "";
 }
 
 }  // namespace kelvo

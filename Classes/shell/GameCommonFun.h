@@ -1,5 +1,8 @@
-// Stateless copy helpers of the game records, mixed into the libraries.
+// Stateless helpers mixed into the libraries and screens: copies of the
+// game records, a random text of the text table.
 #pragma once
+
+#include <string>
 
 namespace kelvo {
 
@@ -17,6 +20,10 @@ public:
     static void copyBtoA(HeroDB* a, const HeroDB* b);
     // Every field of the source room record into the destination.
     static void copyPvplistAtoB(PVPListDB* a, const PVPListDB* b);
+    // out := the text of prefix followed by n, n drawn from 1 to the integer
+    // text of countKey (qk_randomRangei); a count below 1 (or no number)
+    // gives "" and draws nothing. Both ids name texts of the text table.
+    static void RandomStrMethod(const char* countKey, const char* prefix, std::string& out);
 };
 
 }  // namespace kelvo

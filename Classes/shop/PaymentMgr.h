@@ -6,6 +6,7 @@ namespace kelvo {
 
 class PaymentMgr {
 public:
+    // Made on first use; never null.
     static PaymentMgr* GetInstance();
     PaymentMgr();
     void Reset();
@@ -13,6 +14,8 @@ public:
     void OnGetVerifyId(int id);
     // A role has logged in: purchases left unverified are sent again.
     void OnUserLogin();
+    // True from sending a store receipt until its verification reply.
+    bool IsInIAP();
 };
 
 }  // namespace kelvo

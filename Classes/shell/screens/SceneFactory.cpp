@@ -1,5 +1,6 @@
 #include "shell/screens/SceneFactory.h"
 
+#include "shell/screens/WaitingScene.h"
 #include "shell/ui/UIMgr.h"
 #include "text/qkTextLabel.h"
 
@@ -32,7 +33,7 @@ constexpr SceneEntry kScenes[] = {
     {13, "LotteryScene", nullptr},
     {14, "LotteryResultScene", nullptr},
     {15, "VipScene", nullptr},
-    {16, "WaitingScene", nullptr},
+    {16, "WaitingScene", &WaitingScene::createScene},
     {17, "WorldScene", nullptr},
     {18, nullptr, nullptr},
     {19, "UIHeroAdvancedScene", nullptr},

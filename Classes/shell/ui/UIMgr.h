@@ -111,6 +111,9 @@ public:
     // Retained for the manager's life; a layer already registered only
     // updates its bits. Nothing for null.
     void AddTopLayer(engine::Layer* layer, int groupBits);
+    // Forgets a registered layer and drops the manager's reference; nothing
+    // for one not registered.
+    void DelTopLayer(engine::Layer* layer);
     std::vector<engine::Layer*> GetTopLayers() const { return m_topLayers; }
     // 0 for a layer that is not registered.
     int GetTopLayerGroup(const engine::Node* layer) const;
@@ -135,6 +138,9 @@ public:
     // "pic_pack/<pack>__<n>.plist" for n = 1, 2, ... while the file exists,
     // frames only (textures load when drawn).
     void LoadTexturePacks();
+    // Drops what the engine's caches hold without use (MyCCOjbectImpl): at
+    // once for a delay of 0 or less, else once after the delay in seconds.
+    void RemoveUnusedRes(float delay);
 
     // ---- layout: building by name ----
     // Never null: an empty name, an unknown type or a creator that fails

@@ -6,6 +6,7 @@
 #include "actor/qkSpriteFrameCacheLoader.h"
 #include "engine/services/FileUtils.h"
 #include "shell/ui/ConfirmLayer.h"
+#include "shell/ui/PreloadMgr.h"
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
@@ -28,6 +29,12 @@ void UIMgr::AddTopLayer(engine::Layer* layer, int groupBits) {
     layer->retain();
     m_topLayers.push_back(layer);
     m_topGroups.emplace(layer, groupBits);
+}
+
+void UIMgr::DelTopLayer(engine::Layer* layer) {
+    if (m_topGroups.erase(layer) == 0) return;
+    m_topLayers.erase(std::remove(m_topLayers.begin(), m_topLayers.end(), layer), m_topLayers.end());
+    layer->release();
 }
 
 int UIMgr::GetTopLayerGroup(const engine::Node* layer) const {
@@ -99,6 +106,12 @@ void UIMgr::LoadTexturePacks() {
             qk::qkSpriteFrameCacheLoader::addSpriteFramesWithFileUnloadTexture(plist.c_str());
         }
     }
+}
+
+void UIMgr::RemoveUnusedRes(float delay) {
+    // Made once, for the life of the process.
+    static MyCCOjbectImpl* purger = new MyCCOjbectImpl();
+    purger->RemoveUnusedRes(delay);
 }
 
 }  // namespace kelvo

@@ -33,7 +33,7 @@ ScissorView viewMapping() {
 
 // Follows the shader cache: a purged cache or a rebuilt program is picked up
 // on the next draw. False when the cache has no such program.
-bool prepare(const Color4F& color) {
+bool prepare(const Color4F& color, const BlendFunc& blend) {
     GLProgram* current = ShaderCache::getInstance()->programForKey(kShader_Position_uColor);
     if (!current) return false;
     if (current != g_prim.program) {
@@ -52,12 +52,15 @@ bool prepare(const Color4F& color) {
     g_prim.program->setUniformLocationWith4fv(g_prim.colorLocation, &color.r, 1);
     g_prim.program->setUniformLocationWith1f(g_prim.pointSizeLocation, g_prim.pointSize);
     GLStateCache::enableVertexAttribs(kVertexAttribFlag_Position);
-    GLStateCache::blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    GLStateCache::blendFunc(blend.src, blend.dst);
     return true;
 }
 
-void drawArrays(GLenum mode, const Point* points, unsigned count, const Color4F& color) {
-    if (!points || count == 0 || !prepare(color)) return;
+constexpr BlendFunc kAlphaBlend{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+
+void drawArrays(GLenum mode, const Point* points, unsigned count, const Color4F& color,
+                const BlendFunc& blend = kAlphaBlend) {
+    if (!points || count == 0 || !prepare(color, blend)) return;
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glVertexAttribPointer(kVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, points);
     glDrawArrays(mode, 0, static_cast<GLsizei>(count));
@@ -92,6 +95,10 @@ void drawSolidPoly(const Point* points, unsigned count, const Color4F& color) {
 void drawSolidRect(const Point& origin, const Point& destination, const Color4F& color) {
     const Point v[4] = {origin, {destination.x, origin.y}, destination, {origin.x, destination.y}};
     drawSolidPoly(v, 4, color);
+}
+void drawSolidRect(const Point& origin, const Point& destination, const Color4F& color, const BlendFunc& blend) {
+    const Point v[4] = {origin, {destination.x, origin.y}, destination, {origin.x, destination.y}};
+    drawArrays(GL_TRIANGLE_FAN, v, 4, color, blend);
 }
 void resetDrawPrimitives() {
     if (g_prim.program) g_prim.program->release();

@@ -21,6 +21,8 @@ void drawPoly(const Point* points, unsigned count, bool closed);
 // A filled convex polygon in the given colour (the remembered colour stays).
 void drawSolidPoly(const Point* points, unsigned count, const Color4F& color);
 void drawSolidRect(const Point& origin, const Point& destination, const Color4F& color);
+// The same with a blend function of its own (the others blend by source alpha).
+void drawSolidRect(const Point& origin, const Point& destination, const Color4F& color, const BlendFunc& blend);
 // Releases the program the primitives hold (ShaderCache::purge calls it); the
 // next draw takes the cache's program again.
 void resetDrawPrimitives();

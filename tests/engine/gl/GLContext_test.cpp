@@ -175,6 +175,31 @@ TEST_F(GLTest, SolidRectLineAndScissor) {
     engine::resetDrawPrimitives();
 }
 
+// The blend function of the rect's own form is the one drawn with: over a
+// white frame, premultiplied red at half alpha adds under (1, 771) and is
+// scaled by alpha under the default source-alpha blend.
+TEST_F(GLTest, SolidRectWithItsOwnBlendFunction) {
+    struct Case {
+        engine::BlendFunc blend;
+        uint32_t expected;
+    } cases[] = {
+        {{GL_ONE, GL_ONE_MINUS_SRC_ALPHA}, 0xFF8080FF},
+        {{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, 0xBF8080BF},
+        {{GL_ONE, GL_ZERO}, 0x80000080},
+    };
+    for (const Case& c : cases) {
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        engine::drawSolidRect({0, 0}, {32, 32}, {0.5f, 0, 0, 0.5f}, c.blend);
+        EXPECT_TRUE(near(c.expected, pixel(16, 16))) << c.blend.src << "/" << c.blend.dst;
+        // The plain form keeps blending by source alpha afterwards.
+        glClear(GL_COLOR_BUFFER_BIT);
+        engine::drawSolidRect({0, 0}, {32, 32}, {0.5f, 0, 0, 0.5f});
+        EXPECT_TRUE(near(0xBF8080BF, pixel(16, 16))) << c.blend.src << "/" << c.blend.dst;
+    }
+    glClearColor(0, 0, 0, 0);
+}
+
 TEST_F(GLTest, PrimitivesKeepDrawingWhenTheShaderCacheIsPurged) {
     engine::drawSolidRect({0, 0}, {16, 32}, {1, 0, 0, 1});
     engine::ShaderCache::purge();  // memory warning: the next draw builds a new cache

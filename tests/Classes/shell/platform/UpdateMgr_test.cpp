@@ -1,6 +1,7 @@
 // The update manager's two checks with the real downloader against the
-// scripted content server: notifications by pass and login state, and what
-// the neighbours (waiting indicator, tip box, script start) were told.
+// scripted content server: notifications by pass and login state, what the
+// waiting indicator shows, and what the neighbours (tip box, script start)
+// were told.
 #include "shell/platform/UpdateMgr.h"
 
 #include <chrono>
@@ -8,6 +9,8 @@
 #include "Classes/shell/ShellTestSupport.h"
 #include "shell/Singleton.h"
 #include "shell/text/StringMgr.h"
+#include "shell/ui/WaitingLayer.h"
+#include "shell/ui/WaitingMgr.h"
 #include "stubs/StubJournal.h"
 #include "support/DownloadFixture.h"
 #include "support/EngineTest.h"
@@ -32,6 +35,7 @@ protected:
         folders = std::make_unique<testsupport::ScopedFileFolders>();
         shelltest::putFile(folders->resources(), "ini/strRes.ini", "texts\nSTR_ERROR_NO_NET_TIP=No network\n");
         kelvo::CStringMgr::Release();
+        kelvo::CWaitingMgr::Release();
         UpdateMgr::setContentBaseUrl(server.url(""));
         downloader = std::make_unique<qk::qkResourceDownload>();
         manager.setDownloader(downloader.get());
@@ -41,6 +45,7 @@ protected:
         downloader->shutdown();
         manager.DelObserver(&observer);
         downloader.reset();
+        kelvo::CWaitingMgr::Release();
         kelvo::CStringMgr::Release();
         folders.reset();
         EngineFixture::TearDown();
@@ -64,12 +69,6 @@ protected:
         }
         return false;
     }
-    std::vector<std::string> journalWithout(const std::string& prefix) {
-        std::vector<std::string> lines;
-        for (const std::string& line : stubs::journal())
-            if (line.compare(0, prefix.size(), prefix) != 0) lines.push_back(line);
-        return lines;
-    }
 
     ScriptedHttpServer server;
     std::unique_ptr<testsupport::ScopedFileFolders> folders;
@@ -80,7 +79,11 @@ protected:
     testsupport::LogRecorder log;
 };
 
-const std::vector<std::string> kOneCheck = {"CWaitingMgr::setWaitingTextType 1", "CWaitingMgr::onRequestedSysMsg"};
+// "status <s> text <t>" of the waiting layer.
+std::string waiting() {
+    const kelvo::WaitingLayer* layer = kelvo::CWaitingMgr::GetInstance()->GetWaitingLayer();
+    return "status " + std::to_string(layer->GetStatus()) + " text " + std::to_string(layer->GetTextType());
+}
 
 TEST_F(UpdateMgrTest, FirstCheckConfiguresTheDownloaderAndTheWaitingIndicator) {
     versions("2.5", "1", "5");
@@ -92,7 +95,8 @@ TEST_F(UpdateMgrTest, FirstCheckConfiguresTheDownloaderAndTheWaitingIndicator) {
     EXPECT_EQ(std::string(downloader->getVersionFileUrl().c_str()), server.url("and_ver.json"));
     EXPECT_EQ(std::string(downloader->getStoragePath().c_str()), folders->writable() + "and_main.zip");
     EXPECT_EQ(downloader->getDelegate(), &manager);
-    EXPECT_EQ(stubs::journal(), kOneCheck);
+    EXPECT_EQ(waiting(), "status 2 text 1") << "a system wait with the version-check text";
+    EXPECT_EQ(stubs::journal(), std::vector<std::string>{});
     EXPECT_TRUE(
         log.contains("UpdateMgr::initInfo [" + server.url("and_main.zip") + "] [" + server.url("and_ver.json") + "]"));
     ASSERT_TRUE(settle());
@@ -104,6 +108,8 @@ TEST_F(UpdateMgrTest, FirstCheckConfiguresTheDownloaderAndTheWaitingIndicator) {
 
 TEST_F(UpdateMgrTest, PassesLoginStatesAndOutcomesAsOneTable) {
     const std::string tip = "TipBox No network, true";
+    const char* const waits = "status 2 text 1";  // the check's system wait stays
+    const char* const ended = "status 0 text 0";
     struct Case {
         const char* name;
         const char* remote;
@@ -111,30 +117,24 @@ TEST_F(UpdateMgrTest, PassesLoginStatesAndOutcomesAsOneTable) {
         const char* patchVer;
         int loginState;
         std::vector<int> notifications;
-        std::vector<std::string> neighbours;  // besides the waiting-indicator lines of each check
-        int checks;
+        std::vector<std::string> neighbours;
+        // Version files fetched, and the waiting layer afterwards.
+        size_t checks;
+        const char* waitingAfter;
         bool patchPass;
     } cases[] = {
-        {"both current, state 1", "2.5", "2", "5", 1, {3900, 3500}, {"AppDidFinishResUpdate"}, 2, true},
-        {"both current, state 2", "2.5", "2", "5", 2, {3900, 3500, 3600}, {"AppDidFinishResUpdate"}, 2, true},
-        {"both current, state 3", "2.5", "2", "5", 3, {3900, 3500, 3700}, {"AppDidFinishResUpdate"}, 2, true},
-        {"both current, state 0", "2.5", "2", "5", 0, {3900, 3500}, {"AppDidFinishResUpdate"}, 2, true},
-        {"main newer, state 1", "2.5", "1", "5", 1, {3300}, {}, 1, false},
-        {"main newer, state 0", "2.5", "1", "5", 0, {}, {}, 1, false},
-        {"patch newer, state 2", "2.5", "2", "4", 2, {3300}, {}, 2, true},
-        {"patch newer, state 0", "2.5", "2", "4", 0, {}, {}, 2, true},
-        {"no network, state 1", "abc", nullptr, nullptr, 1, {3900}, {"AppDidFinishResUpdate", tip}, 2, true},
-        {"no network, state 2",
-         "abc",
-         nullptr,
-         nullptr,
-         2,
-         {3900},
-         {"AppDidFinishResUpdate", tip, "CWaitingMgr::onResponsedSysMsg false"},
-         2,
-         true},
-        {"no network, state 3", "abc", nullptr, nullptr, 3, {3900}, {"AppDidFinishResUpdate", tip}, 2, true},
-        {"no network, state 0", "abc", nullptr, nullptr, 0, {3900}, {"AppDidFinishResUpdate"}, 2, true},
+        {"both current, state 1", "2.5", "2", "5", 1, {3900, 3500}, {"AppDidFinishResUpdate"}, 2, waits, true},
+        {"both current, state 2", "2.5", "2", "5", 2, {3900, 3500, 3600}, {"AppDidFinishResUpdate"}, 2, waits, true},
+        {"both current, state 3", "2.5", "2", "5", 3, {3900, 3500, 3700}, {"AppDidFinishResUpdate"}, 2, waits, true},
+        {"both current, state 0", "2.5", "2", "5", 0, {3900, 3500}, {"AppDidFinishResUpdate"}, 2, waits, true},
+        {"main newer, state 1", "2.5", "1", "5", 1, {3300}, {}, 1, waits, false},
+        {"main newer, state 0", "2.5", "1", "5", 0, {}, {}, 1, waits, false},
+        {"patch newer, state 2", "2.5", "2", "4", 2, {3300}, {}, 2, waits, true},
+        {"patch newer, state 0", "2.5", "2", "4", 0, {}, {}, 2, waits, true},
+        {"no network, state 1", "abc", nullptr, nullptr, 1, {3900}, {"AppDidFinishResUpdate", tip}, 2, waits, true},
+        {"no network, state 2", "abc", nullptr, nullptr, 2, {3900}, {"AppDidFinishResUpdate", tip}, 2, ended, true},
+        {"no network, state 3", "abc", nullptr, nullptr, 3, {3900}, {"AppDidFinishResUpdate", tip}, 2, waits, true},
+        {"no network, state 0", "abc", nullptr, nullptr, 0, {3900}, {"AppDidFinishResUpdate"}, 2, waits, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,19 +144,18 @@ TEST_F(UpdateMgrTest, PassesLoginStatesAndOutcomesAsOneTable) {
         shelltest::putFile(folders->resources(), "ini/strRes.ini", "texts\nSTR_ERROR_NO_NET_TIP=No network\n");
         kelvo::CStringMgr::Release();
         manager.reset();
+        kelvo::CWaitingMgr::Release();
         observer.ids.clear();
         stubs::resetJournal();
         versions(c.remote, c.mainVer, c.patchVer);
+        const size_t fetchedBefore = server.countRequests("GET", ".json");
         manager.initInfo();
         manager.setLoginState(c.loginState);
         ASSERT_TRUE(settle());
         EXPECT_EQ(observer.ids, c.notifications);
-        EXPECT_EQ(journalWithout("CWaitingMgr::setWaitingTextType"), [&] {
-            std::vector<std::string> expected;
-            for (int i = 0; i < c.checks; ++i) expected.push_back("CWaitingMgr::onRequestedSysMsg");
-            expected.insert(expected.end(), c.neighbours.begin(), c.neighbours.end());
-            return expected;
-        }());
+        EXPECT_EQ(stubs::journal(), c.neighbours);
+        EXPECT_EQ(server.countRequests("GET", ".json") - fetchedBefore, c.checks);
+        EXPECT_EQ(waiting(), c.waitingAfter);
         EXPECT_EQ(manager.isUpdateOver(), c.patchPass);
     }
 }

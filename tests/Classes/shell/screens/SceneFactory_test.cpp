@@ -7,6 +7,7 @@
 #include "engine/base/Array.h"
 #include "qkCore/draw/DrawTestSupport.h"
 #include "shell/screens/SceneFactory.h"
+#include "shell/screens/WaitingScene.h"
 #include "text/qkTextLabel.h"
 
 using kelvo::CMySceneFactory;
@@ -79,6 +80,14 @@ const char* const kNames[kelvo::kSceneIdCount] = {
     "AlreadyInvitationScene",
 };
 
+// The ids whose screen is built: the factory makes the screen itself.
+bool isBuiltScreen(int id, kelvo::QMyScene* scene) {
+    switch (id) {
+    case 16: return dynamic_cast<kelvo::WaitingScene*>(scene) != nullptr;
+    default: return false;
+    }
+}
+
 class SceneFactoryTest : public drawtest::DrawTest {};
 
 }  // namespace
@@ -93,6 +102,7 @@ TEST_F(SceneFactoryTest, EveryIdItsClassAndTheIdsWithoutAScene) {
             continue;
         }
         EXPECT_STREQ(kNames[id], CMySceneFactory::GetSceneClassName(id)) << id;
+        if (isBuiltScreen(id, scene)) continue;
         auto* placeholder = dynamic_cast<PlaceholderScene*>(scene);
         ASSERT_NE(nullptr, placeholder) << id;
         EXPECT_EQ(id, placeholder->GetSceneId());

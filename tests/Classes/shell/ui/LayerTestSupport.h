@@ -17,18 +17,19 @@ namespace layertest {
 
 class LayerTest : public drawtest::DrawTest {
 protected:
-    // After the pictures are written: the small context and the window.
-    bool makeContext() {
-        m_context = gltest::createContext(64, 96);
+    // After the pictures are written: the context and the window (by
+    // default 640 x 960 at a tenth).
+    bool makeContext(int width = 640, int height = 960, int scaleDown = 10) {
+        m_context = gltest::createContext(width / scaleDown, height / scaleDown);
         if (!m_context) return false;
         engine::GLStateCache::invalidate();
-        window(640, 960);
+        window(width, height, scaleDown);
         return true;
     }
-    // The window in design units, drawn onto the context at a tenth.
-    static void window(int width, int height) {
+    // The window in design units, drawn onto the context scaled down.
+    static void window(int width, int height, int scaleDown = 10) {
         engine::Director* d = director();
-        d->getOpenGLView()->setFrameSize(width / 10.0f, height / 10.0f);
+        d->getOpenGLView()->setFrameSize(float(width) / float(scaleDown), float(height) / float(scaleDown));
         d->getOpenGLView()->setDesignResolutionSize(float(width), float(height), engine::ResolutionPolicy::ShowAll);
         d->resetWinSize();
         d->setProjection(engine::Projection::TwoD);
