@@ -150,8 +150,7 @@ TEST_F(NetInGameTest, OperationsForwardToTheirMembers) {
         {[&] { f.requestResetPwd("u", "a", "b"); },
          {R"(send connector.main.resetPwd {"email":"u","newPwd":"b","oldPwd":"a"} flags 1)"}},
         {[&] { f.requestEntryGame("acc", "pw", true); },
-         {"CWaitingMgr::ResetWaitingInfo",
-          R"(send connector.main.accountCheck {"app_version":"","channel":"ch","device":{"idfa":"","idfv":""},)"
+         {R"(send connector.main.accountCheck {"app_version":"","channel":"ch","device":{"idfa":"","idfv":""},)"
           R"("package":"","password":"pw","phoneType":0,"plat_id":2,"platform":"pl","reconnect":1,"token":"tk",)"
           R"("uid":"id","userName":"acc"} flags 1)"}},
         {[&] { f.requestCreateRole("Role", "user", 1); },

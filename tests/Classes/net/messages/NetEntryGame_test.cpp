@@ -22,6 +22,7 @@
 #include "shell/platform/PlatBridge.h"
 #include "shell/platform/UserSetting.h"
 #include "shell/text/KeywordMgr.h"
+#include "shell/ui/WaitingMgr.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -192,12 +193,15 @@ TEST_F(EntryGameTest, TheRequestCarriesTheChannelAndTheDevice) {
                                R"("token":"tok","uid":"u7","userName":"ann"})"),
               sent[0].body);
 
-    // No channel user: nothing goes out.
+    // No channel user: nothing goes out, and the waiting indicator is still
+    // cleared.
     stubs::resetJournal();
+    kelvo::CWaitingMgr::GetInstance()->AddWaitingEvent(1);
     const uint32_t before = mgr->lastRequestId();
     facade->requestEntryGame("ann", "pw", false);
     EXPECT_EQ(before, mgr->lastRequestId());
-    EXPECT_EQ((Lines{"CWaitingMgr::ResetWaitingInfo", "PluginChannel::getIsUserLogined"}), stubs::journal());
+    EXPECT_EQ((Lines{"PluginChannel::getIsUserLogined"}), stubs::journal());
+    EXPECT_TRUE(kelvo::CWaitingMgr::GetInstance()->GetWaitingEvents().empty());
 }
 
 TEST_F(EntryGameTest, AFullReplyStepByStep) {
