@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "Classes/shell/ShellTestSupport.h"
+#include "Classes/shell/ui/TipTestSupport.h"
 #include "shell/Singleton.h"
 #include "shell/text/StringMgr.h"
 #include "stubs/StubJournal.h"
@@ -24,10 +25,10 @@ struct RecordingObserver : Observer {
     std::vector<int> ids;  // id * 100 + argument
 };
 
-class UpdateMgrTest : public enginetest::EngineFixture {
+class UpdateMgrTest : public enginetest::RunningSceneFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        RunningSceneFixture::SetUp();
         ASSERT_GT(server.port(), 0);
         folders = std::make_unique<testsupport::ScopedFileFolders>();
         shelltest::putFile(folders->resources(), "ini/strRes.ini", "texts\nSTR_ERROR_NO_NET_TIP=No network\n");
@@ -43,7 +44,7 @@ protected:
         downloader.reset();
         kelvo::CStringMgr::Release();
         folders.reset();
-        EngineFixture::TearDown();
+        RunningSceneFixture::TearDown();
     }
     // Versions: the server's "major.minor" and the local copies (null: none).
     void versions(const char* remote, const char* mainVer, const char* patchVer) {
@@ -73,6 +74,7 @@ protected:
 
     ScriptedHttpServer server;
     std::unique_ptr<testsupport::ScopedFileFolders> folders;
+    tiptest::TipStage m_tips;
     std::unique_ptr<qk::qkResourceDownload> downloader;
     UpdateMgr manager;
     RecordingObserver observer;
@@ -103,7 +105,7 @@ TEST_F(UpdateMgrTest, FirstCheckConfiguresTheDownloaderAndTheWaitingIndicator) {
 }
 
 TEST_F(UpdateMgrTest, PassesLoginStatesAndOutcomesAsOneTable) {
-    const std::string tip = "TipBox No network, true";
+    const std::string tip = "Tip No network";
     struct Case {
         const char* name;
         const char* remote;
@@ -146,6 +148,7 @@ TEST_F(UpdateMgrTest, PassesLoginStatesAndOutcomesAsOneTable) {
         manager.reset();
         observer.ids.clear();
         stubs::resetJournal();
+        tiptest::clear();
         versions(c.remote, c.mainVer, c.patchVer);
         manager.initInfo();
         manager.setLoginState(c.loginState);
@@ -154,9 +157,12 @@ TEST_F(UpdateMgrTest, PassesLoginStatesAndOutcomesAsOneTable) {
         EXPECT_EQ(journalWithout("CWaitingMgr::setWaitingTextType"), [&] {
             std::vector<std::string> expected;
             for (int i = 0; i < c.checks; ++i) expected.push_back("CWaitingMgr::onRequestedSysMsg");
-            expected.insert(expected.end(), c.neighbours.begin(), c.neighbours.end());
+            for (const std::string& line : c.neighbours)
+                if (line != tip) expected.push_back(line);
             return expected;
         }());
+        const bool tipped = std::find(c.neighbours.begin(), c.neighbours.end(), tip) != c.neighbours.end();
+        EXPECT_EQ(tiptest::shown(), tipped ? std::vector<std::string>{tip} : std::vector<std::string>{});
         EXPECT_EQ(manager.isUpdateOver(), c.patchPass);
     }
 }
@@ -210,7 +216,7 @@ TEST_F(UpdateMgrTest, ResetClearsTheFlagsAndTheLoginState) {
 
 TEST_F(UpdateMgrTest, ErrorMessageIsTheNoNetworkTip) {
     manager.errorMsg();
-    EXPECT_EQ(stubs::journal(), std::vector<std::string>{"TipBox No network, true"});
+    EXPECT_EQ(tiptest::shown(), std::vector<std::string>{"Tip No network"});
 }
 
 TEST(UpdateMgrSingleton, OneInstance) {
