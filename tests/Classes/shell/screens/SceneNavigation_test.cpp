@@ -209,3 +209,28 @@ TEST_F(NavigationTest, StableOnlyOnceTheFadeHasEnded) {
     EXPECT_LE(frames, 23);
     EXPECT_EQ(24, shownId());
 }
+
+TEST_F(NavigationTest, PopsStayDoneWhenTheSwitchFails) {
+    using kelvo::CMySceneFactory;
+    navtest::start({17});
+    ui_()->ReplaceScene(24, 2, 5, true);
+    ui_()->ReplaceScene(5, 0, 0, true);
+    run(1.0f);
+    ASSERT_EQ("[17 0 0][24 5 2]", stack());
+    // The screen of 24 cannot be built: back pops its entry all the same and
+    // the bookkeeping says 24, while the engine still shows 5.
+    ASSERT_TRUE(CMySceneFactory::SetCreator(24, [] { return static_cast<kelvo::QMyScene*>(nullptr); }));
+    ui_()->PopScene();
+    run(1.0f);
+    CMySceneFactory::SetCreator(24, nullptr);
+    EXPECT_EQ("at 24, 5, 2 back 17", navtest::where());
+    EXPECT_EQ("[17 0 0]", stack());
+    EXPECT_EQ(5, shownId());
+    // The next back goes on from there.
+    ui_()->PopScene();
+    run(1.0f);
+    EXPECT_EQ("at 17, 0, 0 back -", navtest::where());
+    EXPECT_EQ(17, shownId());
+    EXPECT_FALSE(CMySceneFactory::SetCreator(18, nullptr)) << "no scene to replace";
+    EXPECT_FALSE(CMySceneFactory::SetCreator(61, nullptr));
+}
