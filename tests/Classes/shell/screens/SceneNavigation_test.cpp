@@ -234,3 +234,22 @@ TEST_F(NavigationTest, PopsStayDoneWhenTheSwitchFails) {
     EXPECT_FALSE(CMySceneFactory::SetCreator(18, nullptr)) << "no scene to replace";
     EXPECT_FALSE(CMySceneFactory::SetCreator(61, nullptr));
 }
+
+TEST_F(NavigationTest, ASwitchDuringATransitionEndsOnTheNewestScene) {
+    // The first transition's end would put its own scene back over the
+    // newer one: every later switch lands where the bookkeeping says.
+    for (int first : {1, 3, 6}) {
+        for (int second : {0, 2, 6}) {
+            SCOPED_TRACE(std::to_string(first) + " then " + std::to_string(second));
+            navtest::start({17});
+            run(0.1f);
+            ui_()->ReplaceScene(24, first, 0, true);
+            run(0.3f);
+            ui_()->ReplaceScene(5, second, 0, true);
+            run(3.0f);
+            EXPECT_EQ(5, shownId());
+            EXPECT_EQ(ui_()->GetCurrentSceneObject(), director()->getRunningScene());
+            EXPECT_TRUE(ui_()->IsCurrentSceneStable());
+        }
+    }
+}

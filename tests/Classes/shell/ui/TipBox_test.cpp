@@ -123,3 +123,32 @@ TEST_F(StagedTipBoxTest, ATipShownWhileAFadeRunsClosesBeforeItEnds) {
         run(2.5f);
     }
 }
+
+TEST_F(StagedTipBoxTest, ATipShownInASecondFadeClosesOnTheSceneEntered) {
+    // A fade asked for while another runs: the first one's end must not put
+    // its own scene back over the one entered, taking the tip with it.
+    UIMgr* ui = UIMgr::GetInstance();
+    director()->purge();
+    director()->startAnimation();
+    ui->RunWithScene(17, 0);
+    frame(0);
+    ui->ReplaceScene(24, 6, 0, true);
+    run(1.5f);
+    ui->ReplaceScene(5, 6, 0, true);
+    engine::Node* entered = ui->GetCurrentSceneObject();
+    frame(1.0f / 60);
+    kelvo::TipBox("reconnected", true);
+    ASSERT_EQ(1u, tiptest::tipLayers().size());
+    kelvo::TipLayer* tip = tiptest::tipLayers()[0];
+    tip->retain();
+    run(0.9f);  // past the first fade's end
+    EXPECT_EQ((Lines{"Tip reconnected"}), tiptest::shown()) << "still on the scene entered";
+    EXPECT_TRUE(tip->isRunning());
+    run(0.1f + 2.0f / 60);
+    EXPECT_EQ(nullptr, tip->getParent()) << "closed itself after 1 s";
+    EXPECT_EQ(Lines{}, tiptest::shown());
+    tip->release();
+    run(2.5f);
+    EXPECT_EQ(entered, director()->getRunningScene());
+    EXPECT_EQ("at 5, 0, 6 back 24", navtest::where());
+}
