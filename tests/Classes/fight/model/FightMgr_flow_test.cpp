@@ -373,7 +373,7 @@ TEST_F(FightFlow, TransEventRaisesTheEvent) {
 }
 
 TEST_F(FightFlow, OperQuitTextsPerMode) {
-    tiptest::TipStage tips(true);
+    tiptest::TipStage tips(tiptest::kWithScene);
     kelvo::CStringMgr::Release();
     testsupport::ScopedFileFolders folders;
     shelltest::putFile(folders.resources(), "ini/strRes.ini",

@@ -17,10 +17,13 @@
 namespace tiptest {
 
 constexpr const char* kLayoutFile = "ini/ui_element.ini";
+// TipStage's argument for tests that run no scene of their own.
+constexpr bool kWithScene = true;
 
 // The default tip sections in memory (a background sprite without picture
 // and its labels) for the life of the stage; both tables are forgotten at
-// its end. Tests that draw their tips write layouts of their own instead.
+// its end (and read afresh should a resource update find the file). Tests
+// that draw their tips write layouts of their own instead.
 class TipStage {
 public:
     // withScene: a plain scene runs for the stage's life, for tests that
