@@ -12,6 +12,7 @@
 #include "net/NetSendFlags.h"
 #include "net/PlayError.h"
 #include "shell/text/StringMgr.h"
+#include "stubs/StubJournal.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -44,6 +45,7 @@ TEST_F(PlayErrorTest, ErrorRuleReadsEveryKind) {
         {R"([1,2])", ""},
     };
     for (const Row& row : rows) {
+        stubs::ScopedJournal journal;
         tiptest::clear();
         const Json::Value reply = parse(row.reply);
         EXPECT_EQ(kelvo::replyErrorText(reply), row.text) << row.reply;
@@ -52,12 +54,15 @@ TEST_F(PlayErrorTest, ErrorRuleReadsEveryKind) {
         const std::vector<std::string> expected =
             shown ? std::vector<std::string>{std::string("Tip ") + row.text} : std::vector<std::string>{};
         EXPECT_EQ(tiptest::shown(), expected) << row.reply;
+        EXPECT_EQ(stubs::journal(), std::vector<std::string>{}) << row.reply << ": nothing but the tip";
     }
 }
 
 TEST_F(PlayErrorTest, TipFlagIsTheCallersChoice) {
+    stubs::ScopedJournal journal;
     EXPECT_TRUE(kelvo::replyErrorTip(parse(R"({"error":"busy"})"), false));
     EXPECT_EQ(tiptest::shown(), std::vector<std::string>{"Tip busy"});
+    EXPECT_EQ(stubs::journal(), std::vector<std::string>{});
 }
 
 class ErrorServerTest : public PlayErrorTest {
@@ -96,11 +101,13 @@ TEST_F(ErrorServerTest, CodeTable) {
         {R"(null)", nullptr},
     };
     for (const Row& row : rows) {
+        stubs::ScopedJournal journal;
         tiptest::clear();
         EXPECT_EQ(kelvo::PlayError::error_server(parse(row.reply)), row.tip != nullptr) << row.reply;
         const std::vector<std::string> expected =
             row.tip ? std::vector<std::string>{row.tip} : std::vector<std::string>{};
         EXPECT_EQ(tiptest::shown(), expected) << row.reply;
+        EXPECT_EQ(stubs::journal(), std::vector<std::string>{}) << row.reply << ": nothing but the tip";
     }
 }
 

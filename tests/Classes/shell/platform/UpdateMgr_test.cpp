@@ -217,6 +217,7 @@ TEST_F(UpdateMgrTest, ResetClearsTheFlagsAndTheLoginState) {
 TEST_F(UpdateMgrTest, ErrorMessageIsTheNoNetworkTip) {
     manager.errorMsg();
     EXPECT_EQ(tiptest::shown(), std::vector<std::string>{"Tip No network"});
+    EXPECT_EQ(stubs::journal(), std::vector<std::string>{});
 }
 
 TEST(UpdateMgrSingleton, OneInstance) {
