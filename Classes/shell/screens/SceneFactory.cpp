@@ -87,12 +87,22 @@ const SceneEntry* entryOf(int id) {
     return entry.className ? &entry : nullptr;
 }
 
+// Creators put in place of the table's, by id.
+CMySceneFactory::Creator s_replaced[kSceneIdCount] = {};
+
 }  // namespace
 
 QMyScene* CMySceneFactory::createScene(int id) {
     const SceneEntry* entry = entryOf(id);
     if (!entry) return nullptr;
+    if (Creator replaced = s_replaced[id]) return replaced();
     return entry->create ? entry->create() : PlaceholderScene::create(id, entry->className);
+}
+
+bool CMySceneFactory::SetCreator(int id, Creator create) {
+    if (!entryOf(id)) return false;
+    s_replaced[id] = create;
+    return true;
 }
 
 const char* CMySceneFactory::GetSceneClassName(int id) {

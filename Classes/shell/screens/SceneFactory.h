@@ -18,8 +18,14 @@ constexpr int kSceneIdCount = 61;
 
 class CMySceneFactory {
 public:
-    // A new autoreleased scene; null for 18, 40 and ids outside 0 to 60.
+    using Creator = QMyScene* (*)();
+
+    // A new autoreleased scene; null for 18, 40 and ids outside 0 to 60, and
+    // when the id's creator answers null (its screen could not be built).
     static QMyScene* createScene(int id);
+    // Puts a creator in place of the table's for an id that has a scene
+    // (null: the table's again); false, nothing changed, for another id.
+    static bool SetCreator(int id, Creator create);
     // The class the id stands for; null where createScene gives no scene.
     static const char* GetSceneClassName(int id);
 };

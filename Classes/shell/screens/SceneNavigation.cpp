@@ -62,6 +62,10 @@ bool UIMgr::SwitchScene(int type, int transition, int initData) {
         director->runWithScene(scene);
         return true;
     }
+    // A transition still under way would end by putting its own new scene
+    // back over this one (and with it drop whatever was attached here):
+    // switch at once, which ends that transition properly.
+    if (dynamic_cast<engine::TransitionScene*>(director->getRunningScene())) transition = 0;
     engine::Scene* shown = wrap(scene, transition);
     director->replaceScene(shown ? shown : scene);
     return true;

@@ -87,7 +87,9 @@ public:
     void PopScene();
     // The raw switch: creates, hands the init data, initialises, then
     // replaces the running scene through transition 0 to 6 (another number:
-    // none, one assertion). False when the id gives no scene.
+    // none, one assertion; none either while a transition still runs, whose
+    // end would otherwise bring its own scene back). False when the id gives
+    // no scene.
     bool SwitchScene(int type, int transition, int initData);
     // Drops the newest back-stack entry and makes the world map (17, init 0)
     // current for the bookkeeping; the running scene stays.

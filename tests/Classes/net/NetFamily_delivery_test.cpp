@@ -8,6 +8,7 @@
 #include <json/value.h>
 #include <json/writer.h>
 
+#include "Classes/shell/ui/TipTestSupport.h"
 #include "net/NetFamily.h"
 #include "net/NetInGame.h"
 #include "qkCore/net/ScriptedServer.h"
@@ -53,10 +54,10 @@ private:
     std::string m_name;
 };
 
-class DeliveryTest : public enginetest::EngineFixture {
+class DeliveryTest : public enginetest::RunningSceneFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        RunningSceneFixture::SetUp();
         qk::qkNetManager::purgeShareNetManager();
         mgr = qk::qkNetManager::shareNetManager();
         mgr->setWaitPeriod(10);
@@ -65,19 +66,24 @@ protected:
         mgr->shutdown();
         for (Named* n : objects) n->release();
         qk::qkNetManager::purgeShareNetManager();
-        EngineFixture::TearDown();
+        RunningSceneFixture::TearDown();
     }
     Named* make(const char* name, const char* route) {
         objects.push_back(new Named(name, route));
         return objects.back();
     }
     ServerConn open() { return openWorkingLink(*mgr, server); }
+    // Until the tips on the running scene are these.
+    bool tipsShown(const std::vector<std::string>& tips) {
+        return pumpUntil(*mgr, [&] { return tiptest::shown() == tips; });
+    }
     bool journalHolds(const std::string& line) {
         return pumpUntil(*mgr, [&] { return stubs::journalHas(line); });
     }
     ScriptedServer server;
     qk::qkNetManager* mgr = nullptr;
     std::vector<Named*> objects;
+    tiptest::TipStage m_tips;
 };
 
 TEST_F(DeliveryTest, TheLastRegistrationOfARouteGetsEverything) {
@@ -107,12 +113,11 @@ TEST_F(DeliveryTest, TheLastRegistrationOfARouteGetsEverything) {
     // A push to a registered route, then one nobody registered (dropped).
     ASSERT_TRUE(c.send(pushPackage("onNobody", R"({"x":1})")));
     ASSERT_TRUE(c.send(pushPackage("onNewMail", R"({"error":"full"})")));
-    ASSERT_TRUE(journalHolds("TipBox full, true"));
+    ASSERT_TRUE(tipsShown({"Tip full"}));
     c.close();
     ASSERT_TRUE(journalHolds("mail::disconnectCb null"));
     EXPECT_EQ(stubs::journal(), (std::vector<std::string>{
                                     R"(second::success {"_request":{"id":5,"type":1},"error":"","success":1})",
-                                    "TipBox full, true",
                                     "second::disconnectCb null",
                                     "mail::disconnectCb null",
                                 }));

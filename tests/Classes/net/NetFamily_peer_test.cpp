@@ -14,6 +14,7 @@
 #include <json/writer.h>
 
 #include "Classes/net/NetJson.h"
+#include "Classes/shell/ui/TipTestSupport.h"
 #include "net/NetFamily.h"
 #include "net/ReplyRead.h"
 #include "stubs/StubJournal.h"
@@ -47,17 +48,17 @@ private:
     std::string m_name;
 };
 
-class FacadePeerTest : public enginetest::EngineFixture {
+class FacadePeerTest : public enginetest::RunningSceneFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        RunningSceneFixture::SetUp();
         qk::qkNetManager::purgeShareNetManager();
     }
     void TearDown() override {
         qk::qkNetManager::shareNetManager()->shutdown();
         for (Named* n : objects) n->release();
         qk::qkNetManager::purgeShareNetManager();
-        EngineFixture::TearDown();
+        RunningSceneFixture::TearDown();
     }
     Named* make(const char* name, const char* route, const NetReplyShape& shape) {
         objects.push_back(new Named(name, route, shape));
@@ -74,10 +75,15 @@ protected:
         }
         return false;
     }
+    // Until the tips on the running scene are these.
+    static bool tipsShown(const std::vector<std::string>& tips) {
+        return pumpUntil([&] { return tiptest::shown() == tips; });
+    }
     static bool journalHolds(const std::string& line) {
         return pumpUntil([&] { return stubs::journalHas(line); });
     }
     std::vector<Named*> objects;
+    tiptest::TipStage m_tips;
 };
 
 TEST_F(FacadePeerTest, RepliesAndPushesThroughTheFamilyBase) {
@@ -117,7 +123,7 @@ TEST_F(FacadePeerTest, RepliesAndPushesThroughTheFamilyBase) {
         << peer.log();
     // The error rule: a tip, and the handler ends.
     ASSERT_TRUE(answer->request(parse(R"({"answer":{"error":"denied %s","success":1}})")));
-    ASSERT_TRUE(journalHolds("TipBox denied %s, true")) << peer.log();
+    ASSERT_TRUE(tipsShown({"Tip denied %s"})) << peer.log();
     // An empty error follows the success path, here to a failed test.
     ASSERT_TRUE(answer->request(parse(R"({"answer":{"error":"","success":0}})")));
     ASSERT_TRUE(
@@ -131,7 +137,6 @@ TEST_F(FacadePeerTest, RepliesAndPushesThroughTheFamilyBase) {
         stubs::journal(),
         (std::vector<std::string>{
             R"(answer::success {"_request":{"answer":{"success":1,"v":"x"}},"success":1,"v":"x"})",
-            "TipBox denied %s, true",
             R"(answer::failure {"_request":{"answer":{"error":"","success":0}},"error":"","success":0})",
             R"(answer::failure {"_request":{"answer":{"success":2},"push":"onNobody","pushBody":{"n":1}},"success":2})",
             R"(answer::failure {"_request":{"answer":{"success":3},"push":"onFacadePush","pushBody":{"n":2}},"success":3})",

@@ -13,6 +13,7 @@
 
 #include "Classes/net/NetJson.h"
 #include "Classes/shell/ShellTestSupport.h"
+#include "Classes/shell/ui/TipTestSupport.h"
 #include "engine/scene/Node.h"
 #include "net/NetFamily.h"
 #include "net/ReplyRead.h"
@@ -67,6 +68,7 @@ protected:
         RunningSceneFixture::TearDown();
     }
     testsupport::ScopedFileFolders m_folders;
+    tiptest::TipStage m_tips;
 };
 
 TEST_F(NetFamilyTest, ShapesAgainstTheJournal) {
@@ -120,7 +122,7 @@ TEST_F(NetFamilyTest, ShapesAgainstTheJournal) {
          tipStop,
          Effect::Manager,
          R"({"error":"bad","success":1})",
-         {"TipBox bad, true"},
+         {"Tip bad"},
          nullptr},
         {"gamelogic.main.setUserIcon",
          tipStop,
@@ -129,24 +131,19 @@ TEST_F(NetFamilyTest, ShapesAgainstTheJournal) {
          {R"(Manager::success gamelogic.main.setUserIcon, {"error":"","success":1})"},
          nullptr},
         {"gamelogic.main.setUserIcon", tipStop, Effect::Scene, R"({"success":1})", {"at 17, 0, 0 back 24"}, nullptr},
-        {"gamelogic.main.exchange",
-         tipStopFalse,
-         Effect::Manager,
-         R"({"error":{"k":1}})",
-         {R"(TipBox {"k":1}, false)"},
-         nullptr},
+        {"gamelogic.main.exchange", tipStopFalse, Effect::Manager, R"({"error":{"k":1}})", {R"(Tip {"k":1})"}, nullptr},
         // Error, then the success test, then the call.
         {"hall.hall.joinRoom",
          goOn,
          Effect::Manager,
          R"({"error":"warn","result":2})",
-         {"TipBox warn, true", R"(Manager::success hall.hall.joinRoom, {"error":"warn","result":2})"},
+         {"Tip warn", R"(Manager::success hall.hall.joinRoom, {"error":"warn","result":2})"},
          nullptr},
         {"hall.hall.joinRoom",
          goOn,
          Effect::Manager,
          R"({"error":"warn","result":0})",
-         {"TipBox warn, true", R"(Manager::failure hall.hall.joinRoom, {"error":"warn","result":0})"},
+         {"Tip warn", R"(Manager::failure hall.hall.joinRoom, {"error":"warn","result":0})"},
          nullptr},
         {"hall.hall.joinRoom",
          goOn,
@@ -155,7 +152,7 @@ TEST_F(NetFamilyTest, ShapesAgainstTheJournal) {
          {R"(Manager::failure hall.hall.joinRoom, {"success":1})"},
          nullptr},
         // The "error_code" replies.
-        {"gamelogic.activity.get", code, Effect::Manager, R"({"error_code":7})", {"TipBox Seven, false"}, nullptr},
+        {"gamelogic.activity.get", code, Effect::Manager, R"({"error_code":7})", {"Tip Seven"}, nullptr},
         {"gamelogic.activity.get",
          code,
          Effect::Manager,
@@ -173,7 +170,7 @@ TEST_F(NetFamilyTest, ShapesAgainstTheJournal) {
          logTip,
          Effect::Manager,
          R"({"error":"gone","success":1})",
-         {"TipBox gone, true"},
+         {"Tip gone"},
          "gamelogic.mail.read error [gone]"},
         {"gamelogic.shop.buy",
          box,
@@ -194,13 +191,17 @@ TEST_F(NetFamilyTest, ShapesAgainstTheJournal) {
         auto* message = new Shaped(row.route, row.shape, row.effect);
         EXPECT_EQ(message->m_route, row.route);
         navtest::start({24});
+        // The running scene is the screen shown: a tip before a switch stays on it.
+        kelvo::UIMgr::GetInstance()->SetCurrentSceneObject(scene);
+        tiptest::clear();
         const navtest::Shown before;
         stubs::ScopedJournal journal;
         testsupport::LogRecorder log;
         Json::Value reply = parse(row.reply);
         message->netReceiveHandle(reply);
-        // A scene switch reads as where it leads.
-        std::vector<std::string> seen = stubs::journal();
+        // The tips shown, the journal; a scene switch reads as where it leads.
+        std::vector<std::string> seen = tiptest::shown();
+        for (const std::string& line : stubs::journal()) seen.push_back(line);
         if (before.switched()) seen.push_back(navtest::where());
         EXPECT_EQ(seen, row.journal);
         if (row.log) {

@@ -8,16 +8,24 @@
 
 #include "Classes/net/NetJson.h"
 #include "Classes/shell/ShellTestSupport.h"
+#include "Classes/shell/ui/TipTestSupport.h"
 #include "net/NetSendFlags.h"
 #include "net/PlayError.h"
 #include "shell/text/StringMgr.h"
 #include "stubs/StubJournal.h"
+#include "support/EngineTest.h"
 
 namespace {
 
 using netjson::parse;
 
-TEST(PlayErrorTest, ErrorRuleReadsEveryKind) {
+// The tips land on a running scene.
+class PlayErrorTest : public enginetest::RunningSceneFixture {
+protected:
+    tiptest::TipStage m_tips;
+};
+
+TEST_F(PlayErrorTest, ErrorRuleReadsEveryKind) {
     struct Row {
         const char* reply;
         const char* text;
@@ -38,25 +46,29 @@ TEST(PlayErrorTest, ErrorRuleReadsEveryKind) {
     };
     for (const Row& row : rows) {
         stubs::ScopedJournal journal;
+        tiptest::clear();
         const Json::Value reply = parse(row.reply);
         EXPECT_EQ(kelvo::replyErrorText(reply), row.text) << row.reply;
         const bool shown = kelvo::replyErrorTip(reply);
         EXPECT_EQ(shown, *row.text != '\0') << row.reply;
         const std::vector<std::string> expected =
-            shown ? std::vector<std::string>{std::string("TipBox ") + row.text + ", true"} : std::vector<std::string>{};
-        EXPECT_EQ(stubs::journal(), expected) << row.reply;
+            shown ? std::vector<std::string>{std::string("Tip ") + row.text} : std::vector<std::string>{};
+        EXPECT_EQ(tiptest::shown(), expected) << row.reply;
+        EXPECT_EQ(stubs::journal(), std::vector<std::string>{}) << row.reply << ": nothing but the tip";
     }
 }
 
-TEST(PlayErrorTest, TipFlagIsTheCallersChoice) {
+TEST_F(PlayErrorTest, TipFlagIsTheCallersChoice) {
     stubs::ScopedJournal journal;
     EXPECT_TRUE(kelvo::replyErrorTip(parse(R"({"error":"busy"})"), false));
-    EXPECT_EQ(stubs::journal(), std::vector<std::string>{"TipBox busy, false"});
+    EXPECT_EQ(tiptest::shown(), std::vector<std::string>{"Tip busy"});
+    EXPECT_EQ(stubs::journal(), std::vector<std::string>{});
 }
 
-class ErrorServerTest : public ::testing::Test {
+class ErrorServerTest : public PlayErrorTest {
 protected:
     void SetUp() override {
+        PlayErrorTest::SetUp();
         kelvo::CStringMgr::Release();
         shelltest::putFile(m_folders.resources(), "ini/strRes.ini",
                            "header line\n"
@@ -64,7 +76,10 @@ protected:
                            "ERROR_-1=Minus one\n"
                            "ERROR_1=One\n");
     }
-    void TearDown() override { kelvo::CStringMgr::Release(); }
+    void TearDown() override {
+        kelvo::CStringMgr::Release();
+        PlayErrorTest::TearDown();
+    }
     testsupport::ScopedFileFolders m_folders;
 };
 
@@ -76,21 +91,23 @@ TEST_F(ErrorServerTest, CodeTable) {
     const Row rows[] = {
         {R"({})", nullptr},
         {R"({"error_code":0})", nullptr},
-        {R"({"error_code":7})", "TipBox Seven %s %d, false"},
-        {R"({"error_code":-1})", "TipBox Minus one, false"},
+        {R"({"error_code":7})", "Tip Seven %s %d"},
+        {R"({"error_code":-1})", "Tip Minus one"},
         {R"({"error_code":"7"})", nullptr},
-        {R"({"error_code":1.5})", "TipBox One, false"},
+        {R"({"error_code":1.5})", "Tip One"},
         {R"({"error_code":{"code":7}})", nullptr},
         {R"({"error_code":1e300})", nullptr},
-        {R"({"error_code":42})", "TipBox , false"},  // no text for the code: an empty tip
+        {R"({"error_code":42})", "Tip "},  // no text for the code: an empty tip
         {R"(null)", nullptr},
     };
     for (const Row& row : rows) {
         stubs::ScopedJournal journal;
+        tiptest::clear();
         EXPECT_EQ(kelvo::PlayError::error_server(parse(row.reply)), row.tip != nullptr) << row.reply;
         const std::vector<std::string> expected =
             row.tip ? std::vector<std::string>{row.tip} : std::vector<std::string>{};
-        EXPECT_EQ(stubs::journal(), expected) << row.reply;
+        EXPECT_EQ(tiptest::shown(), expected) << row.reply;
+        EXPECT_EQ(stubs::journal(), std::vector<std::string>{}) << row.reply << ": nothing but the tip";
     }
 }
 

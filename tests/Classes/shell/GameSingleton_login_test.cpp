@@ -36,16 +36,16 @@ TEST_F(LoginDriverTest, TryActionByStatusActionRoleAndScene) {
     const Case cases[] = {
         {0, 0, 0, 31, {logintest::sentGateQuery("ann", "pw")}, 1},
         {0, 3, 7, 17, {logintest::sentGateQuery("ann", "pw")}, 1},
-        {1, 0, 0, 31, {"TipBox gate busy, false"}, 1},
+        {1, 0, 0, 31, {"Tip gate busy"}, 1},
         {4, 0, 7, 31, {"at 25, 0, 0 back 31"}, 4},
         {4, 0, 7, 37, {"at 25, 0, 0 back 37"}, 4},
-        {4, 0, 7, 17, {"TipBox ready, false"}, 4},
+        {4, 0, 7, 17, {"Tip ready"}, 4},
         {4, 0, 0, 31, {logintest::sentAccountCheck("ann", "pw", false)}, 4},
         {4, 1, 7, 31, {logintest::sentRegister("ann", "pw", "ann@mail")}, 4},
         {4, 2, 0, 17, {R"(send connector.main.resetPwd {"email":"ann","newPwd":"pw2","oldPwd":"pw"} flags 1)"}, 4},
         {4, 3, 0, 17, {R"(send connector.main.findPwd {"account":"ann","email":"ann@mail"} flags 1)"}, 4},
         {4, 9, 0, 17, {}, 4},
-        {5, 0, 7, 17, {"TipBox reconnecting, false"}, 6},
+        {5, 0, 7, 17, {"Tip reconnecting"}, 6},
         {6, 0, 0, 17, {}, 6},
         {7, 0, 0, 17, {}, 7},
     };
@@ -66,7 +66,7 @@ TEST_F(LoginDriverTest, TryActionByStatusActionRoleAndScene) {
 TEST_F(LoginDriverTest, WithoutAGateServerOnlyTheTip) {
     game()->setGateServer(nullptr, 0);
     game()->TryAction(0, "ann", "pw", nullptr, nullptr);
-    EXPECT_EQ((Lines{"TipBox choose a server, false"}), effects());
+    EXPECT_EQ((Lines{"Tip choose a server"}), effects());
     EXPECT_EQ(0, game()->GetConnectStatus());
 }
 
@@ -119,7 +119,7 @@ TEST_F(LoginDriverTest, ConnectingSetsTheStatusFirst) {
     EXPECT_EQ(0u, effects().size());
     EXPECT_EQ(4, game()->GetConnectStatus());
     game()->ConnectGameServer(true);
-    EXPECT_EQ((Lines{"TipBox reconnecting, false"}), effects());
+    EXPECT_EQ((Lines{"Tip reconnecting"}), effects());
     EXPECT_EQ(6, game()->GetConnectStatus());
 }
 

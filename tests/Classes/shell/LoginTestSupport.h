@@ -12,6 +12,7 @@
 #include "Classes/net/SentRequests.h"
 #include "Classes/shell/NavigationTestSupport.h"
 #include "Classes/shell/ShellTestSupport.h"
+#include "Classes/shell/ui/TipTestSupport.h"
 #include "engine/services/UserDefault.h"
 #include "net/NetInGame.h"
 #include "net/qkNetManager.h"
@@ -69,19 +70,19 @@ protected:
         stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(m_facade));
     }
     static kelvo::GameSingleton* game() { return kelvo::GameSingleton::shareGameSingleton(); }
-    // The tips, boxes and requests sent in order, then where the game stands
-    // when a screen was entered ("at 25, 0, 0 back 31").
+    // The tips shown, the boxes and requests in order, then where the game
+    // stands when a screen was entered ("at 25, 0, 0 back 31").
     static Lines effects() {
-        Lines out;
+        Lines out = tiptest::shown();
         for (const std::string& line : stubs::journal())
-            if (line.rfind("TipBox", 0) == 0 || line.rfind("MsgBox", 0) == 0 || senttest::isSend(line))
-                out.push_back(line);
+            if (line.rfind("MsgBox", 0) == 0 || senttest::isSend(line)) out.push_back(line);
         for (const std::string& line : navtest::entered()) out.push_back(line);
         return out;
     }
 
     testsupport::ScopedFileFolders m_folders;
     senttest::RecordSends m_sends;
+    tiptest::TipStage m_tips;
     kelvo::NetInGame* m_facade = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/shell/ui/TipTestSupport.h"
 #include "Classes/fight/FightMgrFlowSupport.h"
 #include "Classes/fight/FightValueSupport.h"
 #include "Classes/fight/RecordingPresenter.h"
@@ -389,11 +390,12 @@ TEST_F(HeroFrameFlow, EndlessGroupsAccumulateRunPoints) {
 // A dead player: the newcomer map revives for free, the other gates offer
 // the revival and save, the trial and the world boss report.
 TEST_F(HeroFrameFlow, DefeatByActModeAndMap) {
+    tiptest::TipStage tips;
     const std::string tip = kelvo::CStringMgr::Singleton()->GetStr("STR_FIGHT_GUIDE_AUTO_REBIRTH");
     const struct {
         int actMode;
         int newMap;
-        std::vector<std::string> journal;  // lines of TipBox
+        std::vector<std::string> journal;  // the tips shown
         std::string report;
         bool revived;
         std::vector<std::string> presented;  // after the kill sound
@@ -401,7 +403,7 @@ TEST_F(HeroFrameFlow, DefeatByActModeAndMap) {
         // The revival's event 10 starts a new round at once.
         {0,
          1,
-         {"TipBox " + tip + ", false"},
+         {"Tip " + tip},
          "",
          true,
          {"MoveActPanel 39 580 0.25", "UpdateMovingStep 10", "SetBoardMask 0", "UpdatePlayerInfo", "PlayBGM"}},
@@ -419,12 +421,10 @@ TEST_F(HeroFrameFlow, DefeatByActModeAndMap) {
         mgr->SetFightResultType(-1);
         presenter.lines.clear();
         stubs::resetJournal();
+        tiptest::clear();
         kelvo::GameSingleton::shareGameSingleton()->setIsInNewMap(c.newMap != 0);
         EXPECT_EQ(1, hf->ProcessDefeatCheck(true));
-        std::vector<std::string> journal;
-        for (const std::string& line : stubs::journal())
-            if (line.rfind("TipBox", 0) == 0) journal.push_back(line);
-        EXPECT_EQ(c.journal, journal) << c.actMode << " " << c.newMap;
+        EXPECT_EQ(c.journal, tiptest::shown()) << c.actMode << " " << c.newMap;
         EXPECT_EQ(c.report, reported()) << c.actMode << " " << c.newMap;
         // The free revival fills the hp.
         EXPECT_EQ(c.revived, mgr->GetValue(0, 1, 1, 0) > 1.0f) << c.actMode << " " << c.newMap;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/shell/ui/TipTestSupport.h"
 #include "Classes/fight/FightBoardOracle.h"
 #include "Classes/formulas/FormulaTestSupport.h"
 #include "draw/qkShaderSprite.h"
@@ -473,6 +474,7 @@ TEST_F(BoardSkillTest, ARandomAnchorIsTheFirstOfTheReshuffledCells) {
 }
 
 TEST_F(BoardSkillTest, CastsByTargetModeAndSide) {
+    tiptest::TipStage tips;
     // Not paid (one step for a cost of 2): nothing takes effect, the cast does not end.
     board->SetMovingSteps(1);
     mgr->ExcuteBoardSkill(record(3204, 10));
@@ -480,9 +482,7 @@ TEST_F(BoardSkillTest, CastsByTargetModeAndSide) {
     EXPECT_EQ(1, steps());
     EXPECT_TRUE(heard.lines.empty());
     EXPECT_EQ(1, actionEnds());
-    const std::vector<std::string> lines = stubs::journal();
-    EXPECT_EQ(
-        1, std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("TipBox ", 0) == 0; }));
+    EXPECT_EQ(1u, tiptest::shown().size());
     board->SetMovingSteps(5);
     stubs::resetJournal();
     stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(tree));

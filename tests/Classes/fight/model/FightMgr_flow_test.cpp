@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/shell/ui/TipTestSupport.h"
 #include "Classes/fight/FightMgrFlowSupport.h"
 #include "Classes/shell/ShellTestSupport.h"
 #include "draw/qkShaderSprite.h"
@@ -372,6 +373,7 @@ TEST_F(FightFlow, TransEventRaisesTheEvent) {
 }
 
 TEST_F(FightFlow, OperQuitTextsPerMode) {
+    tiptest::TipStage tips(tiptest::kWithScene);
     kelvo::CStringMgr::Release();
     testsupport::ScopedFileFolders folders;
     shelltest::putFile(folders.resources(), "ini/strRes.ini",
@@ -392,7 +394,7 @@ TEST_F(FightFlow, OperQuitTextsPerMode) {
     freshJournal();
     kelvo::GameSingleton::shareGameSingleton()->setIsInNewMap(true);
     kelvo::CFightMgr::OnOperQuit();
-    EXPECT_EQ((Lines{"TipBox guide, false"}), linesOf("TipBox"));
+    EXPECT_EQ((Lines{"Tip guide"}), tiptest::shown());
     EXPECT_TRUE(linesOf("MsgBox").empty());
     kelvo::CStringMgr::Release();
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/shell/ui/TipTestSupport.h"
 #include "Classes/fight/FightBoardOracle.h"
 #include "draw/qkShaderSprite.h"
 #include "engine/services/FileUtils.h"
@@ -341,6 +342,7 @@ void expectSame(const Fight& want, const Fight& got) {
 
 class FightSaveTest : public enginetest::RunningSceneFixture {
 protected:
+    tiptest::TipStage m_tips;
     void SetUp() override {
         RunningSceneFixture::SetUp();
         mgr = CFightMgr::GetInstance();
@@ -635,12 +637,13 @@ TEST_F(FightSaveTest, TheFootPrintDecidesWhetherTheFightIsSaved) {
     dealBoard(f);
     for (const auto& c : cases) {
         stubs::resetJournal();
+        tiptest::clear();
         mgr->SetGateFootPrint(c.passId);
         if (c.footPrint == -1) mgr->ClearGateFootPrint();
         const std::string before = saved();
         mgr->SaveData();
         EXPECT_EQ(c.after, mgr->GetGateFootPrint()) << c.name;
-        EXPECT_EQ(!c.written, stubs::journalHas("TipBox Save Board Error, false")) << c.name;
+        EXPECT_EQ(!c.written, tiptest::shown() == std::vector<std::string>{"Tip Save Board Error"}) << c.name;
         if (c.written) {
             qk::qkDocument doc("Fight");
             ASSERT_TRUE(doc.loadWritablePathFile(kFileName)) << c.name;
@@ -658,7 +661,7 @@ TEST_F(FightSaveTest, OnlyAPlayersPvEFightIsSaved) {
     mgr->SetGateFootPrint(204);
     mgr->SaveData();
     EXPECT_TRUE(saved().empty()) << "fight mode 3";
-    EXPECT_FALSE(stubs::journalHas("TipBox Save Board Error, false"));
+    EXPECT_EQ(std::vector<std::string>{}, tiptest::shown());
     mgr->SetFightMode(1);
 
     kelvo::GameSingleton::shareGameSingleton()->SetUserId(0);
@@ -670,7 +673,7 @@ TEST_F(FightSaveTest, OnlyAPlayersPvEFightIsSaved) {
     // Skipped whole: not even a bad gate is told.
     mgr->SetGateFootPrint(0);
     mgr->SaveData();
-    EXPECT_FALSE(stubs::journalHas("TipBox Save Board Error, false"));
+    EXPECT_EQ(std::vector<std::string>{}, tiptest::shown());
     EXPECT_EQ(0, mgr->GetGateFootPrint());
 }
 
@@ -691,7 +694,7 @@ TEST_F(FightSaveTest, ABoardHoleOrAFailedWriteKeepsTheOldSave) {
     engine::SaveWriter::shared().flush();  // the write fails on the writer's thread
     ASSERT_EQ(1u, log.lines().size());
     EXPECT_TRUE(log.contains("Fight_77.data could not be written"));
-    EXPECT_FALSE(stubs::journalHas("TipBox Save Board Error, false"));
+    EXPECT_EQ(std::vector<std::string>{}, tiptest::shown());
     EXPECT_EQ(204, mgr->GetGateFootPrint());
     EXPECT_EQ(testsupport::hex(kClearedSave), testsupport::hex(saved()));
     engine::FileUtils::shared().setWritablePath(folders.writable());

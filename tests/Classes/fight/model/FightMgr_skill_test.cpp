@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/shell/ui/TipTestSupport.h"
 #include "Classes/fight/SkillTestSupport.h"
 #include "engine/scene/Node.h"
 #include "fight/model/ExcuteSkillHelper.h"
@@ -266,6 +267,7 @@ TEST_F(CastTest, OnlyTheLastRecordPays) {
 }
 
 TEST_F(CastTest, PaymentAtExactSteps) {
+    tiptest::TipStage tips;
     addSkill(508, kHeal, 3);
     board->SetMovingSteps(3);
     mgr->ExcuteSkillImm(0, 1, 508, 1);
@@ -276,7 +278,7 @@ TEST_F(CastTest, PaymentAtExactSteps) {
     markJournal();
     mgr->ExcuteSkillImm(0, 1, 508, 1);
     EXPECT_EQ(100.0f, value(0, 1, 1, 0));
-    EXPECT_EQ(1u, journalFrom("TipBox 步数不足, false").size());
+    EXPECT_EQ(std::vector<std::string>{"Tip 步数不足"}, tiptest::shown());
     EXPECT_EQ(1u, journalFrom("CFightMgr::OnActionEnd").size());
 
     // The enemy never pays.

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "Classes/shell/NavigationTestSupport.h"
+#include "Classes/shell/ui/TipTestSupport.h"
 #include "analytics/MobClickCpp.h"
 #include "engine/services/FileUtils.h"
 #include "net/NetInGame.h"
 #include "qkCore/net/ScriptedServer.h"
+#include "shell/screens/SceneFactory.h"
 #include "shell/GameSingleton.h"
 #include "shell/text/StringMgr.h"
 #include "stubs/StubJournal.h"
@@ -112,15 +114,23 @@ protected:
         ASSERT_TRUE(pumpUntil(*mgr, [&] { return stubs::journalHas(doneLine); })) << doneLine;
     }
     // A fresh journal, and the game on the world map with an empty back
-    // stack, so that a screen a reply opens shows as the last effect.
+    // stack, so that a screen a reply opens shows as the last effect. The
+    // screen shown is stable, so that a tip shown before a switch is seen on
+    // it: the map, or the scene the test runs of its own.
     void resetEffects() {
         stubs::resetJournal();
+        tiptest::clear();
         navtest::start({17});
+        engine::Scene* running = director()->getRunningScene();
+        if (!running || dynamic_cast<kelvo::PlaceholderScene*>(running))
+            frame(0);
+        else
+            kelvo::UIMgr::GetInstance()->SetCurrentSceneObject(running);
     }
-    // The journal without the singleton's getters, then where the game
-    // stands when a reply entered a screen ("at 27, 0, 0 back 17").
+    // The tips shown, the journal without the singleton's getters, then
+    // where the game stands when a reply entered a screen ("at 27, 0, 0 back 17").
     std::vector<std::string> effects() {
-        std::vector<std::string> out;
+        std::vector<std::string> out = tiptest::shown();
         for (const std::string& line : stubs::journal())
             if (line.rfind("GameSingleton::get", 0) != 0) out.push_back(line);
         for (const std::string& line : navtest::entered()) out.push_back(line);
@@ -130,8 +140,10 @@ protected:
     // How many table answers have come in (the storage answer and each
     // finished update cycle count one).
     static int tablesIn() { return game()->getReceiveDataNum(); }
+    // Among the tips shown and the journal.
     int lines(const std::string& line) {
-        const std::vector<std::string> j = stubs::journal();
+        std::vector<std::string> j = tiptest::shown();
+        for (const std::string& entry : stubs::journal()) j.push_back(entry);
         return static_cast<int>(std::count(j.begin(), j.end(), line));
     }
     // The stub answers a case needs, set again after each journal reset.
@@ -160,6 +172,7 @@ protected:
     }
 
     testsupport::ScopedFileFolders m_folders;
+    tiptest::TipStage m_tips;
     ScriptedServer server;
     qk::qkNetManager* mgr = nullptr;
     kelvo::NetInGame* facade = nullptr;

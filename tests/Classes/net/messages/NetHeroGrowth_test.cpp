@@ -137,11 +137,8 @@ TEST_F(HeroGrowthTest, GrowthReplyCases) {
         {"refused advancement unlocks",
          1,
          R"({"error":"50% short","success":0})",
-         {"TipBox 50% short, true", "UIHeroAdvancedLayer::resetBtnLock"}},
-        {"refused skill-up unlocks",
-         2,
-         R"({"error":"no","success":0})",
-         {"TipBox no, true", "UIUpdateSkillLayer::closeLock"}},
+         {"Tip 50% short", "UIHeroAdvancedLayer::resetBtnLock"}},
+        {"refused skill-up unlocks", 2, R"({"error":"no","success":0})", {"Tip no", "UIUpdateSkillLayer::closeLock"}},
         {"skill-up",
          2,
          "{\"success\":1,\"newcard\":" + std::string(card(58, 7, 1, 3)) + "}",
@@ -193,7 +190,7 @@ TEST_F(HeroGrowthTest, LockStoresTheStateOrPutsThePreviousBack) {
               exchange("gamelogic.main.lock", R"({"id":57,"type":1})", R"({"success":1})"));
     EXPECT_EQ(1, stored(57)->lock_flag);
     facade->requesetLock(57, 0, 1, detail);
-    EXPECT_EQ((std::vector<std::string>{"TipBox busy, true", "HeroStorageDetailLayer::doLock true"}),
+    EXPECT_EQ((std::vector<std::string>{"Tip busy", "HeroStorageDetailLayer::doLock true"}),
               exchange("gamelogic.main.lock", R"({"id":57,"type":0})", R"({"error":"busy","success":0})"));
     EXPECT_EQ(1, stored(57)->lock_flag) << "a refused lock changes nothing";
 }
@@ -221,7 +218,7 @@ TEST_F(HeroGrowthTest, TeamSlotCases) {
          78,
          false,
          R"({"success":1})",
-         {"TipBox Lib data wrong in slot!, true", "TipBox Lib data wrong in new slot!, true", "at 27, 0, 0 back 17"},
+         {"Tip Lib data wrong in slot!", "Tip Lib data wrong in new slot!", "at 27, 0, 0 back 17"},
          2,
          0},
         {"guide 8 waits",
@@ -234,7 +231,7 @@ TEST_F(HeroGrowthTest, TeamSlotCases) {
           "at 27, 0, 0 back 17"},
          2,
          3},
-        {"refused", 2, 57, 58, false, R"({"error":"full"})", {"TipBox full, true"}, 2, 0},
+        {"refused", 2, 57, 58, false, R"({"error":"full"})", {"Tip full"}, 2, 0},
         {"not a success", 2, 57, 58, false, R"({"success":0})", {}, 2, 0},
     };
     for (const Case& k : cases) {
@@ -286,7 +283,7 @@ TEST_F(HeroGrowthTest, TeamResetBagRoomItemAndSynthesisCases) {
          "gamelogic.help.clear",
          "{}",
          R"({"error":"e","result":0})",
-         {"TipBox e, true"}},
+         {"Tip e"}},
         {"bag room",
          [&] { facade->requestAddBagNum(bag); },
          "gamelogic.shop.buyHeroBag",
@@ -300,7 +297,7 @@ TEST_F(HeroGrowthTest, TeamResetBagRoomItemAndSynthesisCases) {
          "gamelogic.shop.buyHeroBag",
          "{}",
          R"({"error":"gems","success":1})",
-         {"TipBox gems, true"}},
+         {"Tip gems"}},
         {"item",
          [&] { facade->requestUseItem(301); },
          "gamelogic.shop.useItem",
@@ -326,7 +323,7 @@ TEST_F(HeroGrowthTest, TeamResetBagRoomItemAndSynthesisCases) {
          "gamelogic.role.heroSynthetic",
          R"({"material_id":9})",
          R"({"error":"few"})",
-         {"TipBox few, true"}},
+         {"Tip few"}},
     };
     materialsAnswer = &materials;
     for (const auto& k : cases) run(c, k);

@@ -67,8 +67,8 @@ TEST_F(GateQueryTest, ConnectEventsByResultAndStatus) {
         {true, 1, {}, 1, false},
         {true, 0, {}, 0, false},
         {true, 5, {}, 5, false},
-        {false, 1, {"TipBox no gate, false"}, 0, true},
-        {false, 4, {"TipBox no game, false"}, 0, true},
+        {false, 1, {"Tip no gate"}, 0, true},
+        {false, 4, {"Tip no game"}, 0, true},
         {false, 6, {"MsgBox SingleBtn, 22, reconnect failed, , 0, null"}, 6, true},
         {false, 0, {}, 0, true},
     };
@@ -131,18 +131,14 @@ TEST_F(GateQueryTest, GateReplies) {
         int port;
     };
     const Case cases[] = {
-        {R"({"code": 7})", {"TipBox banned, false"}, 0, "127.0.0.1", kDeadPort},
-        {R"({"code": 8})", {"TipBox unknown error 8, false"}, 0, "127.0.0.1", kDeadPort},
-        {R"({"code": 7, "error": "busy"})", {"TipBox banned, false"}, 0, "127.0.0.1", kDeadPort},
-        {R"({"code": 0, "error": "busy", "host": "10.0.0.9", "port": 3000})",
-         {"TipBox busy, false"},
-         0,
-         "127.0.0.1",
-         kDeadPort},
+        {R"({"code": 7})", {"Tip banned"}, 0, "127.0.0.1", kDeadPort},
+        {R"({"code": 8})", {"Tip unknown error 8"}, 0, "127.0.0.1", kDeadPort},
+        {R"({"code": 7, "error": "busy"})", {"Tip banned"}, 0, "127.0.0.1", kDeadPort},
+        {R"({"code": 0, "error": "busy", "host": "10.0.0.9", "port": 3000})", {"Tip busy"}, 0, "127.0.0.1", kDeadPort},
         {R"({"host": "127.0.0.2", "port": 2222})", {}, 4, "127.0.0.2", 2222},
-        {R"({"host": "127.0.0.2", "port": 70000})", {"TipBox no game, false"}, 0, "127.0.0.1", kDeadPort},
-        {R"({"host": "", "port": 2222})", {"TipBox no game, false"}, 0, "127.0.0.1", kDeadPort},
-        {R"({"host": 5, "port": "2222"})", {"TipBox no game, false"}, 0, "127.0.0.1", kDeadPort},
+        {R"({"host": "127.0.0.2", "port": 70000})", {"Tip no game"}, 0, "127.0.0.1", kDeadPort},
+        {R"({"host": "", "port": 2222})", {"Tip no game"}, 0, "127.0.0.1", kDeadPort},
+        {R"({"host": 5, "port": "2222"})", {"Tip no game"}, 0, "127.0.0.1", kDeadPort},
     };
     for (const Case& c : cases) {
         fresh();
@@ -164,7 +160,7 @@ TEST_F(GateQueryTest, TheUnknownErrorTextIsNeverAFreeFormat) {
     testsupport::LogRecorder log;
     Json::Value reply = parse(R"({"code": 12})");
     m_query->netReceiveHandle(reply);
-    EXPECT_EQ((Lines{"TipBox bad %s%n, false"}), effects()) << "the text as it stands";
+    EXPECT_EQ((Lines{"Tip bad %s%n"}), effects()) << "the text as it stands";
     EXPECT_EQ(0, game()->GetConnectStatus());
 }
 

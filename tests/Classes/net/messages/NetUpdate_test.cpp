@@ -35,6 +35,8 @@ protected:
     }
     void SetUp() override {
         FacadeLinkTest::SetUp();
+        navtest::start({17});  // a screen for the reconnect tip
+        frame(0);
         stubs::setAnswer("GameSingleton::getSkillData", static_cast<void*>(&skills));
         stubs::setAnswer("GameSingleton::getSkillCost", static_cast<void*>(&costs));
         stubs::setAnswer("GameSingleton::getMaterialData", static_cast<void*>(&materials));
@@ -88,7 +90,7 @@ TEST_F(UpdateCycleTest, AllCurrentAnswersOutOfOrderEndTheCycleOnce) {
     ASSERT_EQ(1u, storage.size());
     EXPECT_EQ("gamelogic.main.getHeroLib", storage[0].route);
     EXPECT_EQ(0, mgr->queuedCount(false)) << "the storage is asked for once";
-    EXPECT_EQ(0, lines("TipBox Back %s online, false")) << "a first login shows no reconnect tip";
+    EXPECT_EQ(0, lines("Tip Back %s online")) << "a first login shows no reconnect tip";
     for (const char* line : {"CGalleryMgr::OnReceiveUpdateInfo true", "CEMoneyShopMgr::OnReceiveUpdateInfo true",
                              "SignMgr::s2c_reward true", "SyncPriceMgr::OnReceiveUpdateInfo true"})
         EXPECT_EQ(1, lines(line)) << line;
@@ -155,11 +157,11 @@ TEST_F(UpdateCycleTest, ACycleSentWithoutALinkNeverEndsTheReconnectOneDoes) {
     EXPECT_EQ(bytesOf(R"({"gallery_version":7})"), sent[4].body) << "the versions the client holds";
     for (int i = 0; i < 8; ++i) {
         if (i == 7) {
-            EXPECT_EQ(0, lines("TipBox Back %s online, false"));
+            EXPECT_EQ(0, lines("Tip Back %s online"));
         }
         answer(c, sent[i].id, current(kKeys[i], 2));
     }
-    EXPECT_EQ(1, lines("TipBox Back %s online, false"));
+    EXPECT_EQ(1, lines("Tip Back %s online"));
     EXPECT_EQ(1, tablesIn());
 }
 
@@ -182,7 +184,7 @@ TEST_F(UpdateCycleTest, ALateAnswerOfAnEarlierCycleDoesNotCountForTheNewOne) {
         answer(c, second[i].id, current(kKeys[i], 3));
     }
     EXPECT_EQ(1, tablesIn());
-    EXPECT_EQ(1, lines("TipBox Back %s online, false"));
+    EXPECT_EQ(1, lines("Tip Back %s online"));
 }
 
 TEST_F(UpdateCycleTest, ThePushOpensTheUpdateBox) {

@@ -4,9 +4,11 @@
 // were told.
 #include "shell/platform/UpdateMgr.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "Classes/shell/ShellTestSupport.h"
+#include "Classes/shell/ui/TipTestSupport.h"
 #include "shell/Singleton.h"
 #include "shell/text/StringMgr.h"
 #include "shell/ui/WaitingLayer.h"
@@ -27,10 +29,10 @@ struct RecordingObserver : Observer {
     std::vector<int> ids;  // id * 100 + argument
 };
 
-class UpdateMgrTest : public enginetest::EngineFixture {
+class UpdateMgrTest : public enginetest::RunningSceneFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        RunningSceneFixture::SetUp();
         ASSERT_GT(server.port(), 0);
         folders = std::make_unique<testsupport::ScopedFileFolders>();
         shelltest::putFile(folders->resources(), "ini/strRes.ini", "texts\nSTR_ERROR_NO_NET_TIP=No network\n");
@@ -48,7 +50,7 @@ protected:
         kelvo::CWaitingMgr::Release();
         kelvo::CStringMgr::Release();
         folders.reset();
-        EngineFixture::TearDown();
+        RunningSceneFixture::TearDown();
     }
     // Versions: the server's "major.minor" and the local copies (null: none).
     void versions(const char* remote, const char* mainVer, const char* patchVer) {
@@ -72,6 +74,7 @@ protected:
 
     ScriptedHttpServer server;
     std::unique_ptr<testsupport::ScopedFileFolders> folders;
+    tiptest::TipStage m_tips;
     std::unique_ptr<qk::qkResourceDownload> downloader;
     UpdateMgr manager;
     RecordingObserver observer;
@@ -107,7 +110,7 @@ TEST_F(UpdateMgrTest, FirstCheckConfiguresTheDownloaderAndTheWaitingIndicator) {
 }
 
 TEST_F(UpdateMgrTest, PassesLoginStatesAndOutcomesAsOneTable) {
-    const std::string tip = "TipBox No network, true";
+    const std::string tip = "Tip No network";
     const char* const waits = "status 2 text 1";  // the check's system wait stays
     const char* const ended = "status 0 text 0";
     struct Case {
@@ -147,15 +150,21 @@ TEST_F(UpdateMgrTest, PassesLoginStatesAndOutcomesAsOneTable) {
         kelvo::CWaitingMgr::Release();
         observer.ids.clear();
         stubs::resetJournal();
+        tiptest::clear();
         versions(c.remote, c.mainVer, c.patchVer);
         const size_t fetchedBefore = server.countRequests("GET", ".json");
         manager.initInfo();
         manager.setLoginState(c.loginState);
         ASSERT_TRUE(settle());
         EXPECT_EQ(observer.ids, c.notifications);
-        EXPECT_EQ(stubs::journal(), c.neighbours);
+        std::vector<std::string> untipped;
+        for (const std::string& line : c.neighbours)
+            if (line != tip) untipped.push_back(line);
+        EXPECT_EQ(stubs::journal(), untipped);
         EXPECT_EQ(server.countRequests("GET", ".json") - fetchedBefore, c.checks);
         EXPECT_EQ(waiting(), c.waitingAfter);
+        const bool tipped = std::find(c.neighbours.begin(), c.neighbours.end(), tip) != c.neighbours.end();
+        EXPECT_EQ(tiptest::shown(), tipped ? std::vector<std::string>{tip} : std::vector<std::string>{});
         EXPECT_EQ(manager.isUpdateOver(), c.patchPass);
     }
 }
@@ -209,7 +218,8 @@ TEST_F(UpdateMgrTest, ResetClearsTheFlagsAndTheLoginState) {
 
 TEST_F(UpdateMgrTest, ErrorMessageIsTheNoNetworkTip) {
     manager.errorMsg();
-    EXPECT_EQ(stubs::journal(), std::vector<std::string>{"TipBox No network, true"});
+    EXPECT_EQ(tiptest::shown(), std::vector<std::string>{"Tip No network"});
+    EXPECT_EQ(stubs::journal(), std::vector<std::string>{});
 }
 
 TEST(UpdateMgrSingleton, OneInstance) {

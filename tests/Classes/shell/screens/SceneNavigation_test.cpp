@@ -209,3 +209,47 @@ TEST_F(NavigationTest, StableOnlyOnceTheFadeHasEnded) {
     EXPECT_LE(frames, 23);
     EXPECT_EQ(24, shownId());
 }
+
+TEST_F(NavigationTest, PopsStayDoneWhenTheSwitchFails) {
+    using kelvo::CMySceneFactory;
+    navtest::start({17});
+    ui_()->ReplaceScene(24, 2, 5, true);
+    ui_()->ReplaceScene(5, 0, 0, true);
+    run(1.0f);
+    ASSERT_EQ("[17 0 0][24 5 2]", stack());
+    // The screen of 24 cannot be built: back pops its entry all the same and
+    // the bookkeeping says 24, while the engine still shows 5.
+    ASSERT_TRUE(CMySceneFactory::SetCreator(24, [] { return static_cast<kelvo::QMyScene*>(nullptr); }));
+    ui_()->PopScene();
+    run(1.0f);
+    CMySceneFactory::SetCreator(24, nullptr);
+    EXPECT_EQ("at 24, 5, 2 back 17", navtest::where());
+    EXPECT_EQ("[17 0 0]", stack());
+    EXPECT_EQ(5, shownId());
+    // The next back goes on from there.
+    ui_()->PopScene();
+    run(1.0f);
+    EXPECT_EQ("at 17, 0, 0 back -", navtest::where());
+    EXPECT_EQ(17, shownId());
+    EXPECT_FALSE(CMySceneFactory::SetCreator(18, nullptr)) << "no scene to replace";
+    EXPECT_FALSE(CMySceneFactory::SetCreator(61, nullptr));
+}
+
+TEST_F(NavigationTest, ASwitchDuringATransitionEndsOnTheNewestScene) {
+    // The first transition's end would put its own scene back over the
+    // newer one: every later switch lands where the bookkeeping says.
+    for (int first : {1, 3, 6}) {
+        for (int second : {0, 2, 6}) {
+            SCOPED_TRACE(std::to_string(first) + " then " + std::to_string(second));
+            navtest::start({17});
+            run(0.1f);
+            ui_()->ReplaceScene(24, first, 0, true);
+            run(0.3f);
+            ui_()->ReplaceScene(5, second, 0, true);
+            run(3.0f);
+            EXPECT_EQ(5, shownId());
+            EXPECT_EQ(ui_()->GetCurrentSceneObject(), director()->getRunningScene());
+            EXPECT_TRUE(ui_()->IsCurrentSceneStable());
+        }
+    }
+}
