@@ -317,7 +317,7 @@ TEST_F(EntryGameTest, Variants) {
         // The package check runs; no text for 103: the unknown text with the code.
         {"package too old",
          replyWith(R"({"code":103})"),
-         {"TipBox Error 103, false"},
+         {"Tip Error 103"},
          [&] {
              EXPECT_EQ("before", stored("userName"));
              EXPECT_EQ(qk::kNetClosed, mgr->getState());
@@ -328,11 +328,11 @@ TEST_F(EntryGameTest, Variants) {
          [] { analytics::MobClickCpp::setConfigParam("GP_Ver", "9.9"); }},
         {"banned",
          replyWith(R"({"code":7,"error":"busy"})"),
-         {"TipBox Banned, false"},
+         {"Tip Banned"},
          [&] { EXPECT_EQ("before", stored("userName")); }},
         {"an error text",
          replyWith(R"({"error":"busy"})"),
-         {"TipBox busy, false"},
+         {"Tip busy"},
          [&] { EXPECT_EQ("before", stored("userName")); }},
         {"first of 8 fields", replyWith(R"({"first":"0:1:1:1:1:1:1:1"})"),
          replaced(kFullEffects, "CEMoneyShopMgr::setFirstPaid true", "CEMoneyShopMgr::setFirstPaid false"),

@@ -105,7 +105,7 @@ TEST_F(LoginAccountTest, Registration) {
          "connector.main.register",
          body,
          R"({"error":"slow","success":1})",
-         {"TipBox slow, true", "at 51, 0, 0 back 17"},
+         {"Tip slow", "at 51, 0, 0 back 17"},
          {"event create_account null"},
          kept},
         {"refused",
@@ -113,7 +113,7 @@ TEST_F(LoginAccountTest, Registration) {
          "connector.main.register",
          body,
          R"({"error":"taken","success":0})",
-         {"TipBox taken, true"},
+         {"Tip taken"},
          {},
          untouched},
         {"success other than 1", call, "connector.main.register", body, R"({"success":2})", {}, {}, untouched},
@@ -136,20 +136,20 @@ TEST_F(LoginAccountTest, PasswordMailAndChange) {
     const char* findBody = R"({"account":"ann","email":"a@b.c"})";
     const char* changeBody = R"({"email":"ann","newPwd":"new","oldPwd":"old"})";
     const facadetest::ExchangeCase cases[] = {
-        {"mailed", find, "connector.main.findPwd", findBody, R"({"success":1})", {"TipBox Mail sent, true"}},
+        {"mailed", find, "connector.main.findPwd", findBody, R"({"success":1})", {"Tip Mail sent"}},
         {"mail refused",
          find,
          "connector.main.findPwd",
          findBody,
          R"({"error":"no such mail","success":1})",
-         {"TipBox no such mail, true"}},
+         {"Tip no such mail"}},
         {"mail not sent", find, "connector.main.findPwd", findBody, R"({"success":0})", {}},
         {"changed",
          change,
          "connector.main.resetPwd",
          changeBody,
          R"({"success":1})",
-         {"TipBox Password changed, true"},
+         {"Tip Password changed"},
          {},
          [&] { EXPECT_EQ(1, resetScreen->left); }},
         {"change refused",
@@ -157,7 +157,7 @@ TEST_F(LoginAccountTest, PasswordMailAndChange) {
          "connector.main.resetPwd",
          changeBody,
          R"({"error":"wrong","success":1})",
-         {"TipBox wrong, true"},
+         {"Tip wrong"},
          {},
          [&] { EXPECT_EQ(1, resetScreen->left); }},
     };
@@ -170,7 +170,7 @@ TEST_F(LoginAccountTest, PasswordMailAndChange) {
             "connector.main.resetPwd",
             changeBody,
             R"({"success":1})",
-            {"TipBox Password changed, true"}});
+            {"Tip Password changed"}});
 }
 
 TEST_F(LoginAccountTest, RoleCreation) {
@@ -190,7 +190,7 @@ TEST_F(LoginAccountTest, RoleCreation) {
          "connector.main.createPlayer",
          body,
          R"({"error":"name taken"})",
-         {"TipBox name taken, true"},
+         {"Tip name taken"},
          {},
          [] { EXPECT_EQ("before", stored("roleName")); }},
     };
@@ -213,7 +213,7 @@ TEST_F(LoginAccountTest, IdentityCheckAndRating) {
          "gamelogic.main.checkfcm",
          body,
          R"({"error":"no match","success":1})",
-         {"TipBox no match, true"},
+         {"Tip no match"},
          {},
          state(1)},
         {"neither key", check, "gamelogic.main.checkfcm", body, "{}", {}, {}, state(1)},
