@@ -473,6 +473,12 @@ private:
     std::string m_userSignature;
     Json::Value m_passGiftJson;
     engine::Point m_whiteStarPos;
+
+public:
+    // message-box actions
+    // Storage state := state; the guide layer is reset, pointed at the
+    // trigger and its arrow touched.
+    void reloadConfirmGuide(int state, int trigger);
 };
 
 }  // namespace kelvo

@@ -15,6 +15,12 @@ public:
     int GetDocVer();
     // The update answer of "shop_version": its table, or the cache.
     void OnReceiveUpdateInfo(Json::Value& answer);
+    // Buys the promotion goods on show.
+    void ReqBuyPromotionsGoods();
+    // Asks for a fresh set of promotions.
+    void ReqFlushPromotions();
+    // Remembers the goods the buy-amount dialog sells next.
+    void SetBuyGoods(int goodsId);
 };
 
 }  // namespace kelvo

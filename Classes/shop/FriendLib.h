@@ -10,6 +10,12 @@ public:
     int GetFriendCount();
     // Opens the lending screen for the friend chosen on the friend screen.
     void OpenSupportFriendScene();
+    // Asks the server to drop the friend with that id.
+    void ReqFriendDelete(int friendId);
+    // Refuses every pending friend request.
+    void ReqFriendRefuseAll();
+    // Buys more support sends for today.
+    void ReqHelpBuyHelpTimes();
 };
 
 }  // namespace kelvo

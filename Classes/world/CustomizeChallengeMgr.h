@@ -25,6 +25,8 @@ public:
     int getSelectGroup();
     // Builds and sends the run's report.
     void compare(int group, bool flag);
+    // Enters the trial.
+    void entry();
 };
 
 }  // namespace kelvo

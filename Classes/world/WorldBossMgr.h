@@ -24,6 +24,8 @@ public:
     void OnBossFightEnd(int64_t hp);
     // Tells the server the player gave up.
     void ReportGiveUp();
+    // Asks for the boss fight the player confirmed.
+    void confirmRequestWorldBoss();
 };
 
 }  // namespace kelvo

@@ -139,3 +139,11 @@ qk::qkAVLTree* GameSingleton::getFreeGate() {
 void GameSingleton::isFinishWhichGuide(int n) { stubs::record("GameSingleton::isFinishWhichGuide", n); }
 
 }  // namespace kelvo
+
+namespace kelvo {
+
+void GameSingleton::reloadConfirmGuide(int state, int trigger) {
+    stubs::record("GameSingleton::reloadConfirmGuide", state, trigger);
+}
+
+}  // namespace kelvo

@@ -13,6 +13,7 @@
 
 #include "Classes/net/NetJson.h"
 #include "Classes/shell/ShellTestSupport.h"
+#include "Classes/shell/ui/BoxTestSupport.h"
 #include "engine/scene/Node.h"
 #include "net/NetFamily.h"
 #include "net/ReplyRead.h"
@@ -179,7 +180,7 @@ TEST_F(NetFamilyTest, ShapesAgainstTheJournal) {
          box,
          Effect::Manager,
          R"({"error":"no money","result":1})",
-         {"MsgBox 18, no money, 0, null, true"},
+         {"MsgBox built-in, 18, no money, , 0, null, true"},
          nullptr},
         {"gamelogic.shop.buy",
          box,
@@ -201,6 +202,8 @@ TEST_F(NetFamilyTest, ShapesAgainstTheJournal) {
         message->netReceiveHandle(reply);
         // A scene switch reads as where it leads.
         std::vector<std::string> seen = stubs::journal();
+        for (const std::string& box : boxtest::boxes()) seen.push_back("MsgBox " + box);
+        boxtest::closeAll();
         if (before.switched()) seen.push_back(navtest::where());
         EXPECT_EQ(seen, row.journal);
         if (row.log) {

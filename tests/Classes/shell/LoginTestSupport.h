@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/shell/ui/BoxTestSupport.h"
 #include "Classes/shell/NavigationTestSupport.h"
 #include "Classes/shell/ShellTestSupport.h"
 #include "engine/services/UserDefault.h"
@@ -50,13 +51,15 @@ protected:
         stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(m_facade));
     }
     static kelvo::GameSingleton* game() { return kelvo::GameSingleton::shareGameSingleton(); }
-    // The tips, boxes and requests in order, then where the game stands
-    // when a screen was entered ("at 25, 0, 0 back 31").
+    // The tips and requests in order, the boxes opened ("MsgBox " and the
+    // box; closed once read), then where the game stands when a screen was
+    // entered ("at 25, 0, 0 back 31").
     static Lines effects() {
         Lines out;
         for (const std::string& line : stubs::journal())
-            if (line.rfind("TipBox", 0) == 0 || line.rfind("MsgBox", 0) == 0 || line.rfind("Net", 0) == 0)
-                out.push_back(line);
+            if (line.rfind("TipBox", 0) == 0 || line.rfind("Net", 0) == 0) out.push_back(line);
+        for (const std::string& box : boxtest::boxes()) out.push_back("MsgBox " + box);
+        boxtest::closeAll();
         for (const std::string& line : navtest::entered()) out.push_back(line);
         return out;
     }
