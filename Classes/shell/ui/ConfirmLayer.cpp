@@ -81,6 +81,9 @@ UIMgr* ui() { return UIMgr::GetInstance(); }
 
 GameSingleton* game() { return GameSingleton::shareGameSingleton(); }
 
+// Made on first use: only the fight's actions reach it.
+CFightMgr* fight() { return CFightMgr::GetInstance(); }
+
 void toScene(int scene, int initData = 0) { ui()->ReplaceScene(scene, 0, initData, true); }
 
 void showHud() {
@@ -327,7 +330,6 @@ Kind* ConfirmLayer::TargetOnStage() const {
 }
 
 ConfirmLayer::After ConfirmLayer::RunOk(const std::string& input) {
-    CFightMgr* fight = CFightMgr::GetInstance();
     switch (m_action) {
     case 0:
         if (FriendLib* friends = game()->getFriendLib()) friends->ReqFriendDelete(m_param);
@@ -361,15 +363,15 @@ ConfirmLayer::After ConfirmLayer::RunOk(const std::string& input) {
     case 7: CEMoneyShopMgr::GetInstance()->ReqBuyPromotionsGoods(); break;
     case 8: toScene(kShopGoodsScene, 3); break;
     case 9: toScene(kShopGoodsScene, 1); break;
-    case 10: fight->ConfirmCastSkill(false); break;
+    case 10: fight()->ConfirmCastSkill(false); break;
     case 12:
     case 24:
         if (NetInGame* facade = net(m_action)) facade->requestGateMonster(m_param, 1);
         break;
-    case 13: fight->ReturnToWorld(); break;
+    case 13: fight()->ReturnToWorld(); break;
     case 14:
         if (game()->getGems() > 0) {
-            fight->RequestRebirth();
+            fight()->RequestRebirth();
             break;
         }
         MsgBox("Buy", 15, text("STR_FIGHT_BUY_GEM"), text("STR_FIGHT_BUY_GEM_TIP"), 0, nullptr);
@@ -379,10 +381,10 @@ ConfirmLayer::After ConfirmLayer::RunOk(const std::string& input) {
         if (BuyEMoneyTableViewLayer* packs = BuyEMoneyTableViewLayer::create()) packs->MakeSureShowMe(true, false);
         break;
     case 16:
-        if (fight->GetFightMode() == 1)
-            fight->ReportFightResult(1);
+        if (fight()->GetFightMode() == 1)
+            fight()->ReportFightResult(1);
         else
-            fight->RequestPVPGiveUp();
+            fight()->RequestPVPGiveUp();
         break;
     case 17:
         ui()->ResetSceneStack();
@@ -401,7 +403,7 @@ ConfirmLayer::After ConfirmLayer::RunOk(const std::string& input) {
             game()->ConnectGameServer(true);
         break;
     case 23: CVipMgr::GetInstance()->RequestBuyVip(m_param); break;
-    case 25: fight->OnDelayForceFin(m_param != 0); break;
+    case 25: fight()->OnDelayForceFin(m_param != 0); break;
     case 27: PlatDirectorEnd(); break;
     case 28:
         if (NetInGame* facade = net(m_action)) facade->requestUseItem(m_param);
@@ -480,16 +482,15 @@ ConfirmLayer::After ConfirmLayer::RunOk(const std::string& input) {
 }
 
 void ConfirmLayer::RunCancel() {
-    CFightMgr* fight = CFightMgr::GetInstance();
     switch (m_action) {
     case 10:
-    case 11: fight->CancelCastSkill(); break;
+    case 11: fight()->CancelCastSkill(); break;
     case 24: game()->setMapType(game()->getCurPassId()); [[fallthrough]];
     case 12:
-        fight->ClearGateFootPrint();
+        fight()->ClearGateFootPrint();
         toScene(kWorldScene);
         break;
-    case 14: fight->ReportFightResult(2); break;
+    case 14: fight()->ReportFightResult(2); break;
     case 22:
         game()->SetConnectStatus(0);
         toScene(kLoginScene);
