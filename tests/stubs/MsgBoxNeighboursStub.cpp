@@ -1,7 +1,7 @@
 // What the message boxes' actions call of subsystems not built yet:
 // recorded. The layers they create are real layers of the right kind
 // (initialised, autoreleased) so a box can show them; the create call is
-// recorded too.
+// recorded, and the layer made last is its pointer answer.
 #include "fight/model/FightMgr.h"
 #include "hero/HeroGrowthScreens.h"
 #include "net/updateGameProcess.h"
@@ -36,6 +36,7 @@ Layer* made(const char* call) {
         return nullptr;
     }
     layer->autorelease();
+    stubs::setAnswer(call, static_cast<void*>(layer));
     return layer;
 }
 

@@ -71,7 +71,8 @@ const char* const kTemplates =
 const char* const kTexts =
     "texts\nSTR_HELLO=hello from the table\nSTR_FIGHT_BUY_GEM=Buy gems\nSTR_FIGHT_BUY_GEM_TIP=Gems revive\n"
     "STR_EXCHANGE_FORMAT_ERROR=Bad code\nSTR_QQ_GROUP_NO=12345\nSTR_QQ_GROUP_NO_COPY_OK=Copied\n"
-    "STR_INVITATION_FORMAT_ERROR_3=Code copied\nSTR_INVITATION_FORMAT_ERROR_4=Copy failed\n";
+    "STR_INVITATION_FORMAT_ERROR_3=Code copied\nSTR_INVITATION_FORMAT_ERROR_4=Copy failed\n"
+    "STR_RECONNECT=Reconnecting\n";
 
 class Scene : public kelvo::QMyScene {
 public:
