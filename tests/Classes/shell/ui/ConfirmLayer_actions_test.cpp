@@ -134,6 +134,10 @@ protected:
         kelvo::GameSingleton* game = kelvo::GameSingleton::shareGameSingleton();
         game->setGems(row.gems);
         game->SetConnectStatus(row.status);
+        // A reconnect (action 22) goes to this test's own server.
+        game->setGateServer("127.0.0.1", m_server.port());
+        game->setHost("127.0.0.1");
+        game->setPort(m_server.port());
         kelvo::CFightMgr::GetInstance()->SetFightMode(row.fightMode);
         setClipboard(row.clipboard);
     }
