@@ -39,6 +39,8 @@ using kelvo::ConfirmLayer;
 namespace {
 
 constexpr const char* kPlat = "org/Keelwork/lib/PlatPlugin";
+// The gate of the fight save before a click; a cleared one reads -1.
+constexpr int kFootPrint = 1005;
 
 enum class Button { Ok, Cancel, Third };
 enum class Target { None, Mail, MailOffStage, Resolve, Team, Gate, Advanced, Toolbar, Other };
@@ -139,6 +141,7 @@ protected:
         game->setHost("127.0.0.1");
         game->setPort(m_server.port());
         kelvo::CFightMgr::GetInstance()->SetFightMode(row.fightMode);
+        kelvo::CFightMgr::GetInstance()->SetGateFootPrint(kFootPrint);
         setClipboard(row.clipboard);
     }
     // The requests written since the last call: "request <route> <body>".
@@ -236,6 +239,8 @@ TEST_P(ActionTableTest, Click) {
     for (const char* create :
          {"BuyEMoneyTableViewLayer::create", "BuyMoreConfirmLayer::create", "updateGameProcess::create"})
         layer(effects, create);
+    const int footPrint = kelvo::CFightMgr::GetInstance()->GetGateFootPrint();
+    if (footPrint != kFootPrint) effects.push_back("footprint " + std::to_string(footPrint));
     if (before.switched()) effects.push_back(navtest::where());
     EXPECT_EQ(row.effects, effects);
     EXPECT_EQ(row.openAfter, box->isOpened());
@@ -277,7 +282,7 @@ const Row kRows[] = {
     {"a11_ok", 11, Button::Ok, "CastSkill_NeedSelect", {}},
     {"a11_cancel", 11, Button::Cancel, "CastSkill_NeedSelect", {}},
     {"a12_gate", 12, Button::Ok, "", {"NetGateMonster::request 1005, 1, 0"}, false, Target::None, 1005},
-    {"a12_cancel", 12, Button::Cancel, "", {"at 17, 0, 0 back 24"}},
+    {"a12_cancel", 12, Button::Cancel, "", {"footprint -1", "at 17, 0, 0 back 24"}},
     {"a13_expired_fight", 13, Button::Ok, "SingleBtn", {"at 17, 0, 0 back 24"}},
     {"a14_revive", 14, Button::Ok, "", {"NetFightRebirth::request"}, false, Target::None, 0, 1},
     {"a14_revive_without_gems", 14, Button::Ok, "", {"box Buy, 15, Buy gems, Gems revive, 0, null, false"}, true},
@@ -286,7 +291,7 @@ const Row kRows[] = {
      Button::Cancel,
      "",
      {"CGalleryMgr::BackupCollectStatus",
-      "NetFightPVEResultSave::request {\"pass_id\":-1,\"progress\":0,\"result\":1}"},
+      "NetFightPVEResultSave::request {\"pass_id\":1005,\"progress\":0,\"result\":1}"},
      false,
      Target::None,
      0,
@@ -298,7 +303,7 @@ const Row kRows[] = {
      Button::Ok,
      "",
      {"CGalleryMgr::BackupCollectStatus",
-      "NetFightPVEResultSave::request {\"pass_id\":-1,\"progress\":0,\"result\":1}"},
+      "NetFightPVEResultSave::request {\"pass_id\":1005,\"progress\":0,\"result\":1}"},
      false,
      Target::None,
      0,
@@ -315,7 +320,7 @@ const Row kRows[] = {
     {"a22_cancel", 22, Button::Cancel, "", {"at 37, 0, 0 back 24"}, false, Target::None, 0, 0, 0, 4},
     {"a23_vip", 23, Button::Ok, "", {"CVipMgr::RequestBuyVip 3"}, false, Target::None, 3},
     {"a24_gate", 24, Button::Ok, "", {"NetGateMonster::request 1005, 1, 0"}, false, Target::None, 1005},
-    {"a24_cancel", 24, Button::Cancel, "", {"at 17, 0, 0 back 24"}},
+    {"a24_cancel", 24, Button::Cancel, "", {"footprint -1", "at 17, 0, 0 back 24"}},
     {"a25_next_tip", 25, Button::Ok, "Guide_Tip", {"CFightMgr::OnDelayForceFin true"}, false, Target::None, 1},
     {"a25_last_tip", 25, Button::Ok, "Guide_Tip", {"CFightMgr::OnDelayForceFin false"}},
     {"a26_reward", 26, Button::Ok, "Fight_FirstPassReward", {}},
