@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/scene/Layer.h"
+#include "shell/ui/QMyLayer.h"
 
 namespace kelvo {
 
@@ -15,9 +16,11 @@ public:
 };
 
 // The advancement screen.
-class UIHeroAdvancedLayer : public engine::Layer {
+class UIHeroAdvancedLayer : public QMyLayer {
 public:
     void evolutionOk();
+    // Upgrades to the next rank once the player accepted the full cost.
+    void clickToUpgradeNext();
     // Clear, respectively set, the busy mark with the upgrade button.
     void resetBtnLock();
     void hideBtn();
@@ -38,7 +41,7 @@ public:
 };
 
 // The fighting-team screen.
-class UIHeroTeamInfoLayer : public engine::Layer {
+class UIHeroTeamInfoLayer : public QMyLayer {
 public:
     // Redraws the team icons and switches to the team scene.
     void doResetHeroIcon();

@@ -57,5 +57,8 @@ void Test_UI_Cfg();
 // After a material count changed: for material 7 the qualifying PvP manager
 // refreshes its main-screen buttons; other ids do nothing.
 void updateUIMaterial(int materialId);
+// Shows the highlight of the guide due now; nothing while the first-pass
+// reward box is open.
+void TestGuideShow();
 
 }  // namespace kelvo

@@ -483,6 +483,10 @@ public:
     void OnReceiveRoleData(const Json::Value& role, bool isLogin);
     // The guide steps text of the server.
     void setGuideStep(const char* steps);
+    // message-box actions
+    // Storage state := state; the guide layer is reset, pointed at the
+    // trigger and its arrow touched.
+    void reloadConfirmGuide(int state, int trigger);
 };
 
 }  // namespace kelvo

@@ -2,6 +2,10 @@
 // "type:amount") read into a record.
 #pragma once
 
+namespace engine {
+class Node;
+}
+
 namespace kelvo {
 
 // Spelled as the rest of the game spells it.
@@ -16,5 +20,9 @@ struct RESOUCRE_INFO {
 // Three numbers separated by ":" are type, id and amount; two are type and
 // amount (id 0); parts that are missing or no number read 0.
 RESOUCRE_INFO GetResourceInfo(const char* text);
+// The icon node of the resource text, laid out by the named section;
+// autoreleased, null when it cannot be made. Its body comes with the shell's
+// resource icons.
+engine::Node* CreateResourceNode(const char* text, const char* layout);
 
 }  // namespace kelvo

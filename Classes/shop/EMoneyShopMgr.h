@@ -22,6 +22,12 @@ public:
     // Asks the server for the running promotions.
     void ReqPromotions();
     void SetPromotionFlushHours(const std::string& hours);
+    // Buys the promotion goods on show.
+    void ReqBuyPromotionsGoods();
+    // Asks for a fresh set of promotions.
+    void ReqFlushPromotions();
+    // Remembers the goods the buy-amount dialog sells next.
+    void SetBuyGoods(int goodsId);
 };
 
 }  // namespace kelvo

@@ -12,6 +12,12 @@ public:
     void OpenSupportFriendScene();
     // Asks the server for the friend list.
     void RequestInfo();
+    // Asks the server to drop the friend with that id.
+    void ReqFriendDelete(int friendId);
+    // Refuses every pending friend request.
+    void ReqFriendRefuseAll();
+    // Buys more support sends for today.
+    void ReqHelpBuyHelpTimes();
 };
 
 }  // namespace kelvo

@@ -16,6 +16,8 @@ public:
     // Whether the award list's answer opens the invitation screen.
     void setIsReplaceScene(bool replace);
     void reqAwardListInfo();
+    // Sends a friend's invitation code as typed (null counts as empty).
+    void reqGetInvited(const char* code);
 };
 
 }  // namespace kelvo

@@ -12,6 +12,8 @@ public:
     void LoadData();
     // Asks the server for new mail.
     void RequestInfo();
+    // Deletes the mails marked for deletion.
+    void ReqDelMails();
 };
 
 }  // namespace kelvo

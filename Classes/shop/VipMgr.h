@@ -15,6 +15,8 @@ public:
     void SetVipInfo(int level);
     // The server's list of VIP rewards already bought.
     void SetBuyVipRewardInfo(const std::string& info);
+    // Buys the VIP package with that id.
+    void RequestBuyVip(int packageId);
 };
 
 }  // namespace kelvo

@@ -33,6 +33,8 @@ public:
     void s2c_config(const Json::Value& config);
     void s2c_reward(const Json::Value& rewards);
     void setSurplus(int tries);
+    // Enters the trial.
+    void entry();
 };
 
 }  // namespace kelvo

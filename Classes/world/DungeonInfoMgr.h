@@ -10,6 +10,10 @@ public:
     static DungeonInfoMgr* GetInstance();
     // The gate score of the finished fight.
     int getAspt();
+    // Closes the gate dialog when one is open.
+    void clearGateLayer();
+    // Restores the world layer of the map.
+    void toWorldLayer();
 };
 
 }  // namespace kelvo

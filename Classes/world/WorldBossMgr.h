@@ -31,6 +31,8 @@ public:
     // The login reply's boss timetable and the boss's state.
     void SetTimeCfg(const Json::Value& config);
     void OnReceiveBossInfo(const Json::Value& info);
+    // Asks for the boss fight the player confirmed.
+    void confirmRequestWorldBoss();
 };
 
 }  // namespace kelvo

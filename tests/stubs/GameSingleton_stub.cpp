@@ -148,3 +148,11 @@ void GameSingleton::setGuideStep(const char* steps) { stubs::record("GameSinglet
 void GameSingleton::isFinishWhichGuide(int n) { stubs::record("GameSingleton::isFinishWhichGuide", n); }
 
 }  // namespace kelvo
+
+namespace kelvo {
+
+void GameSingleton::reloadConfirmGuide(int state, int trigger) {
+    stubs::record("GameSingleton::reloadConfirmGuide", state, trigger);
+}
+
+}  // namespace kelvo

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace stubs {
 
@@ -22,6 +23,7 @@ struct Answer {
 std::mutex s_mutex;
 std::vector<std::string> s_lines;
 std::map<std::string, Answer> s_answers;
+std::function<void(const std::string&)> s_hook;
 
 Answer& slot(const std::string& call) { return s_answers[call]; }
 
@@ -41,11 +43,22 @@ void resetJournal() {
     std::lock_guard<std::mutex> lock(s_mutex);
     s_lines.clear();
     s_answers.clear();
+    s_hook = nullptr;
 }
 
 void recordLine(const std::string& line) {
+    std::function<void(const std::string&)> hook;
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        s_lines.push_back(line);
+        hook = s_hook;
+    }
+    if (hook) hook(line);
+}
+
+void setCallHook(std::function<void(const std::string& line)> hook) {
     std::lock_guard<std::mutex> lock(s_mutex);
-    s_lines.push_back(line);
+    s_hook = std::move(hook);
 }
 
 void setAnswer(const std::string& call, long long value) {

@@ -9,6 +9,7 @@
 // read these lines check the real effect instead.
 #pragma once
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -41,8 +42,13 @@ double floatAnswer(const std::string& call);      // 0 when unset
 const char* textAnswer(const std::string& call);  // "" when unset; valid until reset
 void* pointerAnswer(const std::string& call);     // null when unset
 
-// Appends one line.
+// Appends one line, then calls the hook with it.
 void recordLine(const std::string& line);
+// Called on the recording thread after each line is appended, outside the
+// journal's lock, so it may read the journal and the answers: a test looks
+// at what else stands at the moment of a call. One hook; an empty one
+// removes it, and so does resetJournal.
+void setCallHook(std::function<void(const std::string& line)> hook);
 
 namespace detail {
 inline void put(std::ostringstream& out, const char* text) { out << (text ? text : "null"); }

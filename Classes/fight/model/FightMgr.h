@@ -338,6 +338,10 @@ public:
     int GetAveFirstScrClean();
     // Buys a revival from the server.
     void RequestRebirth();
+    // Sends the player-against-player surrender.
+    void RequestPVPGiveUp();
+    // Ends a forced-move tip of the tutorial fight; showNext: the next tip.
+    void OnDelayForceFin(bool showNext);
     // The price of one revival; 0 for a gate outside the gate table.
     int GetRebirthCost();
     // Revives the own side from its cards, keeping the round counter.

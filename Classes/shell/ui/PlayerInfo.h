@@ -9,6 +9,8 @@ class PlayerInfo {
 public:
     // Rebuilds the bar's numbers from the singleton's values.
     void UpdateNum();
+    // Shows the bar (opacity 255, top band visible).
+    void show();
 };
 
 }  // namespace kelvo

@@ -60,23 +60,6 @@ inline const char* stringTable() {
 }
 
 // A message box that counts its closes.
-class TestConfirm : public kelvo::ConfirmLayer {
-public:
-    static TestConfirm* make() {
-        TestConfirm* box = new TestConfirm();
-        box->init();
-        box->autorelease();
-        return box;
-    }
-    void runOpenAction() override {}
-    void runCloseAction() override { realClose(); }
-    void close(bool immediate) override {
-        ++closes;
-        ConfirmLayer::close(immediate);
-    }
-    int closes = 0;
-};
-
 // The manager's events as "event <id> <argument>", the moving steps at the
 // time as " steps <n>" for events 0 and 15.
 class EventLines : public Observer {

@@ -14,6 +14,7 @@
 #include "Classes/net/NetJson.h"
 #include "Classes/shell/ShellTestSupport.h"
 #include "Classes/shell/ui/TipTestSupport.h"
+#include "Classes/shell/ui/BoxTestSupport.h"
 #include "engine/scene/Node.h"
 #include "net/NetFamily.h"
 #include "net/ReplyRead.h"
@@ -176,7 +177,7 @@ TEST_F(NetFamilyTest, ShapesAgainstTheJournal) {
          box,
          Effect::Manager,
          R"({"error":"no money","result":1})",
-         {"MsgBox 18, no money, 0, null, true"},
+         {"MsgBox built-in, 18, no money, , 0, null, true"},
          nullptr},
         {"gamelogic.shop.buy",
          box,
@@ -199,9 +200,12 @@ TEST_F(NetFamilyTest, ShapesAgainstTheJournal) {
         testsupport::LogRecorder log;
         Json::Value reply = parse(row.reply);
         message->netReceiveHandle(reply);
-        // The tips shown, the journal; a scene switch reads as where it leads.
+        // The tips shown, the journal, the boxes; a scene switch reads as
+        // where it leads.
         std::vector<std::string> seen = tiptest::shown();
         for (const std::string& line : stubs::journal()) seen.push_back(line);
+        for (const std::string& box : boxtest::boxes()) seen.push_back("MsgBox " + box);
+        boxtest::closeAll();
         if (before.switched()) seen.push_back(navtest::where());
         EXPECT_EQ(seen, row.journal);
         if (row.log) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Classes/net/SentRequests.h"
+#include "Classes/shell/ui/BoxTestSupport.h"
 #include "Classes/shell/NavigationTestSupport.h"
 #include "Classes/shell/ShellTestSupport.h"
 #include "Classes/shell/ui/TipTestSupport.h"
@@ -70,12 +71,15 @@ protected:
         stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(m_facade));
     }
     static kelvo::GameSingleton* game() { return kelvo::GameSingleton::shareGameSingleton(); }
-    // The tips shown, the boxes and requests in order, then where the game
-    // stands when a screen was entered ("at 25, 0, 0 back 31").
+    // The tips shown, the requests in order, the boxes opened ("MsgBox " and
+    // the box; closed once read), then where the game stands when a screen
+    // was entered ("at 25, 0, 0 back 31").
     static Lines effects() {
         Lines out = tiptest::shown();
         for (const std::string& line : stubs::journal())
-            if (line.rfind("MsgBox", 0) == 0 || senttest::isSend(line)) out.push_back(line);
+            if (senttest::isSend(line)) out.push_back(line);
+        for (const std::string& box : boxtest::boxes()) out.push_back("MsgBox " + box);
+        boxtest::closeAll();
         for (const std::string& line : navtest::entered()) out.push_back(line);
         return out;
     }

@@ -3,6 +3,8 @@
 // and heal, on a real board or after a skill clear.
 #include <gtest/gtest.h>
 
+#include "Classes/shell/ui/BoxTestSupport.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -425,12 +427,13 @@ TEST_F(SettleTest, RoundOverButton) {
     stubs::setAnswer("CFightMgr::GetForceMoveRect", 1LL);
     controller->pressRoundOver(nullptr);
     EXPECT_TRUE(board->isPlaying());
-    EXPECT_EQ(1u, linesOf("MsgBox Guide_Fight_Round_Forbid").size()) << ::testing::PrintToString(stubs::journal());
+    EXPECT_EQ(1u, boxtest::boxes("Guide_Fight_Round_Forbid").size()) << ::testing::PrintToString(boxtest::boxes());
     stubs::setAnswer("CFightMgr::GetForceMoveRect", 0LL);
     shown.cutScene = true;
     controller->pressRoundOver(nullptr);
     EXPECT_TRUE(board->isPlaying()) << "pressed while a cut scene plays";
-    EXPECT_EQ(1u, linesOf("MsgBox Guide_Fight_Round_Forbid").size());
+    EXPECT_EQ(1u, boxtest::boxes("Guide_Fight_Round_Forbid").size());
+    boxtest::closeAll();
     shown.cutScene = false;
     controller->pressRoundOver(nullptr);
     EXPECT_TRUE(board->isSettling());

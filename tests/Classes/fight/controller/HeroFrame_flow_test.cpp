@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Classes/shell/ui/BoxTestSupport.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -498,11 +500,12 @@ TEST_F(HeroFrameFlow, AnEmptyTeamStopsTheRound) {
     hf = headless->GetFrame();
     until("UpdateMonsterGroup");
     this->frame(1.0f / 60);
-    const std::vector<std::string> boxes = linesOf("MsgBox DebugError, 21, ");
+    const std::vector<std::string> boxes = boxtest::boxes("DebugError");
     ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ(std::string("MsgBox DebugError, 21, ") +
-                  kelvo::CStringMgr::Singleton()->GetStr("STR_ERROR_FIGHT_NO_CARD_IN_TEAM") + ", null, 0, null",
+    EXPECT_EQ(std::string("DebugError, 21, ") +
+                  kelvo::CStringMgr::Singleton()->GetStr("STR_ERROR_FIGHT_NO_CARD_IN_TEAM") + ", , 0, null, false",
               boxes[0]);
+    boxtest::closeAll();
     EXPECT_TRUE(presenter.of("MoveActPanel").empty());
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Classes/shell/ui/BoxTestSupport.h"
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -348,7 +350,8 @@ TEST_F(FightFlow, WithoutAPassiveSkillTheFirstRoundDoesNotFillHp) {
 TEST_F(FightFlow, GuideTipsAtRoundStart) {
     stubs::setAnswer("CFightMgr::GetEvnetTipCfg", "Guide_Tip");
     mgr->ProcessMyRound();
-    EXPECT_EQ((Lines{"MsgBox Guide_Tip, 25, null, null, 1, null"}), linesOf("MsgBox"));
+    EXPECT_EQ((Lines{"Guide_Tip, 25, , , 1, null, false"}), boxtest::boxes());
+    boxtest::closeAll();
 }
 
 TEST_F(FightFlow, RoundEndAndTimer) {
@@ -389,13 +392,14 @@ TEST_F(FightFlow, OperQuitTextsPerMode) {
         mgr->SetActMode(c.act);
         freshJournal();
         kelvo::CFightMgr::OnOperQuit();
-        EXPECT_EQ((Lines{std::string("MsgBox 16, ") + c.text + ", 0, null, true"}), linesOf("MsgBox")) << c.mode;
+        EXPECT_EQ((Lines{std::string("built-in, 16, ") + c.text + ", , 0, null, true"}), boxtest::boxes()) << c.mode;
+        boxtest::closeAll();
     }
     freshJournal();
     kelvo::GameSingleton::shareGameSingleton()->setIsInNewMap(true);
     kelvo::CFightMgr::OnOperQuit();
     EXPECT_EQ((Lines{"Tip guide"}), tiptest::shown());
-    EXPECT_TRUE(linesOf("MsgBox").empty());
+    EXPECT_TRUE(boxtest::boxes().empty());
     kelvo::CStringMgr::Release();
 }
 

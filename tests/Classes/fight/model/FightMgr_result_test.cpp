@@ -2,6 +2,8 @@
 // message journal), the reply, the stars, the revival and its price.
 #include <gtest/gtest.h>
 
+#include "Classes/shell/ui/BoxTestSupport.h"
+
 #include "Classes/shell/NavigationTestSupport.h"
 
 #include <json/value.h>
@@ -409,9 +411,12 @@ TEST_F(FightResult, FirstPassRewardBox) {
         Lines boxes;
     };
     const Case cases[] = {
-        {R"({"pass_reward": ["A", "B"]})", {"PopRewardMsgBox Fight_FirstPassReward, true, 26, A;B;, null, null"}},
+        {R"({"pass_reward": ["A", "B"]})",
+         {"Fight_FirstPassReward, 26, , , 0, null, false", "CreateResourceNode A, Reward_Resource",
+          "CreateResourceNode B, Reward_Resource"}},
         {R"({"pass_reward": ["4:101:2", 7]})",
-         {"PopRewardMsgBox Fight_FirstPassReward, true, 26, 4:101:2;7;, null, null"}},
+         {"Fight_FirstPassReward, 26, , , 0, null, false", "CreateResourceNode 4:101:2, Reward_Resource",
+          "CreateResourceNode 7, Reward_Resource"}},
         {R"({"pass_reward": []})", {}},
         {R"({"pass_reward": {"a": 1}})", {}},
         {"{}", {}},
@@ -420,7 +425,10 @@ TEST_F(FightResult, FirstPassRewardBox) {
         mgr->SetMonsterDrop(parse(c.drops));
         freshJournal();
         mgr->PopFirstPassReward(nullptr);
-        EXPECT_EQ(c.boxes, linesOf("PopRewardMsgBox")) << c.drops;
+        Lines boxes = boxtest::boxes();
+        for (const std::string& icon : linesOf("CreateResourceNode")) boxes.push_back(icon);
+        EXPECT_EQ(c.boxes, boxes) << c.drops;
+        boxtest::closeAll();
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "Classes/shell/ui/TipTestSupport.h"
 #include "Classes/fight/SkillTestSupport.h"
+#include "Classes/shell/ui/BoxTestSupport.h"
 #include "engine/scene/Node.h"
 #include "fight/model/ExcuteSkillHelper.h"
 #include "fight/model/FightMonsterInfo.h"
@@ -28,10 +29,14 @@ protected:
         c.active_skill_level = 3;
         return c;
     }
-    skilltest::TestConfirm* answerBox() {
-        skilltest::TestConfirm* box = skilltest::TestConfirm::make();
-        stubs::setAnswer("MsgBox", static_cast<void*>(box));
-        return box;
+    void TearDown() override {
+        boxtest::closeAll();
+        skilltest::SkillFixture::TearDown();
+    }
+    // The one open box, else null.
+    static kelvo::ConfirmLayer* onlyBox() {
+        const std::vector<kelvo::ConfirmLayer*> open = boxtest::open();
+        return open.size() == 1 ? open[0] : nullptr;
     }
     engine::Node* answerFace() {
         engine::Node* face = engine::Node::create();
@@ -51,18 +56,18 @@ TEST_F(CastTest, PrepairBranches) {
         int confirm;  // setting 8
         int focusSlot;
         int round;
-        const char* box;  // the MsgBox line, "" for none
+        const char* box;  // the open box, "" for none
         bool castNow;
     };
     const Case cases[] = {
-        {"no act", 2, kHeal, 1, 0, 0, "MsgBox CastSkill_NoAct, 21, 技能 skill501, des501 步数不足 3, 0, null", false},
+        {"no act", 2, kHeal, 1, 0, 0, "CastSkill_NoAct, 21, 技能 skill501, des501 步数不足 3, 0, null, false", false},
         {"need select", 3, "1:0:0=0:1104:5", 1, 0, 0,
-         "MsgBox CastSkill_NeedSelect, 11, 技能 skill501, des501 消耗 3, 0, null", true},
+         "CastSkill_NeedSelect, 11, 技能 skill501, des501 消耗 3, 0, null, false", true},
         {"no confirmation", 3, kHeal, 0, 0, 0, "", true},
-        {"confirm", 3, kHeal, 1, 0, 0, "MsgBox CastSkill, 10, 技能 skill501, des501 消耗 3, 0, null", false},
-        {"guide before its round", 3, kHeal, 1, 2, 1, "MsgBox CastSkill, 10, 技能 skill501, des501 消耗 3, 0, null",
+        {"confirm", 3, kHeal, 1, 0, 0, "CastSkill, 10, 技能 skill501, des501 消耗 3, 0, null, false", false},
+        {"guide before its round", 3, kHeal, 1, 2, 1, "CastSkill, 10, 技能 skill501, des501 消耗 3, 0, null, false",
          false},
-        {"guide", 3, kHeal, 1, 2, 2, "MsgBox CastSkill_Guide, 10, 技能 skill501, des501 消耗 3, 0, null", false},
+        {"guide", 3, kHeal, 1, 2, 2, "CastSkill_Guide, 10, 技能 skill501, des501 消耗 3, 0, null, false", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,7 +80,6 @@ TEST_F(CastTest, PrepairBranches) {
         stubs::setAnswer("CFightMgr::GetFocusSkillSlot", static_cast<long long>(c.focusSlot));
         stubs::setAnswer("CFightMgr::GetFocusSkillTriggerRound", 2LL);
         mgr->GetFightInfo(0).round = c.round;
-        skilltest::TestConfirm* box = answerBox();
         engine::Node* face = answerFace();
         kelvo::BagDB hero = card(501);
         mgr->PrepairCastSkill(&hero);
@@ -83,12 +87,12 @@ TEST_F(CastTest, PrepairBranches) {
         EXPECT_EQ(2, mgr->GetPrepairCastUnit());
         EXPECT_EQ(501, mgr->GetPrepairCastSkillId());
         EXPECT_EQ(3, mgr->GetPrepairCastSkillLevel());
-        const std::vector<std::string> boxes = journalFrom("MsgBox");
+        const std::vector<std::string> boxes = boxtest::boxes();
         if (c.box[0]) {
             ASSERT_EQ(1u, boxes.size());
             EXPECT_EQ(c.box, boxes[0]);
-            EXPECT_EQ(box, mgr->GetSkillConfirm());
-            EXPECT_EQ(box, face->getParent());
+            EXPECT_EQ(onlyBox(), mgr->GetSkillConfirm());
+            EXPECT_EQ(onlyBox(), face->getParent());
         } else {
             EXPECT_TRUE(boxes.empty());
             EXPECT_EQ(nullptr, mgr->GetSkillConfirm());
@@ -106,6 +110,7 @@ TEST_F(CastTest, PrepairBranches) {
             EXPECT_EQ(0.0f, value(0, 1, 1, 0));
         }
         mgr->CancelCastSkill();
+        boxtest::closeAll();
         stubs::setAnswer("CFightMgr::GetFocusSkillSlot", 0LL);
     }
 }
@@ -119,14 +124,14 @@ TEST_F(CastTest, TextsWhoseConversionsDoNotFitStandAsTheyAre) {
     setting(8, 1);
     kelvo::BagDB hero = card(519);
     mgr->PrepairCastSkill(&hero);
-    EXPECT_EQ((std::vector<std::string>{"MsgBox CastSkill, 10, %d %n, %s %s %s, 0, null"}), journalFrom("MsgBox"));
+    EXPECT_EQ((std::vector<std::string>{"CastSkill, 10, %d %n, %s %s %s, 0, null, false"}), boxtest::boxes());
 }
 
 TEST_F(CastTest, MissingRowStoresThePreparedCastOnly) {
     kelvo::BagDB hero = card(999);
     mgr->PrepairCastSkill(&hero);
     EXPECT_EQ(999, mgr->GetPrepairCastSkillId());
-    EXPECT_TRUE(journalFrom("MsgBox").empty());
+    EXPECT_TRUE(boxtest::boxes().empty());
     EXPECT_TRUE(journalFrom("CreateHeroFaceSprite").empty());
     mgr->PrepairCastSkill(nullptr);
     EXPECT_EQ(999, mgr->GetPrepairCastSkillId());
@@ -135,7 +140,6 @@ TEST_F(CastTest, MissingRowStoresThePreparedCastOnly) {
 TEST_F(CastTest, ConfirmAndCancel) {
     addSkill(502, kHeal, 3);
     setting(8, 1);
-    skilltest::TestConfirm* box = answerBox();
     kelvo::BagDB hero = card(502);
 
     mgr->PrepairCastSkill(&hero);
@@ -144,23 +148,31 @@ TEST_F(CastTest, ConfirmAndCancel) {
     EXPECT_EQ(0.0f, value(0, 1, 1, 0));
     EXPECT_EQ(3, steps());
     EXPECT_EQ(502, mgr->GetPrepairCastSkillId());  // kept after a cancel
+    boxtest::closeAll();
 
     mgr->PrepairCastSkill(&hero);
+    kelvo::ConfirmLayer* box = onlyBox();
+    ASSERT_NE(nullptr, box);
     mgr->ConfirmCastSkill(false);
     EXPECT_EQ(nullptr, mgr->GetSkillConfirm());
     EXPECT_EQ(100.0f, value(0, 1, 1, 0));
     EXPECT_EQ(0, steps());
-    EXPECT_EQ(0, box->closes);  // the box closes itself
+    EXPECT_TRUE(box->isOpened());  // the box closes itself
+    boxtest::closeAll();
 
     // A kept box is closed by CloseSkillConfirm, once.
     board->SetMovingSteps(3);
     mgr->PrepairCastSkill(&hero);
+    box = onlyBox();
+    ASSERT_NE(nullptr, box);
+    box->retain();
     mgr->ConfirmCastSkill(true);
     EXPECT_EQ(box, mgr->GetSkillConfirm());
     mgr->CloseSkillConfirm();
     mgr->CloseSkillConfirm();
-    EXPECT_EQ(1, box->closes);
+    EXPECT_FALSE(box->isOpened());
     EXPECT_EQ(nullptr, mgr->GetSkillConfirm());
+    box->release();
 }
 
 TEST_F(CastTest, CutInWaitsOnTheBoardsNode) {

@@ -69,7 +69,7 @@ TEST_F(GateQueryTest, ConnectEventsByResultAndStatus) {
         {true, 5, {}, 5, false},
         {false, 1, {"Tip no gate"}, 0, true},
         {false, 4, {"Tip no game"}, 0, true},
-        {false, 6, {"MsgBox SingleBtn, 22, reconnect failed, , 0, null"}, 6, true},
+        {false, 6, {"MsgBox SingleBtn, 22, reconnect failed, , 0, null, false"}, 6, true},
         {false, 0, {}, 0, true},
     };
     for (const Case& c : cases) {
@@ -112,7 +112,7 @@ TEST_F(GateQueryTest, DisconnectByReasonSceneStatusAndFight) {
         EXPECT_TRUE(m_query->disconnectCb(event));
         const std::string label = std::string(c.reason ? c.reason : "null") + " " + std::to_string(c.status) + " " +
                                   std::to_string(c.scene) + " mode " + std::to_string(c.fightMode);
-        EXPECT_EQ(c.box ? Lines{"MsgBox SingleBtn, 22, link lost, , 0, null"} : Lines{}, effects()) << label;
+        EXPECT_EQ(c.box ? Lines{"MsgBox SingleBtn, 22, link lost, , 0, null, false"} : Lines{}, effects()) << label;
         EXPECT_EQ(c.statusAfter, game()->GetConnectStatus()) << label;
         EXPECT_EQ(0, game()->GetUserId()) << label;
         EXPECT_EQ(1, shelltest::countLines(log, "NetRequestQueryEntry::disconnectCb " +

@@ -2,6 +2,8 @@
 // eight questions, the storage, then the tables-changed push and its box.
 #include <gtest/gtest.h>
 
+#include "Classes/shell/ui/BoxTestSupport.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -125,7 +127,7 @@ TEST_F(UpdatePeerTest, ACycleThenThePush) {
 
     // The connector pushes that the tables changed.
     ASSERT_TRUE(pusher->request(parse(R"({"answer":{},"push":"onFlushCehuaTable","pushBody":{}})")));
-    ASSERT_TRUE(pumpUntil([&] { return stubs::journalHas("MsgBox 20, , , 0, null, false"); })) << peer.log();
+    ASSERT_TRUE(pumpUntil([&] { return boxtest::has("built-in, 20, , , 0, null, false"); })) << peer.log();
 
     mgr->shutdown();
     peer.stop();

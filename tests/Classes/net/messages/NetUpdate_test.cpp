@@ -2,6 +2,8 @@
 // manager, against the scripted server on loopback.
 #include <gtest/gtest.h>
 
+#include "Classes/shell/ui/BoxTestSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -191,7 +193,7 @@ TEST_F(UpdateCycleTest, ThePushOpensTheUpdateBox) {
     auto* push = new kelvo::NetOnRefreshStaticTable();
     ServerConn c = open();
     ASSERT_TRUE(c.send(pushPackage("onFlushCehuaTable", "{}")));
-    ASSERT_TRUE(pumpUntil(*mgr, [&] { return stubs::journalHas("MsgBox 20, New tables, , 0, null, false"); }));
+    ASSERT_TRUE(pumpUntil(*mgr, [&] { return boxtest::has("built-in, 20, New tables, , 0, null, false"); }));
     push->release();
 }
 

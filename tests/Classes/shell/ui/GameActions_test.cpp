@@ -4,6 +4,8 @@
 // reverses and copies, and targets of the wrong kind.
 #include <gtest/gtest.h>
 
+#include "Classes/shell/ui/BoxTestSupport.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -69,7 +71,8 @@ TEST_F(GameActionsTest, MessageBoxActionOpensItsTemplateWithAction21) {
     Node* n = node();
     n->runAction(CMsgBoxAction::create("%s", fromData.c_str()));
     frame(0);
-    EXPECT_EQ((std::vector<std::string>{"MsgBox Tip_%s_%n, 21, null, null, 0, null"}), stubs::journal());
+    EXPECT_EQ((std::vector<std::string>{"Tip_%s_%n, 21, , , 0, null, false"}), boxtest::boxes());
+    boxtest::closeAll();
 
     const std::string longName(2000, 'x');
     CMsgBoxAction* cut = CMsgBoxAction::create("%s", longName.c_str());

@@ -23,11 +23,11 @@ namespace {
 
 class Box : public ConfirmLayer {
 public:
+    Box(const char* templateName, int action) : ConfirmLayer(templateName, action, 0, nullptr, nullptr, nullptr) {}
+    // Registered from construction.
     static Box* make(const char* templateName, int action) {
-        auto* box = new Box();
+        auto* box = new Box(templateName, action);
         box->init();
-        box->SetBoxKind(templateName, action);
-        UIMgr::GetInstance()->RegisterMsgBox(box);
         box->autorelease();
         return box;
     }
