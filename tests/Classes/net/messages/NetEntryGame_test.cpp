@@ -14,6 +14,7 @@
 
 #include "Classes/net/NetJson.h"
 #include "Classes/net/messages/FacadeLink.h"
+#include "Classes/shell/ui/BoxTestSupport.h"
 #include "engine/services/UserDefault.h"
 #include "fight/model/FightMgr.h"
 #include "net/data/CardMaterial.h"
@@ -86,7 +87,7 @@ const Lines kFullEffects = {
     "at 25, 0, 0 back 17",
 };
 
-// The full effects without some lines, and with others after a line.
+// The full effects without some lines, or with a box opened.
 Lines withoutLines(Lines lines, const Lines& gone) {
     for (const std::string& line : gone) lines.erase(std::remove(lines.begin(), lines.end(), line), lines.end());
     return lines;
@@ -95,8 +96,9 @@ Lines replaced(Lines lines, const std::string& from, const std::string& to) {
     std::replace(lines.begin(), lines.end(), from, to);
     return lines;
 }
-Lines insertedAfter(Lines lines, const std::string& after, const std::string& line) {
-    lines.insert(std::find(lines.begin(), lines.end(), after) + 1, line);
+// Boxes read after the journal and the screen.
+Lines withBox(Lines lines, const std::string& box) {
+    lines.push_back(box);
     return lines;
 }
 
@@ -166,6 +168,8 @@ protected:
         Lines out;
         for (const std::string& line : effects())
             if (line.rfind("PluginChannel::get", 0) != 0 && !isConstruction(line)) out.push_back(line);
+        for (const std::string& box : boxtest::boxes()) out.push_back("MsgBox " + box);
+        boxtest::closeAll();
         return out;
     }
     // "Class::Class": a manager made on its first use, whichever test that is.
@@ -263,8 +267,7 @@ TEST_F(EntryGameTest, Variants) {
     testsupport::LogRecorder log;
     const Lines reconnected =
         withoutLines(kFullEffects, {R"(CAnnouncementMgr::OnGetAnnouncement [{"id":1}], true)", "at 25, 0, 0 back 17"});
-    const std::string expiredAfter = R"(CustomizeChallengeMgr::s2c_reward [{"e":1}])";
-    const std::string expiredBox = "MsgBox SingleBtn, 13, Save expired, , 0, null";
+    const std::string expiredBox = "MsgBox SingleBtn, 13, Save expired, , 0, null, false";
     kelvo::CFightMgr* fight = kelvo::CFightMgr::GetInstance();
     kelvo::GameSingleton* g = game();
     struct Variant {
@@ -367,7 +370,7 @@ TEST_F(EntryGameTest, Variants) {
          },
          true, savedFight(0)},
         {"reconnect, the save expired", replyWith(R"({"unfinished_pass_ids":[1012]})"),
-         insertedAfter(reconnected, expiredAfter, expiredBox), [&] { EXPECT_EQ(-1, fight->GetGateFootPrint()); }, true,
+         withBox(reconnected, expiredBox), [&] { EXPECT_EQ(-1, fight->GetGateFootPrint()); }, true,
          savedFight(0)},
         {"reconnect in a world-boss fight", replyWith(R"({"unfinished_pass_ids":[1012]})"), reconnected,
          [&] { EXPECT_EQ(1011, fight->GetGateFootPrint()); }, true, savedFight(2)},

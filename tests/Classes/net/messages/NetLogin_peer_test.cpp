@@ -15,6 +15,8 @@
 #include "Classes/net/SentRequests.h"
 #include "Classes/shell/NavigationTestSupport.h"
 #include "Classes/shell/ShellTestSupport.h"
+#include "Classes/shell/ui/BoxTestSupport.h"
+#include "Classes/shell/ui/TipTestSupport.h"
 #include "engine/services/UserDefault.h"
 #include "net/NetFamily.h"
 #include "net/NetInGame.h"
@@ -22,6 +24,7 @@
 #include "shell/GameSingleton.h"
 #include "shell/platform/CredentialStore.h"
 #include "shell/text/StringMgr.h"
+#include "shell/ui/ConfirmLayer.h"
 #include "stubs/StubJournal.h"
 #include "support/EngineTest.h"
 #include "support/PomeloPeer.h"
@@ -100,6 +103,7 @@ TEST_F(LoginPeerTest, LoginKickAndReconnect) {
     stubs::setAnswer("PluginChannel::getUserId", "7");
     stubs::setAnswer("PluginChannel::getToken", "good-token");
     senttest::RecordSends sends;
+    tiptest::TipStage tips;
     navtest::start({37});
     game->setGateServer("127.0.0.1", peer.gatePort());
 
@@ -123,19 +127,21 @@ TEST_F(LoginPeerTest, LoginKickAndReconnect) {
     EXPECT_EQ((Lines{"at 25, 0, 0 back 37"}), navtest::entered());
 
     // 2. The server kicks the player: the reconnect box, status 0.
-    const size_t beforeKick = stubs::journal().size();
+    ASSERT_TRUE(boxtest::boxes().empty());
     ASSERT_TRUE(kick->request());
-    ASSERT_TRUE(pumpUntil([&] { return !linesFrom(beforeKick, "MsgBox").empty(); })) << peer.log();
-    EXPECT_EQ((Lines{"MsgBox SingleBtn, 22, Link lost, , 0, null"}), linesFrom(beforeKick, "MsgBox"));
+    ASSERT_TRUE(pumpUntil([&] { return !boxtest::boxes().empty(); })) << peer.log();
+    EXPECT_EQ((Lines{"SingleBtn, 22, Link lost, , 0, null, false"}), boxtest::boxes());
     EXPECT_EQ(0, game->GetConnectStatus());
     EXPECT_EQ(0, game->GetUserId());
 
-    // 3. The box's OK (the message box is still its stand-in here): at
-    // any status but 1 it reconnects to the game server.
+    // 3. The box's OK: at any status but 1 it reconnects to the game server.
     const size_t beforeOk = stubs::journal().size();
-    game->ConnectGameServer(true);
+    const std::vector<kelvo::ConfirmLayer*> shown = boxtest::open();
+    ASSERT_EQ(1u, shown.size());
+    shown[0]->OnClickOK(nullptr);
+    EXPECT_TRUE(boxtest::boxes().empty()) << "the box closed";
     EXPECT_EQ(6, game->GetConnectStatus());
-    EXPECT_EQ((Lines{"TipBox Reconnecting, false"}), linesFrom(beforeOk, "TipBox"));
+    EXPECT_EQ((Lines{"Tip Reconnecting"}), tiptest::shown());
     ASSERT_TRUE(pumpUntil([&] { return game->GetUserId() == 7; })) << peer.log();
     EXPECT_EQ(4, game->GetConnectStatus());
     EXPECT_TRUE(game->isReconnect());

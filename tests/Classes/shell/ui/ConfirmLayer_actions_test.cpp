@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Classes/shell/NavigationTestSupport.h"
+#include "Classes/net/SentRequests.h"
 #include "Classes/shell/ui/ConfirmLayerTestSupport.h"
+#include "Classes/shell/ui/TipTestSupport.h"
 #include "EmbeddedJvm.h"
 #include "analytics/MobClickCpp.h"
 #include "android/JniBridge.h"
@@ -27,6 +30,9 @@
 #include "shell/ui/MsgBox.h"
 #include "shell/ui/PlayerInfo.h"
 #include "shop/FriendLib.h"
+#include "shop/InvitationMgr.h"
+#include "shop/MailMgr.h"
+#include "shop/VipMgr.h"
 #include "shell/ui/ToolbarWithScene.h"
 #include "shop/MailLayer.h"
 #include "stubs/StubJournal.h"
@@ -71,7 +77,12 @@ protected:
         ASSERT_NE(nullptr, testjvm::vm());
         javaJournal();
         analytics::MobClickCpp::reset();
-        kelvo::CFightMgr::GetInstance();  // made before the journal starts
+        // Made before the journal starts.
+        kelvo::CFightMgr::GetInstance();
+        kelvo::CMailMgr::GetInstance();
+        kelvo::CVipMgr::GetInstance();
+        kelvo::InvitationMgr::GetInstance();
+        m_tips.emplace();
         stubs::resetJournal();
         kelvo::GameSingleton::purgeGameSingleton();
         qk::qkNetManager::purgeShareNetManager();
@@ -94,6 +105,7 @@ protected:
             kelvo::CFightMgr::GetInstance()->SetFightMode(0);
             analytics::MobClickCpp::reset();
         }
+        m_tips.reset();
         BoxTest::TearDown();
     }
     static std::string javaJournal() {
@@ -167,6 +179,8 @@ protected:
         out.push_back(std::string("layer ") + create + ": " + state);
     }
 
+    std::optional<tiptest::TipStage> m_tips;
+    senttest::RecordSends m_sends;
     nettest::ScriptedServer m_server;
     nettest::ServerConn m_link;
     qk::qkNetManager* m_net = nullptr;
@@ -178,7 +192,7 @@ protected:
 
 // The lines a neighbour records, as opposed to what the test reads elsewhere.
 bool isNeighbourCall(const std::string& line) {
-    for (const char* other : {"request ", "java ", "analytics ", "at ", "box ", "layer ", "TipBox "})
+    for (const char* other : {"request ", "java ", "analytics ", "at ", "box ", "layer ", "send "})
         if (line.rfind(other, 0) == 0) return false;
     return true;
 }
@@ -226,14 +240,22 @@ TEST_P(ActionTableTest, Click) {
     }
     stubs::setCallHook(nullptr);
 
-    Lines effects;
+    Lines effects = tiptest::shown();
+    Lines sent;
     for (const std::string& line : stubs::journal())
-        if (line.rfind("GameSingleton::get", 0) != 0 && line.find("::create") == std::string::npos)
+        if (senttest::isSend(line))
+            sent.push_back(line);
+        else if (line.rfind("GameSingleton::get", 0) != 0 && line.find("::create") == std::string::npos)
             effects.push_back(line);
     std::istringstream java(javaJournal());
     for (std::string line; std::getline(java, line);) effects.push_back("java " + line);
     for (const std::string& line : analytics::MobClickCpp::journal()) effects.push_back("analytics " + line);
-    for (const std::string& line : requests()) effects.push_back(line);
+    const Lines onTheLink = requests();
+    for (const std::string& line : onTheLink) effects.push_back(line);
+    // A reconnect leaves the test's link: what went out then is read from
+    // the sends.
+    if (onTheLink.empty())
+        for (const std::string& line : sent) effects.push_back(line);
     for (ConfirmLayer* open : boxtest::open())
         if (open != box) effects.push_back("box " + boxtest::describe(open));
     for (const char* create :
@@ -315,8 +337,20 @@ const Row kRows[] = {
     {"a19_gem_packs", 19, Button::Ok, "Buy", {"layer BuyEMoneyTableViewLayer::create: open modal"}},
     {"a20_new_tables", 20, Button::Ok, "", {"at 37, 0, 0 back 24"}},
     {"a21_information", 21, Button::Ok, "SingleBtn", {}},
-    {"a22_gate", 22, Button::Ok, "SingleBtn", {"NetRequestQueryEntry::request , "}, false, Target::None, 0, 0, 0, 1},
-    {"a22_game", 22, Button::Ok, "SingleBtn", {"TipBox Reconnecting, false"}, false, Target::None, 0, 0, 0, 4},
+    // The gate query goes out on a new link, which the scripted server (one
+    // link) drops: the reconnect box again.
+    {"a22_gate",
+     22,
+     Button::Ok,
+     "SingleBtn",
+     {R"(send gate.gateWay.queryEntry {"password":"","userName":""} flags 1)", "box SingleBtn, 22, , , 0, null, false"},
+     false,
+     Target::None,
+     0,
+     0,
+     0,
+     1},
+    {"a22_game", 22, Button::Ok, "SingleBtn", {"Tip Reconnecting"}, false, Target::None, 0, 0, 0, 4},
     {"a22_cancel", 22, Button::Cancel, "", {"at 37, 0, 0 back 24"}, false, Target::None, 0, 0, 0, 4},
     {"a23_vip", 23, Button::Ok, "", {"CVipMgr::RequestBuyVip 3"}, false, Target::None, 3},
     {"a24_gate", 24, Button::Ok, "", {"NetGateMonster::request 1005, 1, 0"}, false, Target::None, 1005},
@@ -372,7 +406,7 @@ const Row kRows[] = {
      31,
      Button::Ok,
      "InputStardard",
-     {"TipBox Bad code, false"},
+     {"Tip Bad code"},
      true,
      Target::None,
      0,
@@ -385,7 +419,7 @@ const Row kRows[] = {
      31,
      Button::Ok,
      "InputStardard",
-     {"TipBox Bad code, false"},
+     {"Tip Bad code"},
      true,
      Target::None,
      0,
@@ -394,7 +428,7 @@ const Row kRows[] = {
      0,
      true,
      "ABCDEFGHIJ01234567890"},
-    {"a32_copy", 32, Button::Ok, "Contact", {"TipBox Copied, false", "java CopyTextToClipboard 12345"}},
+    {"a32_copy", 32, Button::Ok, "Contact", {"Tip Copied", "java CopyTextToClipboard 12345"}},
     {"a32_copy_failed",
      32,
      Button::Ok,
@@ -487,12 +521,12 @@ const Row kRows[] = {
      54,
      Button::Ok,
      "CopyInvitationCode",
-     {"TipBox Code copied, false", "java CopyTextToClipboard extra"}},
+     {"Tip Code copied", "java CopyTextToClipboard extra"}},
     {"a54_copy_failed",
      54,
      Button::Ok,
      "CopyInvitationCode",
-     {"TipBox Copy failed, false", "java CopyTextToClipboard extra"},
+     {"Tip Copy failed", "java CopyTextToClipboard extra"},
      false,
      Target::None,
      0,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Classes/shell/NavigationTestSupport.h"
+#include "Classes/shell/ui/BoxTestSupport.h"
 #include "Classes/shell/ui/LayerTestSupport.h"
 #include "Classes/shell/ui/WaitingTestSupport.h"
 #include "actor/qkFlashActorLib.h"
@@ -83,7 +84,7 @@ protected:
 
 TEST_F(PreloadTest, BatchesAsOneTable) {
     if (!m_context) return;
-    const std::string box = "MsgBox SingleBtnStable, 22, Link lost, , 0, null";
+    const std::string box = "MsgBox SingleBtnStable, 22, Link lost, , 0, null, false";
     struct Case {
         const char* name;
         Lines cached;                                    // loaded before the batch
@@ -92,7 +93,7 @@ TEST_F(PreloadTest, BatchesAsOneTable) {
         // Reports, "|" once queued while event 0 is set, "end" after the
         // frame in which event 0 went.
         const char* trail;
-        Lines effects;  // the journal, then where the game stands
+        Lines effects;  // the journal, the boxes, then where the game stands
         int loadFailures;
     } cases[] = {
         {"a.png of three entries", {}, {{"Fight", 1}}, 4, "0/1 | 1/1 end", {"at 38, 0, 5 back 17"}, 0},
@@ -147,6 +148,8 @@ TEST_F(PreloadTest, BatchesAsOneTable) {
         EXPECT_EQ(c.loadFailures, shelltest::countLines(log, "CPreloadMgr::PreloadPng pic/gone.png did not load"));
         Lines effects = stubs::journal();
         effects.erase(std::remove(effects.begin(), effects.end(), "GameSingleton::getNetInGame"), effects.end());
+        for (const std::string& opened : boxtest::boxes()) effects.push_back("MsgBox " + opened);
+        boxtest::closeAll();
         for (const std::string& line : navtest::entered()) effects.push_back(line);
         EXPECT_EQ(c.effects, effects);
         preloader->DelDelegate(&progress);

@@ -158,7 +158,7 @@ TEST_F(WaitingNetTest, AVersionCheckShowsTheTipAndKeepsTheLink) {
     request(c);
     EXPECT_EQ("status 2 shown text 1 label Checking for updates", waittest::state());
     advance(5);
-    EXPECT_EQ(std::vector<std::string>{"TipBox Update check failed, false"}, stubs::journal());
+    EXPECT_EQ(std::vector<std::string>{"Tip Update check failed"}, tiptest::shown());
     EXPECT_EQ("status 2 hidden text 1 label Checking for updates", waittest::state());
     advance(6);
     EXPECT_TRUE(working());

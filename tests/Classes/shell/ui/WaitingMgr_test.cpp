@@ -4,6 +4,7 @@
 // of a version check).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ using kelvo::CWaitingMgr;
 namespace {
 
 constexpr const char* kCutLine = "!!!!!!!!!!!!!!!!!!!!!!!!! WaitingLayer::OnAutoDisconnect";
-constexpr const char* kTipLine = "TipBox Update check failed, false";
+constexpr const char* kTipLine = "Tip Update check failed";
 constexpr float kStep = 0.25f;
 constexpr float kHorizon = 16.0f;
 
@@ -82,13 +83,17 @@ protected:
         }
         return trail;
     }
+    static bool shown(const std::string& tip) {
+        const std::vector<std::string> tips = tiptest::shown();
+        return std::find(tips.begin(), tips.end(), tip) != tips.end();
+    }
     // The first time (since the script's start) each line shows, stepping
     // on to the horizon; -1 for never.
     std::vector<float> firstTimes(const std::vector<std::string>& lines) {
         std::vector<float> at(lines.size(), -1);
         for (;;) {
             for (size_t i = 0; i < lines.size(); ++i)
-                if (at[i] < 0 && (log.contains(lines[i]) || stubs::journalHas(lines[i]))) at[i] = m_now;
+                if (at[i] < 0 && (log.contains(lines[i]) || shown(lines[i]))) at[i] = m_now;
             if (m_now >= kHorizon) return at;
             advance(kStep);
         }
@@ -169,7 +174,7 @@ TEST_F(WaitingMgrTest, EndOfWaitingIsLoggedAndTheTipLeavesTheSets) {
     w->onRequestedSysMsg();
     w->onRequestedMsg(9);
     advance(5);
-    EXPECT_EQ(std::vector<std::string>{kTipLine}, stubs::journal());
+    EXPECT_EQ(std::vector<std::string>{kTipLine}, tiptest::shown());
     EXPECT_EQ("status 2 hidden text 1 label Checking for updates", waittest::state());
     EXPECT_EQ((std::set<int>{9}), w->GetPendingRequests());
     EXPECT_EQ((std::set<int>{1}), w->GetWaitingEvents());

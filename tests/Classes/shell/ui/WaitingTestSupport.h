@@ -3,10 +3,12 @@
 // groups, written under a resource root; and one line for the layer's state.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "Classes/shell/NavigationTestSupport.h"
 #include "Classes/shell/ShellTestSupport.h"
+#include "Classes/shell/ui/TipTestSupport.h"
 #include "engine/services/FileUtils.h"
 #include "shell/text/IniMgr.h"
 #include "shell/text/StringMgr.h"
@@ -95,6 +97,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         writeFiles(m_folders.resources());
+        m_tips.emplace();
         kelvo::CWaitingMgr::Release();
         qk::qkNetManager::purgeShareNetManager();
         navtest::start({17});
@@ -104,10 +107,12 @@ protected:
         qk::qkNetManager::purgeShareNetManager();
         kelvo::CWaitingMgr::Release();
         kelvo::UIMgr::GetInstance()->SetCurrentSceneObject(nullptr);
+        m_tips.reset();
         reload();
         EngineFixture::TearDown();
     }
     testsupport::ScopedFileFolders m_folders;
+    std::optional<tiptest::TipStage> m_tips;
 };
 
 }  // namespace waittest
