@@ -28,7 +28,12 @@ TEST(EntryJvm, ExportsSurviveAStaticLink) {
           "Java_org_qkCore_lib_qkActivity_getDepthFormat", "Java_org_qkCore_lib_qkActivity_getUiInterfaceOrientation",
           "Java_org_qkCore_lib_qkActivity_onVideoStartsPlayingDelegate",
           "Java_org_qkCore_lib_qkActivity_onVideoFinishDelegate",
-          "Java_org_qkCore_lib_qkLocation_onGetLocationCoordinate2D"})
+          "Java_org_qkCore_lib_qkLocation_onGetLocationCoordinate2D", "Java_org_qkCore_lib_qkRenderer_nativeInit",
+          "Java_org_qkCore_lib_qkRenderer_nativeRender", "Java_org_qkCore_lib_qkRenderer_nativeTouchesBegin",
+          "Java_org_qkCore_lib_qkRenderer_nativeTouchesEnd", "Java_org_qkCore_lib_qkRenderer_nativeTouchesMove",
+          "Java_org_qkCore_lib_qkRenderer_nativeTouchesCancel", "Java_org_qkCore_lib_qkRenderer_nativeKeyDown",
+          "Java_org_qkCore_lib_qkRenderer_nativeInsertText", "Java_org_qkCore_lib_qkRenderer_nativeOnPause",
+          "Java_org_qkCore_lib_qkRenderer_nativeOnResume"})
         EXPECT_NE(nullptr, dlsym(RTLD_DEFAULT, name)) << name;
 }
 

@@ -1,10 +1,12 @@
 // The update manager's two checks with the real downloader against the
 // scripted content server: notifications by pass and login state, and what
-// the neighbours (waiting indicator, tip box, script start) were told.
+// the neighbours (waiting indicator, tip box) were told; the script start's
+// own log line shows each end of a patch pass.
 #include "shell/platform/UpdateMgr.h"
 
 #include <chrono>
 
+#include "Classes/formulas/FormulaTestSupport.h"
 #include "Classes/shell/ShellTestSupport.h"
 #include "shell/Singleton.h"
 #include "shell/text/StringMgr.h"
@@ -16,6 +18,9 @@
 
 using kelvo::UpdateMgr;
 using testsupport::ScriptedHttpServer;
+
+// The end of a patch pass starts the script engine: the program owns it.
+FORMULA_TEST_ENVIRONMENT()
 
 namespace {
 
@@ -63,6 +68,14 @@ protected:
             if (!downloader->IsRunning() && downloader->queuedMessages() == 0) return true;
         }
         return false;
+    }
+    // The script start's lines ("AppDidFinishResUpdate [1]" the first time).
+    std::vector<std::string> resUpdateLines() {
+        std::vector<std::string> lines;
+        for (const std::string& line : log.lines())
+            if (line.find("AppDidFinishResUpdate [") != std::string::npos)
+                lines.push_back(line.substr(line.find("AppDidFinishResUpdate [")));
+        return lines;
     }
     std::vector<std::string> journalWithout(const std::string& prefix) {
         std::vector<std::string> lines;
@@ -146,17 +159,24 @@ TEST_F(UpdateMgrTest, PassesLoginStatesAndOutcomesAsOneTable) {
         manager.reset();
         observer.ids.clear();
         stubs::resetJournal();
+        log.clear();
         versions(c.remote, c.mainVer, c.patchVer);
         manager.initInfo();
         manager.setLoginState(c.loginState);
         ASSERT_TRUE(settle());
         EXPECT_EQ(observer.ids, c.notifications);
+        bool scriptStep = false;
         EXPECT_EQ(journalWithout("CWaitingMgr::setWaitingTextType"), [&] {
             std::vector<std::string> expected;
             for (int i = 0; i < c.checks; ++i) expected.push_back("CWaitingMgr::onRequestedSysMsg");
-            expected.insert(expected.end(), c.neighbours.begin(), c.neighbours.end());
+            for (const std::string& line : c.neighbours)
+                if (line == "AppDidFinishResUpdate")
+                    scriptStep = true;
+                else
+                    expected.push_back(line);
             return expected;
         }());
+        EXPECT_EQ(scriptStep ? 1u : 0u, resUpdateLines().size());
         EXPECT_EQ(manager.isUpdateOver(), c.patchPass);
     }
 }
@@ -189,8 +209,8 @@ TEST_F(UpdateMgrTest, EveryPatchPassEndStartsTheScriptsStep) {
     // Entering the game again checks the patch pack only.
     manager.initInfo();
     ASSERT_TRUE(settle());
-    std::vector<std::string> lines = stubs::journal();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "AppDidFinishResUpdate"), 2);
+    // Both ends reach the script step; only the first starts the engine.
+    EXPECT_EQ(resUpdateLines(), (std::vector<std::string>{"AppDidFinishResUpdate [1]", "AppDidFinishResUpdate [0]"}));
     EXPECT_EQ(observer.ids, (std::vector<int>{3900, 3500, 3600, 3900, 3500, 3600}));
     EXPECT_EQ(server.countRequests("GET", ".json"), 3u);
 }
