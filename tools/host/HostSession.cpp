@@ -222,8 +222,11 @@ bool HostSession::run(const Command& command, std::string& error) {
 std::vector<std::string> TouchedStubClasses(const std::vector<std::string>& journal) {
     std::set<std::string> classes;
     for (const std::string& line : journal) {
-        const size_t end = line.find("::");
-        if (end != std::string::npos && end > 0) classes.insert(line.substr(0, end));
+        // "Class::method ..." or a free function's "Name ...".
+        size_t end = line.find("::");
+        if (end == std::string::npos) end = line.find(' ');
+        if (end == std::string::npos) end = line.size();
+        if (end > 0) classes.insert(line.substr(0, end));
     }
     return std::vector<std::string>(classes.begin(), classes.end());
 }

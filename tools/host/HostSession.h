@@ -69,7 +69,8 @@ private:
     std::vector<std::string> m_shots;
 };
 
-// The classes of the stub journal's lines ("Class::method ..."), sorted, once each.
+// The classes of the stub journal's lines ("Class::method ...", or a free
+// function's name), sorted, once each.
 std::vector<std::string> TouchedStubClasses(const std::vector<std::string>& journal);
 
 }  // namespace kelvohost
