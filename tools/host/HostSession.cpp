@@ -133,6 +133,22 @@ void HostSession::toFrame(float x, float y, float* fx, float* fy) const {
     *fy = (design.height - y) * view->getScaleY() + port.origin.y;
 }
 
+void HostSession::press(float x1, float y1, float x2, float y2, long moves) {
+    float x = 0, y = 0;
+    toFrame(x1, y1, &x, &y);
+    kelvo::RendererTouchesBegin(0, x, y);
+    frame();
+    for (long i = 1; i <= moves; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(moves);
+        toFrame(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t, &x, &y);
+        const int id = 0;
+        kelvo::RendererTouchesMove(1, &id, &x, &y);
+        frame();
+    }
+    kelvo::RendererTouchesEnd(0, x, y);
+    frame();
+}
+
 bool HostSession::shot(const std::string& name, std::string& error) {
     char file[96];
     std::snprintf(file, sizeof file, "%03zu_%s.png", m_shots.size() + 1, name.c_str());
@@ -171,32 +187,11 @@ bool HostSession::run(const Command& command, std::string& error) {
         error = text;
         return false;
     }
-    case Op::Touch: {
-        float x = 0, y = 0;
-        toFrame(command.x1, command.y1, &x, &y);
-        kelvo::RendererTouchesBegin(0, x, y);
-        frame();
-        kelvo::RendererTouchesEnd(0, x, y);
-        frame();
+    case Op::Touch: press(command.x1, command.y1, command.x1, command.y1, 0); return true;
+    case Op::Drag:
+        press(command.x1, command.y1, command.x2, command.y2,
+              std::max(1L, std::lround(command.seconds / kFrameSeconds)));
         return true;
-    }
-    case Op::Drag: {
-        float x = 0, y = 0;
-        toFrame(command.x1, command.y1, &x, &y);
-        kelvo::RendererTouchesBegin(0, x, y);
-        frame();
-        const long steps = std::max(1L, std::lround(command.seconds / kFrameSeconds));
-        for (long i = 1; i <= steps; ++i) {
-            const float t = static_cast<float>(i) / static_cast<float>(steps);
-            toFrame(command.x1 + (command.x2 - command.x1) * t, command.y1 + (command.y2 - command.y1) * t, &x, &y);
-            const int id = 0;
-            kelvo::RendererTouchesMove(1, &id, &x, &y);
-            frame();
-        }
-        kelvo::RendererTouchesEnd(0, x, y);
-        frame();
-        return true;
-    }
     case Op::KeyBack:
         kelvo::RendererKeyDown(kelvo::kKeyCodeBack);
         frame();

@@ -55,6 +55,9 @@ public:
 private:
     bool makeSurface(std::string& error);
     bool shot(const std::string& name, std::string& error);
+    // One finger down at (x1, y1), moved to (x2, y2) in even steps over
+    // moves frames, then up; a frame after each.
+    void press(float x1, float y1, float x2, float y2, long moves);
     // Design units (origin bottom-left) to frame pixels (y down).
     void toFrame(float x, float y, float* fx, float* fy) const;
     bool threadRunning() const;
