@@ -1,5 +1,6 @@
 #include "shell/screens/LaunchLayer.h"
 
+#include "base/qkLogger.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/scene/Director.h"
@@ -55,7 +56,10 @@ void LaunchLayer::onExit() { engine::Layer::onExit(); }
 void LaunchLayer::DelayAction() {
     AppDidFinishLaunching();
     QMyScene* next = CMySceneFactory::createScene(kNextScene);
-    if (!next) return;
+    if (!next) {
+        qk::qkLogger::log("LaunchLayer: no scene %d to go to", kNextScene);
+        return;
+    }
     next->OnInit();
     // The director gets the scene without the manager's switch: record it, so
     // that the rules of scene 37 hold during its first visit too.

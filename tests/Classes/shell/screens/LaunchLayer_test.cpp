@@ -5,8 +5,11 @@
 #include "shell/screens/LaunchLayer.h"
 
 #include "Classes/formulas/FormulaTestSupport.h"
+#include "engine/gl/GLView.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Transition.h"
+#include "engine/sprites/Image.h"
+#include "engine/sprites/Sprite.h"
 #include "net/qkResourceDownload.h"
 #include "shell/Singleton.h"
 #include "shell/platform/UpdateMgr.h"
@@ -14,6 +17,7 @@
 #include "shell/ui/UIMgr.h"
 #include "stubs/StubJournal.h"
 #include "support/EngineTest.h"
+#include "support/GLTestSupport.h"
 
 // Scene 37's check ends in the script start (no content server: at once).
 FORMULA_TEST_ENVIRONMENT()
@@ -105,4 +109,31 @@ TEST_F(LaunchTest, SceneThirtySevenShowsItsCheckedNodeWhenTheChecksAreOver) {
     // Off the stage it hears nothing more.
     director()->purge();
     EXPECT_TRUE(update->GetObservers().empty());
+}
+
+TEST_F(LaunchTest, TheSplashIsCentredAndStretchedOverTheVisibleArea) {
+    auto context = gltest::createContext(16, 16);
+    if (!context) return;
+    testsupport::ScopedFileFolders folders;
+    std::vector<uint8_t> rgba(64 * 96 * 4, 255);
+    engine::Image* picture = new engine::Image();
+    ASSERT_TRUE(picture->initWithRawData(rgba.data(), 64, 96, false));
+    ASSERT_TRUE(picture->saveToFile(folders.resources() + "Default@2x.png"));
+    picture->release();
+    engine::GLView* view = director()->getOpenGLView();
+    view->setFrameSize(720, 1280);
+    view->setDesignResolutionSize(640, 1137.78f, engine::ResolutionPolicy::ShowAll);
+    director()->resetWinSize();
+    kelvo::LaunchLayer* layer = kelvo::LaunchLayer::create();
+    ASSERT_NE(nullptr, layer);
+    ASSERT_EQ(1u, layer->getChildrenCount());
+    auto* splash = dynamic_cast<engine::Sprite*>(layer->getChildren()->objectAtIndex(0));
+    ASSERT_NE(nullptr, splash);
+    const engine::Size visible = director()->getVisibleSize();
+    const engine::Point origin = director()->getVisibleOrigin();
+    EXPECT_FLOAT_EQ(visible.width / 64, splash->getScaleX());
+    EXPECT_FLOAT_EQ(visible.height / 96, splash->getScaleY());
+    EXPECT_EQ(engine::Point(origin.x + visible.width / 2, origin.y + visible.height / 2), splash->getPosition());
+    EXPECT_EQ(engine::Point(0.5f, 0.5f), splash->getAnchorPoint());
+    EXPECT_EQ(0, splash->getZOrder());
 }
