@@ -127,6 +127,12 @@ void AppDidFinishResUpdate() {
 }
 
 void RendererInit(int width, int height) {
+    // The size comes from the platform's surface: a side the engine cannot
+    // show would give no design size.
+    if (width <= 0 || height <= 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) {
+        qk::qkLogger::log("RendererInit: refused a surface of %d x %d", width, height);
+        return;
+    }
     if (!engine::Application::getInstance()) {
         engine::Director::getInstance()->getOpenGLView()->setFrameSize(static_cast<float>(width),
                                                                        static_cast<float>(height));

@@ -44,6 +44,8 @@ void AppDidFinishResUpdate();
 // ---- renderer entries ----
 // Each time the GL surface is made: the first makes the application and
 // launches it; a later one (the context was lost) only restores GL state.
+// A side outside 1 to kMaxSurfaceSide is refused with one log line.
+constexpr int kMaxSurfaceSide = 16384;
 void RendererInit(int width, int height);
 // One frame of the director on the engine clock.
 void RendererDrawFrame();

@@ -215,3 +215,13 @@ TEST_F(StartUpTest, SecondRendererInitCreatesNothing) {
     engine::NotificationCenter::getInstance()->removeObserver(&listener, "event_come_to_foreground");
     delete app;
 }
+
+TEST_F(StartUpTest, ASurfaceWithoutASizeMakesNothing) {
+    for (const auto& size : {std::pair<int, int>{0, 1280}, {720, -1}, {20000, 1280}}) {
+        m_log.clear();
+        kelvo::RendererInit(size.first, size.second);
+        EXPECT_EQ(nullptr, engine::Application::getInstance());
+        EXPECT_EQ(1, shelltest::countLines(m_log, "RendererInit: refused a surface of " + std::to_string(size.first) +
+                                                      " x " + std::to_string(size.second)));
+    }
+}
