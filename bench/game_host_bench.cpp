@@ -16,8 +16,9 @@
 
 namespace {
 
-// One session for the process, never destroyed: the renderer init makes one
-// application, which lives as long (the engine's statics go before it would).
+// One session for the process: the renderer init makes one application,
+// which lives as long. At exit the session goes first (it stops its nginx),
+// then the script engine, both before the statics they lean on.
 kelvohost::HostSession* session(std::string& error) {
     static kelvohost::HostSession* shared = nullptr;
     static std::string startError;
@@ -38,8 +39,11 @@ kelvohost::HostSession* session(std::string& error) {
         checks.seconds = 2;
         if (made->start(startError) && made->run(until, startError) && made->run(checks, startError)) {
             shared = made.release();
-            // The script engine goes down before the statics it leans on.
-            std::atexit([] { engine::ScriptHost::shared().shutdown(); });
+            std::atexit([] {
+                delete shared;
+                shared = nullptr;
+                engine::ScriptHost::shared().shutdown();
+            });
         }
     }
     error = startError;
@@ -54,6 +58,7 @@ void BM_HostFrameOnSceneThirtySeven(benchmark::State& state) {
         return;
     }
     const long before = host->frames();
+    const long pacedBefore = host->pacedFrames();
     for (auto _ : state) host->frame();
     const long drawn = host->frames() - before;
     // The work: every frame counted, still on scene 37, something on screen.
@@ -62,6 +67,8 @@ void BM_HostFrameOnSceneThirtySeven(benchmark::State& state) {
         (pixel & 0xFFFFFF00u) == 0)
         state.SkipWithError("the frames did not draw scene 37");
     state.SetItemsProcessed(drawn);
+    // Frames that waited for a socket or download thread's wall clock.
+    state.counters["paced"] = static_cast<double>(host->pacedFrames() - pacedBefore);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(drawn), benchmark::Counter::kIsRate);
 }
 // Frames per second of the wall clock: most of a frame is the GL driver's threads.

@@ -9,7 +9,6 @@
 #include <set>
 #include <thread>
 
-#include "ContentServer.h"
 #include "engine/base/Macros.h"
 #include "engine/gl/GLContext.h"
 #include "engine/gl/GLStateCache.h"
@@ -21,6 +20,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/platform/UpdateMgr.h"
 #include "shell/ui/UIMgr.h"
+#include "support/NginxServer.h"
 
 extern "C" jint JNI_OnLoad(JavaVM* vm, void* reserved);
 
@@ -93,12 +93,14 @@ bool HostSession::start(std::string& error) {
     files.setResourceRoot(folderOf(m_options.resources));
     files.setSearchPaths({"", "content/", folderOf(m_options.pictures)});
 
-    m_server.reset(new ContentServer(folderOf(m_options.resources) + "content"));
-    if (m_server->port() == 0) {
-        error = "the content server could not listen on 127.0.0.1";
+    // Debian's nginx on 127.0.0.1, as the downloader tests run it.
+    fs::create_directories(out + "nginx", code);
+    m_server.reset(new testsupport::NginxServer(out + "nginx/", folderOf(m_options.resources) + "content/"));
+    if (!m_server->running()) {
+        error = "the content server (nginx) did not start; see " + out + "nginx/error.log";
         return false;
     }
-    kelvo::UpdateMgr::setContentBaseUrl(m_server->baseUrl());
+    kelvo::UpdateMgr::setContentBaseUrl(m_server->url(""));
 
     // No Java VM on this machine: the bridges' Java calls are quiet no-ops.
     JNI_OnLoad(nullptr, nullptr);

@@ -17,9 +17,11 @@ namespace engine {
 class GLContext;
 }
 
-namespace kelvohost {
+namespace testsupport {
+class NginxServer;
+}
 
-class ContentServer;
+namespace kelvohost {
 
 struct HostOptions {
     int width = 720;
@@ -65,7 +67,7 @@ private:
     HostOptions m_options;
     engine::ManualClock m_clock;
     std::unique_ptr<engine::GLContext> m_context;
-    std::unique_ptr<ContentServer> m_server;
+    std::unique_ptr<testsupport::NginxServer> m_server;  // serves res/content/
     FILE* m_index = nullptr;
     long m_frames = 0;
     long m_pacedFrames = 0;
