@@ -1,5 +1,8 @@
 #!/bin/sh
-# Installs what is needed and builds the system; starts the desktop host once it exists.
+# Installs what is needed, builds the system and runs the desktop host on the
+# sample package with the default script (res/host/start.txt), leaving the
+# shots in <BUILD_DIR>/host-out. Arguments go to the host:
+#   ./tools/run.sh --size 1080x1920 --out /tmp/shots my_script.txt
 #   BUILD_DIR   the build folder (default build)
 #   JOBS        parallel jobs (default: the number of cores)
 set -eu
@@ -9,7 +12,4 @@ BUILD=${BUILD_DIR:-build}
 JOBS=${JOBS:-$(nproc)}
 cmake -S . -B "$BUILD" -G Ninja
 cmake --build "$BUILD" -j "$JOBS"
-if [ -x "$BUILD/tools/host/kelvo_host" ]; then
-    exec "$BUILD/tools/host/kelvo_host" "$@"
-fi
-echo "built; no desktop host yet"
+exec "$BUILD/tools/host/kelvo_host" "$@"

@@ -5,7 +5,8 @@
 # and UBSan (warnings are errors there) that runs the whole suite again and
 # every fuzz target for FUZZ_SECONDS (default 20), then the tsan preset
 # (build-tsan/), which runs the whole suite under ThreadSanitizer with the
-# suppressions of tests/support/tsan.supp.
+# suppressions of tests/support/tsan.supp. The desktop host's script runs
+# (label host) run in the gcc build only.
 #   BUILD_DIR   the gcc build folder (default build); the sanitizer build is
 #               ASAN_BUILD_DIR (default <BUILD_DIR>-asan)
 #   SANITIZE=0  skips the sanitizer builds (a quick local run; CI never does)
@@ -32,7 +33,8 @@ CC=clang CXX=clang++ cmake -S . -B "$ASAN_BUILD" -G Ninja -DKELVO_BUILD_TESTS=ON
     -DKELVO_ASAN_UBSAN=ON -DKELVO_BUILD_FUZZ=ON -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld \
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build "$ASAN_BUILD" -j "$JOBS"
-(cd "$ASAN_BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600 </dev/null)
+# The host's script runs (label host) run in the gcc build only.
+(cd "$ASAN_BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600 -LE host </dev/null)
 ./tools/fuzz.sh "$ASAN_BUILD" "${FUZZ_SECONDS:-20}"
 
 # The preset names the folder, the compilers and the suppressions file.

@@ -1,5 +1,6 @@
 #include "shell/screens/SceneFactory.h"
 
+#include "shell/screens/LoginSelectPlaceholder.h"
 #include "shell/screens/WaitingScene.h"
 #include "shell/ui/UIMgr.h"
 #include "text/qkTextLabel.h"
@@ -54,7 +55,8 @@ constexpr SceneEntry kScenes[] = {
     {34, "HeroStorageDetailScene", nullptr},
     {35, "UIReplaceHeroScene", nullptr},
     {36, "AreaScene", nullptr},
-    {37, "LoginSelectScene", nullptr},
+    // Until the login screens land: the resource check at its entrance.
+    {37, "LoginSelectScene", &LoginSelectPlaceholder::create},
     {38, "GameScene", nullptr},
     {39, "ZDNSortScene", nullptr},
     {40, nullptr, nullptr},

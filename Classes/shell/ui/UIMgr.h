@@ -97,6 +97,9 @@ public:
     // The engine's first scene; nothing when the id gives no scene.
     void RunWithScene(int type, int initData);
     void SetSceneInitData(int value) { m_curScene.initData = value; }
+    // Records a scene handed to the engine without SwitchScene (the launch
+    // scene's switch) as the current one; nothing is pushed.
+    void SetCurrentSceneParam(const SCENE_PARAM& param) { m_curScene = param; }
     const SCENE_PARAM& GetCurrentSceneParam() const { return m_curScene; }
     const std::deque<SCENE_PARAM>& GetSceneStack() const { return m_sceneStack; }
     // The duration of a transition number; 0 for none or an unknown one.

@@ -22,7 +22,15 @@ constexpr const char* kDefaultFont = "Arial";
 
 // ---- EditBoxImpl ----
 
-EditBoxImpl::~EditBoxImpl() = default;
+namespace {
+EditBoxImpl* s_editing = nullptr;
+}
+
+EditBoxImpl::~EditBoxImpl() {
+    if (s_editing == this) s_editing = nullptr;
+}
+
+EditBoxImpl* EditBoxImpl::editing() { return s_editing; }
 
 bool EditBoxImpl::initWithSize(const Size& size) {
     m_size = size;
@@ -101,11 +109,15 @@ void EditBoxImpl::setInputFlag(EditBoxInputFlag flag) {
 void EditBoxImpl::openKeyboard() {
     if (m_bEditing) return;
     m_bEditing = true;
+    s_editing = this;
     if (EditBoxDelegate* d = m_pBox->getDelegate()) d->editBoxEditingDidBegin(m_pBox);
     m_pBox->sendScriptEvent("began");
 }
 
-void EditBoxImpl::closeKeyboard() { m_bEditing = false; }
+void EditBoxImpl::closeKeyboard() {
+    m_bEditing = false;
+    if (s_editing == this) s_editing = nullptr;
+}
 
 void EditBoxImpl::deliverInput(const char* text) {
     std::string value = text ? text : "";
@@ -113,6 +125,7 @@ void EditBoxImpl::deliverInput(const char* text) {
     m_pBox->retain();  // a delegate may remove the box
     setText(value.c_str());
     m_bEditing = false;
+    if (s_editing == this) s_editing = nullptr;
     EditBoxDelegate* d = m_pBox->getDelegate();
     if (d) d->editBoxTextChanged(m_pBox, m_text);
     m_pBox->sendScriptEvent("changed");

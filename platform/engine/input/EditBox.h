@@ -63,6 +63,9 @@ public:
     // The entered text: cut to the maximum length (in characters), shown,
     // then the delegate hears text changed, editing ended and return.
     virtual void deliverInput(const char* text);
+    // The box whose text entry is open (the newest to open one); null when
+    // none is. The platform's keyboard delivers its text there.
+    static EditBoxImpl* editing();
 
     Node* getLabel() const { return m_pLabel; }
     Node* getPlaceholderLabel() const { return m_pLabelPlaceHolder; }

@@ -70,6 +70,9 @@ public:
     void resume() { m_bPaused = false; }
     bool isPaused() const { return m_bPaused; }
     unsigned int getTotalFrames() const { return m_uTotalFrames; }
+    // The frame-statistics display; nothing draws it here, the flag is kept.
+    void setDisplayStats(bool shown) { m_bDisplayStats = shown; }
+    bool isDisplayStats() const { return m_bDisplayStats; }
     // Draw calls of the frame being drawn (reset when a frame starts); every GL
     // draw adds its count.
     void incrementDraws(unsigned int count) { m_uDrawCount += count; }
@@ -135,6 +138,7 @@ private:
     double m_dAnimationInterval;
     unsigned int m_uTotalFrames;
     unsigned int m_uDrawCount = 0;
+    bool m_bDisplayStats = false;
     float m_fDeltaTime;
     long long m_lastMicros;  // -1 before the first mainLoop
     float m_fContentScaleFactor;

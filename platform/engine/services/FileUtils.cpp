@@ -186,7 +186,10 @@ bool FileUtils::getFileData(const std::string& path, std::vector<unsigned char>*
     if (path.empty()) return false;
     std::string full = fullPathForFilename(path);
     FILE* file = std::fopen(full.c_str(), "rb");
-    if (!file) return false;
+    if (!file) {
+        if (m_popupNotify) ENGINE_LOG("FileUtils: cannot open %s", path.c_str());
+        return false;
+    }
     // One allocation for a file of known size (the chunks below still decide).
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long size = std::ftell(file);

@@ -8,6 +8,7 @@
 // while the main thread resolves names.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -70,7 +71,8 @@ public:
     bool isAbsolutePath(const std::string& path) const;
 
     // Reads the whole file (relative names resolved first). False, with out
-    // emptied, when the file cannot be opened or read.
+    // emptied, when the file cannot be opened or read; with the missing-file
+    // notice on, a file that cannot be opened logs one line.
     bool getFileData(const std::string& path, std::vector<unsigned char>* out);
 
     // Replaces the file at fullPath with n bytes of data: writes
@@ -89,6 +91,10 @@ public:
     // writable folder.
     static size_t removeStaleTemporaries(const std::string& folder);
 
+    // The missing-file notice (off by default).
+    void setPopupNotify(bool notify) { m_popupNotify = notify; }
+    bool isPopupNotify() const { return m_popupNotify; }
+
     // Forgets every resolved name (after a download replaced files).
     void purgeCachedEntries();
 
@@ -102,6 +108,7 @@ private:
     std::vector<std::string> m_searchPaths;
     std::vector<std::string> m_resolutionsOrder;
     std::map<std::string, std::string> m_fullPathCache;
+    std::atomic<bool> m_popupNotify{false};
 };
 
 }  // namespace engine

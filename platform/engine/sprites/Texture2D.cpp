@@ -53,6 +53,14 @@ static float contentScale() { return Director::getInstance()->getContentScaleFac
 // ---- formats ----
 
 void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) { g_defaultFormat = format; }
+
+namespace {
+bool g_pvrPremultiplied = false;
+}
+
+void Texture2D::PVRImagesHavePremultipliedAlpha(bool premultiplied) { g_pvrPremultiplied = premultiplied; }
+
+bool Texture2D::isPVRImagesPremultiplied() { return g_pvrPremultiplied; }
 PixelFormat Texture2D::defaultAlphaPixelFormat() { return g_defaultFormat; }
 
 static bool g_npotDisabledForTests = false;

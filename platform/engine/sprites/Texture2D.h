@@ -88,6 +88,10 @@ public:
 
     static void setDefaultAlphaPixelFormat(PixelFormat format);
     static PixelFormat defaultAlphaPixelFormat();
+    // Whether compressed (PVR) pictures carry premultiplied alpha; no PVR
+    // loader exists here, the setting is kept for the game.
+    static void PVRImagesHavePremultipliedAlpha(bool premultiplied);
+    static bool isPVRImagesPremultiplied();
     static unsigned bitsPerPixelForFormat(PixelFormat format);
     // Whether sides that are not powers of two can be sampled with every wrap
     // mode (OpenGL ES 2.0 always allows them with clamping and no mipmaps).

@@ -1,12 +1,13 @@
 // The update manager's two checks with the real downloader against the
 // scripted content server: notifications by pass and login state, what the
-// waiting indicator shows, and what the neighbours (tip box, script start)
-// were told.
+// waiting indicator shows and the tips shown; the script start's own log line
+// shows each end of a patch pass.
 #include "shell/platform/UpdateMgr.h"
 
 #include <algorithm>
 #include <chrono>
 
+#include "Classes/formulas/FormulaTestSupport.h"
 #include "Classes/shell/ShellTestSupport.h"
 #include "Classes/shell/ui/TipTestSupport.h"
 #include "shell/Singleton.h"
@@ -21,6 +22,9 @@
 
 using kelvo::UpdateMgr;
 using testsupport::ScriptedHttpServer;
+
+// The end of a patch pass starts the script engine: the program owns it.
+FORMULA_TEST_ENVIRONMENT()
 
 namespace {
 
@@ -70,6 +74,14 @@ protected:
             if (!downloader->IsRunning() && downloader->queuedMessages() == 0) return true;
         }
         return false;
+    }
+    // The script start's lines ("AppDidFinishResUpdate [1]" the first time).
+    std::vector<std::string> resUpdateLines() {
+        std::vector<std::string> lines;
+        for (const std::string& line : log.lines())
+            if (line.find("AppDidFinishResUpdate [") != std::string::npos)
+                lines.push_back(line.substr(line.find("AppDidFinishResUpdate [")));
+        return lines;
     }
 
     ScriptedHttpServer server;
@@ -151,16 +163,22 @@ TEST_F(UpdateMgrTest, PassesLoginStatesAndOutcomesAsOneTable) {
         observer.ids.clear();
         stubs::resetJournal();
         tiptest::clear();
+        log.clear();
         versions(c.remote, c.mainVer, c.patchVer);
         const size_t fetchedBefore = server.countRequests("GET", ".json");
         manager.initInfo();
         manager.setLoginState(c.loginState);
         ASSERT_TRUE(settle());
         EXPECT_EQ(observer.ids, c.notifications);
+        bool scriptStep = false;
         std::vector<std::string> untipped;
         for (const std::string& line : c.neighbours)
-            if (line != tip) untipped.push_back(line);
+            if (line == "AppDidFinishResUpdate")
+                scriptStep = true;
+            else if (line != tip)
+                untipped.push_back(line);
         EXPECT_EQ(stubs::journal(), untipped);
+        EXPECT_EQ(scriptStep ? 1u : 0u, resUpdateLines().size());
         EXPECT_EQ(server.countRequests("GET", ".json") - fetchedBefore, c.checks);
         EXPECT_EQ(waiting(), c.waitingAfter);
         const bool tipped = std::find(c.neighbours.begin(), c.neighbours.end(), tip) != c.neighbours.end();
@@ -197,8 +215,8 @@ TEST_F(UpdateMgrTest, EveryPatchPassEndStartsTheScriptsStep) {
     // Entering the game again checks the patch pack only.
     manager.initInfo();
     ASSERT_TRUE(settle());
-    std::vector<std::string> lines = stubs::journal();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "AppDidFinishResUpdate"), 2);
+    // Both ends reach the script step; only the first starts the engine.
+    EXPECT_EQ(resUpdateLines(), (std::vector<std::string>{"AppDidFinishResUpdate [1]", "AppDidFinishResUpdate [0]"}));
     EXPECT_EQ(observer.ids, (std::vector<int>{3900, 3500, 3600, 3900, 3500, 3600}));
     EXPECT_EQ(server.countRequests("GET", ".json"), 3u);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/base/Array.h"
 #include "qkCore/draw/DrawTestSupport.h"
+#include "shell/screens/LoginSelectPlaceholder.h"
 #include "shell/screens/SceneFactory.h"
 #include "shell/screens/WaitingScene.h"
 #include "text/qkTextLabel.h"
@@ -102,6 +103,11 @@ TEST_F(SceneFactoryTest, EveryIdItsClassAndTheIdsWithoutAScene) {
             continue;
         }
         EXPECT_STREQ(kNames[id], CMySceneFactory::GetSceneClassName(id)) << id;
+        if (id == kelvo::LoginSelectPlaceholder::kSceneId) {
+            // Its own stand-in: it starts the resource check.
+            EXPECT_NE(nullptr, dynamic_cast<kelvo::LoginSelectPlaceholder*>(scene));
+            continue;
+        }
         if (isBuiltScreen(id, scene)) continue;
         auto* placeholder = dynamic_cast<PlaceholderScene*>(scene);
         ASSERT_NE(nullptr, placeholder) << id;
@@ -116,13 +122,13 @@ TEST_F(SceneFactoryTest, EveryIdItsClassAndTheIdsWithoutAScene) {
 
 TEST_F(SceneFactoryTest, PlaceholderShowsItsIdAndClassInTheLayout) {
     if (!m_context) return;
-    auto* scene = static_cast<PlaceholderScene*>(CMySceneFactory::createScene(37));
+    auto* scene = static_cast<PlaceholderScene*>(CMySceneFactory::createScene(31));
     ASSERT_NE(nullptr, scene);
     EXPECT_EQ(nullptr, scene->GetLabel()) << "built by OnInit";
     scene->setInitData(4);
     ASSERT_TRUE(scene->OnInit());
     ASSERT_NE(nullptr, scene->GetLabel());
-    EXPECT_STREQ("37 LoginSelectScene", scene->GetLabel()->getString());
+    EXPECT_STREQ("31 LoginScene", scene->GetLabel()->getString());
     EXPECT_EQ(scene->GetLayoutNode(), scene->GetLabel()->getParent());
     EXPECT_EQ(engine::Point(320, 480), scene->GetLabel()->getPosition());
     EXPECT_EQ(4, scene->getInitData());

@@ -1,8 +1,0 @@
-#include "shell/AppDelegate.h"
-#include "stubs/StubJournal.h"
-
-namespace kelvo {
-
-void AppDidFinishResUpdate() { stubs::record("AppDidFinishResUpdate"); }
-
-}  // namespace kelvo

@@ -1,0 +1,139 @@
+// The frames of one host run of the default script (CTest runs kelvo_host
+// first, into KELVO_HOST_RUN_OUT): probes of the package's own solid colours.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Pictures.h"
+#include "engine/sprites/Image.h"
+#include "shell/AppDelegate.h"
+#include "support/GLTestSupport.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+constexpr int kWidth = 720;
+constexpr int kHeight = 1280;
+
+struct Shot {
+    std::string file, name;
+    long frame = 0;
+    double seconds = 0;
+    int scene = 0;
+};
+
+std::vector<Shot> readIndex() {
+    std::ifstream in(std::string(KELVO_HOST_RUN_OUT) + "/index.txt");
+    std::vector<Shot> shots;
+    Shot shot;
+    while (in >> shot.file >> shot.name >> shot.frame >> shot.seconds >> shot.scene) shots.push_back(shot);
+    return shots;
+}
+
+std::map<std::string, kelvohost::Rgb> colourTable() {
+    std::map<std::string, kelvohost::Rgb> table;
+    std::string error;
+    EXPECT_TRUE(
+        kelvohost::ParseColours(testsupport::readFile(testsupport::sourcePath("res/host/colours.txt")), table, error))
+        << error;
+    return table;
+}
+
+class HostRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_shots = readIndex();
+        m_colours = colourTable();
+    }
+    // The shot's pixel at frame pixel (x, y), top row first, as 0xRRGGBBAA.
+    uint32_t pixel(const std::string& name, int x, int y) {
+        for (const Shot& shot : m_shots)
+            if (shot.name == name) {
+                engine::Image* image = new engine::Image();
+                const bool loaded = image->initWithImageFile(std::string(KELVO_HOST_RUN_OUT) + "/" + shot.file, false);
+                uint32_t value = 0;
+                if (loaded && x < image->getWidth() && y < image->getHeight()) {
+                    const uint8_t* p = image->getData() + (static_cast<size_t>(y) * image->getWidth() + x) * 4;
+                    value = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+                }
+                image->release();
+                EXPECT_TRUE(loaded) << shot.file;
+                return value;
+            }
+        ADD_FAILURE() << "no shot " << name;
+        return 0;
+    }
+    uint32_t colour(const char* name) { return kelvohost::ColourRgba(m_colours, name); }
+    // A layout point (640 x 960, centred in the design area) in frame pixels.
+    static void layoutToFrame(float x, float y, int* fx, int* fy) {
+        const engine::Size design = kelvo::DesignSizeForFrame(kWidth, kHeight);
+        const float scale = kWidth / design.width;
+        const float dx = x + (design.width - 640) / 2, dy = y + (design.height - 960) / 2;
+        *fx = static_cast<int>(dx * scale);
+        *fy = static_cast<int>(kHeight - dy * scale);
+    }
+
+    std::vector<Shot> m_shots;
+    std::map<std::string, kelvohost::Rgb> m_colours;
+};
+
+}  // namespace
+
+TEST_F(HostRun, TheIndexListsTheShotsInOrder) {
+    ASSERT_EQ(3u, m_shots.size());
+    const char* names[] = {"launch", "fade", "login_select"};
+    for (size_t i = 0; i < m_shots.size(); ++i) {
+        EXPECT_EQ(names[i], m_shots[i].name);
+        char file[64];
+        std::snprintf(file, sizeof file, "%03zu_%s.png", i + 1, names[i]);
+        EXPECT_EQ(file, m_shots[i].file);
+        if (i > 0) EXPECT_LT(m_shots[i - 1].frame, m_shots[i].frame);
+        EXPECT_NEAR(m_shots[i].frame / 60.0, m_shots[i].seconds, 0.001);
+    }
+    EXPECT_EQ(0, m_shots[0].scene) << "nothing recorded before the launch scene's hand-over";
+    EXPECT_EQ(37, m_shots[1].scene) << "scene 37 is current from the start of the fade";
+    EXPECT_EQ(37, m_shots[2].scene);
+}
+
+TEST_F(HostRun, TheSplashFillsTheSurface) {
+    for (const auto& corner : {std::pair<int, int>{2, 2}, {kWidth - 3, 2}, {2, kHeight - 3}, {kWidth - 3, kHeight - 3}})
+        EXPECT_TRUE(gltest::near(colour("splash_back"), pixel("launch", corner.first, corner.second)))
+            << corner.first << "," << corner.second;
+    // The mark sits in the middle third of the 64 x 96 picture, stretched with it.
+    EXPECT_TRUE(gltest::near(colour("splash_mark"), pixel("launch", kWidth / 2, kHeight / 2)));
+    EXPECT_TRUE(gltest::near(colour("splash_back"), pixel("launch", kWidth / 2, kHeight / 8)));
+}
+
+TEST_F(HostRun, TheFadesMiddleFrameLiesBetweenSplashAndSceneThirtySeven) {
+    const uint32_t middle = pixel("fade", kWidth / 2, kHeight / 8);
+    const uint32_t splash = colour("splash_back");
+    EXPECT_FALSE(gltest::near(splash, middle));
+    EXPECT_FALSE(gltest::near(colour("login_back"), middle));
+    // Towards the fade's black and back: every channel at most the splash's.
+    for (int c = 0; c < 3; ++c) EXPECT_LE(gltest::channel(middle, c), gltest::channel(splash, c)) << c;
+    EXPECT_GT(gltest::channel(middle, 2), 0) << "not yet all black";
+}
+
+TEST_F(HostRun, SceneThirtySevensColoursAtTheirLayoutPositionsAfterTheCheck) {
+    struct Probe {
+        float x, y;
+        const char* colour;
+    };
+    const Probe probes[] = {
+        {40, 480, "login_back"},      // background over the whole layout
+        {320, 240, "login_panel"},    // the panel
+        {160, 800, "login_mark"},     // the mark
+        {480, 800, "login_checked"},  // shown once the checks are over
+        {320, 1000, "lace"},          // the bar above the layout on a tall screen
+        {320, -40, "lace"},           // and below it
+    };
+    for (const Probe& probe : probes) {
+        int x = 0, y = 0;
+        layoutToFrame(probe.x, probe.y, &x, &y);
+        EXPECT_TRUE(gltest::near(colour(probe.colour), pixel("login_select", x, y)))
+            << probe.colour << " at " << probe.x << "," << probe.y;
+    }
+}

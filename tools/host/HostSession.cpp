@@ -1,0 +1,231 @@
+#include "HostSession.h"
+
+#include <jni.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "engine/base/Macros.h"
+#include "engine/gl/GLContext.h"
+#include "engine/gl/GLStateCache.h"
+#include "engine/gl/GLView.h"
+#include "engine/scene/Director.h"
+#include "engine/services/FileUtils.h"
+#include "net/qkNetManager.h"
+#include "net/qkResourceDownload.h"
+#include "shell/AppDelegate.h"
+#include "shell/platform/UpdateMgr.h"
+#include "shell/ui/UIMgr.h"
+#include "support/NginxServer.h"
+
+extern "C" jint JNI_OnLoad(JavaVM* vm, void* reserved);
+
+namespace kelvohost {
+
+namespace {
+
+int64_t wallSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string folderOf(std::string path) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+}  // namespace
+
+HostSession::HostSession(const HostOptions& options) : m_options(options), m_clock(wallSeconds()) {}
+
+HostSession::~HostSession() {
+    if (m_index) std::fclose(m_index);
+    engine::setLogHook(nullptr);
+    engine::setClock(nullptr);
+}
+
+bool HostSession::makeSurface(std::string& error) {
+    engine::GLContextConfig config;
+    config.width = m_options.width;
+    config.height = m_options.height;
+    m_context = engine::GLContext::create(config);
+    if (!m_context) {
+        error = "no GL context: " + engine::GLContext::lastError();
+        return false;
+    }
+    return true;
+}
+
+bool HostSession::start(std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code code;
+    const std::string out = folderOf(m_options.out);
+    // Every run starts as a fresh install: no writable files of an earlier run.
+    fs::remove_all(out + "writable", code);
+    fs::create_directories(out + "writable", code);
+    for (const fs::directory_entry& entry : fs::directory_iterator(out, code))
+        if (entry.path().extension() == ".png") fs::remove(entry.path(), code);
+    m_index = std::fopen((out + "index.txt").c_str(), "w");
+    if (!m_index) {
+        error = "cannot write " + out + "index.txt";
+        return false;
+    }
+    std::shared_ptr<FILE> log(std::fopen((out + "engine.log").c_str(), "w"), [](FILE* f) {
+        if (f) std::fclose(f);
+    });
+    if (log)
+        engine::setLogHook([log](const char* tag, const char* line) {
+            std::fprintf(log.get(), "%s: %s\n", tag ? tag : "", line ? line : "");
+            std::fflush(log.get());
+        });
+    engine::setClock(&m_clock);
+    if (!makeSurface(error)) return false;
+    engine::GLStateCache::invalidate();
+
+    // The package as the activity's assets: the ini files and script, the
+    // generated pictures, the local versions beside the content.
+    engine::FileUtils& files = engine::FileUtils::shared();
+    files.setWritablePath(out + "writable/");
+    files.setResourceRoot(folderOf(m_options.resources));
+    files.setSearchPaths({"", "content/", folderOf(m_options.pictures)});
+
+    // Debian's nginx on 127.0.0.1, as the downloader tests run it.
+    fs::create_directories(out + "nginx", code);
+    m_server.reset(new testsupport::NginxServer(out + "nginx/", folderOf(m_options.resources) + "content/"));
+    if (!m_server->running()) {
+        error = "the content server (nginx) did not start; see " + out + "nginx/error.log";
+        return false;
+    }
+    kelvo::UpdateMgr::setContentBaseUrl(m_server->url(""));
+
+    // No Java VM on this machine: the bridges' Java calls are quiet no-ops.
+    JNI_OnLoad(nullptr, nullptr);
+    kelvo::RendererInit(m_options.width, m_options.height);
+    return true;
+}
+
+bool HostSession::threadRunning() const {
+    if (qk::qkResourceDownload::getInstance()->IsRunning()) return true;
+    const int state = qk::qkNetManager::shareNetManager()->getState();
+    return state >= qk::kNetThreadStarted && state < qk::kNetClosed;
+}
+
+void HostSession::frame() {
+    const bool paced = threadRunning();
+    const auto begin = std::chrono::steady_clock::now();
+    m_clock.advanceSeconds(kFrameSeconds);
+    kelvo::RendererDrawFrame();
+    m_context->swapBuffers();
+    ++m_frames;
+    if (paced) {
+        ++m_pacedFrames;
+        std::this_thread::sleep_until(begin + std::chrono::microseconds(static_cast<int64_t>(kFrameSeconds * 1e6)));
+    }
+}
+
+void HostSession::toFrame(float x, float y, float* fx, float* fy) const {
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    const engine::Size design = view->getDesignResolutionSize();
+    const engine::Rect& port = view->getViewPortRect();
+    *fx = x * view->getScaleX() + port.origin.x;
+    *fy = (design.height - y) * view->getScaleY() + port.origin.y;
+}
+
+void HostSession::press(float x1, float y1, float x2, float y2, long moves) {
+    float x = 0, y = 0;
+    toFrame(x1, y1, &x, &y);
+    kelvo::RendererTouchesBegin(0, x, y);
+    frame();
+    for (long i = 1; i <= moves; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(moves);
+        toFrame(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t, &x, &y);
+        const int id = 0;
+        kelvo::RendererTouchesMove(1, &id, &x, &y);
+        frame();
+    }
+    kelvo::RendererTouchesEnd(0, x, y);
+    frame();
+}
+
+bool HostSession::shot(const std::string& name, std::string& error) {
+    char file[96];
+    std::snprintf(file, sizeof file, "%03zu_%s.png", m_shots.size() + 1, name.c_str());
+    const std::string path = folderOf(m_options.out) + file;
+    if (!m_context->savePNG(path)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    m_shots.push_back(file);
+    std::fprintf(m_index, "%s %s %ld %.3f %d\n", file, name.c_str(), m_frames, gameSeconds(),
+                 kelvo::UIMgr::GetInstance()->GetCurrentSceneType());
+    std::fflush(m_index);
+    return true;
+}
+
+bool HostSession::run(const Command& command, std::string& error) {
+    switch (command.op) {
+    case Op::Frames:
+        for (long i = 0; i < command.count; ++i) frame();
+        return true;
+    case Op::Wait: {
+        const long count = std::lround(command.seconds / kFrameSeconds);
+        for (long i = 0; i < count; ++i) frame();
+        return true;
+    }
+    case Op::UntilScene: {
+        kelvo::UIMgr* ui = kelvo::UIMgr::GetInstance();
+        const long limit = std::lround(command.seconds / kFrameSeconds);
+        for (long i = 0; i <= limit; ++i) {
+            if (ui->GetCurrentSceneType() == command.scene && ui->IsCurrentSceneStable()) return true;
+            if (i < limit) frame();
+        }
+        char text[128];
+        std::snprintf(text, sizeof text, "line %d: scene %d not reached in %g s (current %d)", command.line,
+                      command.scene, command.seconds, ui->GetCurrentSceneType());
+        error = text;
+        return false;
+    }
+    case Op::Touch: press(command.x1, command.y1, command.x1, command.y1, 0); return true;
+    case Op::Drag:
+        press(command.x1, command.y1, command.x2, command.y2,
+              std::max(1L, std::lround(command.seconds / kFrameSeconds)));
+        return true;
+    case Op::KeyBack:
+        kelvo::RendererKeyDown(kelvo::kKeyCodeBack);
+        frame();
+        return true;
+    case Op::Text:
+        kelvo::RendererInsertText(command.text.c_str());
+        frame();
+        return true;
+    case Op::Background: kelvo::RendererPause(); return true;
+    case Op::Foreground: kelvo::RendererResume(); return true;
+    case Op::LoseContext:
+        // The old context goes with its GL names, as a phone's does.
+        m_context.reset();
+        if (!makeSurface(error)) return false;
+        kelvo::RendererInit(m_options.width, m_options.height);
+        frame();
+        return true;
+    case Op::Shot: return shot(command.text, error);
+    }
+    return true;
+}
+
+std::vector<std::string> TouchedStubClasses(const std::vector<std::string>& journal) {
+    std::set<std::string> classes;
+    for (const std::string& line : journal) {
+        // "Class::method ..." or a free function's "Name ...".
+        size_t end = line.find("::");
+        if (end == std::string::npos) end = line.find(' ');
+        if (end == std::string::npos) end = line.size();
+        if (end > 0) classes.insert(line.substr(0, end));
+    }
+    return std::vector<std::string>(classes.begin(), classes.end());
+}
+
+}  // namespace kelvohost
