@@ -15,6 +15,8 @@
 #include "shell/platform/UpdateMgr.h"
 #include "shell/screens/LoginSelectPlaceholder.h"
 #include "shell/ui/UIMgr.h"
+#include "shell/ui/WaitingLayer.h"
+#include "shell/ui/WaitingMgr.h"
 #include "stubs/StubJournal.h"
 #include "support/EngineTest.h"
 #include "support/GLTestSupport.h"
@@ -23,6 +25,9 @@
 FORMULA_TEST_ENVIRONMENT()
 
 namespace {
+
+// The resource check's system wait (event 1) is on.
+bool systemWait() { return kelvo::CWaitingMgr::GetInstance()->GetWaitingEvents().count(1) > 0; }
 
 class LaunchTest : public enginetest::EngineFixture {
 protected:
@@ -77,18 +82,18 @@ TEST_F(LaunchTest, WaitsThenFadesToSceneThirtySevenRecordedAsCurrent) {
     EXPECT_TRUE(ui->GetSceneStack().empty());
     EXPECT_EQ(scene37, ui->GetCurrentSceneObject());
     EXPECT_FALSE(ui->IsCurrentSceneStable());
-    EXPECT_FALSE(stubs::journalHas("CWaitingMgr::onRequestedSysMsg"));
+    EXPECT_FALSE(systemWait());
 
     run(0.45f);
     EXPECT_FALSE(ui->IsCurrentSceneStable()) << "still fading";
-    EXPECT_FALSE(stubs::journalHas("CWaitingMgr::onRequestedSysMsg"));
+    EXPECT_FALSE(systemWait());
     run(0.1f);
     EXPECT_EQ(scene37, director()->getRunningScene());
     EXPECT_TRUE(ui->IsCurrentSceneStable());
     EXPECT_EQ(37, ui->GetCurrentSceneType());
     // The end of its enter transition: the check, then login state 1.
-    EXPECT_TRUE(stubs::journalHas("CWaitingMgr::setWaitingTextType 1"));
-    EXPECT_TRUE(stubs::journalHas("CWaitingMgr::onRequestedSysMsg"));
+    EXPECT_EQ(1, kelvo::CWaitingMgr::GetInstance()->GetWaitingLayer()->GetTextType());
+    EXPECT_TRUE(systemWait());
     EXPECT_EQ(kelvo::UpdateMgr::LOGIN_OPENED, Singleton<kelvo::UpdateMgr>::getObject()->getLoginState());
 }
 

@@ -13,6 +13,7 @@
 #include "shell/text/IniMgr.h"
 #include "shell/text/StringMgr.h"
 #include "net/qkNetManager.h"
+#include "shell/screens/SceneFactory.h"
 #include "shell/ui/PreloadMgr.h"
 #include "shell/ui/UIMgr.h"
 #include "shell/ui/WaitingLayer.h"
@@ -98,6 +99,11 @@ protected:
         EngineFixture::SetUp();
         writeFiles(m_folders.resources());
         m_tips.emplace();
+        // The rules look only at the scene's number: plain scenes stand in
+        // for the screens of those numbers, which would start work of their own.
+        kelvo::CMySceneFactory::SetCreator(25, [] { return plain(25); });
+        kelvo::CMySceneFactory::SetCreator(31, [] { return plain(31); });
+        kelvo::CMySceneFactory::SetCreator(37, [] { return plain(37); });
         kelvo::CWaitingMgr::Release();
         qk::qkNetManager::purgeShareNetManager();
         navtest::start({17});
@@ -107,10 +113,12 @@ protected:
         qk::qkNetManager::purgeShareNetManager();
         kelvo::CWaitingMgr::Release();
         kelvo::UIMgr::GetInstance()->SetCurrentSceneObject(nullptr);
+        for (int id : {25, 31, 37}) kelvo::CMySceneFactory::SetCreator(id, nullptr);
         m_tips.reset();
         reload();
         EngineFixture::TearDown();
     }
+    static kelvo::QMyScene* plain(int id) { return kelvo::PlaceholderScene::create(id, "stand-in"); }
     testsupport::ScopedFileFolders m_folders;
     std::optional<tiptest::TipStage> m_tips;
 };
