@@ -1,11 +1,21 @@
-// Stateless copy helpers of the game records, mixed into the libraries.
+// Stateless helpers mixed into the libraries and screens: copies of the game
+// records, random texts of the text table, TTF titles at layout positions.
 #pragma once
+
+#include <string>
+
+namespace engine {
+class LabelTTF;
+class Node;
+struct Color3B;
+}  // namespace engine
 
 namespace kelvo {
 
 class BagDB;
 class HeroDB;
 class PVPListDB;
+class QMyLayer;
 
 class GameCommonFun {
 public:
@@ -17,6 +27,14 @@ public:
     static void copyBtoA(HeroDB* a, const HeroDB* b);
     // Every field of the source room record into the destination.
     static void copyPvplistAtoB(PVPListDB* a, const PVPListDB* b);
+    // out := the text of prefix followed by n ("%s%d"), n drawn from 1 to the
+    // number the text of countKey holds.
+    static void RandomStrMethod(const char* countKey, const char* prefix, std::string& out);
+    // A TTF label of the game font in the size and colour, at the position of
+    // the section's node (which goes onto the layer), added to the parent.
+    // Null when no font loads.
+    static engine::LabelTTF* CreateTTFStr(engine::Node* parent, const char* section, const char* text,
+                                          const engine::Color3B& colour, float size, QMyLayer* layer);
 };
 
 }  // namespace kelvo

@@ -2,11 +2,15 @@
 // placeholder that stands for a screen not built yet.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "engine/base/Array.h"
 #include "qkCore/draw/DrawTestSupport.h"
+#include "shell/screens/MainMenuScene.h"
+#include "shell/screens/OtherScene.h"
 #include "shell/screens/SceneFactory.h"
+#include "shell/screens/SettingScene.h"
 #include "text/qkTextLabel.h"
 
 using kelvo::CMySceneFactory;
@@ -81,6 +85,17 @@ const char* const kNames[kelvo::kSceneIdCount] = {
 
 class SceneFactoryTest : public drawtest::DrawTest {};
 
+// The screens built so far, each with the test of its class.
+template <class Scene>
+bool is(kelvo::QMyScene* scene) {
+    return dynamic_cast<Scene*>(scene) != nullptr;
+}
+const std::map<int, bool (*)(kelvo::QMyScene*)> kBuilt = {
+    {2, is<kelvo::SettingScene>},
+    {3, is<kelvo::OtherScene>},
+    {25, is<kelvo::MainMenuScene>},
+};
+
 }  // namespace
 
 TEST_F(SceneFactoryTest, EveryIdItsClassAndTheIdsWithoutAScene) {
@@ -93,6 +108,10 @@ TEST_F(SceneFactoryTest, EveryIdItsClassAndTheIdsWithoutAScene) {
             continue;
         }
         EXPECT_STREQ(kNames[id], CMySceneFactory::GetSceneClassName(id)) << id;
+        if (const auto built = kBuilt.find(id); built != kBuilt.end()) {
+            EXPECT_TRUE(built->second(scene)) << id << " is its own class";
+            continue;
+        }
         auto* placeholder = dynamic_cast<PlaceholderScene*>(scene);
         ASSERT_NE(nullptr, placeholder) << id;
         EXPECT_EQ(id, placeholder->GetSceneId());
