@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Classes/shell/screens/ScreenTestSupport.h"
+#include "qkCore/draw/DrawTestSupport.h"
 #include "actor/qkFlashActorLib.h"
 #include "engine/services/SaveWriter.h"
 #include "engine/sprites/TextureCache.h"
@@ -119,7 +120,9 @@ TEST_F(LoadingTest, WithoutDataItCreepsAboutOnceASecondAndWaitsAtHundredWithoutT
         if (rise == 0) continue;
         EXPECT_GE(rise, 1) << "frame " << i;
         EXPECT_LE(rise, 5) << "frame " << i;
-        if (layer->GetPercent() < 100) EXPECT_EQ(0, static_cast<int>(rise * 1000) % 1000) << "whole steps";
+        if (layer->GetPercent() < 100) {
+            EXPECT_EQ(0, static_cast<int>(rise * 1000) % 1000) << "whole steps";
+        }
         EXPECT_GE(framesSinceRise, 11) << "more than 1000 ms between rises, frame " << i;
         framesSinceRise = 0;
         last = layer->GetPercent();

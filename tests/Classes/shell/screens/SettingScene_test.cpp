@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Classes/shell/screens/ScreenTestSupport.h"
+#include "qkCore/draw/DrawTestSupport.h"
 #include "device/qkSound.h"
 #include "engine/input/Control.h"
 #include "engine/input/Keypad.h"
