@@ -37,8 +37,9 @@ TEST_F(LoginDriverTest, TryActionByStatusActionRoleAndScene) {
         {0, 0, 0, 31, {"NetRequestQueryEntry::request ann, pw"}, 1},
         {0, 3, 7, 17, {"NetRequestQueryEntry::request ann, pw"}, 1},
         {1, 0, 0, 31, {"TipBox gate busy, false"}, 1},
-        {4, 0, 7, 31, {"at 25, 0, 0 back 31"}, 4},
-        {4, 0, 7, 37, {"at 25, 0, 0 back 37"}, 4},
+        // The loading screen asks for the missions as it is built.
+        {4, 0, 7, 31, {"NetMissionGetMission::request", "at 25, 0, 0 back 31"}, 4},
+        {4, 0, 7, 37, {"NetMissionGetMission::request", "at 25, 0, 0 back 37"}, 4},
         {4, 0, 7, 17, {"TipBox ready, false"}, 4},
         {4, 0, 0, 31, {"NetEntryGame::request ann, pw, false"}, 4},
         {4, 1, 7, 31, {"NetRegisterUser::request ann, pw, ann@mail"}, 4},
@@ -91,7 +92,7 @@ TEST_F(LoginDriverTest, EnteringWithARoleOnTheLoginSceneLoadsTheFightSave) {
     navtest::start({31});
     game()->TryAction(0, "ann", "pw", nullptr, nullptr);
     EXPECT_EQ(305, fight->GetGateFootPrint()) << "the role's fight save is read";
-    EXPECT_EQ((Lines{"at 25, 0, 0 back 31"}), effects()) << "no new account check";
+    EXPECT_EQ((Lines{"NetMissionGetMission::request", "at 25, 0, 0 back 31"}), effects()) << "no new account check";
     fight->SetGateFootPrint(-1);
 }
 
