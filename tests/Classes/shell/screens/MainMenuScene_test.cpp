@@ -305,4 +305,6 @@ TEST_F(LoadingTest, TipsAreTextRotatingEveryFiveSecondsAndTheScreenDraws) {
     EXPECT_EQ(0, game()->getReceiveDataNum()) << "the count starts afresh";
     EXPECT_FALSE(game()->getReceiveOk());
     EXPECT_TRUE(gltest::near(kFlagColour, probe(director()->getRunningScene(), 60, 900)));
+    EXPECT_EQ(0, static_cast<kelvo::QMyScene*>(director()->getRunningScene())->GetTopLayerMask()) << "no bar, no guide";
+    EXPECT_TRUE(layer->ccTouchBegan(nullptr, nullptr)) << "nothing behind it reacts";
 }

@@ -135,13 +135,15 @@ TEST_F(SettingTest, TogglesReplaceTheirItemsAndWriteTheDocument) {
             ASSERT_EQ(1u, before.size());
             EXPECT_TRUE(named(scene, wasOn ? open : close).empty());
             events.ids.clear();
+            before[0]->retain();
             static_cast<engine::MenuItem*>(before[0])->activate();
             step(0);
             EXPECT_EQ(wasOn ? 0 : 1, CUserSetting::GetInstance()->GetInt(c.key));
             EXPECT_TRUE(named(scene, wasOn ? close : open).empty()) << "the pressed item went";
             const std::vector<engine::Node*> after = named(scene, wasOn ? open : close);
             ASSERT_EQ(1u, after.size());
-            EXPECT_EQ(before[0]->getParent() == nullptr, true);
+            EXPECT_EQ(nullptr, before[0]->getParent());
+            before[0]->release();
             const engine::Size size = after[0]->getContentSize();
             const engine::Point centre = after[0]->convertToWorldSpace(engine::Point(size.width / 2, size.height / 2));
             EXPECT_TRUE(gltest::near(wasOn ? kOpenColour : kCloseColour, probe(scene, centre.x, centre.y)));
