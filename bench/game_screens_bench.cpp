@@ -23,6 +23,7 @@
 #include "engine/sprites/Image.h"
 #include "engine/text/FontRenderer.h"
 #include "shell/text/IniMgr.h"
+#include "shell/text/Utility.h"
 #include "shell/ui/QMyScene.h"
 #include "shell/ui/UIMgr.h"
 #include "shell/screens/MainMenuScene.h"
@@ -147,12 +148,11 @@ void runFrames(benchmark::State& state, int sceneType, Check check) {
 }
 
 template <class Wanted>
-Wanted* findIn(engine::Node* node) {
-    if (!node) return nullptr;
-    if (auto* hit = dynamic_cast<Wanted*>(node)) return hit;
-    if (engine::Array* children = node->getChildren())
-        for (unsigned int i = 0; i < children->count(); ++i)
-            if (Wanted* hit = findIn<Wanted>(static_cast<engine::Node*>(children->objectAtIndex(i)))) return hit;
+Wanted* findIn(engine::Node* root) {
+    std::vector<engine::Node*> all;
+    GetNodeAllChild(root, all);
+    for (engine::Node* node : all)
+        if (auto* hit = dynamic_cast<Wanted*>(node)) return hit;
     return nullptr;
 }
 

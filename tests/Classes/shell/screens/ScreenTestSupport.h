@@ -27,6 +27,7 @@
 #include "shell/platform/UserSetting.h"
 #include "shell/text/IniMgr.h"
 #include "shell/text/StringMgr.h"
+#include "shell/text/Utility.h"
 #include "shell/ui/UIMgr.h"
 #include "stubs/StubJournal.h"
 #include "text/qkTextLabel.h"
@@ -112,17 +113,23 @@ protected:
     // The first node of the class anywhere under root.
     template <class Wanted>
     static Wanted* find(engine::Node* root) {
-        if (!root) return nullptr;
-        if (auto* hit = dynamic_cast<Wanted*>(root)) return hit;
-        if (engine::Array* children = root->getChildren())
-            for (unsigned int i = 0; i < children->count(); ++i)
-                if (Wanted* hit = find<Wanted>(static_cast<engine::Node*>(children->objectAtIndex(i)))) return hit;
+        for (engine::Node* node : all(root))
+            if (auto* hit = dynamic_cast<Wanted*>(node)) return hit;
         return nullptr;
+    }
+    // Root and everything under it, depth first.
+    static std::vector<engine::Node*> all(engine::Node* root) {
+        std::vector<engine::Node*> out;
+        GetNodeAllChild(root, out);
+        return out;
     }
     // Every node under root whose layout section is the name.
     static std::vector<engine::Node*> named(engine::Node* root, const std::string& section) {
         std::vector<engine::Node*> out;
-        collect(root, section, out);
+        for (engine::Node* node : all(root)) {
+            const char* name = kelvo::UIMgr::GetInstance()->GetNodeConfig(node->id());
+            if (name && section == name) out.push_back(node);
+        }
         return out;
     }
     // A touch down and up at a design point (the frame shows it at a tenth).
@@ -163,16 +170,6 @@ protected:
 
     kelvo::NetInGame* m_facade = nullptr;
     std::unique_ptr<nettest::ScriptedServer> m_server;
-
-private:
-    static void collect(engine::Node* node, const std::string& section, std::vector<engine::Node*>& out) {
-        if (!node) return;
-        const char* name = kelvo::UIMgr::GetInstance()->GetNodeConfig(node->id());
-        if (name && section == name) out.push_back(node);
-        if (engine::Array* children = node->getChildren())
-            for (unsigned int i = 0; i < children->count(); ++i)
-                collect(static_cast<engine::Node*>(children->objectAtIndex(i)), section, out);
-    }
 };
 
 }  // namespace screentest
