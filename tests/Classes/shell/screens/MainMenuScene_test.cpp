@@ -17,6 +17,7 @@
 #include "engine/sprites/TextureCache.h"
 #include "fight/model/FightMgr.h"
 #include "net/data/MaterialData.h"
+#include "net/data/SkillTree.h"
 #include "net/data/TableCache.h"
 #include "net/messages/NetUpdate.h"
 #include "shell/screens/MainMenuScene.h"
@@ -209,6 +210,41 @@ TEST_F(LoadingTest, ModesByPassGuideAndSavedFight) {
         EXPECT_EQ(c.effects, effects) << c.name;
         EXPECT_EQ(c.assess, game()->canShowAssess()) << c.name;
     }
+}
+
+TEST_F(LoadingTest, TheTableAndStorageRepliesLetItGoOn) {
+    if (!m_context) return;
+    kelvo::skillTree tree;
+    kelvo::skillData skills{&tree};
+    kelvo::skillCost costs{&tree};
+    kelvo::MaterialData materials;
+    stubs::setAnswer("GameSingleton::getSkillData", static_cast<void*>(&skills));
+    stubs::setAnswer("GameSingleton::getSkillCost", static_cast<void*>(&costs));
+    stubs::setAnswer("GameSingleton::getMaterialData", static_cast<void*>(&materials));
+    nettest::ServerConn link = openLink();
+    qk::qkNetManager* net = qk::qkNetManager::shareNetManager();
+    game()->setCurPassId(10000);
+    MainMenuLayer* layer = loading();
+    ASSERT_NE(nullptr, layer);
+    layer->retain();
+    // Every table is current: each answer repeats the version asked with.
+    for (int i = 0; i < kelvo::NetUpdate::kKeyCount; ++i) {
+        const nettest::ClientMessage asked = next(link);
+        ASSERT_EQ("gamelogic.main.update", asked.route);
+        ASSERT_TRUE(link.send(nettest::responsePackage(asked.id, std::string(asked.body.begin(), asked.body.end()))));
+    }
+    ASSERT_TRUE(nettest::pumpUntil(*net, [&] { return game()->getReceiveDataNum() == 1; })) << "the tables";
+    for (int i = 0; i < 40; ++i) frame();
+    EXPECT_TRUE(journalOf({"NetGateMonster"}).empty()) << "the storage is still to come";
+    EXPECT_FALSE(layer->IsReady());
+    const nettest::ClientMessage storage = next(link);
+    ASSERT_EQ("gamelogic.main.getHeroLib", storage.route);
+    ASSERT_TRUE(link.send(nettest::responsePackage(storage.id, R"({"heros":[]})")));
+    ASSERT_TRUE(nettest::pumpUntil(*net, [&] { return game()->getReceiveDataNum() == 2; }));
+    for (int i = 0; i < 60 && journalOf({"NetGateMonster"}).empty(); ++i) frame();
+    EXPECT_EQ(Lines{"NetGateMonster::request 10001, 0, 0"}, journalOf({"NetGateMonster"}));
+    EXPECT_EQ("100/", layer->GetShownNumber());
+    layer->release();
 }
 
 TEST_F(LoadingTest, WorldMapComesAfterTheFivePreloadStepsInOrder) {

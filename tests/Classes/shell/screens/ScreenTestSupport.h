@@ -159,13 +159,17 @@ protected:
         mgr->onLogined();
         return c;
     }
-    // The next request written to the link ("route body").
-    static std::string written(nettest::ServerConn& c) {
+    // The next request written to the link (one is written per dispatch).
+    static nettest::ClientMessage next(nettest::ServerConn& c) {
         qk::qkNetManager::shareNetManager()->dispatch();
         std::vector<uint8_t> raw;
-        if (!c.readPackageOfType(qk::kPackageData, raw)) return "none";
-        const nettest::ClientMessage m = nettest::parseClientMessage(raw);
-        return m.route + " " + std::string(m.body.begin(), m.body.end());
+        if (!c.readPackageOfType(qk::kPackageData, raw)) return {};
+        return nettest::parseClientMessage(raw);
+    }
+    // The same as "route body".
+    static std::string written(nettest::ServerConn& c) {
+        const nettest::ClientMessage m = next(c);
+        return m.type < 0 ? "none" : m.route + " " + std::string(m.body.begin(), m.body.end());
     }
 
     kelvo::NetInGame* m_facade = nullptr;
