@@ -1,14 +1,21 @@
-// Stateless helpers mixed into the libraries and screens: copies of the
-// game records, a random text of the text table.
+// Stateless helpers mixed into the libraries and screens: copies of the game
+// records, random texts of the text table, TTF titles at layout positions.
 #pragma once
 
 #include <string>
+
+namespace engine {
+class LabelTTF;
+class Node;
+struct Color3B;
+}  // namespace engine
 
 namespace kelvo {
 
 class BagDB;
 class HeroDB;
 class PVPListDB;
+class QMyLayer;
 
 class GameCommonFun {
 public:
@@ -24,6 +31,11 @@ public:
     // text of countKey (qk_randomRangei); a count below 1 (or no number)
     // gives "" and draws nothing. Both ids name texts of the text table.
     static void RandomStrMethod(const char* countKey, const char* prefix, std::string& out);
+    // A TTF label of the game font in the size and colour, at the position of
+    // the section's node (which goes onto the layer), added to the parent.
+    // Null when no font loads.
+    static engine::LabelTTF* CreateTTFStr(engine::Node* parent, const char* section, const char* text,
+                                          const engine::Color3B& colour, float size, QMyLayer* layer);
 };
 
 }  // namespace kelvo

@@ -324,6 +324,9 @@ public:
     // 0 without unfinished gates; the footprint when it is one of them; else
     // the first.
     int GetReloadPassId();
+    // The first of the guide gates 10001 to 10004 among the unfinished ones;
+    // 0 when none.
+    int GetUnFinGuidePassId();
 
     // ---- result and revival ----
     // Raises the own hp to its effective maximum; true when it changed.

@@ -11,6 +11,11 @@
 
 #include "base/qkCString.h"
 #include "engine/base/Object.h"
+#include "engine/base/Selectors.h"
+
+namespace engine {
+class Menu;
+}
 
 namespace kelvo {
 
@@ -46,6 +51,22 @@ public:
     // false when either could not be handed over. A failed write logs one
     // line on the writer's thread.
     bool SaveFile();
+
+    // ---- the settings controls ----
+    // The volume sliders "SettingMusicSlider" and "SettingSoundSlider" onto
+    // the menu's parent at the menu's touch priority, then the three effect
+    // toggles into the menu, each named after its setting's state.
+    void AddEffectSettingUI(engine::Menu* menu);
+    // A slider's value, truncated, becomes the volume setting; saved at once.
+    void OnMusicChange(engine::Object* sender, unsigned int event);
+    void OnSoundChange(engine::Object* sender, unsigned int event);
+    void OnSwitchSkillConfirm(engine::Object* sender);
+    void OnSwitchSkillEffect(engine::Object* sender);
+    // Also tells a running fight (event 12).
+    void OnSwitchSceneEffect(engine::Object* sender);
+    // Flips the key's setting, saves, and replaces the menu-item sender by
+    // baseName + "Close" (now on) or "Open" (now off) with the same handler.
+    void SwitchSetting(engine::Object* sender, int key, const char* baseName, engine::SEL_MenuHandler handler);
 
     int GetBoundUserId() const { return m_userId; }
     const qk::qkCString& GetGlobalFileName() const { return m_globalFile; }

@@ -1,6 +1,9 @@
 #include "shell/screens/SceneFactory.h"
 
 #include "shell/screens/LoginSelectPlaceholder.h"
+#include "shell/screens/MainMenuScene.h"
+#include "shell/screens/OtherScene.h"
+#include "shell/screens/SettingScene.h"
 #include "shell/screens/WaitingScene.h"
 #include "shell/ui/UIMgr.h"
 #include "text/qkTextLabel.h"
@@ -16,12 +19,17 @@ struct SceneEntry {
     QMyScene* (*create)();
 };
 
+template <class Scene>
+QMyScene* make() {
+    return Scene::create();
+}
+
 // Ids 18 and 40 have no scene.
 constexpr SceneEntry kScenes[] = {
     {0, "IllustratedHeroScene", nullptr},
     {1, "IllustratedInfoScene", nullptr},
-    {2, "SettingScene", nullptr},
-    {3, "OtherScene", nullptr},
+    {2, "SettingScene", make<SettingScene>},
+    {3, "OtherScene", make<OtherScene>},
     {4, "AchievementScene", nullptr},
     {5, "FriendScene", nullptr},
     {6, "SupportScene", nullptr},
@@ -43,7 +51,7 @@ constexpr SceneEntry kScenes[] = {
     {22, "WorldBossExtraScene", nullptr},
     {23, "UIHeroUpdateScene", nullptr},
     {24, "UIHeroInfoScene", nullptr},
-    {25, "MainMenuScene", nullptr},
+    {25, "MainMenuScene", make<MainMenuScene>},
     {26, "StorageScene", nullptr},
     {27, "UIHeroTeamInfoScene", nullptr},
     {28, "UIResolveScene", nullptr},

@@ -2,12 +2,16 @@
 // placeholder that stands for a screen not built yet.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "engine/base/Array.h"
 #include "qkCore/draw/DrawTestSupport.h"
 #include "shell/screens/LoginSelectPlaceholder.h"
+#include "shell/screens/MainMenuScene.h"
+#include "shell/screens/OtherScene.h"
 #include "shell/screens/SceneFactory.h"
+#include "shell/screens/SettingScene.h"
 #include "shell/screens/WaitingScene.h"
 #include "text/qkTextLabel.h"
 
@@ -91,6 +95,17 @@ bool isBuiltScreen(int id, kelvo::QMyScene* scene) {
 
 class SceneFactoryTest : public drawtest::DrawTest {};
 
+// The screens built so far, each with the test of its class.
+template <class Scene>
+bool is(kelvo::QMyScene* scene) {
+    return dynamic_cast<Scene*>(scene) != nullptr;
+}
+const std::map<int, bool (*)(kelvo::QMyScene*)> kBuilt = {
+    {2, is<kelvo::SettingScene>},
+    {3, is<kelvo::OtherScene>},
+    {25, is<kelvo::MainMenuScene>},
+};
+
 }  // namespace
 
 TEST_F(SceneFactoryTest, EveryIdItsClassAndTheIdsWithoutAScene) {
@@ -106,6 +121,10 @@ TEST_F(SceneFactoryTest, EveryIdItsClassAndTheIdsWithoutAScene) {
         if (id == kelvo::LoginSelectPlaceholder::kSceneId) {
             // Its own stand-in: it starts the resource check.
             EXPECT_NE(nullptr, dynamic_cast<kelvo::LoginSelectPlaceholder*>(scene));
+            continue;
+        }
+        if (const auto built = kBuilt.find(id); built != kBuilt.end()) {
+            EXPECT_TRUE(built->second(scene)) << id << " is its own class";
             continue;
         }
         if (isBuiltScreen(id, scene)) continue;
