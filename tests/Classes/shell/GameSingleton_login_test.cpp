@@ -93,7 +93,7 @@ TEST_F(LoginDriverTest, EnteringWithARoleOnTheLoginSceneLoadsTheFightSave) {
     navtest::start({31});
     game()->TryAction(0, "ann", "pw", nullptr, nullptr);
     EXPECT_EQ(305, fight->GetGateFootPrint()) << "the role's fight save is read";
-    EXPECT_EQ((Lines{"NetMissionGetMission::request", "at 25, 0, 0 back 31"}), effects()) << "no new account check";
+    EXPECT_EQ((Lines{"at 25, 0, 0 back 31"}), effects()) << "no new account check";
     fight->SetGateFootPrint(-1);
 }
 

@@ -22,6 +22,7 @@
 #include "shell/platform/CredentialStore.h"
 #include "shell/platform/PlatBridge.h"
 #include "shell/platform/UserSetting.h"
+#include "shell/screens/SceneFactory.h"
 #include "shell/text/KeywordMgr.h"
 #include "shell/ui/WaitingMgr.h"
 #include "support/TestSupport.h"
@@ -130,9 +131,15 @@ protected:
         testsupport::writeFile(m_folders.writable() + "ini/keywords.ini", "badword\n");
         kelvo::CUserSetting::Release();
         kelvo::CFightMgr::GetInstance()->SetGateFootPrint(-1);
+        // The reply opens the loading screen; a plain scene of its number
+        // stands in, so that only the reply's own effects show.
+        kelvo::CMySceneFactory::SetCreator(25, [] () -> kelvo::QMyScene* {
+            return kelvo::PlaceholderScene::create(25, "stand-in");
+        });
         c = open();
     }
     void TearDown() override {
+        kelvo::CMySceneFactory::SetCreator(25, nullptr);
         kelvo::CFightMgr* fight = kelvo::CFightMgr::GetInstance();
         fight->SetFightMode(1);
         fight->SetActMode(0);

@@ -21,6 +21,7 @@
 #include "net/data/TableCache.h"
 #include "net/messages/NetUpdate.h"
 #include "shell/screens/MainMenuScene.h"
+#include "shell/text/StringMgr.h"
 
 using kelvo::MainMenuLayer;
 using screentest::Lines;
@@ -39,6 +40,8 @@ protected:
                "[RatingSystemFlag]\nNodeType=1\nValue=pic/flag.png\nx=60\ny=900\nAnchorType=5\n"
                "[tipIcon]\nNodeType=1\nValue=pic/tip.png\n";
     }
+    // One hint, so the draw is known; a test rewrites it to see it change.
+    std::string texts() const override { return "STR_LOADING_COUNT=1\nSTR_LOADING_R1=Tip %s %d 100%\n"; }
     std::vector<Picture> pictures() const override {
         return {{"pic/spin.png", 200, 200, 200},
                 {"pic/num.png", 255, 255, 255},
@@ -325,19 +328,18 @@ TEST_F(LoadingTest, AChangedServerForcesEveryTableAndSlowsTheSteps) {
 TEST_F(LoadingTest, TipsAreTextRotatingEveryFiveSecondsAndTheScreenDraws) {
     if (!m_context) return;
     // Printf directives in a text are shown, never used.
-    stubs::setAnswer("GameCommonFun::RandomStrMethod", "Tip %s %d 100%");
     game()->setCurPassId(10000);
     MainMenuLayer* layer = loading();
     ASSERT_NE(nullptr, layer);
     ASSERT_NE(nullptr, layer->GetTipLabel());
     EXPECT_EQ("Tip %s %d 100%", std::string(layer->GetTipLabel()->getString()));
-    EXPECT_EQ((Lines{"GameCommonFun::RandomStrMethod STR_LOADING_COUNT, STR_LOADING_R"}), journalOf({"GameCommonFun"}));
-    stubs::setAnswer("GameCommonFun::RandomStrMethod", "Second tip");
+    shelltest::putFile(m_folders.resources(), "ini/strRes.ini",
+                       "header\nSTR_LOADING_COUNT=1\nSTR_LOADING_R1=Second tip\n");
+    kelvo::CStringMgr::Instance()->Reload();
     for (int i = 0; i < 40; ++i) frame(0.1f);
     EXPECT_EQ("Tip %s %d 100%", std::string(layer->GetTipLabel()->getString())) << "4 s";
     for (int i = 0; i < 11; ++i) frame(0.1f);
     EXPECT_EQ("Second tip", std::string(layer->GetTipLabel()->getString())) << "after 5 s";
-    EXPECT_EQ(2u, journalOf({"GameCommonFun"}).size());
     EXPECT_EQ(0, game()->getReceiveDataNum()) << "the count starts afresh";
     EXPECT_FALSE(game()->getReceiveOk());
     EXPECT_TRUE(gltest::near(kFlagColour, probe(director()->getRunningScene(), 60, 900)));

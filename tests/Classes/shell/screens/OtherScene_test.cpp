@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Classes/shell/screens/ScreenTestSupport.h"
+#include "Classes/shell/ui/BoxTestSupport.h"
+#include "Classes/shell/ui/TipTestSupport.h"
 #include "analytics/MobClickCpp.h"
 #include "engine/input/Keypad.h"
 #include "qkCore/draw/DrawTestSupport.h"
 #include "shell/screens/OtherScene.h"
+#include "shell/screens/SceneFactory.h"
 #include "shell/screens/SettingScene.h"
 #include "shell/text/Utility.h"
 #include "shell/ui/CreateNode.h"
@@ -62,8 +66,20 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         if (!m_context) return;
+        m_tips.emplace();
+        // Logout opens scene 37, whose own screen would start the resource
+        // check: a plain scene of its number stands in.
+        kelvo::CMySceneFactory::SetCreator(37, []() -> kelvo::QMyScene* {
+            return kelvo::PlaceholderScene::create(37, "stand-in");
+        });
         home();
     }
+    void TearDown() override {
+        kelvo::CMySceneFactory::SetCreator(37, nullptr);
+        m_tips.reset();
+        ScreenTest::TearDown();
+    }
+    std::optional<tiptest::TipStage> m_tips;
     // The world map, then the hub pushed over it; a fresh journal.
     OtherLayer* home() {
         navtest::start({17});
@@ -82,7 +98,11 @@ protected:
     // What a press did: the journal's boxes, tips and announcement calls,
     // then an open dialog, then where the game went.
     Lines effects() {
-        Lines out = journalOf({"MsgBox", "TipBox", "CAnnouncementMgr", "AnnouncementLayer"});
+        Lines out;
+        for (const std::string& line : journalOf({"CAnnouncementMgr", "AnnouncementLayer"}))
+            if (line != "CAnnouncementMgr::CAnnouncementMgr") out.push_back(line);
+        for (const std::string& tip : tiptest::shown()) out.push_back(tip);
+        for (const std::string& box : boxtest::boxes()) out.push_back("MsgBox " + box);
         engine::Node* running = director()->getRunningScene();
         if (find<kelvo::setSignature>(running)) out.push_back("signature dialog");
         if (find<kelvo::AnnouncementLayer>(running)) out.push_back("announcements");
@@ -121,7 +141,7 @@ TEST_F(HubTest, EveryButtonByTouch) {
     const Case cases[] = {
         {"OtherBtnViewAnnouncement",
          nullptr,
-         {"CAnnouncementMgr::Reload", "CAnnouncementMgr::GetAnnouncement", "TipBox No news, true"}},
+         {"CAnnouncementMgr::Reload", "CAnnouncementMgr::GetAnnouncement", "Tip No news"}},
         {"OtherBtnViewAnnouncement",
          &announcement,
          {"CAnnouncementMgr::Reload", "CAnnouncementMgr::GetAnnouncement", "AnnouncementLayer::create",
@@ -129,8 +149,8 @@ TEST_F(HubTest, EveryButtonByTouch) {
         {"OtherBtnSetSignature", nullptr, {"signature dialog"}},
         {"OtherBtnSetting", nullptr, {"at 2, 0, 0 back 3"}},
         {"OtherBtnStaff", nullptr, {"at 58, 0, 0 back 3"}},
-        {"OtherBtnExchange_NoSocial", nullptr, {"MsgBox InputStardard, 31, Enter your code, null, 0, null"}},
-        {"OtherFeedback", nullptr, {"MsgBox Contact, 32, null, null, 0, null"}},
+        {"OtherBtnExchange_NoSocial", nullptr, {"MsgBox InputStardard, 31, Enter your code, , 0, null, false"}},
+        {"OtherFeedback", nullptr, {"MsgBox Contact, 32, , , 0, null, false"}},
         {"OtherBtnLogout", nullptr, {"at 37, 0, 0 back 3"}},
         {"BackBtn", nullptr, {"at 17, 0, 0 back -"}},
     };
