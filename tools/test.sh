@@ -5,7 +5,9 @@
 # and UBSan (warnings are errors there) that runs the whole suite again and
 # every fuzz target for FUZZ_SECONDS (default 20), then the tsan preset
 # (build-tsan/), which runs the whole suite under ThreadSanitizer with the
-# suppressions of tests/support/tsan.supp.
+# suppressions of tests/support/tsan.supp. Last the cross check
+# (tools/cross_check.sh): the replay tools built for AArch64 and run under
+# qemu-user must write the gcc build's traces.
 #   BUILD_DIR   the gcc build folder (default build); the sanitizer build is
 #               ASAN_BUILD_DIR (default <BUILD_DIR>-asan)
 #   SANITIZE=0  skips the sanitizer builds (a quick local run; CI never does)
@@ -39,3 +41,6 @@ cmake --build "$ASAN_BUILD" -j "$JOBS"
 cmake --preset tsan
 cmake --build --preset tsan -j "$JOBS"
 ctest --preset tsan -j "$JOBS" </dev/null
+
+# The fight on the phone's CPU: AArch64 replays against the gcc build's.
+./tools/cross_check.sh "$BUILD"
