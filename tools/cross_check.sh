@@ -90,7 +90,10 @@ if [ ! -f "$SYSROOT/.packages" ] || [ "$(cat "$SYSROOT/.packages")" != "$wanted"
             -o Dir::State::status="$APT/status" -o Dir::Cache="$APT/cache" -o APT::Architecture=arm64 \
             -o APT::Architectures::=arm64 -o APT::Install-Recommends=false "$@" </dev/null >>"$APT/log" 2>&1
     }
-    apt_private update || skip "the package archive cannot be reached (see $APT/log)"
+    # An unreachable archive is only a warning to apt-get update.
+    if ! apt_private update || ! ls "$APT"/lists/*_Packages* >/dev/null 2>&1; then
+        skip "the package archive cannot be reached (see $APT/log)"
+    fi
     apt_private -y install --download-only $PACKAGES || skip "the arm64 packages cannot be downloaded (see $APT/log)"
     for deb in "$APT"/cache/archives/*.deb; do
         name=$(basename "$deb" | cut -d_ -f1)
