@@ -121,9 +121,12 @@ built=$(date +%s)
 # A lost -ffp-contract=off shows here before any trace does: the fight's and
 # the formulas' objects (and the JSON reader of the server's fight data) hold
 # no fused multiply-add, scalar or vector.
+reader="$CROSS/build/libs/qkCore/CMakeFiles/qkCore.dir/net/qkJsonReader.cpp.o"
+[ -f "$reader" ] || fail "no $reader"
 objects=$(find "$CROSS/build/Classes/CMakeFiles/game.dir/fight" "$CROSS/build/Classes/CMakeFiles/game.dir/formulas" \
-    "$CROSS/build/libs/qkCore/CMakeFiles/qkCore.dir/net/qkJsonReader.cpp.o" -name '*.o')
+    -name '*.o' 2>/dev/null || true)
 [ -n "$objects" ] || fail "no fight objects in $CROSS/build"
+objects="$objects $reader"
 fused=""
 for object in $objects; do
     if aarch64-linux-gnu-objdump -d "$object" | grep -qwE 'fmadd|fmsub|fnmadd|fnmsub|fmla|fmls'; then
@@ -153,38 +156,51 @@ board_seed board --seed 20261226 "3 3 U; 5 5 U R; 0 0 D D R; 2 4 L L L U"
 board_kinds board --kinds 123451512341525123412345123545123542345142 "2 0 R R R R R R; 0 0 D D D"
 board_pvp board --pvp --seed 7 "3 3 U; 2 2 R R D; 4 0 U U U R"
 PAIRS
-failed=0
-xargs -P "$JOBS" -L 1 sh tools/cross_check.sh --pair <"$pairs" || failed=1
+xargs -P "$JOBS" -L 1 sh tools/cross_check.sh --pair <"$pairs" | tee "$OUT/pairs.log" || true
+passed=$(grep -c ': same trace' "$OUT/pairs.log" || true)
+failed=$(($(wc -l <"$pairs") - passed))
+
+# One check of the save, said in one line.
+check() {
+    if [ "$1" = 0 ]; then
+        passed=$((passed + 1))
+        echo "cross check: $2"
+    else
+        failed=$((failed + 1))
+        echo "cross check: FAILED: $2"
+    fi
+}
 
 # The save: the fight saved at swap 6 by one CPU resumes on the other to the
 # state the first had there, and both CPUs write the same save bytes.
 save_fixture=tests/fixtures/fight/three_groups.json
+runner() {
+    if [ "$1" = x86_64 ]; then
+        echo "$NATIVE_TOOLS/fight_replay/fight_replay"
+    else
+        echo "$QEMU $ARM_TOOLS/fight_replay/fight_replay"
+    fi
+}
 for cpu in x86_64 aarch64; do
     mkdir -p "$OUT/save_$cpu"
-    if [ $cpu = x86_64 ]; then run=""; tools=$NATIVE_TOOLS; else run=$QEMU; tools=$ARM_TOOLS; fi
-    $run "$tools/fight_replay/fight_replay" --save-dir "$OUT/save_$cpu" --state-at-swap 6 \
-        --state-out "$OUT/save_$cpu.state" --save-copy "$OUT/save_$cpu.data" --out "$OUT/save_$cpu.jsonl" \
-        "$save_fixture" 2>/dev/null || { echo "cross check: the saving run on $cpu failed"; failed=1; }
+    $(runner $cpu) --save-dir "$OUT/save_$cpu" --state-at-swap 6 --state-out "$OUT/save_$cpu.state" \
+        --save-copy "$OUT/save_$cpu.data" --out "$OUT/save_$cpu.jsonl" "$save_fixture" 2>/dev/null || true
 done
-cmp -s "$OUT/save_x86_64.data" "$OUT/save_aarch64.data" ||
-    { echo "cross check: the two CPUs write different saves at swap 6"; failed=1; }
+cmp -s "$OUT/save_x86_64.data" "$OUT/save_aarch64.data" && rc=0 || rc=1
+check "$rc" "both CPUs write the same save at swap 6"
 for cpu in x86_64 aarch64; do
-    if [ $cpu = x86_64 ]; then run=""; tools=$NATIVE_TOOLS; other=aarch64; else run=$QEMU; tools=$ARM_TOOLS; other=x86_64; fi
+    if [ $cpu = x86_64 ]; then other=aarch64; else other=x86_64; fi
     mkdir -p "$OUT/resume_$cpu"
-    cp "$OUT/save_$other.data" "$OUT/resume_$cpu/Fight_1.data"
-    $run "$tools/fight_replay/fight_replay" --save-dir "$OUT/resume_$cpu" --resume --state-out "$OUT/resume_$cpu.state" \
-        --out "$OUT/resume_$cpu.jsonl" "$save_fixture" 2>/dev/null || { echo "cross check: resuming on $cpu failed"; failed=1; }
-    if cmp -s "$OUT/save_$other.state" "$OUT/resume_$cpu.state"; then
-        echo "cross check: the save of $other resumes on $cpu to its state at swap 6"
-    else
-        echo "cross check: the save of $other resumes on $cpu to another state"
-        failed=1
-    fi
+    cp "$OUT/save_$other.data" "$OUT/resume_$cpu/Fight_1.data" 2>/dev/null || true
+    $(runner $cpu) --save-dir "$OUT/resume_$cpu" --resume --state-out "$OUT/resume_$cpu.state" \
+        --out "$OUT/resume_$cpu.jsonl" "$save_fixture" 2>/dev/null || true
+    cmp -s "$OUT/save_$other.state" "$OUT/resume_$cpu.state" && rc=0 || rc=1
+    check "$rc" "the save of $other resumes on $cpu to its state at swap 6"
 done
-cmp -s "$OUT/resume_x86_64.jsonl" "$OUT/resume_aarch64.jsonl" ||
-    { echo "cross check: the resumed fights go on differently"; failed=1; }
+cmp -s "$OUT/resume_x86_64.jsonl" "$OUT/resume_aarch64.jsonl" && rc=0 || rc=1
+check "$rc" "the resumed fights go on alike"
 
 finished=$(date +%s)
-echo "cross check: $(($built - started)) s to build, $(($finished - built)) s to check; traces in $OUT"
+echo "cross check: $((built - started)) s to build, $((finished - built)) s to check; traces in $OUT"
+echo "cross_check: $passed passed, $failed failed"
 [ "$failed" = 0 ] || fail "the AArch64 build does not replay as the x86-64 one"
-echo "cross check: passed"
