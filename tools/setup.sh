@@ -5,12 +5,15 @@ set -eu
 
 # clang, lld and the clang runtime (sanitizers, libFuzzer) serve the
 # sanitizer and fuzz builds of tools/test.sh, clang-format its format check;
-# pkg-config finds the libraries.
+# pkg-config finds the libraries. The AArch64 cross compiler and qemu-user
+# serve the cross check (tools/cross_check.sh), which downloads its arm64
+# libraries itself.
 PACKAGES="g++ cmake ninja-build ccache pkg-config python3 clang lld libclang-rt-14-dev clang-format \
 googletest libgtest-dev libgmock-dev libbenchmark-dev \
 libjsoncpp-dev libjansson-dev rapidjson-dev libcurl4-openssl-dev zlib1g-dev libminizip-dev libssl-dev \
 libmozjs-102-dev libpugixml-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri \
-fonts-dejavu-core openjdk-17-jdk-headless nginx-light"
+fonts-dejavu-core openjdk-17-jdk-headless nginx-light \
+g++-aarch64-linux-gnu qemu-user"
 
 # The game-server test peer runs on Node.js; Debian's comes in only where none is on PATH.
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then

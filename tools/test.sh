@@ -6,7 +6,9 @@
 # every fuzz target for FUZZ_SECONDS (default 20), then the tsan preset
 # (build-tsan/), which runs the whole suite under ThreadSanitizer with the
 # suppressions of tests/support/tsan.supp. The desktop host's script runs
-# (label host) run in the gcc build only.
+# (label host) run in the gcc build only. Last the cross check
+# (tools/cross_check.sh): the replay tools built for AArch64 and run under
+# qemu-user must write the gcc build's traces.
 #   BUILD_DIR   the gcc build folder (default build); the sanitizer build is
 #               ASAN_BUILD_DIR (default <BUILD_DIR>-asan)
 #   SANITIZE=0  skips the sanitizer builds (a quick local run; CI never does)
@@ -41,3 +43,6 @@ cmake --build "$ASAN_BUILD" -j "$JOBS"
 cmake --preset tsan
 cmake --build --preset tsan -j "$JOBS"
 ctest --preset tsan -j "$JOBS" </dev/null
+
+# The fight on the phone's CPU: AArch64 replays against the gcc build's.
+./tools/cross_check.sh "$BUILD"
