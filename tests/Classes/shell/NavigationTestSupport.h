@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/Node.h"
+#include "shell/screens/SceneFactory.h"
 #include "shell/ui/UIMgr.h"
 
 namespace navtest {
@@ -55,6 +56,24 @@ public:
 
 private:
     engine::Node* m_scene;
+};
+
+// Plain placeholder scenes stand in for the screens of these numbers for the
+// object's life, for tests whose rules look only at a scene's number: the
+// real screens' own work (requests, the resource check) stays out.
+template <int... Ids>
+class StandIns {
+public:
+    StandIns() { (kelvo::CMySceneFactory::SetCreator(Ids, &make<Ids>), ...); }
+    ~StandIns() { (kelvo::CMySceneFactory::SetCreator(Ids, nullptr), ...); }
+    StandIns(const StandIns&) = delete;
+    StandIns& operator=(const StandIns&) = delete;
+
+private:
+    template <int Id>
+    static kelvo::QMyScene* make() {
+        return kelvo::PlaceholderScene::create(Id, "stand-in");
+    }
 };
 
 }  // namespace navtest

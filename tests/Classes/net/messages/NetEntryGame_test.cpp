@@ -22,7 +22,6 @@
 #include "shell/platform/CredentialStore.h"
 #include "shell/platform/PlatBridge.h"
 #include "shell/platform/UserSetting.h"
-#include "shell/screens/SceneFactory.h"
 #include "shell/text/KeywordMgr.h"
 #include "shell/ui/WaitingMgr.h"
 #include "support/TestSupport.h"
@@ -131,15 +130,9 @@ protected:
         testsupport::writeFile(m_folders.writable() + "ini/keywords.ini", "badword\n");
         kelvo::CUserSetting::Release();
         kelvo::CFightMgr::GetInstance()->SetGateFootPrint(-1);
-        // The reply opens the loading screen; a plain scene of its number
-        // stands in, so that only the reply's own effects show.
-        kelvo::CMySceneFactory::SetCreator(25, [] () -> kelvo::QMyScene* {
-            return kelvo::PlaceholderScene::create(25, "stand-in");
-        });
         c = open();
     }
     void TearDown() override {
-        kelvo::CMySceneFactory::SetCreator(25, nullptr);
         kelvo::CFightMgr* fight = kelvo::CFightMgr::GetInstance();
         fight->SetFightMode(1);
         fight->SetActMode(0);
@@ -189,6 +182,9 @@ protected:
     facadetest::ServerConn c;
     kelvo::CardMaterial materials;
     int onScene = 0;
+    // The reply opens the loading screen: a plain scene of its number stands
+    // in, so that only the reply's own effects show.
+    navtest::StandIns<25> m_standIn;
     std::string m_savedZone;
     bool m_hadZone = false;
 };
@@ -377,8 +373,7 @@ TEST_F(EntryGameTest, Variants) {
          },
          true, savedFight(0)},
         {"reconnect, the save expired", replyWith(R"({"unfinished_pass_ids":[1012]})"),
-         withBox(reconnected, expiredBox), [&] { EXPECT_EQ(-1, fight->GetGateFootPrint()); }, true,
-         savedFight(0)},
+         withBox(reconnected, expiredBox), [&] { EXPECT_EQ(-1, fight->GetGateFootPrint()); }, true, savedFight(0)},
         {"reconnect in a world-boss fight", replyWith(R"({"unfinished_pass_ids":[1012]})"), reconnected,
          [&] { EXPECT_EQ(1011, fight->GetGateFootPrint()); }, true, savedFight(2)},
     };

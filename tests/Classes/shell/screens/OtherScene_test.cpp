@@ -16,7 +16,6 @@
 #include "engine/input/Keypad.h"
 #include "qkCore/draw/DrawTestSupport.h"
 #include "shell/screens/OtherScene.h"
-#include "shell/screens/SceneFactory.h"
 #include "shell/screens/SettingScene.h"
 #include "shell/text/Utility.h"
 #include "shell/ui/CreateNode.h"
@@ -67,19 +66,15 @@ protected:
         ScreenTest::SetUp();
         if (!m_context) return;
         m_tips.emplace();
-        // Logout opens scene 37, whose own screen would start the resource
-        // check: a plain scene of its number stands in.
-        kelvo::CMySceneFactory::SetCreator(37, []() -> kelvo::QMyScene* {
-            return kelvo::PlaceholderScene::create(37, "stand-in");
-        });
         home();
     }
     void TearDown() override {
-        kelvo::CMySceneFactory::SetCreator(37, nullptr);
         m_tips.reset();
         ScreenTest::TearDown();
     }
     std::optional<tiptest::TipStage> m_tips;
+    // Logout opens scene 37, whose own screen would start the resource check.
+    navtest::StandIns<37> m_standIn;
     // The world map, then the hub pushed over it; a fresh journal.
     OtherLayer* home() {
         navtest::start({17});

@@ -13,7 +13,6 @@
 #include "shell/text/IniMgr.h"
 #include "shell/text/StringMgr.h"
 #include "net/qkNetManager.h"
-#include "shell/screens/SceneFactory.h"
 #include "shell/ui/PreloadMgr.h"
 #include "shell/ui/UIMgr.h"
 #include "shell/ui/WaitingLayer.h"
@@ -99,11 +98,6 @@ protected:
         EngineFixture::SetUp();
         writeFiles(m_folders.resources());
         m_tips.emplace();
-        // The rules look only at the scene's number: plain scenes stand in
-        // for the screens of those numbers, which would start work of their own.
-        kelvo::CMySceneFactory::SetCreator(25, [] { return plain(25); });
-        kelvo::CMySceneFactory::SetCreator(31, [] { return plain(31); });
-        kelvo::CMySceneFactory::SetCreator(37, [] { return plain(37); });
         kelvo::CWaitingMgr::Release();
         qk::qkNetManager::purgeShareNetManager();
         navtest::start({17});
@@ -113,12 +107,12 @@ protected:
         qk::qkNetManager::purgeShareNetManager();
         kelvo::CWaitingMgr::Release();
         kelvo::UIMgr::GetInstance()->SetCurrentSceneObject(nullptr);
-        for (int id : {25, 31, 37}) kelvo::CMySceneFactory::SetCreator(id, nullptr);
         m_tips.reset();
         reload();
         EngineFixture::TearDown();
     }
-    static kelvo::QMyScene* plain(int id) { return kelvo::PlaceholderScene::create(id, "stand-in"); }
+    // The rules look only at these scenes' numbers.
+    navtest::StandIns<25, 31, 37> m_standIns;
     testsupport::ScopedFileFolders m_folders;
     std::optional<tiptest::TipStage> m_tips;
 };
