@@ -47,6 +47,12 @@ NetReplyVerdict applyReplyShape(const NetReplyShape& shape, const Json::Value& r
 
 const Json::Value& sentRequest(const Json::Value& reply) { return replyMember(reply, "_request"); }
 
+bool answersOurRequest(const Json::Value& message, const std::string& route) {
+    if (sentRequest(message).isObject()) return true;
+    LogLineToAll((route + ": a message without our request is no answer; dropped").c_str());
+    return false;
+}
+
 void NetScreenSlot::set(engine::Object* screen) { engine::assignRetained(m_screen, screen); }
 
 engine::Object* NetScreenSlot::running(const std::string& route) const {

@@ -45,6 +45,11 @@ NetReplyVerdict applyReplyShape(const NetReplyShape& shape, const Json::Value& r
 // The request a reply carries under "_request" (null when absent).
 const Json::Value& sentRequest(const Json::Value& reply);
 
+// A push on a request route answers nothing of ours, so it must not count
+// as a purchase or award: false for a message without "_request", logged
+// with the route only (the body may hold purchase data).
+bool answersOurRequest(const Json::Value& message, const std::string& route);
+
 // A waiting screen held from the setter until the reply is handled or the
 // slot is set again, so it cannot be freed under the reply. A screen is a
 // node of the stage; an object that is no node has no stage to leave.

@@ -84,4 +84,20 @@ int replyListSize(const Json::Value& value, const char* key) {
     return member.isArray() ? static_cast<int>(member.size()) : 0;
 }
 
+const Json::Value& replyAsList(const Json::Value& value) {
+    static const Json::Value empty(Json::arrayValue);
+    return value.isArray() ? value : empty;
+}
+
+const Json::Value& replyAsObject(const Json::Value& value) {
+    static const Json::Value empty(Json::objectValue);
+    return value.isObject() ? value : empty;
+}
+
+const Json::Value& replyList(const Json::Value& value, const char* key) { return replyAsList(replyMember(value, key)); }
+
+const Json::Value& replyObject(const Json::Value& value, const char* key) {
+    return replyAsObject(replyMember(value, key));
+}
+
 }  // namespace kelvo

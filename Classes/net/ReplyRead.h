@@ -40,4 +40,12 @@ bool replyHas(const Json::Value& value, const char* key);
 // Elements of an array member; 0 when it is absent or no array.
 int replyListSize(const Json::Value& value, const char* key);
 
+// A value of the kind a handler hands on: itself when it is an array (an
+// object), else a shared empty one, so a wrong kind reads as empty.
+const Json::Value& replyAsList(const Json::Value& value);
+const Json::Value& replyAsObject(const Json::Value& value);
+// The same of a member.
+const Json::Value& replyList(const Json::Value& value, const char* key);
+const Json::Value& replyObject(const Json::Value& value, const char* key);
+
 }  // namespace kelvo

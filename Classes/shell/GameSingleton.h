@@ -487,6 +487,11 @@ public:
     // Storage state := state; the guide layer is reset, pointed at the
     // trigger and its arrow touched.
     void reloadConfirmGuide(int state, int trigger);
+
+public:
+    // shop, payment, progress, PvP, hall, room and rank messages
+    // The guide due now (14 the lottery's), 0 for none.
+    virtual int JudgeGuide();
 };
 
 }  // namespace kelvo

@@ -9,6 +9,22 @@ class Value;
 
 namespace kelvo {
 
+// A goods row of the shop table.
+struct EMONEYSHOP_GOODS {
+    int id = 0;
+    int moneyType = 0;  // 1 coins, 2 gems, 3 real money, 4 Lumo soul
+    // The price after the running discount.
+    int GetFinalPrice() const;
+};
+
+// A promotion on show.
+struct PROMOTIONS_GOOD_INFO {
+    int id = 0;
+    int moneyType = 0;  // as the goods' currency type
+    int price = 0;
+    int promotions_id = 0;
+};
+
 class CEMoneyShopMgr {
 public:
     static CEMoneyShopMgr* GetInstance();
@@ -28,6 +44,20 @@ public:
     void ReqFlushPromotions();
     // Remembers the goods the buy-amount dialog sells next.
     void SetBuyGoods(int goodsId);
+
+    // shop messages
+    // The row of that goods id, or null.
+    EMONEYSHOP_GOODS* GetGoodsInfo(int goodsId);
+    // The promotion of that id, or null.
+    PROMOTIONS_GOOD_INFO* GetPromotionsGoodInfo(int promotionId);
+    // Gems a new promotion list costs.
+    void setRefreshCost(int cost);
+    // A new promotion list (an array, maybe empty).
+    void OnReceivePromotions(const Json::Value& promotions);
+    void s2c_shopDisplayData(const Json::Value& reply);
+    void OnReceiveEvent(const Json::Value& reply);
+    void OnReceiveBuyGoodsSuccess(int goodsId, int count);
+    void OnReceiveBuyPromotionsGoodsSuccess(int promotionId);
 };
 
 }  // namespace kelvo

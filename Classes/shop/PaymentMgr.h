@@ -2,6 +2,10 @@
 // is declared here.
 #pragma once
 
+namespace Json {
+class Value;
+}
+
 namespace kelvo {
 
 class PaymentMgr {
@@ -16,6 +20,10 @@ public:
     void OnUserLogin();
     // True from sending a store receipt until its verification reply.
     bool IsInIAP();
+
+    // receipt messages
+    // Every answer to a receipt we sent, whatever it holds.
+    void OnGetVerifyResult(const Json::Value& reply);
 };
 
 }  // namespace kelvo

@@ -155,4 +155,10 @@ void GameSingleton::reloadConfirmGuide(int state, int trigger) {
     stubs::record("GameSingleton::reloadConfirmGuide", state, trigger);
 }
 
+// shop, payment, progress, PvP, hall, room and rank messages
+int GameSingleton::JudgeGuide() {
+    stubs::record("GameSingleton::JudgeGuide");
+    return static_cast<int>(stubs::intAnswer("GameSingleton::JudgeGuide"));
+}
+
 }  // namespace kelvo

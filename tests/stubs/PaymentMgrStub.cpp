@@ -1,4 +1,7 @@
 #include "shop/PaymentMgr.h"
+
+#include <json/value.h>
+
 #include "stubs/StubJournal.h"
 
 namespace kelvo {
@@ -7,6 +10,10 @@ namespace kelvo {
 bool PaymentMgr::IsInIAP() {
     stubs::record("PaymentMgr::IsInIAP");
     return stubs::intAnswer("PaymentMgr::IsInIAP") != 0;
+}
+
+void PaymentMgr::OnGetVerifyResult(const Json::Value& reply) {
+    stubs::record("PaymentMgr::OnGetVerifyResult", stubs::jsonText(reply));
 }
 
 }  // namespace kelvo

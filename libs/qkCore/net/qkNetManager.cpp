@@ -642,6 +642,9 @@ void qkNetManager::dispatch() {
                 savedRoute = cb->m_route;
             }
         }
+        // "_request" is ours alone: one the server wrote (a push, or a reply
+        // to nothing pending) would pass for an answer to a request we sent.
+        if (m->getMessage().isObject()) m->getMessage().removeMember("_request");
         if (found && !saved.empty()) {
             Json::Value& msg = m->getMessage();
             if (msg.isNull() || msg.isObject()) {

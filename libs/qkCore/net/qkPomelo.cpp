@@ -347,7 +347,9 @@ Json::Value jsonValueOf(const json_t* tree) {
 namespace {
 
 void maskInPlace(Json::Value& v, bool maskId) {
-    static const std::set<std::string> secrets = {"password", "oldPwd", "newPwd", "pwd", "token"};
+    // Passwords, the session token and the store's proofs of purchase.
+    static const std::set<std::string> secrets = {"password", "oldPwd",  "newPwd",    "pwd",
+                                                  "token",    "receipt", "signature", "jsonPurchaseInfo"};
     if (v.isObject()) {
         for (const std::string& key : v.getMemberNames()) {
             if (secrets.count(key) || (maskId && key == "id"))

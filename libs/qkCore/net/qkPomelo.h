@@ -94,7 +94,8 @@ Json::Value jsonValueOf(const json_t* tree);
 bool jsonValueOfText(const json_t* tree, Json::Value& out);
 
 // Copy of a body fit for logs: the values of secret keys ("password", "oldPwd",
-// "newPwd", "pwd", "token", and "id" of the identity check) at any depth are
+// "newPwd", "pwd", "token", the store receipts "receipt", "signature" and
+// "jsonPurchaseInfo", and "id" of the identity check) at any depth are
 // replaced by "***".
 Json::Value maskSecrets(const std::string& route, const Json::Value& body);
 

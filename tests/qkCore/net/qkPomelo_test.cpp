@@ -321,6 +321,10 @@ TEST(NetMask, SecretKeysAreMaskedAtAnyDepth) {
         "list":[{"pwd":"***","oldPwd":"***","newPwd":"***"}],"id":"110101194912310010"})"));
     EXPECT_EQ(qk::maskSecrets("gamelogic.main.checkfcm", body)["id"], "***");
     EXPECT_EQ(body["password"], "p");  // the original is untouched
+    const Json::Value receipts = parseJson(R"({"jsonPurchaseInfo":"{\"orderId\":1}","signature":"c2ln",
+        "receipt":"cmVj","ver_id":7})");
+    EXPECT_EQ(qk::maskSecrets("ipaServer.ipa.googlePayIAB", receipts),
+              parseJson(R"({"jsonPurchaseInfo":"***","signature":"***","receipt":"***","ver_id":7})"));
 }
 
 TEST(NetFuzz, DecoderSurvivesRandomAndMutatedInput) {
