@@ -15,9 +15,6 @@
 #include "net/messages/NetSendLocation.h"
 #include "net/messages/NetPvpMatchEnemy.h"
 #include "net/messages/NetPvpMatchLeave.h"
-#include "net/messages/NetMissionGetMission.h"
-#include "net/messages/NetOnMission.h"
-#include "net/messages/NetMissionGetReward.h"
 #include "net/messages/NetFightRebirth.h"
 #include "net/messages/NetFightPVEResultSave.h"
 #include "net/messages/NetFightPVPFighterInfo.h"
@@ -53,10 +50,6 @@ void NetSendLocation::request(const char* longitude, const char* latitude, int k
 }
 
 void NetPvpMatchLeave::request() { stubs::record("NetPvpMatchLeave::request"); }
-
-void NetMissionGetMission::request() { stubs::record("NetMissionGetMission::request"); }
-
-void NetMissionGetReward::request(int missionId) { stubs::record("NetMissionGetReward::request", missionId); }
 
 void NetFightRebirth::request() { stubs::record("NetFightRebirth::request"); }
 

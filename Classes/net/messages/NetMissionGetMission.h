@@ -1,14 +1,13 @@
 // "gamelogic.mission.getMission": asks for the mission list.
 #pragma once
 
-#include "engine/base/Object.h"
 #include "net/NetFamily.h"
 #include "net/TaskDelegate.h"
 #include "net/qkNetManager.h"
 
 namespace kelvo {
 
-class NetMissionGetMission : public engine::Object, public qk::qkNetRequestDelegate {
+class NetMissionGetMission : public NetFamily<> {
 public:
     static constexpr const char* kRoute = "gamelogic.mission.getMission";
 
@@ -19,9 +18,12 @@ public:
     void setTaskDelegate(loadTaskListDelegate* delegate);
     // The delegate while its screen is on stage, else null (logged).
     loadTaskListDelegate* getTaskDelegate() const;
-    // The base handler, then the wait is over; the reply handling lands with
-    // the message itself.
+    // The reply, then the wait is over.
     void netReceiveHandle(Json::Value& message) override;
+
+protected:
+    // The task table becomes the list, in its order.
+    void onSuccess(Json::Value& reply) override;
 
 private:
     NetDelegateSlot<loadTaskListDelegate> m_task;

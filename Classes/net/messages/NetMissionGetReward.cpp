@@ -1,11 +1,19 @@
 #include "net/messages/NetMissionGetReward.h"
 
+#include <json/value.h>
+
 namespace kelvo {
 
-NetMissionGetReward::NetMissionGetReward() { qk::qkNetManager::shareNetManager()->addDelegate(kRoute, this); }
+namespace {
+constexpr NetReplyShape kRewardShape{NetErrorPolicy::TipStop, true, NetSuccessTest::None, "success", 21};
+}  // namespace
 
-void NetMissionGetReward::netReceiveHandle(Json::Value& message) {
-    qk::qkNetRequestDelegate::netReceiveHandle(message);
+NetMissionGetReward::NetMissionGetReward() : NetFamily(kRoute, kRewardShape) {}
+
+void NetMissionGetReward::request(int missionId) {
+    Json::Value body(Json::objectValue);
+    body["id"] = missionId;
+    send(body);
 }
 
 }  // namespace kelvo

@@ -1,20 +1,18 @@
 // "gamelogic.mission.getReward": takes a mission's reward.
 #pragma once
 
-#include "engine/base/Object.h"
-#include "net/qkNetManager.h"
+#include "net/NetFamily.h"
 
 namespace kelvo {
 
-class NetMissionGetReward : public engine::Object, public qk::qkNetRequestDelegate {
+class NetMissionGetReward : public NetFamily<> {
 public:
     static constexpr const char* kRoute = "gamelogic.mission.getReward";
 
     // Registers the route.
     NetMissionGetReward();
     void request(int missionId);
-    // The base handler; the reply handling lands with the message itself.
-    void netReceiveHandle(Json::Value& message) override;
+    // Only an error is shown: the task change comes as "onMission".
 };
 
 }  // namespace kelvo

@@ -1,14 +1,13 @@
 // "onMission": push: a mission changed.
 #pragma once
 
-#include "engine/base/Object.h"
 #include "net/NetFamily.h"
 #include "net/TaskDelegate.h"
 #include "net/qkNetManager.h"
 
 namespace kelvo {
 
-class NetOnMission : public engine::Object, public qk::qkNetRequestDelegate {
+class NetOnMission : public NetFamily<> {
 public:
     static constexpr const char* kRoute = "onMission";
 
@@ -18,9 +17,12 @@ public:
     void setOnMissionDelegate(loadTaskListDelegate* delegate);
     // The delegate while its screen is on stage, else null (logged).
     loadTaskListDelegate* getOnMissionDelegate() const;
-    // The base handler, then the wait is over; the reply handling lands with
-    // the message itself.
+    // The change, then the wait is over.
     void netReceiveHandle(Json::Value& message) override;
+
+protected:
+    // Type 1 removes the ids of "data"; 0 and 2 add or replace its tasks.
+    void onSuccess(Json::Value& reply) override;
 
 private:
     NetDelegateSlot<loadTaskListDelegate> m_task;

@@ -166,8 +166,8 @@ TEST_F(NetInGameTest, OperationsForwardToTheirMembers) {
         {[&] { f.requestKickRole(88); }, {"NetPVPKick::request 88"}},
         {[&] { f.requestPVPStartFight(); }, {"NetPVPStartFight::request"}},
         {[&] { f.requestLeaveRoom(6); }, {"NetPVPLeaveRoom::request 6"}},
-        {[&] { f.requestGetMission(); }, {"NetMissionGetMission::request"}},
-        {[&] { f.requestGetMissionReward(12); }, {"NetMissionGetReward::request 12"}},
+        {[&] { f.requestGetMission(); }, {"send gamelogic.mission.getMission null"}},
+        {[&] { f.requestGetMissionReward(12); }, {R"(send gamelogic.mission.getReward {"id":12})"}},
     };
     senttest::RecordSends sends;
     for (const Row& row : rows) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/net/SentRequests.h"
 #include "Classes/shell/screens/ScreenTestSupport.h"
 #include "qkCore/draw/DrawTestSupport.h"
 #include "actor/qkFlashActorLib.h"
@@ -76,12 +77,13 @@ protected:
     }
     // One frame of 30 ms: one step at the 20 ms interval, one in two at 50.
     void frame(float dt = 0.03f) { step(dt); }
-    static Lines requests() { return journalOf({"NetGateMonster", "NetMissionGetMission"}); }
+    static Lines requests() { return journalOf({"NetGateMonster", "send gamelogic.mission.getMission"}); }
     kelvo::NetUpdate* update() const {
         for (qk::qkNetRequestDelegate* member : m_facade->members())
             if (auto* found = dynamic_cast<kelvo::NetUpdate*>(member)) return found;
         return nullptr;
     }
+    senttest::RecordSends m_sends;
 };
 
 }  // namespace
@@ -92,7 +94,7 @@ TEST_F(LoadingTest, DataBeforeTheFirstStepClimbsByFiveThenByOneAndJumpsOnReachin
     MainMenuLayer* layer = loading();
     ASSERT_NE(nullptr, layer);
     EXPECT_EQ("0", layer->GetShownNumber());
-    EXPECT_EQ(Lines{"NetMissionGetMission::request"}, requests());
+    EXPECT_EQ(Lines{"send gamelogic.mission.getMission null"}, requests());
     game()->setReceiveDataNum(2);
     layer->retain();
     Lines shown;
@@ -103,7 +105,7 @@ TEST_F(LoadingTest, DataBeforeTheFirstStepClimbsByFiveThenByOneAndJumpsOnReachin
     const Lines expected = {"1/",  "6/",  "11/", "16/", "21/", "26/", "31/", "36/", "41/", "46/", "51/", "56/",
                             "61/", "66/", "71/", "76/", "81/", "86/", "91/", "96/", "97/", "98/", "99/", "100/"};
     EXPECT_EQ(expected, shown) << "the first step finds the data, the jump comes with 100";
-    EXPECT_EQ((Lines{"NetMissionGetMission::request", "NetGateMonster::request 10001, 0, 0"}), requests());
+    EXPECT_EQ((Lines{"send gamelogic.mission.getMission null", "NetGateMonster::request 10001, 0, 0"}), requests());
     for (int i = 0; i < 10; ++i) frame();
     EXPECT_EQ(2u, requests().size()) << "the steps end with the jump";
     layer->release();
@@ -135,13 +137,14 @@ TEST_F(LoadingTest, WithoutDataItCreepsAboutOnceASecondAndWaitsAtHundredWithoutT
     for (int i = 0; i < 600; ++i) frame(0.1f);
     EXPECT_EQ("100/", layer->GetShownNumber());
     EXPECT_FALSE(layer->IsReady());
-    EXPECT_EQ(Lines{"NetMissionGetMission::request"}, requests()) << "a minute at 100 without the data: no jump";
+    EXPECT_EQ(Lines{"send gamelogic.mission.getMission null"}, requests())
+        << "a minute at 100 without the data: no jump";
     game()->setReceiveDataNum(1);
     frame();
     EXPECT_EQ(1u, requests().size()) << "one part is not enough";
     game()->setReceiveDataNum(2);
     frame();
-    EXPECT_EQ((Lines{"NetMissionGetMission::request", "NetGateMonster::request 10001, 0, 0"}), requests());
+    EXPECT_EQ((Lines{"send gamelogic.mission.getMission null", "NetGateMonster::request 10001, 0, 0"}), requests());
     layer->release();
 }
 
@@ -240,6 +243,8 @@ TEST_F(LoadingTest, TheTableAndStorageRepliesLetItGoOn) {
     for (int i = 0; i < 40; ++i) frame();
     EXPECT_TRUE(journalOf({"NetGateMonster"}).empty()) << "the storage is still to come";
     EXPECT_FALSE(layer->IsReady());
+    // The task list asked for at the start goes before the storage.
+    EXPECT_EQ("gamelogic.mission.getMission", next(link).route);
     const nettest::ClientMessage storage = next(link);
     ASSERT_EQ("gamelogic.main.getHeroLib", storage.route);
     ASSERT_TRUE(link.send(nettest::responsePackage(storage.id, R"({"heros":[]})")));
