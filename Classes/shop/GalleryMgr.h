@@ -30,6 +30,12 @@ public:
     void OnReceiveUpdateInfo(Json::Value& answer);
     // The login reply's list of the heroes ever collected.
     void setHeroCollectInfo(const std::string& ids);
+
+    // gallery messages
+    void OnReceiveCollectStatusInfo(const Json::Value& reply);
+    void OnReceiveGetRewardSuccess(int landId);
+    // The gallery hero at that index was activated.
+    void OnReceiveActiveCardSuccess(int index);
 };
 
 }  // namespace kelvo

@@ -16,6 +16,12 @@ public:
     void s2c_reward(Json::Value& answer);
     // The login reply's days signed so far.
     void s2c_signed(const Json::Value& days);
+
+    // questionnaire push
+    // The honing questionnaire is due.
+    void setQuestHone(bool due);
+    // The PvP questionnaire is due.
+    void setQuestPvp(bool due);
 };
 
 }  // namespace kelvo

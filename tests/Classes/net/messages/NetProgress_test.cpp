@@ -1,17 +1,35 @@
-// Task messages through the facade on a loopback link: the task table the
-// list and its changes leave, and the task screen told only while it runs.
+// Progress messages on a loopback link: the task table the list and its
+// changes leave (the task screen told only while it runs), and what the
+// activity, gallery, achievement, sign-in and questionnaire messages hand to
+// their managers.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <json/value.h>
 
+#include "Classes/net/NetJson.h"
+#include "Classes/net/SentRequests.h"
 #include "Classes/net/messages/FacadeLink.h"
 #include "base/qkAvlTree.h"
 #include "engine/scene/Director.h"
 #include "net/TaskDelegate.h"
 #include "net/data/TaskConfig.h"
+#include "net/messages/NetAchUpdate.h"
+#include "net/messages/NetActivityBuy.h"
+#include "net/messages/NetActivityData.h"
+#include "net/messages/NetActivityPayBuy.h"
+#include "net/messages/NetActivityReceive.h"
+#include "net/messages/NetGalleryActiveCard.h"
+#include "net/messages/NetGalleryGetInfo.h"
+#include "net/messages/NetGalleryGetReward.h"
+#include "net/messages/NetGetAch.h"
+#include "net/messages/NetOnAch.h"
+#include "net/messages/NetOnActivityFlush.h"
+#include "net/messages/NetQuestionnaire.h"
+#include "net/messages/NetSignConfirm.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -164,6 +182,241 @@ TEST_F(TaskMessagesTest, ARewardShowsOnlyItsError) {
          {"Tip %s done"}},
     };
     for (const ExchangeCase& k : cases) run(c, k);
+}
+
+template <class Message>
+struct Released {
+    void operator()(Message* m) const { m->release(); }
+};
+template <class Message>
+using Held = std::unique_ptr<Message, Released<Message>>;
+
+class ProgressMessagesTest : public FacadeLinkTest {
+protected:
+    std::string texts() const override { return "ERROR_7=Sold out %s\n"; }
+    void SetUp() override {
+        FacadeLinkTest::SetUp();
+        data.reset(new kelvo::NetActivityData());
+        buy.reset(new kelvo::NetActivityBuy());
+        receive.reset(new kelvo::NetActivityReceive());
+        payBuy.reset(new kelvo::NetActivityPayBuy());
+        flush.reset(new kelvo::NetOnActivityFlush());
+        galleryInfo.reset(new kelvo::NetGalleryGetInfo());
+        galleryReward.reset(new kelvo::NetGalleryGetReward());
+        activeCard.reset(new kelvo::NetGalleryActiveCard());
+        getAch.reset(new kelvo::NetGetAch());
+        achUpdate.reset(new kelvo::NetAchUpdate());
+        onAch.reset(new kelvo::NetOnAch());
+        sign.reset(new kelvo::NetSignConfirm());
+        questionnaire.reset(new kelvo::NetQuestionnaire());
+        faq.reset(new kelvo::NetFaq());
+        c = open();
+    }
+    Held<kelvo::NetActivityData> data;
+    Held<kelvo::NetActivityBuy> buy;
+    Held<kelvo::NetActivityReceive> receive;
+    Held<kelvo::NetActivityPayBuy> payBuy;
+    Held<kelvo::NetOnActivityFlush> flush;
+    Held<kelvo::NetGalleryGetInfo> galleryInfo;
+    Held<kelvo::NetGalleryGetReward> galleryReward;
+    Held<kelvo::NetGalleryActiveCard> activeCard;
+    Held<kelvo::NetGetAch> getAch;
+    Held<kelvo::NetAchUpdate> achUpdate;
+    Held<kelvo::NetOnAch> onAch;
+    Held<kelvo::NetSignConfirm> sign;
+    Held<kelvo::NetQuestionnaire> questionnaire;
+    Held<kelvo::NetFaq> faq;
+    ServerConn c;
+};
+
+TEST_F(ProgressMessagesTest, RequestsAndReplies) {
+    const ExchangeCase cases[] = {
+        {"activity shop",
+         [&] { data->request(3); },
+         "gamelogic.activity.actShop",
+         R"({"act_id":3})",
+         R"({"items":[1]})",
+         {R"(CActivityMgr::s2c_purchase {"_request":{"act_id":3},"items":[1]})"}},
+        {"activity shop refused",
+         [&] { data->request(3); },
+         "gamelogic.activity.actShop",
+         R"({"act_id":3})",
+         R"({"error_code":7,"error":"ignored"})",
+         {"Tip Sold out %s"}},
+        {"activity buy",
+         [&] { buy->request(3, 2, 4); },
+         "gamelogic.activity.buyActShop",
+         R"({"act_id":3,"pos":2,"quantity":4})",
+         R"({"success":1})",
+         {R"(CActivityMgr::s2c_receive {"_request":{"act_id":3,"pos":2,"quantity":4},"success":1})"}},
+        {"gem reward",
+         [&] { receive->request(3, 1); },
+         "gamelogic.activity.getGemsReward",
+         R"({"act_id":3,"pos":1})",
+         R"({"success":1})",
+         {R"(CActivityMgr::s2c_receive {"_request":{"act_id":3,"pos":1},"success":1})"}},
+        {"gem reward refused",
+         [&] { receive->request(3, 1); },
+         "gamelogic.activity.getGemsReward",
+         R"({"act_id":3,"pos":1})",
+         R"({"error_code":7})",
+         {"Tip Sold out %s"}},
+        {"pay and buy",
+         [&] { payBuy->request(5, 6); },
+         "gamelogic.activity.actGems",
+         R"({"buy":6,"pay":5})",
+         R"({"error":"kept"})",
+         {R"(CActivityMgr::s2c_paybuy {"_request":{"buy":6,"pay":5},"error":"kept"})"}},
+        {"only buy",
+         [&] { payBuy->request(0, 6); },
+         "gamelogic.activity.actGems",
+         R"({"buy":6})",
+         R"({})",
+         {R"(CActivityMgr::s2c_paybuy {"_request":{"buy":6}})"}},
+        {"no activity sends {}",
+         [&] { payBuy->request(0, 0); },
+         "gamelogic.activity.actGems",
+         R"({})",
+         R"({})",
+         {R"(CActivityMgr::s2c_paybuy {})"}},
+        {"gallery status",
+         [&] { galleryInfo->request(); },
+         "gamelogic.gallery.getInfo",
+         "{}",
+         R"({"status":[1]})",
+         {R"(CGalleryMgr::OnReceiveCollectStatusInfo {"status":[1]})"}},
+        {"gallery reward",
+         [&] { galleryReward->request(9); },
+         "gamelogic.gallery.getReward",
+         R"({"id":9})",
+         R"({"success":1})",
+         {"CGalleryMgr::OnReceiveGetRewardSuccess 9"}},
+        {"gallery reward refused",
+         [&] { galleryReward->request(9); },
+         "gamelogic.gallery.getReward",
+         R"({"id":9})",
+         R"({"error":"done","success":1})",
+         {"Tip done"}},
+        {"gallery reward success 0",
+         [&] { galleryReward->request(9); },
+         "gamelogic.gallery.getReward",
+         R"({"id":9})",
+         R"({"success":0})",
+         {}},
+        {"gallery card",
+         [&] { activeCard->request(4, 9, 1007); },
+         "gamelogic.gallery.activeCard",
+         R"({"hero_id":1007,"id":9})",
+         R"({"success":1})",
+         {"CGalleryMgr::OnReceiveActiveCardSuccess 4"}},
+        {"gallery card refused",
+         [&] { activeCard->request(4, 9, 1007); },
+         "gamelogic.gallery.activeCard",
+         R"({"hero_id":1007,"id":9})",
+         R"({"error":"no"})",
+         {"Tip no"}},
+        {"achievements",
+         [&] { getAch->request(); },
+         "gamelogic.ach.getAch",
+         "{}",
+         R"({"result":1,"ach":{"pass":3}})",
+         {R"(CAchievementMgr::OnAchiFlush {"pass":3})"}},
+        {"achievements result 0",
+         [&] { getAch->request(); },
+         "gamelogic.ach.getAch",
+         "{}",
+         R"({"result":0,"ach":{"pass":3}})",
+         {}},
+        {"sign-in reply ignored",
+         [&] { sign->request(); },
+         "gamelogic.role.entrySigned",
+         "{}",
+         R"({"error":"late"})",
+         {}},
+        {"questionnaire reply ignored",
+         [&] { questionnaire->request(netjson::parse(R"({"type":5,"id":2})")); },
+         "gamelogic.role.faqGameNames",
+         R"({"id":2,"type":5})",
+         R"({"error":"late","error_code":7})",
+         {}},
+    };
+    for (const ExchangeCase& k : cases) run(c, k);
+}
+
+TEST_F(ProgressMessagesTest, TheAchievementUpdateSendsNothing) {
+    senttest::RecordSends sends;
+    resetEffects();
+    achUpdate->request("pass", 3);
+    EXPECT_TRUE(stubs::journal().empty());
+}
+
+TEST_F(ProgressMessagesTest, PushesReachTheManagers) {
+    struct Case {
+        const char* name;
+        const char* route;
+        const char* body;
+        std::vector<std::string> effects;
+        double serverMs;  // 0: the clock is left alone
+    };
+    const Case cases[] = {
+        {"activities and the clock",
+         "onActivityFlush",
+         R"({"server_time":1700000000123,"acts":[{"act_id":3}]})",
+         {R"(CActivityMgr::OnReceiveActivityFlush [{"act_id":3}])"},
+         1700000000123.0},
+        {"time a text",
+         "onActivityFlush",
+         R"({"server_time":"x","acts":[]})",
+         {"CActivityMgr::OnReceiveActivityFlush []"},
+         0},
+        {"time 0", "onActivityFlush", R"({"server_time":0,"acts":[]})", {"CActivityMgr::OnReceiveActivityFlush []"}, 0},
+        {"time negative",
+         "onActivityFlush",
+         R"({"server_time":-5,"acts":{"act_id":3}})",
+         {"CActivityMgr::OnReceiveActivityFlush []"},
+         0},
+        {"time true", "onActivityFlush", R"({"server_time":true})", {"CActivityMgr::OnReceiveActivityFlush []"}, 0},
+        {"achievement counters", "onAch", R"({"combo":4})", {R"(CAchievementMgr::OnAchiFlush {"combo":4})"}, 0},
+        {"achievement counters of another kind", "onAch", R"([1])", {"CAchievementMgr::OnAchiFlush {}"}, 0},
+        {"honing questionnaire",
+         "onFaq",
+         R"({"faq":5})",
+         {"SignMgr::setQuestHone true", "SignMgr::setQuestPvp false"},
+         0},
+        {"PvP questionnaire", "onFaq", R"({"faq":6})", {"SignMgr::setQuestHone false", "SignMgr::setQuestPvp true"}, 0},
+        {"no questionnaire",
+         "onFaq",
+         R"({"faq":"5"})",
+         {"SignMgr::setQuestHone false", "SignMgr::setQuestPvp false"},
+         0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        game()->SetServerTimeMsSync(1000.0);
+        resetEffects();
+        push(c, k.route, k.body, k.effects.back());
+        EXPECT_EQ(k.effects, effects());
+        EXPECT_DOUBLE_EQ(k.serverMs != 0 ? k.serverMs : 1000.0, game()->GetCurrentServerTimeMs());
+    }
+}
+
+TEST_F(ProgressMessagesTest, APushOnAnAwardRouteIsNoAnswer) {
+    for (const char* route : {"gamelogic.activity.buyActShop", "gamelogic.activity.getGemsReward",
+                              "gamelogic.gallery.getReward", "gamelogic.gallery.activeCard"}) {
+        SCOPED_TRACE(route);
+        testsupport::LogRecorder log;
+        resetEffects();
+        const std::string why = std::string(route) + ": a message without our request is no answer; dropped";
+        pushUntil(c, route, R"({"success":1})", [&] { return log.contains(why); });
+        EXPECT_EQ(std::vector<std::string>{}, effects());
+    }
+}
+
+TEST(QuestionnaireMessages, MadeOnceAtTheFirstCall) {
+    kelvo::NetQuestionnaire* first = kelvo::questionnaireMessages();
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, kelvo::questionnaireMessages());
+    EXPECT_EQ("gamelogic.role.faqGameNames", first->routeText());
 }
 
 }  // namespace
