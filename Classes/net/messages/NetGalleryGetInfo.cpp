@@ -12,9 +12,7 @@ constexpr NetReplyShape kShape{NetErrorPolicy::None, true, NetSuccessTest::None,
 
 NetGalleryGetInfo::NetGalleryGetInfo() : NetFamily(kRoute, kShape) {}
 
-void NetGalleryGetInfo::request() {
-    send(Json::Value());
-}
+void NetGalleryGetInfo::request() { send(Json::Value()); }
 
 void NetGalleryGetInfo::onSuccess(Json::Value& reply) { CGalleryMgr::GetInstance()->OnReceiveCollectStatusInfo(reply); }
 

@@ -23,6 +23,8 @@ void NetGalleryGetReward::netReceiveHandle(Json::Value& message) {
     if (answersOurRequest(message, kRoute)) NetFamily::netReceiveHandle(message);
 }
 
-void NetGalleryGetReward::onSuccess(Json::Value& reply) { CGalleryMgr::GetInstance()->OnReceiveGetRewardSuccess(replyInt(sentRequest(reply), "id")); }
+void NetGalleryGetReward::onSuccess(Json::Value& reply) {
+    CGalleryMgr::GetInstance()->OnReceiveGetRewardSuccess(replyInt(sentRequest(reply), "id"));
+}
 
 }  // namespace kelvo

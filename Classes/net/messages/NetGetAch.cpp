@@ -13,10 +13,10 @@ constexpr NetReplyShape kShape{NetErrorPolicy::None, true, NetSuccessTest::NotZe
 
 NetGetAch::NetGetAch() : NetFamily(kRoute, kShape) {}
 
-void NetGetAch::request() {
-    send(Json::Value());
-}
+void NetGetAch::request() { send(Json::Value()); }
 
-void NetGetAch::onSuccess(Json::Value& reply) { CAchievementMgr::GetInstance()->OnAchiFlush(replyObject(reply, "ach")); }
+void NetGetAch::onSuccess(Json::Value& reply) {
+    CAchievementMgr::GetInstance()->OnAchiFlush(replyObject(reply, "ach"));
+}
 
 }  // namespace kelvo

@@ -10,8 +10,6 @@ constexpr NetReplyShape kShape{NetErrorPolicy::None, true, NetSuccessTest::None,
 
 NetSignConfirm::NetSignConfirm() : NetFamily(kRoute, kShape) {}
 
-void NetSignConfirm::request() {
-    send(Json::Value());
-}
+void NetSignConfirm::request() { send(Json::Value()); }
 
 }  // namespace kelvo

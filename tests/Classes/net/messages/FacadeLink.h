@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,20 @@ protected:
         return nullptr;
     }
 
+    // A push on a request route is no answer: dropped with its one log line,
+    // nothing else happens.
+    void expectNoAnswer(ServerConn& c, const std::string& route, const std::string& json) {
+        SCOPED_TRACE(route + " " + json);
+        testsupport::LogRecorder log;
+        resetEffects();
+        answers();
+        analytics::MobClickCpp::reset();
+        const std::string why = route + ": a message without our request is no answer; dropped";
+        pushUntil(c, route, json, [&] { return log.contains(why); });
+        EXPECT_EQ(std::vector<std::string>{}, effects());
+        EXPECT_TRUE(analytics::MobClickCpp::journal().empty());
+    }
+
     testsupport::ScopedFileFolders m_folders;
     tiptest::TipStage m_tips;
     ScriptedServer server;
@@ -178,5 +193,13 @@ protected:
     kelvo::NetInGame* facade = nullptr;
     ReplyLog replies;
 };
+
+// A message object a test makes on its own, released at the end.
+template <class Message>
+struct Released {
+    void operator()(Message* m) const { m->release(); }
+};
+template <class Message>
+using Held = std::unique_ptr<Message, Released<Message>>;
 
 }  // namespace facadetest

@@ -184,13 +184,6 @@ TEST_F(TaskMessagesTest, ARewardShowsOnlyItsError) {
     for (const ExchangeCase& k : cases) run(c, k);
 }
 
-template <class Message>
-struct Released {
-    void operator()(Message* m) const { m->release(); }
-};
-template <class Message>
-using Held = std::unique_ptr<Message, Released<Message>>;
-
 class ProgressMessagesTest : public FacadeLinkTest {
 protected:
     std::string texts() const override { return "ERROR_7=Sold out %s\n"; }
@@ -402,14 +395,8 @@ TEST_F(ProgressMessagesTest, PushesReachTheManagers) {
 
 TEST_F(ProgressMessagesTest, APushOnAnAwardRouteIsNoAnswer) {
     for (const char* route : {"gamelogic.activity.buyActShop", "gamelogic.activity.getGemsReward",
-                              "gamelogic.gallery.getReward", "gamelogic.gallery.activeCard"}) {
-        SCOPED_TRACE(route);
-        testsupport::LogRecorder log;
-        resetEffects();
-        const std::string why = std::string(route) + ": a message without our request is no answer; dropped";
-        pushUntil(c, route, R"({"success":1})", [&] { return log.contains(why); });
-        EXPECT_EQ(std::vector<std::string>{}, effects());
-    }
+                              "gamelogic.gallery.getReward", "gamelogic.gallery.activeCard"})
+        expectNoAnswer(c, route, R"({"success":1})");
 }
 
 TEST(QuestionnaireMessages, MadeOnceAtTheFirstCall) {

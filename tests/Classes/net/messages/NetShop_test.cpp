@@ -41,12 +41,6 @@ Json::Value withRequest(const std::string& reply, const std::string& body) {
 }
 
 template <class Message>
-struct Released {
-    void operator()(Message* m) const { m->release(); }
-};
-template <class Message>
-using Held = std::unique_ptr<Message, Released<Message>>;
-template <class Message>
 Held<Message> made() {
     return Held<Message>(new Message());
 }
@@ -323,17 +317,7 @@ TEST_F(ShopMessagesTest, APushOnARequestRouteIsNoAnswer) {
         {"ipaServer.ipa.googlePayIAB", R"({"status":0})"},
         {"ipaServer.ipa.appStoreIAP", R"({"status":0,"_request":{"receipt":"r"}})"},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(std::string(k.route) + " " + k.body);
-        testsupport::LogRecorder log;
-        resetEffects();
-        answers();
-        analytics::MobClickCpp::reset();
-        const std::string why = std::string(k.route) + ": a message without our request is no answer; dropped";
-        pushUntil(c, k.route, k.body, [&] { return log.contains(why); });
-        EXPECT_EQ(std::vector<std::string>{}, effects());
-        EXPECT_TRUE(analytics::MobClickCpp::journal().empty());
-    }
+    for (const Case& k : cases) expectNoAnswer(c, k.route, k.body);
 }
 
 TEST_F(ShopMessagesTest, PushesReachTheManagers) {
