@@ -10,6 +10,12 @@ public:
     static CombatReportMgr* GetInstance();
     // A round of a recorded fight begins.
     void gameStart();
+
+    // PvP fight messages
+    // The kind of the fight's end (0 and 2 qualifying, 1 another).
+    void setPvpType(int type);
+    void setWinner(int winner);
+    int getWinner();
 };
 
 }  // namespace kelvo

@@ -19,6 +19,12 @@ public:
     void setActivityTime(const std::string& start, const std::string& close);
     void s2c_self(const Json::Value& standing);
     void s2c_reward(const Json::Value& rewards);
+
+    // PvP fight and rank messages
+    // The server started a qualifying fight.
+    void setServerStart(bool started);
+    // A qualifying fight's result.
+    void s2c_result(const Json::Value& result);
 };
 
 }  // namespace kelvo

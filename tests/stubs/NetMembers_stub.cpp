@@ -17,10 +17,6 @@
 #include "net/messages/NetPvpMatchLeave.h"
 #include "net/messages/NetFightRebirth.h"
 #include "net/messages/NetFightPVEResultSave.h"
-#include "net/messages/NetFightPVPFighterInfo.h"
-#include "net/messages/NetFightPVPAction.h"
-#include "net/messages/NetFightPVPRoundOver.h"
-#include "net/messages/NetFightPVPSurrender.h"
 #include "stubs/StubJournal.h"
 
 namespace kelvo {
@@ -56,17 +52,5 @@ void NetFightRebirth::request() { stubs::record("NetFightRebirth::request"); }
 void NetFightPVEResultSave::request(const Json::Value& body) {
     stubs::record("NetFightPVEResultSave::request", stubs::jsonText(body));
 }
-
-void NetFightPVPFighterInfo::request(int type, const Json::Value& body) {
-    stubs::record("NetFightPVPFighterInfo::request", type, stubs::jsonText(body));
-}
-
-void NetFightPVPAction::request(const Json::Value& body) {
-    stubs::record("NetFightPVPAction::request", stubs::jsonText(body));
-}
-
-void NetFightPVPRoundOver::request() { stubs::record("NetFightPVPRoundOver::request"); }
-
-void NetFightPVPSurrender::request() { stubs::record("NetFightPVPSurrender::request"); }
 
 }  // namespace kelvo

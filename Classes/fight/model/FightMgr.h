@@ -38,6 +38,7 @@ class NetFightPVEResultSave;
 class NetFightPVPAction;
 class NetFightPVPFighterInfo;
 class NetFightPVPRoundOver;
+struct RESOUCRE_INFO;
 class NetFightPVPSurrender;
 class NetFightRebirth;
 class NetOnFightInfo;
@@ -420,6 +421,23 @@ public:
     // Keeps the gate's energy cost, background and name under its pass id
     // (a later gate of that id replaces them); the config is not kept.
     void AddPassInfo(const GatePointConfig* config);
+
+    // PvP fight messages
+    // Sends the own fighter for an "onGetFightInfo" of that type.
+    void ReportMyFightInfo(int type);
+    // The rival's fighter: fight mode 3 and its side.
+    void OnPVPFightInfo(const Json::Value& info);
+    // A relayed action; the echo of an own action is ignored.
+    void OnPVPAction(const Json::Value& action);
+    // A side's round ended: the next begins with the listed skills.
+    void OnPVPRoundOver(const Json::Value& over);
+    void SetTimePauseEnd(double endMs);
+    void SetTimeOutFlag(int type);
+    // The casual match's rewards.
+    void clearCasualReward();
+    void pushCasualReward(const RESOUCRE_INFO& reward);
+    // The own fighter as a room or match request carries it.
+    Json::Value GenerateMyFightInfo();
 
 private:
     CFightMgr();

@@ -14,7 +14,7 @@ public:
     // Registers the route; the owner calls it right after construction.
     void init();
     void request(const Json::Value& body);
-    // The base handler; the reply handling lands with the message itself.
+    // The reply is ignored, the base handler included.
     void netReceiveHandle(Json::Value& message) override;
 };
 

@@ -12,7 +12,7 @@ public:
 
     // Registers the route.
     NetOnFightInfo();
-    // The base handler; the push handling lands with the message itself.
+    // The rival's fighter to the fight manager.
     void netReceiveHandle(Json::Value& message) override;
 };
 

@@ -12,7 +12,7 @@ public:
 
     // Registers the route.
     NetOnFightPVPAction();
-    // The base handler; the push handling lands with the message itself.
+    // The relayed action to the fight manager.
     void netReceiveHandle(Json::Value& message) override;
 };
 

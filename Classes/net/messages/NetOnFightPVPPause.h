@@ -12,7 +12,7 @@ public:
 
     // Registers the route.
     NetOnFightPVPPause();
-    // The base handler; the push handling lands with the message itself.
+    // The pause end when paused; fight event 16 always.
     void netReceiveHandle(Json::Value& message) override;
 };
 

@@ -12,8 +12,11 @@ public:
 
     // Registers the route.
     NetOnFightPVPResult();
-    // The base handler; the push handling lands with the message itself.
+    // The result once per fight: the recorder, the qualifying manager for
+    // types 0 and 2, then fight event 26.
     void netReceiveHandle(Json::Value& message) override;
+    // A fight started: its result is still to come.
+    static void fightStarted();
 };
 
 }  // namespace kelvo

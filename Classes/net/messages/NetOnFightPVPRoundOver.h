@@ -12,7 +12,7 @@ public:
 
     // Registers the route.
     NetOnFightPVPRoundOver();
-    // The base handler; the push handling lands with the message itself.
+    // The round end to the fight manager.
     void netReceiveHandle(Json::Value& message) override;
 };
 

@@ -12,7 +12,8 @@ public:
 
     // Registers the route.
     NetOnFightPVPStart();
-    // The base handler; the push handling lands with the message itself.
+    // The qualifying start, then the waiting scene unless a match screen
+    // counts down itself; a new fight may have its result.
     void netReceiveHandle(Json::Value& message) override;
 };
 

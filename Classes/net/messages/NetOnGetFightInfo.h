@@ -12,7 +12,7 @@ public:
 
     // Registers the route.
     NetOnGetFightInfo();
-    // The base handler; the push handling lands with the message itself.
+    // The own fighter goes back for the push's type.
     void netReceiveHandle(Json::Value& message) override;
 };
 

@@ -12,7 +12,7 @@ public:
 
     // Registers the route.
     NetRewardCasualPvp();
-    // The base handler; the push handling lands with the message itself.
+    // The casual rewards replace the list; fight event 27.
     void netReceiveHandle(Json::Value& message) override;
 };
 

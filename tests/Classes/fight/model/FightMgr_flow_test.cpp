@@ -9,6 +9,7 @@
 
 #include "Classes/shell/ui/TipTestSupport.h"
 #include "Classes/fight/FightMgrFlowSupport.h"
+#include "Classes/net/SentRequests.h"
 #include "Classes/shell/ShellTestSupport.h"
 #include "draw/qkShaderSprite.h"
 #include "fight/model/FightMgr.h"
@@ -355,11 +356,12 @@ TEST_F(FightFlow, GuideTipsAtRoundStart) {
 }
 
 TEST_F(FightFlow, RoundEndAndTimer) {
+    senttest::RecordSends sends;
     mgr->OnMyRoundEnd();
-    EXPECT_TRUE(linesOf("NetFightPVPRoundOver").empty()) << "PvE sends nothing";
+    EXPECT_TRUE(linesOf("send gamelogic.fight.pvp_round_over").empty()) << "PvE sends nothing";
     mgr->SetFightMode(3);
     mgr->OnMyRoundEnd();
-    EXPECT_EQ((Lines{"NetFightPVPRoundOver::request"}), linesOf("NetFightPVPRoundOver"));
+    EXPECT_EQ((Lines{"send gamelogic.fight.pvp_round_over null"}), linesOf("send gamelogic.fight.pvp_round_over"));
     // The timer ends the own side's expired timed buffs only.
     for (int side = 0; side < kelvo::kFightSides; ++side) mgr->GetFightInfo(side).buffs.push_back(timedBuff(side));
     testsupport::ScopedManualClock clock;

@@ -115,7 +115,9 @@ TEST_F(LoginPeerTest, LoginKickAndReconnect) {
     EXPECT_EQ(qk::kNetLoggedIn, mgr->getState());
     EXPECT_FALSE(game->isReconnect());
     const Lines first = linesFrom(0, senttest::kSendPrefix);
-    ASSERT_EQ(2u, first.size());
+    // The gate, the account check, then the loading screen's task list.
+    ASSERT_EQ(3u, first.size());
+    EXPECT_EQ("send gamelogic.mission.getMission null", first[2]);
     EXPECT_EQ(R"(send gate.gateWay.queryEntry {"password":"s3cret-pw","userName":"ann"} flags 1)", first[0]);
     EXPECT_TRUE(has(first[1], R"(send connector.main.accountCheck {)")) << first[1];
     EXPECT_TRUE(has(first[1], R"("password":"s3cret-pw","phoneType":0,"plat_id":2,"platform":"","reconnect":0,)"

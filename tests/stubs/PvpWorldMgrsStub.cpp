@@ -1,0 +1,26 @@
+// The fight recorder's and the rank manager's PvP operations until they
+// land: recorded; the winner is what a test set.
+#include <json/value.h>
+
+#include "stubs/StubJournal.h"
+#include "world/CombatReportMgr.h"
+#include "world/PvpRankMgr.h"
+
+namespace kelvo {
+
+void CombatReportMgr::setPvpType(int type) { stubs::record("CombatReportMgr::setPvpType", type); }
+
+void CombatReportMgr::setWinner(int winner) { stubs::record("CombatReportMgr::setWinner", winner); }
+
+int CombatReportMgr::getWinner() {
+    stubs::record("CombatReportMgr::getWinner");
+    return static_cast<int>(stubs::intAnswer("CombatReportMgr::getWinner"));
+}
+
+void PvpRankMgr::setServerStart(bool started) { stubs::record("PvpRankMgr::setServerStart", started); }
+
+void PvpRankMgr::s2c_result(const Json::Value& result) {
+    stubs::record("PvpRankMgr::s2c_result", stubs::jsonText(result));
+}
+
+}  // namespace kelvo
