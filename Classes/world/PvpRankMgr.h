@@ -25,6 +25,11 @@ public:
     void setServerStart(bool started);
     // A qualifying fight's result.
     void s2c_result(const Json::Value& result);
+    void clearRankData();
+    // The rank list reply, as the server sent it.
+    void s2c_rank(const Json::Value& ranks);
+    // The score tips reply.
+    void s2c_tips(const Json::Value& tips);
 };
 
 }  // namespace kelvo

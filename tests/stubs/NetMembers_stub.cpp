@@ -7,14 +7,10 @@
 #include "net/messages/NetPVPJoinRoom.h"
 #include "net/messages/NetPVPRoomInfoChange.h"
 #include "net/messages/NetPVPRoomList.h"
-#include "net/messages/NetPVPKick.h"
-#include "net/messages/NetPVPStartFight.h"
-#include "net/messages/NetPVPLeaveRoom.h"
 #include "net/messages/NetAntiAddiction.h"
 #include "net/messages/NetOnResource.h"
 #include "net/messages/NetSendLocation.h"
 #include "net/messages/NetPvpMatchEnemy.h"
-#include "net/messages/NetPvpMatchLeave.h"
 #include "net/messages/NetFightRebirth.h"
 #include "net/messages/NetFightPVEResultSave.h"
 #include "stubs/StubJournal.h"
@@ -35,17 +31,9 @@ void NetPVPJoinRoom::request(PVPListDB* room, const char* password) {
 
 void NetPVPRoomList::request() { stubs::record("NetPVPRoomList::request"); }
 
-void NetPVPKick::request(int roleId) { stubs::record("NetPVPKick::request", roleId); }
-
-void NetPVPStartFight::request() { stubs::record("NetPVPStartFight::request"); }
-
-void NetPVPLeaveRoom::request(int roomId) { stubs::record("NetPVPLeaveRoom::request", roomId); }
-
 void NetSendLocation::request(const char* longitude, const char* latitude, int kind) {
     stubs::record("NetSendLocation::request", longitude, latitude, kind);
 }
-
-void NetPvpMatchLeave::request() { stubs::record("NetPvpMatchLeave::request"); }
 
 void NetFightRebirth::request() { stubs::record("NetFightRebirth::request"); }
 

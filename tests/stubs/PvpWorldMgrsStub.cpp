@@ -23,4 +23,10 @@ void PvpRankMgr::s2c_result(const Json::Value& result) {
     stubs::record("PvpRankMgr::s2c_result", stubs::jsonText(result));
 }
 
+void PvpRankMgr::clearRankData() { stubs::record("PvpRankMgr::clearRankData"); }
+
+void PvpRankMgr::s2c_rank(const Json::Value& ranks) { stubs::record("PvpRankMgr::s2c_rank", stubs::jsonText(ranks)); }
+
+void PvpRankMgr::s2c_tips(const Json::Value& tips) { stubs::record("PvpRankMgr::s2c_tips", stubs::jsonText(tips)); }
+
 }  // namespace kelvo

@@ -14,7 +14,7 @@ public:
     // Registers the route; the owner calls it right after construction.
     void init();
     void request(int roleId);
-    // The base handler; the reply handling lands with the message itself.
+    // A kicked guest frees the guest place; the waiting room again.
     void netReceiveHandle(Json::Value& message) override;
 };
 

@@ -14,7 +14,7 @@ public:
     // Registers the route; the owner calls it right after construction.
     void init();
     void request(int roomId);
-    // The base handler; the reply handling lands with the message itself.
+    // The owner goes back, a guest to the room list; a failure to scene 42.
     void netReceiveHandle(Json::Value& message) override;
 };
 

@@ -13,8 +13,17 @@ public:
     NetPVPRoomInfoChange() = default;
     // Registers the route; the owner calls it right after construction.
     void init();
-    // The base handler; the reply handling lands with the message itself.
+    // The other side came, left or kicked: the places and the scene follow.
     void netReceiveHandle(Json::Value& message) override;
 };
+
+// A guest whose owner left asks for the room list and shows it; anyone
+// else stays.
+void landlordLeave();
+// An empty record in the room place ("landlord" or "lodger") frees it;
+// nothing without the member container.
+void freeRoomPlace(const char* place);
+// The hall's scene switch: no transition, init 0, the current scene pushed.
+void showHallScene(int scene);
 
 }  // namespace kelvo

@@ -1,0 +1,237 @@
+// The PvP hall's room and rank messages on a loopback link: the bodies on
+// the wire, the room places the replies and pushes leave, the scene they
+// end on, and what the rank manager is handed.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <json/value.h>
+
+#include "Classes/net/messages/FacadeLink.h"
+#include "net/data/PvpRoomData.h"
+#include "net/messages/NetPVPRoomInfoChange.h"
+#include "net/messages/NetPvpChangeReward.h"
+#include "net/messages/NetPvpRankList.h"
+#include "net/messages/NetPvpScoreTips.h"
+#include "net/messages/NetPvpSelfRank.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using namespace facadetest;
+
+class PvpHallTest : public FacadeLinkTest {
+protected:
+    void SetUp() override {
+        FacadeLinkTest::SetUp();
+        members = new kelvo::PVPRoomMember();
+        for (auto* m :
+             std::initializer_list<kelvo::NetFamily<>*>{rankList.get(), selfRank.get(), tips.get(), changeReward.get()})
+            m->init();
+        c = open();
+    }
+    void TearDown() override {
+        members->release();
+        FacadeLinkTest::TearDown();
+    }
+    void answers() override {
+        stubs::setAnswer("GameSingleton::getPVPRoomMember", static_cast<void*>(withMembers ? members : nullptr));
+        stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(facade));
+        game()->setIsLandlord(place);
+        if (inRoom) navtest::start({17, 44});
+    }
+    // "place: role id, name, level, icon" of the two places ("-" when free).
+    std::string places() const {
+        std::string out;
+        for (const char* name : {"landlord", "lodger"}) {
+            const kelvo::PVPListDB* r = members->getMember(name);
+            out += std::string(name) + ": ";
+            out += (!r || r->role_id == 0) ? "-"
+                                           : std::to_string(r->role_id) + " " + r->role_name + " " +
+                                                 std::to_string(r->level) + " " + std::to_string(r->icon_id);
+            out += "; ";
+        }
+        return out;
+    }
+    void fill() {
+        auto* owner = kelvo::PVPListDB::create();
+        owner->role_id = 5;
+        owner->role_name = "Owner";
+        members->addMemberConfig("landlord", owner);
+        auto* guest = kelvo::PVPListDB::create();
+        guest->role_id = 6;
+        guest->role_name = "Guest";
+        members->addMemberConfig("lodger", guest);
+    }
+
+    kelvo::PVPRoomMember* members = nullptr;
+    bool withMembers = true;
+    bool inRoom = false;  // the waiting room on show, the hall behind it
+    int place = 1;
+    Held<kelvo::NetPvpRankList> rankList{new kelvo::NetPvpRankList()};
+    Held<kelvo::NetPvpSelfRank> selfRank{new kelvo::NetPvpSelfRank()};
+    Held<kelvo::NetPvpScoreTips> tips{new kelvo::NetPvpScoreTips()};
+    Held<kelvo::NetPvpChangeReward> changeReward{new kelvo::NetPvpChangeReward()};
+    ServerConn c;
+};
+
+TEST_F(PvpHallTest, RoomRequestsAndReplies) {
+    const ExchangeCase cases[] = {
+        {"leaving the match queue",
+         [&] { facade->requestLeaveRelaxPvp(); },
+         "hall.hall.matchLeave",
+         "{}",
+         R"({"error":"ignored"})",
+         {}},
+        {"start refused",
+         [&] { facade->requestPVPStartFight(); },
+         "hall.hall.startFight",
+         "{}",
+         R"({"error":"%s not ready"})",
+         {"Tip %s not ready"}},
+        {"start", [&] { facade->requestPVPStartFight(); }, "hall.hall.startFight", "{}", R"({})", {}},
+        {"guest kicked",
+         [&] { facade->requestKickRole(6); },
+         "hall.hall.kick",
+         R"({"roleId":6})",
+         R"({"result":1})",
+         {"at 44, 0, 0 back 17"},
+         {},
+         [&] { EXPECT_EQ("landlord: 5 Owner 0 0; lodger: -; ", places()); }},
+        {"kick refused",
+         [&] { facade->requestKickRole(6); },
+         "hall.hall.kick",
+         R"({"roleId":6})",
+         R"({"error":"no","result":1})",
+         {"Tip no"}},
+        {"kick result 0",
+         [&] { facade->requestKickRole(6); },
+         "hall.hall.kick",
+         R"({"roleId":6})",
+         R"({"result":0})",
+         {}},
+        // The scene first, then the tip on it.
+        {"leave refused",
+         [&] { facade->requestLeaveRoom(3); },
+         "hall.hall.leaveRoom",
+         R"({"roomId":3})",
+         R"({"error":"busy"})",
+         {"Tip busy", "at 42, 0, 0 back 17"}},
+        {"leave result 0",
+         [&] { facade->requestLeaveRoom(3); },
+         "hall.hall.leaveRoom",
+         R"({"roomId":3})",
+         R"({"result":0})",
+         {}},
+    };
+    for (const ExchangeCase& k : cases) {
+        fill();
+        run(c, k);
+    }
+    inRoom = true;
+    run(c, {"owner leaves",
+            [&] { facade->requestLeaveRoom(3); },
+            "hall.hall.leaveRoom",
+            R"({"roomId":3})",
+            R"({"result":1})",
+            {},
+            {},
+            [] { EXPECT_EQ("at 17, 0, 0 back -", navtest::where()) << "back one scene"; }});
+    inRoom = false;
+    place = 2;
+    run(c, {"guest leaves",
+            [&] { facade->requestLeaveRoom(3); },
+            "hall.hall.leaveRoom",
+            R"({"roomId":3})",
+            R"({"result":1})",
+            {"NetPVPRoomList::request"}});
+}
+
+TEST_F(PvpHallTest, RoomChangesByTypeAndPlace) {
+    struct Case {
+        const char* name;
+        int place;
+        bool inRoom;
+        const char* body;
+        std::vector<std::string> effects;
+        const char* places;
+        const char* scene;
+    };
+    const char* full = "landlord: 5 Owner 0 0; lodger: 6 Guest 0 0; ";
+    const char* came = R"({"type":2,"inRole":{"roleId":8,"level":12,"icon":1007,"roleName":"%n%s"}})";
+    const Case cases[] = {
+        {"owner, owner left", 1, true, R"({"type":1})", {}, full, "at 44"},
+        {"guest in the room, owner left", 2, true, R"({"type":1})", {"NetPVPRoomList::request"}, full, "at 45"},
+        {"guest elsewhere, owner left", 2, false, R"({"type":1})", {}, "landlord: -; lodger: 6 Guest 0 0; ", "at 17"},
+        {"owner, a guest came", 1, false, came, {}, "landlord: 5 Owner 0 0; lodger: 8 %n%s 12 1007; ", "at 44"},
+        {"guest, a guest came", 2, true, came, {}, "landlord: 5 Owner 0 0; lodger: 8 %n%s 12 1007; ", "at 44"},
+        {"owner in the room, guest left", 1, true, R"({"type":3})", {}, "landlord: 5 Owner 0 0; lodger: -; ", "at 44"},
+        {"owner elsewhere, guest left", 1, false, R"({"type":3})", {}, "landlord: 5 Owner 0 0; lodger: -; ", "at 17"},
+        {"guest in the room, other left", 2, true, R"({"type":3})", {}, "landlord: -; lodger: 6 Guest 0 0; ", "at 45"},
+        {"owner, kicked type", 1, true, R"({"type":4})", {}, "landlord: 5 Owner 0 0; lodger: -; ", "at 44"},
+        {"guest in the room, kicked", 2, true, R"({"type":4})", {"NetPVPRoomList::request"}, full, "at 45"},
+        {"guest elsewhere, kicked", 2, false, R"({"type":4})", {}, "landlord: -; lodger: 6 Guest 0 0; ", "at 17"},
+        {"unknown type", 1, true, R"({"type":5})", {}, full, "at 44"},
+        {"type of another kind", 1, true, R"({"type":"2","inRole":{"roleId":8}})", {}, full, "at 44"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fill();
+        place = k.place;
+        inRoom = k.inRoom;
+        resetEffects();
+        answers();
+        // Pushes are handled in order: the marker's line shows the change was.
+        ASSERT_TRUE(c.send(pushPackage("roomInfoChange", k.body)));
+        push(c, "onRaceRole_up", "{}", "PvpRankMgr::s2c_self {}");
+        std::vector<std::string> got;
+        for (const std::string& line : stubs::journal())
+            if (line.rfind("GameSingleton::", 0) != 0 && line != "PvpRankMgr::s2c_self {}") got.push_back(line);
+        EXPECT_EQ(k.effects, got);
+        EXPECT_EQ(k.places, places());
+        EXPECT_EQ(0u, navtest::where().rfind(k.scene, 0)) << navtest::where();
+    }
+}
+
+TEST_F(PvpHallTest, RankMessages) {
+    const ExchangeCase cases[] = {
+        {"rank list, no error test",
+         [&] { rankList->request(); },
+         "gamelogic.role.raceRank",
+         "{}",
+         R"({"error":"x","rank":[1]})",
+         {"PvpRankMgr::clearRankData", R"(PvpRankMgr::s2c_rank {"error":"x","rank":[1]})"}},
+        {"own rank",
+         [&] { selfRank->request(); },
+         "gamelogic.role.raceMyRank",
+         "{}",
+         R"({"score":3})",
+         {R"(PvpRankMgr::s2c_self {"score":3})"}},
+        {"own rank refused",
+         [&] { selfRank->request(); },
+         "gamelogic.role.raceMyRank",
+         "{}",
+         R"({"error":"no"})",
+         {"Tip no"}},
+        {"score tips",
+         [&] { tips->request(); },
+         "gamelogic.role.raceTip",
+         "{}",
+         R"({"tip":1})",
+         {R"(PvpRankMgr::s2c_tips {"tip":1})"}},
+        {"score tips refused",
+         [&] { tips->request(); },
+         "gamelogic.role.raceTip",
+         "{}",
+         R"({"error":"%d"})",
+         {"Tip %d"}},
+    };
+    for (const ExchangeCase& k : cases) run(c, k);
+    resetEffects();
+    push(c, "onRaceRole_up", R"({"score":9})", R"(PvpRankMgr::s2c_self {"score":9})");
+    EXPECT_EQ(std::vector<std::string>{R"(PvpRankMgr::s2c_self {"score":9})"}, effects());
+}
+
+}  // namespace
