@@ -3,10 +3,7 @@
 #include <json/value.h>
 
 #include "net/messages/NetGateMonster.h"
-#include "net/messages/NetPVPBuildRoom.h"
-#include "net/messages/NetPVPJoinRoom.h"
 #include "net/messages/NetPVPRoomInfoChange.h"
-#include "net/messages/NetPVPRoomList.h"
 #include "net/messages/NetAntiAddiction.h"
 #include "net/messages/NetOnResource.h"
 #include "net/messages/NetSendLocation.h"
@@ -20,16 +17,6 @@ namespace kelvo {
 void NetGateMonster::request(int gateId, int flag, int customize) {
     stubs::record("NetGateMonster::request", gateId, flag, customize);
 }
-
-void NetPVPBuildRoom::request(const char* roomName, const char* password) {
-    stubs::record("NetPVPBuildRoom::request", roomName, password);
-}
-
-void NetPVPJoinRoom::request(PVPListDB* room, const char* password) {
-    stubs::record("NetPVPJoinRoom::request", room, password);
-}
-
-void NetPVPRoomList::request() { stubs::record("NetPVPRoomList::request"); }
 
 void NetSendLocation::request(const char* longitude, const char* latitude, int kind) {
     stubs::record("NetSendLocation::request", longitude, latitude, kind);

@@ -1,6 +1,8 @@
 // "hall.hall.buildRoom": opens a PvP room.
 #pragma once
 
+#include <string>
+
 #include "engine/base/Object.h"
 #include "net/qkNetManager.h"
 
@@ -14,8 +16,13 @@ public:
     // Registers the route; the owner calls it right after construction.
     void init();
     void request(const char* roomName, const char* password);
-    // The base handler; the reply handling lands with the message itself.
+    // A built room: the player in the owner's place, the waiting room.
     void netReceiveHandle(Json::Value& message) override;
+    // The owner's record of the room just built, under the kept name.
+    void bulidRoomOk(int roomId);
+
+private:
+    std::string m_roomName;
 };
 
 }  // namespace kelvo

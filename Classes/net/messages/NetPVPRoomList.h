@@ -14,7 +14,7 @@ public:
     // Registers the route; the owner calls it right after construction.
     void init();
     void request();
-    // The base handler; the reply handling lands with the message itself.
+    // The listed rooms replace the list; the list scene opens in any case.
     void netReceiveHandle(Json::Value& message) override;
 };
 

@@ -11,7 +11,9 @@
 #include "Classes/net/SentRequests.h"
 #include "Classes/shell/ShellTestSupport.h"
 #include "engine/services/UserDefault.h"
+#include "fight/model/FightMgr.h"
 #include "net/DeviceReport.h"
+#include "net/data/PvpRoomData.h"
 #include "net/messages/NetHeroUpgrade.h"
 #include "net/NetInGame.h"
 #include "net/messages/NetLockCard.h"
@@ -133,8 +135,10 @@ TEST_F(NetInGameTest, OperationsForwardToTheirMembers) {
     m_facade = new NetInGame();
     auto* screen = new engine::Object();
     const std::string s = address(screen);
-    // Passed through as they stand, never dereferenced.
-    auto* room = reinterpret_cast<kelvo::PVPListDB*>(0x20);
+    kelvo::CFightMgr::GetInstance();  // made before a row reads the journal
+    // The join request sends the chosen room's id.
+    kelvo::PVPListDB* room = kelvo::PVPListDB::create();
+    room->room_id = 4;
     NetInGame& f = *m_facade;
     struct Row {
         std::function<void()> call;
@@ -160,9 +164,14 @@ TEST_F(NetInGameTest, OperationsForwardToTheirMembers) {
         {[&] { f.requestCustomizeMonster(1011, 0, 3); }, {"NetGateMonster::request 1011, 0, 3"}},
         {[&] { f.requestSendOwnLocation("1.5", "2.5", 1); }, {"NetSendLocation::request 1.5, 2.5, 1"}},
         {[&] { f.requestLeaveRelaxPvp(); }, {"send hall.hall.matchLeave null"}},
-        {[&] { f.requestPVPBuildRoom("room", "pw"); }, {"NetPVPBuildRoom::request room, pw"}},
-        {[&] { f.requestPVPRoomList(); }, {"NetPVPRoomList::request"}},
-        {[&] { f.requestJoinFriendRoom(room, "pw"); }, {"NetPVPJoinRoom::request " + address(room) + ", pw"}},
+        {[&] { f.requestPVPBuildRoom("room", "pw"); },
+         {"CFightMgr::GenerateMyFightInfo",
+          R"(send hall.hall.buildRoom {"fightData":{"id":0},"password":"pw","roomname":"room"})"}},
+        {[&] { f.requestPVPRoomList(); }, {"send hall.hall.roomList null"}},
+        {[&] { f.requestJoinFriendRoom(room, "pw"); },
+         {"CFightMgr::GenerateMyFightInfo",
+          "send hall.hall.joinRoom {\"fightData\":{\"id\":0},\"password\":\"pw\",\"roomId\":" +
+              std::to_string(room->room_id) + "}"}},
         {[&] { f.requestKickRole(88); }, {R"(send hall.hall.kick {"roleId":88})"}},
         {[&] { f.requestPVPStartFight(); }, {"send hall.hall.startFight null"}},
         {[&] { f.requestLeaveRoom(6); }, {R"(send hall.hall.leaveRoom {"roomId":6})"}},

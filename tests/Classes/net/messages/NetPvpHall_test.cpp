@@ -9,7 +9,10 @@
 
 #include <json/value.h>
 
+#include "Classes/net/SentRequests.h"
 #include "Classes/net/messages/FacadeLink.h"
+#include "base/qkAvlTree.h"
+#include "engine/services/UserDefault.h"
 #include "net/data/PvpRoomData.h"
 #include "net/messages/NetPVPRoomInfoChange.h"
 #include "net/messages/NetPvpChangeReward.h"
@@ -27,6 +30,7 @@ protected:
     void SetUp() override {
         FacadeLinkTest::SetUp();
         members = new kelvo::PVPRoomMember();
+        rooms = new kelvo::PVPRoomListData();
         for (auto* m :
              std::initializer_list<kelvo::NetFamily<>*>{rankList.get(), selfRank.get(), tips.get(), changeReward.get()})
             m->init();
@@ -34,11 +38,14 @@ protected:
     }
     void TearDown() override {
         members->release();
+        rooms->release();
         FacadeLinkTest::TearDown();
     }
     void answers() override {
         stubs::setAnswer("GameSingleton::getPVPRoomMember", static_cast<void*>(withMembers ? members : nullptr));
         stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(facade));
+        stubs::setAnswer("GameSingleton::getPVPRoomListData", static_cast<void*>(rooms));
+        stubs::setAnswer("CFightMgr::GenerateMyFightInfo", 11LL);
         game()->setIsLandlord(place);
         if (inRoom) navtest::start({17, 44});
     }
@@ -66,7 +73,25 @@ protected:
         members->addMemberConfig("lodger", guest);
     }
 
+    // "room id name password: role id, name, level, icon" of each listed room.
+    std::vector<std::string> listed() const {
+        std::vector<std::string> out;
+        qk::qkAVLTree* tree = rooms->getPvpRoomListTree();
+        for (int p = tree->getFirstProxyId(); p != -1; p = tree->getNextProxyId(p)) {
+            auto* r = static_cast<kelvo::PVPListDB*>(tree->getObjectByProxyId(p));
+            out.push_back(std::to_string(r->room_id) + " " + r->room_name + " " + r->password + ": " +
+                          std::to_string(r->role_id) + ", " + r->role_name + ", " + std::to_string(r->level) + ", " +
+                          std::to_string(r->icon_id));
+        }
+        return out;
+    }
+    std::string room(const char* place) const {
+        const kelvo::PVPListDB* r = members->getMember(place);
+        return r ? std::to_string(r->room_id) + " " + r->room_name : "-";
+    }
+
     kelvo::PVPRoomMember* members = nullptr;
+    kelvo::PVPRoomListData* rooms = nullptr;
     bool withMembers = true;
     bool inRoom = false;  // the waiting room on show, the hall behind it
     int place = 1;
@@ -74,6 +99,7 @@ protected:
     Held<kelvo::NetPvpSelfRank> selfRank{new kelvo::NetPvpSelfRank()};
     Held<kelvo::NetPvpScoreTips> tips{new kelvo::NetPvpScoreTips()};
     Held<kelvo::NetPvpChangeReward> changeReward{new kelvo::NetPvpChangeReward()};
+    senttest::RecordSends sends;
     ServerConn c;
 };
 
@@ -146,7 +172,7 @@ TEST_F(PvpHallTest, RoomRequestsAndReplies) {
             "hall.hall.leaveRoom",
             R"({"roomId":3})",
             R"({"result":1})",
-            {"NetPVPRoomList::request"}});
+            {"send hall.hall.roomList null"}});
 }
 
 TEST_F(PvpHallTest, RoomChangesByTypeAndPlace) {
@@ -163,7 +189,7 @@ TEST_F(PvpHallTest, RoomChangesByTypeAndPlace) {
     const char* came = R"({"type":2,"inRole":{"roleId":8,"level":12,"icon":1007,"roleName":"%n%s"}})";
     const Case cases[] = {
         {"owner, owner left", 1, true, R"({"type":1})", {}, full, "at 44"},
-        {"guest in the room, owner left", 2, true, R"({"type":1})", {"NetPVPRoomList::request"}, full, "at 45"},
+        {"guest in the room, owner left", 2, true, R"({"type":1})", {"send hall.hall.roomList null"}, full, "at 45"},
         {"guest elsewhere, owner left", 2, false, R"({"type":1})", {}, "landlord: -; lodger: 6 Guest 0 0; ", "at 17"},
         {"owner, a guest came", 1, false, came, {}, "landlord: 5 Owner 0 0; lodger: 8 %n%s 12 1007; ", "at 44"},
         {"guest, a guest came", 2, true, came, {}, "landlord: 5 Owner 0 0; lodger: 8 %n%s 12 1007; ", "at 44"},
@@ -171,7 +197,7 @@ TEST_F(PvpHallTest, RoomChangesByTypeAndPlace) {
         {"owner elsewhere, guest left", 1, false, R"({"type":3})", {}, "landlord: 5 Owner 0 0; lodger: -; ", "at 17"},
         {"guest in the room, other left", 2, true, R"({"type":3})", {}, "landlord: -; lodger: 6 Guest 0 0; ", "at 45"},
         {"owner, kicked type", 1, true, R"({"type":4})", {}, "landlord: 5 Owner 0 0; lodger: -; ", "at 44"},
-        {"guest in the room, kicked", 2, true, R"({"type":4})", {"NetPVPRoomList::request"}, full, "at 45"},
+        {"guest in the room, kicked", 2, true, R"({"type":4})", {"send hall.hall.roomList null"}, full, "at 45"},
         {"guest elsewhere, kicked", 2, false, R"({"type":4})", {}, "landlord: -; lodger: 6 Guest 0 0; ", "at 17"},
         {"unknown type", 1, true, R"({"type":5})", {}, full, "at 44"},
         {"type of another kind", 1, true, R"({"type":"2","inRole":{"roleId":8}})", {}, full, "at 44"},
@@ -232,6 +258,81 @@ TEST_F(PvpHallTest, RankMessages) {
     resetEffects();
     push(c, "onRaceRole_up", R"({"score":9})", R"(PvpRankMgr::s2c_self {"score":9})");
     EXPECT_EQ(std::vector<std::string>{R"(PvpRankMgr::s2c_self {"score":9})"}, effects());
+}
+
+TEST_F(PvpHallTest, BuildListAndJoin) {
+    engine::UserDefault::shared().setStringForKey("roleName", "Ann");
+    game()->setUserLevel(12);
+    run(c, {"built",
+            [&] { facade->requestPVPBuildRoom("Ann's %s room", "secret"); },
+            "hall.hall.buildRoom",
+            R"({"fightData":{"id":11},"password":"secret","roomname":"Ann's %s room"})",
+            R"({"result":1,"roomId":31})",
+            {"at 44, 0, 0 back 17"},
+            {},
+            [&] {
+                EXPECT_EQ("landlord: -; lodger: -; ", places()) << "the own record has no role id";
+                EXPECT_EQ("31 Ann's %s room", room("landlord"));
+                EXPECT_EQ("Ann", members->getMember("landlord")->role_name);
+                EXPECT_EQ(12, members->getMember("landlord")->level);
+            }});
+    run(c, {"build refused",
+            [&] { facade->requestPVPBuildRoom("r", "p"); },
+            "hall.hall.buildRoom",
+            R"({"fightData":{"id":11},"password":"p","roomname":"r"})",
+            R"({"error":"taken","result":1})",
+            {"Tip taken"}});
+    run(c, {"listed",
+            [&] { facade->requestPVPRoomList(); },
+            "hall.hall.roomList",
+            "{}",
+            R"({"roomItem":[{"roleId":5,"roomId":31,"level":3,"icon":1007,"roleName":"%n","roomName":"A","pwd":"x"},)"
+            R"({"roleId":6,"roomId":32,"roleName":null,"roomName":7}]})",
+            {"at 45, 0, 0 back 17"},
+            {},
+            [&] {
+                EXPECT_EQ((std::vector<std::string>{"31 A x: 5, %n, 3, 1007", "32 7 : 6, , 0, 0"}), listed());
+            }});
+    for (const char* reply : {R"({})", R"({"roomItem":{"roomId":1}})", R"({"roomItem":[]})"})
+        run(c, {reply,
+                [&] { facade->requestPVPRoomList(); },
+                "hall.hall.roomList",
+                "{}",
+                reply,
+                {"at 45, 0, 0 back 17"},
+                {},
+                [&] { EXPECT_TRUE(listed().empty()); }});
+    kelvo::PVPListDB* chosen = kelvo::PVPListDB::create();
+    chosen->room_id = 31;
+    chosen->role_id = 5;
+    chosen->role_name = "Owner";
+    chosen->room_name = "A";
+    run(c, {"joined",
+            [&] { facade->requestJoinFriendRoom(chosen, "x"); },
+            "hall.hall.joinRoom",
+            R"({"fightData":{"id":11},"password":"x","roomId":31})",
+            R"({"result":1})",
+            {"at 44, 0, 0 back 17"},
+            {},
+            [&] {
+                EXPECT_EQ("landlord: 5 Owner 0 0; lodger: -; ", places());
+                EXPECT_EQ("31 A", room("landlord"));
+                EXPECT_EQ("31 ", room("lodger"));
+                EXPECT_EQ("Ann", members->getMember("lodger")->role_name);
+            }});
+}
+
+TEST_F(PvpHallTest, JoiningNoRoomSendsNothing) {
+    senttest::RecordSends sends;
+    testsupport::LogRecorder log;
+    resetEffects();
+#ifdef NDEBUG
+    facade->requestJoinFriendRoom(nullptr, "x");
+    EXPECT_TRUE(stubs::journal().empty());
+    EXPECT_TRUE(log.contains("hall.hall.joinRoom: no room to join; nothing sent"));
+#else
+    EXPECT_DEATH(facade->requestJoinFriendRoom(nullptr, "x"), "");
+#endif
 }
 
 }  // namespace
