@@ -16,6 +16,9 @@ public:
     void setPvpType(int type);
     void setWinner(int winner);
     int getWinner();
+    // The relaxed match's win counts of the player and of the rival.
+    void setSelfVictory(int wins, int mostWins);
+    void setEnemyVictory(int wins, int currentWins);
 };
 
 }  // namespace kelvo

@@ -30,6 +30,8 @@ public:
     void s2c_rank(const Json::Value& ranks);
     // The score tips reply.
     void s2c_tips(const Json::Value& tips);
+    // The position reply of a qualifying match.
+    void s2c_match(const Json::Value& match);
 };
 
 }  // namespace kelvo

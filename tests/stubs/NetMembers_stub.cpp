@@ -6,7 +6,6 @@
 #include "net/messages/NetPVPRoomInfoChange.h"
 #include "net/messages/NetAntiAddiction.h"
 #include "net/messages/NetOnResource.h"
-#include "net/messages/NetSendLocation.h"
 #include "net/messages/NetPvpMatchEnemy.h"
 #include "net/messages/NetFightRebirth.h"
 #include "net/messages/NetFightPVEResultSave.h"
@@ -16,10 +15,6 @@ namespace kelvo {
 
 void NetGateMonster::request(int gateId, int flag, int customize) {
     stubs::record("NetGateMonster::request", gateId, flag, customize);
-}
-
-void NetSendLocation::request(const char* longitude, const char* latitude, int kind) {
-    stubs::record("NetSendLocation::request", longitude, latitude, kind);
 }
 
 void NetFightRebirth::request() { stubs::record("NetFightRebirth::request"); }

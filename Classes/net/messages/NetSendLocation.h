@@ -15,13 +15,13 @@ public:
     NetSendLocation() = default;
     // Registers the route; the owner calls it right after construction.
     void init();
-    void request(const char* longitude, const char* latitude, int kind);
+    // The device position ("%lf|%lf") and area text; kind 1 relaxed, 2 qualifying.
+    void request(const char* position, const char* area, int kind);
     // Held (through its screen) until the reply is handled or the next set.
     void setReloadWinCountDelegate(ReloadWinCount* delegate);
     // The delegate while its screen is on stage, else null (logged).
     ReloadWinCount* getReloadWinCountDelegate() const;
-    // The base handler, then the wait is over; the reply handling lands with
-    // the message itself.
+    // The win counts (relaxed) or the qualifying match, then the wait is over.
     void netReceiveHandle(Json::Value& message) override;
 
 private:

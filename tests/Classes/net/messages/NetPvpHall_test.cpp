@@ -12,7 +12,9 @@
 #include "Classes/net/SentRequests.h"
 #include "Classes/net/messages/FacadeLink.h"
 #include "base/qkAvlTree.h"
+#include "engine/scene/Director.h"
 #include "engine/services/UserDefault.h"
+#include "net/PvpRelaxDelegates.h"
 #include "net/data/PvpRoomData.h"
 #include "net/messages/NetPVPRoomInfoChange.h"
 #include "net/messages/NetPvpChangeReward.h"
@@ -333,6 +335,56 @@ TEST_F(PvpHallTest, JoiningNoRoomSendsNothing) {
 #else
     EXPECT_DEATH(facade->requestJoinFriendRoom(nullptr, "x"), "");
 #endif
+}
+
+struct WinCounts : engine::Node, kelvo::ReloadWinCount {
+    void reloadWinInfo(int wins, int mostWins) override { stubs::record("reloadWinInfo", wins, mostWins); }
+};
+
+TEST_F(PvpHallTest, PositionReplies) {
+    auto* screen = new WinCounts();
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene);
+    frame(0);
+    scene->addChild(screen);
+    screen->release();
+    const char* body = R"({"areaInfo":"Shanghai","latitude":"31.2|121.5","type":1})";
+    const ExchangeCase cases[] = {
+        {"relaxed",
+         [&] {
+             facade->setReloadWinCountDelegate(screen);
+             facade->requestSendOwnLocation("31.2|121.5", "Shanghai", 1);
+         },
+         "hall.hall.location",
+         body,
+         R"({"type":1,"win_num":4,"max_count_win_num":9,"race":{"win_num":2,"cur_count_win_num":1}})",
+         {"reloadWinInfo 4, 9", "CombatReportMgr::setSelfVictory 4, 9", "CombatReportMgr::setEnemyVictory 2, 1"}},
+        {"relaxed, the screen let go",
+         [&] { facade->requestSendOwnLocation("31.2|121.5", "Shanghai", 1); },
+         "hall.hall.location",
+         body,
+         R"({"type":1,"race":"x"})",
+         {"CombatReportMgr::setSelfVictory 0, 0", "CombatReportMgr::setEnemyVictory 0, 0"}},
+        {"qualifying",
+         [&] { facade->requestSendOwnLocation("31.2|121.5", "Shanghai", 1); },
+         "hall.hall.location",
+         body,
+         R"({"type":2,"score":5})",
+         {R"(PvpRankMgr::s2c_match {"_request":{"areaInfo":"Shanghai","latitude":"31.2|121.5","type":1},"score":5,"type":2})"}},
+        {"type 3",
+         [&] { facade->requestSendOwnLocation("31.2|121.5", "Shanghai", 1); },
+         "hall.hall.location",
+         body,
+         R"({"type":3,"win_num":4})",
+         {}},
+        {"refused",
+         [&] { facade->requestSendOwnLocation("31.2|121.5", "Shanghai", 1); },
+         "hall.hall.location",
+         body,
+         R"({"type":1,"error":"%s far"})",
+         {"Tip %s far"}},
+    };
+    for (const ExchangeCase& k : cases) run(c, k);
 }
 
 }  // namespace
