@@ -3,10 +3,6 @@
 #include <json/value.h>
 
 #include "net/messages/NetGateMonster.h"
-#include "net/messages/NetPVPRoomInfoChange.h"
-#include "net/messages/NetAntiAddiction.h"
-#include "net/messages/NetOnResource.h"
-#include "net/messages/NetPvpMatchEnemy.h"
 #include "net/messages/NetFightRebirth.h"
 #include "net/messages/NetFightPVEResultSave.h"
 #include "stubs/StubJournal.h"
