@@ -15,6 +15,10 @@ public:
     int GetDocVer();
     // The update answer of "shop_version": its table, or the cache.
     void OnReceiveUpdateInfo(Json::Value& answer);
+    // Clears the per-account state.
+    void Reset();
+    // The role data's shop cost; isLogin marks the account check.
+    void SetShopCost(int cost, bool isLogin);
 };
 
 }  // namespace kelvo

@@ -26,6 +26,10 @@ public:
     int GetDocVer();
     // The update answer of "gallery_version": its table, or the cache.
     void OnReceiveUpdateInfo(Json::Value& answer);
+    // The Lumo star count becomes 0.
+    void Reset();
+    int GetPlayerLumoStar();
+    void SetPlayerLumoStar(int stars);
 };
 
 }  // namespace kelvo

@@ -7,6 +7,7 @@ namespace kelvo {
 class CustomizeChallengeMgr {
 public:
     static CustomizeChallengeMgr* GetInstance();
+    CustomizeChallengeMgr();
     // 60 plus the selected line's action value; 60 without a selection.
     int getSelectAction();
     void pointsAccumulated(int points);
@@ -25,6 +26,10 @@ public:
     int getSelectGroup();
     // Builds and sends the run's report.
     void compare(int group, bool flag);
+    // Clears the trial state at login.
+    void reset();
+    // The trial attempts left.
+    void setSurplus(int n);
 };
 
 }  // namespace kelvo

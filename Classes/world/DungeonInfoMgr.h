@@ -8,8 +8,11 @@ class DungeonInfoMgr {
 public:
     // Created on first use.
     static DungeonInfoMgr* GetInstance();
+    DungeonInfoMgr();
     // The gate score of the finished fight.
     int getAspt();
+    // Clears the per-account state.
+    void reset();
 };
 
 }  // namespace kelvo

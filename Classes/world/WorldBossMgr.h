@@ -24,6 +24,8 @@ public:
     void OnBossFightEnd(int64_t hp);
     // Tells the server the player gave up.
     void ReportGiveUp();
+    // The stage of the boss (3: the stage guide 15 belongs to).
+    int GetStageStatus();
 };
 
 }  // namespace kelvo

@@ -31,13 +31,13 @@ protected:
         shelltest::putFile(m_folders.resources(), "ini/strRes.ini", "header\n" + texts);
         kelvo::CStringMgr::Release();
         kelvo::GameSingleton::purgeGameSingleton();
-        m_facade = new kelvo::NetInGame();
+        m_facade = game()->getNetInGame();
         fresh();
     }
     void TearDown() override {
         stubs::resetJournal();
+        m_facade = nullptr;
         kelvo::GameSingleton::purgeGameSingleton();
-        if (m_facade) m_facade->release();
         qk::qkNetManager::purgeShareNetManager();
         kelvo::CStringMgr::Release();
         engine::UserDefault::destroyInstance();
@@ -47,7 +47,6 @@ protected:
     void fresh() {
         stubs::resetJournal();
         navtest::start({17});
-        stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(m_facade));
     }
     static kelvo::GameSingleton* game() { return kelvo::GameSingleton::shareGameSingleton(); }
     // The tips, boxes and requests in order, then where the game stands

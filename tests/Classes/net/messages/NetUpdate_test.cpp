@@ -13,6 +13,7 @@
 #include "net/data/SkillTree.h"
 #include "net/messages/NetUpdate.h"
 #include "stubs/StubJournal.h"
+#include "Classes/shell/SingletonHolders.h"
 
 namespace {
 
@@ -35,9 +36,6 @@ protected:
     }
     void SetUp() override {
         FacadeLinkTest::SetUp();
-        stubs::setAnswer("GameSingleton::getSkillData", static_cast<void*>(&skills));
-        stubs::setAnswer("GameSingleton::getSkillCost", static_cast<void*>(&costs));
-        stubs::setAnswer("GameSingleton::getMaterialData", static_cast<void*>(&materials));
         stubs::setAnswer("CGalleryMgr::GetDocVer", 7LL);
         stubs::setAnswer("CEMoneyShopMgr::GetDocVer", 8LL);
         stubs::setAnswer("SignMgr::getDocVer", 9LL);
@@ -58,7 +56,7 @@ protected:
     kelvo::skillTree tree;
     kelvo::skillData skills{&tree};
     kelvo::skillCost costs{&tree};
-    kelvo::MaterialData materials;
+    kelvo::MaterialData& materials = *shelltest::game()->getMaterialData();
     kelvo::checkVer versions;
 };
 
