@@ -192,7 +192,6 @@ TEST_F(HeroGrowthTest, LockStoresTheStateOrPutsThePreviousBack) {
 
 TEST_F(HeroGrowthTest, TeamSlotCases) {
     kelvo::SupportBag& support = shelltest::freshSupportBag();
-    kelvo::GuideStepLayer& guide = *shelltest::game()->getGuideStepContent();
     struct Case {
         const char* name;
         int kind;
