@@ -54,6 +54,8 @@ protected:
     }
     void TearDown() override {
         if (list && list->isOpened()) list->close(true);
+        if (list) list->release();
+        list = nullptr;
         GameSingleton::purgeGameSingleton();
         kelvo::UIMgr::GetInstance()->SetCurrentSceneObject(nullptr);
         engine::AutoreleasePool::current().drain();
@@ -69,9 +71,12 @@ protected:
         engine::FileUtils::shared().purgeCachedEntries();
     }
     static GameSingleton* game() { return GameSingleton::shareGameSingleton(); }
-    // The list as the login screen opens it.
+    // The list as the login screen opens it, held by the test so that it can
+    // be asked after it closed.
     dropList* openList(qk::qkAVLTree* entries, engine::Point anchor = engine::Point(100, 500)) {
+        if (list) list->release();
         list = dropList::create();
+        list->retain();
         list->loadListData(entries, "chose_on.png", "chose_off.png", anchor);
         list->open(true, false);
         step(0);

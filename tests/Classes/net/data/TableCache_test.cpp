@@ -121,7 +121,7 @@ void rowBytes(datatest::DocBytes& bytes, const Table& table, int row) {
 void writeThroughHandler(const Table& table, Json::Value answer) {
     const std::string name = table.name;
     if (name == "hero") {
-        kelvo::HeroLib& lib = shelltest::freshHeroLib();
+        shelltest::freshHeroLib();
         kelvo::HeroLibData data;
         kelvo::NetGetHeroInfo(&data).netReceiveHandle(answer);
     } else if (name == "skill") {
@@ -131,7 +131,7 @@ void writeThroughHandler(const Table& table, Json::Value answer) {
         kelvo::skillCost data;
         kelvo::NetSkillCost(&data).netReceiveHandle(answer);
     } else {
-        kelvo::CardMaterial& lib = shelltest::freshCardMaterial();
+        shelltest::freshCardMaterial();
         kelvo::MaterialData data;
         kelvo::NetUpdateMaterial(&data).netReceiveHandle(answer);
     }
@@ -298,7 +298,7 @@ TEST_F(TableCacheTest, RoundTripsIntoTheTablesInMemory) {
     answer["cost_of_skill_upgrade"].append(element(kCostOrder, 1));
     answer["material"].append(element(kMaterialOrder, 1));
 
-    kelvo::HeroLib& heroes = shelltest::freshHeroLib();
+    shelltest::freshHeroLib();
     kelvo::HeroLibData heroData;
     kelvo::NetGetHeroInfo(&heroData).netReceiveHandle(answer);
     kelvo::skillTree skills;

@@ -54,7 +54,6 @@ protected:
 };
 
 TEST_F(HeroStorageTest, TheStorageAnswerFillsCountsReportsAndTellsTheWorldBoss) {
-    kelvo::FriendLib& friends = *shelltest::game()->getFriendLib();
     stubs::setAnswer("FriendLib::GetFriendCount", 5LL);
     game()->setReceiveDataNum(1);
     Heard boss;

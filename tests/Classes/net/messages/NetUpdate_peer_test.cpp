@@ -83,7 +83,6 @@ TEST_F(UpdatePeerTest, ACycleThenThePush) {
     auto* pusher = new Asker("connector.facade.answer");
     auto* onRefresh = new kelvo::NetOnRefreshStaticTable();
     kelvo::HeroStorageLib* storage = shelltest::game()->getHeroStorageLib();
-    kelvo::MaterialData& materials = *shelltest::game()->getMaterialData();
     qk::qkNetManager* mgr = qk::qkNetManager::shareNetManager();
     mgr->setWaitPeriod(20);
 
