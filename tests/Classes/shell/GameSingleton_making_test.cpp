@@ -85,6 +85,10 @@ TEST(GameSingletonMaking, ManagersInOrderThenTheBarAndTheOwnedObjects) {
     EXPECT_EQ(1, heard<kelvo::NetOnNewCard>(delegates));
     EXPECT_EQ(1, heard<kelvo::NetOnRefreshStaticTable>(delegates));
     EXPECT_EQ(Lines{}, stubs::journal()) << "making calls no neighbour";
+    // The waiting manager hears the network manager's waits.
+    qk::qkNetManager::shareNetManager()->reconnect("127.0.0.1", 9, true);
+    qk::qkNetManager::shareNetManager()->shutdown();
+    EXPECT_TRUE(stubs::journalHas("CWaitingMgr::onRequestedSysMsg"));
 
     // The end: the chat manager goes with it, the next making brings it back
     // and nothing else is made again.
