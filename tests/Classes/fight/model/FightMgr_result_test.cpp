@@ -175,16 +175,15 @@ TEST_F(FightResult, ChatGuideAndTheGuideStepOfAWin) {
     struct Case {
         const char* name;
         int type, current, searchItem, notifyStep;
-        bool layer;
         Lines calls;
     };
     const Case cases[] = {
         // The chat guide is finished: the layer's arrow moves on, the guide is reset.
-        {"chat gate passed", 2, 203, 1, 0, true, {"GuideStepLayer::TouchArrow", "GuideStepLayer::resetGuide"}},
-        {"gate not beyond the current", 2, 204, 1, 0, true, {}},
-        {"no chat item", 2, 203, 0, 0, true, {}},
-        {"won with a guide step", 0, 204, 0, 7, true, {"GuideStepLayer::searchGuide 7"}},
-        {"lost with a guide step", 2, 204, 0, 7, true, {}},
+        {"chat gate passed", 2, 203, 1, 0, {"GuideStepLayer::TouchArrow", "GuideStepLayer::resetGuide"}},
+        {"gate not beyond the current", 2, 204, 1, 0, {}},
+        {"no chat item", 2, 203, 0, 0, {}},
+        {"won with a guide step", 0, 204, 0, 7, {"GuideStepLayer::searchGuide 7"}},
+        {"lost with a guide step", 2, 204, 0, 7, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
