@@ -40,6 +40,8 @@ class keyBox;
 class MaterialData;
 class MonsterLib;
 class NetInGame;
+class NetOnNewCard;
+class NetOnRefreshStaticTable;
 class passIdConfig;
 class PlayerInfo;
 class PVPRoomListData;
@@ -361,8 +363,24 @@ public:
     double GetCurrentServerTimeMs();
     // The local time of day of the last sync.
     const engine::TimeValue& getServerSyncLocalTime() const { return m_serverSyncLocal; }
+    // Guides: the layer's pending guides from the server's "0:1:..." text
+    // (position i holding 1: guide i + 1 pending), taken literally.
+    void setGuideStep(const char* text);
+    // The guide to start now, or 0.
+    int JudgeGuide();
     // Marks guide n finished and tells the server.
     void isFinishWhichGuide(int n);
+    void reloadConfirmGuide(int state, int trigger);
+    // Brings back the guide saved for this user when it is still pending.
+    void confirmLoadGuide();
+    void saveGuideInfo(int n);
+
+    // Before a new role is applied: per-account state of the managers and
+    // holdings cleared (the account-wide ones kept on a reconnect).
+    void Reset();
+    // The role object of the account check (isLogin) or of a role update.
+    // Values go through the reply readers: a wrong kind reads as 0.
+    void OnReceiveRoleData(const Json::Value& role, bool isLogin);
 
     GameSingleton(const GameSingleton&) = delete;
     GameSingleton& operator=(const GameSingleton&) = delete;
@@ -378,6 +396,35 @@ private:
     // The build number of the text of "gen/Rev.gen" (null: the file is missing).
     static int parseBuildVer(const std::string* text);
 
+    MonsterLib* m_monsterLib = nullptr;
+    HeroLib* m_heroLib = nullptr;
+    SceneData* m_sceneData = nullptr;
+    HeroStorageLib* m_heroStorageLib = nullptr;
+    inGameData* m_inGameData = nullptr;
+    MaterialData* m_materialData = nullptr;
+    HeroLibData* m_heroLibData = nullptr;
+    skillData* m_skillData = nullptr;
+    skillCost* m_skillCost = nullptr;
+    skillTree* m_skillTree = nullptr;
+    PVPRoomMember* m_pvpRoomMember = nullptr;
+    PVPRoomListData* m_pvpRoomListData = nullptr;
+    NetInGame* m_netInGame = nullptr;
+    CellPhoneLocation* m_phoneLocation = nullptr;
+    EnemyInfo* m_enemyInfo = nullptr;
+    FontStyle* m_fontStyle = nullptr;
+    FriendLib* m_friendLib = nullptr;
+    CardMaterial* m_cardMaterial = nullptr;
+    qk::qkAVLTree* m_curMaterialArray = nullptr;
+    SupportBag* m_supportBag = nullptr;
+    PlayerInfo* m_playerInfo = nullptr;
+    AreaPosRecord* m_areaPosRecord = nullptr;
+    GuideStepLayer* m_guideStepContent = nullptr;
+    qk::qkAVLTree* m_teamTree = nullptr;
+    qk::qkSprite2DBatch* m_spriteBatch = nullptr;
+    qk::qkAVLTree* m_taskTree = nullptr;
+    qk::qkAVLTree* m_freeGate = nullptr;
+    NetOnNewCard* m_onNewCard = nullptr;
+    NetOnRefreshStaticTable* m_onRefreshStaticTable = nullptr;
     double m_curResolveSoul = 0.0;
     bool m_isWorldReceiveSupportBag = false;
     bool m_taskTip = false;

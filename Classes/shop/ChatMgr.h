@@ -15,6 +15,8 @@ public:
     void Reset();
     // The private messages that came while the player was away.
     void OnReceiveOfflineMsg(const Json::Value& list);
+    // Destroys the instance (the game singleton's end).
+    static void Release();
 };
 
 }  // namespace kelvo

@@ -28,6 +28,10 @@ public:
     void ReqFlushPromotions();
     // Remembers the goods the buy-amount dialog sells next.
     void SetBuyGoods(int goodsId);
+    // Clears the per-account state.
+    void Reset();
+    // The role data's shop cost; isLogin marks the account check.
+    void SetShopCost(int cost, bool isLogin);
 };
 
 }  // namespace kelvo

@@ -2,9 +2,12 @@
 // far use is declared here.
 #pragma once
 
+#include "engine/base/Object.h"
+#include "shell/Subject.h"
+
 namespace kelvo {
 
-class FriendLib {
+class FriendLib : public engine::Object, public Subject {
 public:
     // How many friends the friend list holds.
     int GetFriendCount();

@@ -30,6 +30,10 @@ public:
     void OnReceiveUpdateInfo(Json::Value& answer);
     // The login reply's list of the heroes ever collected.
     void setHeroCollectInfo(const std::string& ids);
+    // The Lumo star count becomes 0.
+    void Reset();
+    int GetPlayerLumoStar();
+    void SetPlayerLumoStar(int stars);
 };
 
 }  // namespace kelvo

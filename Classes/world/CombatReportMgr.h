@@ -8,8 +8,11 @@ class CombatReportMgr {
 public:
     // Created on first use.
     static CombatReportMgr* GetInstance();
+    CombatReportMgr();
     // A round of a recorded fight begins.
     void gameStart();
+    // The player's PvP wins and current streak.
+    void setSelfVictory(int wins, int streak);
 };
 
 }  // namespace kelvo

@@ -11,6 +11,7 @@ namespace kelvo {
 class CustomizeChallengeMgr {
 public:
     static CustomizeChallengeMgr* GetInstance();
+    CustomizeChallengeMgr();
     // 60 plus the selected line's action value; 60 without a selection.
     int getSelectAction();
     void pointsAccumulated(int points);
@@ -35,6 +36,8 @@ public:
     void setSurplus(int tries);
     // Enters the trial.
     void entry();
+    // Clears the trial state at login.
+    void reset();
 };
 
 }  // namespace kelvo

@@ -8,12 +8,15 @@ class DungeonInfoMgr {
 public:
     // Created on first use.
     static DungeonInfoMgr* GetInstance();
+    DungeonInfoMgr();
     // The gate score of the finished fight.
     int getAspt();
     // Closes the gate dialog when one is open.
     void clearGateLayer();
     // Restores the world layer of the map.
     void toWorldLayer();
+    // Clears the per-account state.
+    void reset();
 };
 
 }  // namespace kelvo

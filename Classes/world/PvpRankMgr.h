@@ -12,6 +12,8 @@ namespace kelvo {
 
 class PvpRankMgr {
 public:
+    // Reached through Singleton<>.
+    PvpRankMgr();
     // The list of reward score brackets.
     void clearScoreSection();
     void push_back_ScoreSection(int score);

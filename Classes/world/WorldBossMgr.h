@@ -33,6 +33,8 @@ public:
     void OnReceiveBossInfo(const Json::Value& info);
     // Asks for the boss fight the player confirmed.
     void confirmRequestWorldBoss();
+    // The stage of the boss (3: the stage guide 15 belongs to).
+    int GetStageStatus();
 };
 
 }  // namespace kelvo

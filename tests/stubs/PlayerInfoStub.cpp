@@ -3,6 +3,12 @@
 
 namespace kelvo {
 
+PlayerInfo* PlayerInfo::create() {
+    auto* bar = new PlayerInfo();
+    bar->autorelease();
+    return bar;
+}
+
 void PlayerInfo::UpdateNum() { stubs::record("PlayerInfo::UpdateNum"); }
 
 }  // namespace kelvo

@@ -3,10 +3,14 @@
 // screen work.
 #pragma once
 
+#include "shell/ui/QMyLayer.h"
+
 namespace kelvo {
 
-class PlayerInfo {
+class PlayerInfo : public QMyLayer {
 public:
+    // Autoreleased.
+    static PlayerInfo* create();
     // Rebuilds the bar's numbers from the singleton's values.
     void UpdateNum();
     // Shows the bar (opacity 255, top band visible).

@@ -21,6 +21,7 @@
 #include "net/data/SupportBag.h"
 #include "stubs/StubJournal.h"
 #include "support/TestSupport.h"
+#include "Classes/shell/SingletonHolders.h"
 
 namespace {
 
@@ -216,10 +217,8 @@ TEST_F(GameSingletonTest, LogLinesGoThroughTheGameLoggerCut) {
 
 TEST_F(GameSingletonTest, ResourcesGainedAndSpent) {
     stubs::ScopedJournal journal;
-    kelvo::CardMaterial materials;
-    kelvo::PlayerInfo bar;
-    stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(&materials));
-    stubs::setAnswer("GameSingleton::getPlayerInfo", static_cast<void*>(&bar));
+    kelvo::CardMaterial& materials = shelltest::freshCardMaterial();
+    ASSERT_NE(nullptr, game()->getPlayerInfo());
     const auto redraws = [] {
         int n = 0;
         for (const std::string& line : stubs::journal()) n += line == "PlayerInfo::UpdateNum";
@@ -247,17 +246,12 @@ TEST_F(GameSingletonTest, ResourcesGainedAndSpent) {
     EXPECT_DOUBLE_EQ(700.0, game()->getCoin());
     EXPECT_EQ(15, game()->getGems());
     EXPECT_EQ(8, redraws()) << "a cost always redraws";
-    // Without the bar nothing is drawn and nothing fails.
-    stubs::setAnswer("GameSingleton::getPlayerInfo", static_cast<void*>(nullptr));
-    game()->OnCostCurrency(1, 1);
-    EXPECT_EQ(8, redraws());
 }
 
 TEST_F(GameSingletonTest, TheBagIsFullOnlyPastTheCapacity) {
     stubs::ScopedJournal journal;
-    EXPECT_FALSE(game()->bagIsFull()) << "no storage";
-    kelvo::HeroStorageLib storage;
-    stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(&storage));
+    EXPECT_FALSE(game()->bagIsFull()) << "an empty storage";
+    kelvo::HeroStorageLib& storage = shelltest::freshHeroStorageLib();
     game()->setMaxBagNum(2);
     for (int id = 1; id <= 3; ++id) {
         kelvo::BagDB* card = kelvo::BagDB::create();
@@ -273,15 +267,12 @@ TEST_F(GameSingletonTest, GateValuesFromTheSceneDataElseThePassGifts) {
         {"pass_id": 7, "assess": "first", "energy_cost": 4, "pass_type": 5},
         {"pass_id": 7, "assess": "second", "energy_cost": 6, "pass_type": 6},
         "junk", {"pass_id": 8, "assess": 12}])"));
-    EXPECT_STREQ("", game()->getGateAssess(7)) << "no scene data";
-    EXPECT_EQ(0, game()->GetGateCost(7));
-    kelvo::SceneData scene;
+    kelvo::SceneData& scene = shelltest::freshSceneData();
     kelvo::passIdConfig* pass = kelvo::passIdConfig::create();
     pass->assess = "8|12";
     pass->energy_cost = 5;
     pass->pass_type = 1;
     scene.getPassIdTree()->setObject("7", pass);
-    stubs::setAnswer("GameSingleton::getSceneData", static_cast<void*>(&scene));
     EXPECT_STREQ("8|12", game()->getGateAssess(7));
     EXPECT_EQ(5, game()->GetGateCost(7));
     EXPECT_EQ(1, game()->getGateState(7));
@@ -301,28 +292,24 @@ TEST_F(GameSingletonTest, GateValuesFromTheSceneDataElseThePassGifts) {
 TEST_F(GameSingletonTest, TheDetailHeroComesFromItsSource) {
     stubs::ScopedJournal journal;
     game()->SetDetailId(12, 0);
-    EXPECT_EQ(nullptr, game()->GetHeroDetail()) << "no storage";
-    kelvo::HeroStorageLib storage;
+    EXPECT_EQ(nullptr, game()->GetHeroDetail()) << "an empty storage";
+    kelvo::HeroStorageLib& storage = shelltest::freshHeroStorageLib();
     kelvo::BagDB* card = kelvo::BagDB::create();
     card->id = 12;
     storage.setHeroInStorage("12", card);
-    stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(&storage));
     EXPECT_EQ(card, game()->GetHeroDetail());
     game()->SetDetailId(13, 0);
     EXPECT_EQ(nullptr, game()->GetHeroDetail()) << "no such hero";
 
     game()->SetDetailId(12, 1);
     EXPECT_EQ(1, game()->GetDBTypeHeroDetail());
-    EXPECT_EQ(nullptr, game()->GetHeroDetail()) << "no support bag";
-    kelvo::HeroLib heroes;
+    kelvo::HeroLib& heroes = shelltest::freshHeroLib();
     kelvo::HeroDB* row = kelvo::HeroDB::create();
     row->id = 101;
     heroes.AddHeroInfo(101, row);
-    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&heroes));
-    kelvo::SupportBag support;
+    kelvo::SupportBag& support = shelltest::freshSupportBag();
     support.AddSupportHeroes(parse(R"([{"id": 3, "hero_id": 101, "level": 9}])"));
     support.SetSelectHero(3);
-    stubs::setAnswer("GameSingleton::getSupportBag", static_cast<void*>(&support));
     ASSERT_NE(nullptr, game()->GetHeroDetail());
     EXPECT_EQ(support.GetSelectBagDB(), game()->GetHeroDetail());
     EXPECT_EQ(9, game()->GetHeroDetail()->level);

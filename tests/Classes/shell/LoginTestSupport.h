@@ -51,13 +51,13 @@ protected:
         shelltest::putFile(m_folders.resources(), "ini/strRes.ini", "header\n" + texts);
         kelvo::CStringMgr::Release();
         kelvo::GameSingleton::purgeGameSingleton();
-        m_facade = new kelvo::NetInGame();
+        m_facade = game()->getNetInGame();
         fresh();
     }
     void TearDown() override {
         stubs::resetJournal();
+        m_facade = nullptr;
         kelvo::GameSingleton::purgeGameSingleton();
-        if (m_facade) m_facade->release();
         qk::qkNetManager::purgeShareNetManager();
         kelvo::CStringMgr::Release();
         engine::UserDefault::destroyInstance();
@@ -68,7 +68,6 @@ protected:
         stubs::resetJournal();
         stubs::setAnswer("PluginChannel::getIsUserLogined", 1LL);
         navtest::start({17});
-        stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(m_facade));
     }
     static kelvo::GameSingleton* game() { return kelvo::GameSingleton::shareGameSingleton(); }
     // The tips shown, the requests in order, the boxes opened ("MsgBox " and

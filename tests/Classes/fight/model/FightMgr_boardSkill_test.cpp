@@ -17,6 +17,7 @@
 #include "net/data/SkillTree.h"
 #include "stubs/StubJournal.h"
 #include "support/EngineTest.h"
+#include "shell/GameSingleton.h"
 
 FORMULA_TEST_ENVIRONMENT()
 
@@ -81,7 +82,8 @@ protected:
         ASSERT_TRUE(engine::ScriptHost::shared().resetGlobal());
         ASSERT_TRUE(engine::ScriptHost::shared().runScriptText(kTestFormulas, "formulas.js"));
         // Skill 7001 costs 2 steps, 8001 one.
-        tree = new kelvo::skillTree();
+        kelvo::GameSingleton::purgeGameSingleton();
+        tree = kelvo::GameSingleton::shareGameSingleton()->getSkillTree();
         for (int id : {7001, 8001}) {
             kelvo::skillConfig row;
             row.skill_id = id;
@@ -105,7 +107,6 @@ protected:
         mgr->AddObserver(&heard);
         kelvo::SetFightTraceSink(&Traces::sink, &traces);
         stubs::resetJournal();
-        stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(tree));
     }
     void TearDown() override {
         kelvo::SetFightTraceSink(nullptr, nullptr);
@@ -115,7 +116,8 @@ protected:
         board->release();
         mgr->GetFightRandom().Reset();
         stubs::resetJournal();
-        tree->release();
+        tree = nullptr;
+        kelvo::GameSingleton::purgeGameSingleton();
         RunningSceneFixture::TearDown();
     }
     // The oracle after the board's attach: its 41 draws are taken.
@@ -485,7 +487,6 @@ TEST_F(BoardSkillTest, CastsByTargetModeAndSide) {
     EXPECT_EQ(1u, tiptest::shown().size());
     board->SetMovingSteps(5);
     stubs::resetJournal();
-    stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(tree));
 
     // Target modes other than 1 and 2 neither pay nor act; the record is still prepared.
     for (int mode : {0, 3, 9}) {

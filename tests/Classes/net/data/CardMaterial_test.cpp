@@ -16,6 +16,7 @@
 #include "shell/GameSingleton.h"
 #include "shell/Subject.h"
 #include "stubs/StubJournal.h"
+#include "Classes/shell/SingletonHolders.h"
 
 namespace {
 
@@ -140,13 +141,12 @@ TEST_F(CardMaterialTest, AddMaterialKeepsCopiesAndHandsFragmentsOver) {
 
 TEST_F(CardMaterialTest, SynthesisNeedAndEffect) {
     kelvo::CFragmentMgr* mgr = kelvo::CFragmentMgr::GetInstance();
-    EXPECT_EQ(INT_MAX, mgr->GetSyntheticNeed(5)) << "no hero library";
-    kelvo::HeroLib lib;
+    kelvo::HeroLib& lib = shelltest::freshHeroLib();
+    EXPECT_EQ(INT_MAX, mgr->GetSyntheticNeed(5)) << "no hero row";
     kelvo::HeroDB* hero = kelvo::HeroDB::create();
     hero->id = 5;
     hero->debris_need = 40;
     lib.AddHeroInfo(5, hero);
-    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&lib));
     EXPECT_EQ(40, mgr->GetSyntheticNeed(5));
     EXPECT_EQ(2147483647, mgr->GetSyntheticNeed(6));
 

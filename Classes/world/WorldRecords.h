@@ -1,0 +1,21 @@
+// Small per-player records of the world screens the game singleton owns:
+// the matched PvP opponent, the device location and the remembered map
+// positions. Each grows with the screen that fills it.
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Object.h"
+
+namespace kelvo {
+
+class EnemyInfo : public engine::Object {};
+
+class CellPhoneLocation : public engine::Object {};
+
+class AreaPosRecord : public engine::Object {
+public:
+    engine::Point worldPos;
+    engine::Point areaPos;
+};
+
+}  // namespace kelvo
