@@ -520,20 +520,6 @@ private:
     std::string m_userSignature;
     Json::Value m_passGiftJson;
     engine::Point m_whiteStarPos;
-
-public:
-    // login replies
-    // Clears the per-account state of the singleton and the managers before
-    // a role is applied.
-    void Reset();
-    // The role values of the account check (isLogin true) or of the role push.
-    void OnReceiveRoleData(const Json::Value& role, bool isLogin);
-    // The guide steps text of the server.
-    void setGuideStep(const char* steps);
-    // message-box actions
-    // Storage state := state; the guide layer is reset, pointed at the
-    // trigger and its arrow touched.
-    void reloadConfirmGuide(int state, int trigger);
 };
 
 }  // namespace kelvo

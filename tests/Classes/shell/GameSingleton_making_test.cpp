@@ -18,6 +18,7 @@
 #include "shell/ui/PlayerInfo.h"
 #include "shell/ui/UIMgr.h"
 #include "stubs/LifeLog.h"
+#include "shell/ui/WaitingMgr.h"
 #include "stubs/StubJournal.h"
 #include "support/TestSupport.h"
 #include "world/GuideStepLayer.h"
@@ -87,8 +88,8 @@ TEST(GameSingletonMaking, ManagersInOrderThenTheBarAndTheOwnedObjects) {
     EXPECT_EQ(Lines{}, stubs::journal()) << "making calls no neighbour";
     // The waiting manager hears the network manager's waits.
     qk::qkNetManager::shareNetManager()->reconnect("127.0.0.1", 9, true);
+    EXPECT_EQ(1u, kelvo::CWaitingMgr::GetInstance()->GetWaitingEvents().count(1)) << "the connect's system wait";
     qk::qkNetManager::shareNetManager()->shutdown();
-    EXPECT_TRUE(stubs::journalHas("CWaitingMgr::onRequestedSysMsg"));
 
     // The end: the chat manager goes with it, the next making brings it back
     // and nothing else is made again.

@@ -10,6 +10,7 @@
 #include "Classes/shell/NavigationTestSupport.h"
 #include "Classes/shell/ShellTestSupport.h"
 #include "Classes/shell/SingletonHolders.h"
+#include "Classes/shell/ui/TipTestSupport.h"
 #include "base/qkAvlTree.h"
 #include "base/qkDateTime.h"
 #include "base/qkIntent.h"
@@ -42,6 +43,7 @@ protected:
         engine::AutoreleasePool::current().drain();
     }
     static GameSingleton* game() { return GameSingleton::shareGameSingleton(); }
+    tiptest::TipStage m_tips{tiptest::kWithScene};
     static Json::Value parse(const std::string& text) {
         Json::Value value;
         EXPECT_TRUE(Json::Reader().parse(text, value)) << text;
@@ -141,9 +143,11 @@ TEST_F(RoleTest, EveryKeyOfAFullRole) {
     EXPECT_TRUE(game()->IsPaid());
     EXPECT_EQ((Lines{"CombatReportMgr::setSelfVictory 9, 2", "CEMoneyShopMgr::SetShopCost 300, true",
                      "GuideStepLayer::addGuideInfo 2, 1", "CLotteryMgr::GetLumoStarPopLaterFlag",
-                     "TipBox GetLumoStar, Lumo stars %d, 4", "CGalleryMgr::SetPlayerLumoStar 4",
-                     "CLotteryMgr::SetPoint 70", "CVipMgr::SetVipInfo 2", "CustomizeChallengeMgr::setSurplus 3"}),
+                     "CGalleryMgr::SetPlayerLumoStar 4", "CLotteryMgr::SetPoint 70", "CVipMgr::SetVipInfo 2",
+                     "CustomizeChallengeMgr::setSurplus 3"}),
               stubs::journal());
+    // The gain's text stands as it is.
+    EXPECT_EQ((Lines{"Tip GetLumoStar: Lumo stars %d | 4"}), tiptest::shown());
     EXPECT_TRUE(log.contains("Analytics_OnUserInfoChange [12]"));
 }
 
@@ -219,7 +223,7 @@ TEST_F(RoleTest, LumoStarGainsShownNowLaterOrNotAtAll) {
         Lines shown;
     };
     const Case cases[] = {
-        {"shop gain shown", 2, R"({"star": 5, "is_shop": true})", 0, 5, {"TipBox GetLumoStar, Lumo stars %d, 3"}},
+        {"shop gain shown", 2, R"({"star": 5, "is_shop": true})", 0, 5, {"Tip GetLumoStar: Lumo stars %d | 3"}},
         {"shop gain for the lottery", 2, R"({"star": 5, "is_shop": 1})", 1, 5, {"CLotteryMgr::SetLumoStarPopLater 3"}},
         {"no shop", 2, R"({"star": 5})", 0, 5, {}},
         {"no gain", 5, R"({"star": 5, "is_shop": true})", 0, 5, {}},
@@ -228,13 +232,13 @@ TEST_F(RoleTest, LumoStarGainsShownNowLaterOrNotAtAll) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         stubs::resetJournal();
+        tiptest::clear();
         stubs::setAnswer("CGalleryMgr::GetPlayerLumoStar", static_cast<long long>(c.before));
         stubs::setAnswer("CLotteryMgr::GetLumoStarPopLaterFlag", c.popLater);
         game()->OnReceiveRoleData(parse(c.role), false);
-        Lines shown;
+        Lines shown = tiptest::shown();
         for (const std::string& line : stubs::journal())
-            if (line.rfind("TipBox", 0) == 0 || line.rfind("CLotteryMgr::SetLumoStarPopLater", 0) == 0)
-                shown.push_back(line);
+            if (line.rfind("CLotteryMgr::SetLumoStarPopLater", 0) == 0) shown.push_back(line);
         EXPECT_EQ(c.shown, shown);
         EXPECT_EQ(c.after, kelvo::CGalleryMgr::GetInstance()->GetPlayerLumoStar()) << "the new count kept";
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/shop/ChannelTestSupport.h"
 #include "Classes/net/SentRequests.h"
 #include "Classes/shell/ui/BoxTestSupport.h"
 #include "Classes/shell/NavigationTestSupport.h"
@@ -35,7 +36,8 @@ inline std::string sentGateQuery(const std::string& user, const std::string& pas
 inline std::string sentAccountCheck(const std::string& user, const std::string& password, bool reconnect) {
     return "send connector.main.accountCheck {\"app_version\":\"\",\"channel\":\"\",\"device\":{\"idfa\":\"\","
            "\"idfv\":\"\"},\"package\":\"\",\"password\":\"" +
-           password + "\",\"phoneType\":0,\"plat_id\":2,\"platform\":\"\",\"reconnect\":" + (reconnect ? "1" : "0") +
+           password +
+           "\",\"phoneType\":0,\"plat_id\":2,\"platform\":\"user\",\"reconnect\":" + (reconnect ? "1" : "0") +
            ",\"token\":\"\",\"uid\":\"\",\"userName\":\"" + user + "\"} flags 1";
 }
 inline std::string sentRegister(const std::string& user, const std::string& password, const std::string& mail) {
@@ -66,7 +68,7 @@ protected:
     // empty back stack; the facade stays the singleton's.
     void fresh() {
         stubs::resetJournal();
-        stubs::setAnswer("PluginChannel::getIsUserLogined", 1LL);
+        channeltest::logIn("", "");
         navtest::start({17});
     }
     static kelvo::GameSingleton* game() { return kelvo::GameSingleton::shareGameSingleton(); }

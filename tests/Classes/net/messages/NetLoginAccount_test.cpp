@@ -51,8 +51,6 @@ protected:
     }
     void answers() override {
         game()->setResetPwdLayer(resetScreen);
-        stubs::setAnswer("GameSingleton::getPlayerInfo", static_cast<void*>(&bar));
-        stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(&materials));
         // Another screen than the world map, so that its opening shows.
         if (identityScreen) navtest::start({37});
     }
@@ -66,8 +64,7 @@ protected:
     engine::Scene* scene = nullptr;
     facadetest::ServerConn c;
     ResetScreen* resetScreen = nullptr;
-    kelvo::PlayerInfo bar;
-    kelvo::CardMaterial materials;
+    static kelvo::CardMaterial& materials() { return *kelvo::GameSingleton::shareGameSingleton()->getCardMaterial(); }
     bool identityScreen = false;
 };
 
@@ -233,7 +230,14 @@ TEST_F(LoginAccountTest, RolePushes) {
     auto* onRole = new kelvo::NetOnUpdateRoleInfo();
     answers();
     push(c, "updateRoleInfo", R"({"gold":5,"gems":2})", "PlayerInfo::UpdateNum");
-    EXPECT_EQ((Lines{"GameSingleton::OnReceiveRoleData 2, false", "PlayerInfo::UpdateNum"}), effects());
+    // The role values go through the role data (absent keys read 0), then
+    // the bar is redrawn.
+    EXPECT_EQ((Lines{"CombatReportMgr::setSelfVictory 0, 0", "CEMoneyShopMgr::SetShopCost 0, false",
+                     "CGalleryMgr::SetPlayerLumoStar 0", "CLotteryMgr::SetPoint 0", "CVipMgr::SetVipInfo 0",
+                     "CustomizeChallengeMgr::setSurplus 0", "PlayerInfo::UpdateNum"}),
+              effects());
+    EXPECT_DOUBLE_EQ(5.0, game()->getCoin());
+    EXPECT_EQ(2, game()->getGems());
 
     struct Case {
         const char* push;
@@ -256,10 +260,10 @@ TEST_F(LoginAccountTest, RolePushes) {
 
     auto* row = kelvo::MaterialConfig::create();
     row->id = 301;
-    materials.addMaterialInTableTree("301", row);
+    materials().addMaterialInTableTree("301", row);
     pushUntil(c, "onResource", R"([{"material_id":301,"num":7}])",
-              [&] { return materials.getMaterialFromTree("301") != nullptr; });
-    EXPECT_EQ(7, materials.getMaterialFromTree("301")->num);
+              [&] { return materials().getMaterialFromTree("301") != nullptr; });
+    EXPECT_EQ(7, materials().getMaterialFromTree("301")->num);
     onRole->release();
 }
 

@@ -54,7 +54,6 @@ protected:
         if (!m_context) return;
         navtest::start({17});
         stubs::resetJournal();
-        stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(m_facade));
         game()->setChosenServerKey("2");
         engine::UserDefault::shared().setStringForKey("serverKey", "2");
         fight()->OnReceiveUnFinPassIds(Json::Value(Json::arrayValue));
@@ -192,7 +191,6 @@ TEST_F(LoadingTest, ModesByPassGuideAndSavedFight) {
     for (const Case& c : cases) {
         navtest::start({17});
         stubs::resetJournal();
-        stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(m_facade));
         stubs::setAnswer("CFightMgr::GetUnFinGuidePassId", static_cast<long long>(c.unfinishedGuide));
         game()->setCurPassId(c.curPass);
         game()->setIsInNewMap(c.onGuideMap);
@@ -217,13 +215,6 @@ TEST_F(LoadingTest, ModesByPassGuideAndSavedFight) {
 
 TEST_F(LoadingTest, TheTableAndStorageRepliesLetItGoOn) {
     if (!m_context) return;
-    kelvo::skillTree tree;
-    kelvo::skillData skills{&tree};
-    kelvo::skillCost costs{&tree};
-    kelvo::MaterialData materials;
-    stubs::setAnswer("GameSingleton::getSkillData", static_cast<void*>(&skills));
-    stubs::setAnswer("GameSingleton::getSkillCost", static_cast<void*>(&costs));
-    stubs::setAnswer("GameSingleton::getMaterialData", static_cast<void*>(&materials));
     nettest::ServerConn link = openLink();
     qk::qkNetManager* net = qk::qkNetManager::shareNetManager();
     game()->setCurPassId(10000);
@@ -306,8 +297,10 @@ TEST_F(LoadingTest, AChangedServerForcesEveryTableAndSlowsTheSteps) {
     };
     for (const Case& c : cases) {
         navtest::start({17});
-        kelvo::MaterialData materials;
-        stubs::setAnswer("GameSingleton::getMaterialData", static_cast<void*>(&materials));
+        // A fresh singleton: its material library reads the cache afresh.
+        kelvo::GameSingleton::purgeGameSingleton();
+        m_facade = game()->getNetInGame();
+        game()->setChosenServerKey("2");
         game()->setCurPassId(10000);
         engine::UserDefault& defaults = engine::UserDefault::shared();
         defaults.setStringForKey("serverKey", c.saved);
@@ -321,7 +314,6 @@ TEST_F(LoadingTest, AChangedServerForcesEveryTableAndSlowsTheSteps) {
         game()->setReceiveDataNum(2);
         for (int i = 0; i < 20; ++i) frame();
         EXPECT_EQ(c.shownAfter20Frames, layer->GetShownNumber()) << c.name;
-        stubs::setAnswer("GameSingleton::getMaterialData", static_cast<void*>(nullptr));
     }
 }
 
