@@ -25,6 +25,8 @@
 #include "net/data/SkillTree.h"
 #include "net/data/SupportBag.h"
 #include "net/messages/NetGetStorage.h"
+#include "net/messages/NetOnUpdateRoleInfo.h"
+#include "net/messages/NetRoleRate.h"
 #include "net/messages/NetUpdate.h"
 #include "net/qkNetManager.h"
 #include "shell/GameLogger.h"
@@ -158,6 +160,8 @@ GameSingleton::GameSingleton() {
     // The pushes heard whatever the screen (each registers its route).
     m_onNewCard = new NetOnNewCard();
     m_onRefreshStaticTable = new NetOnRefreshStaticTable();
+    m_onUpdateRoleInfo = new NetOnUpdateRoleInfo();
+    m_roleRate = new NetRoleRate();
     qk::qkNetManager::shareNetManager()->setListener(CWaitingMgr::GetInstance());
 
     ChatMgr::GetInstance();
@@ -193,6 +197,8 @@ GameSingleton::GameSingleton() {
 GameSingleton::~GameSingleton() {
     drop(m_playerInfo);
     ChatMgr::Release();
+    drop(m_roleRate);
+    drop(m_onUpdateRoleInfo);
     drop(m_onRefreshStaticTable);
     drop(m_onNewCard);
     drop(m_cardMaterial);
@@ -458,5 +464,7 @@ void GameSingleton::backMainMap(int kind) {
     default: break;
     }
 }
+
+void GameSingleton::OnOpenRate() { m_roleRate->request(); }
 
 }  // namespace kelvo

@@ -42,6 +42,8 @@ class MonsterLib;
 class NetInGame;
 class NetOnNewCard;
 class NetOnRefreshStaticTable;
+class NetOnUpdateRoleInfo;
+class NetRoleRate;
 class passIdConfig;
 class PlayerInfo;
 class PVPRoomListData;
@@ -381,6 +383,8 @@ public:
     // The role object of the account check (isLogin) or of a role update.
     // Values go through the reply readers: a wrong kind reads as 0.
     void OnReceiveRoleData(const Json::Value& role, bool isLogin);
+    // Sends the rating message (the player rated the game).
+    void OnOpenRate();
 
     GameSingleton(const GameSingleton&) = delete;
     GameSingleton& operator=(const GameSingleton&) = delete;
@@ -425,6 +429,8 @@ private:
     qk::qkAVLTree* m_freeGate = nullptr;
     NetOnNewCard* m_onNewCard = nullptr;
     NetOnRefreshStaticTable* m_onRefreshStaticTable = nullptr;
+    NetOnUpdateRoleInfo* m_onUpdateRoleInfo = nullptr;
+    NetRoleRate* m_roleRate = nullptr;
     double m_curResolveSoul = 0.0;
     bool m_isWorldReceiveSupportBag = false;
     bool m_taskTip = false;

@@ -18,6 +18,8 @@
 #include "shell/ui/PlayerInfo.h"
 #include "shell/ui/UIMgr.h"
 #include "stubs/LifeLog.h"
+#include "net/messages/NetOnUpdateRoleInfo.h"
+#include "net/messages/NetRoleRate.h"
 #include "shell/ui/WaitingMgr.h"
 #include "stubs/StubJournal.h"
 #include "support/TestSupport.h"
@@ -85,6 +87,8 @@ TEST(GameSingletonMaking, ManagersInOrderThenTheBarAndTheOwnedObjects) {
     const auto delegates = qk::qkNetManager::shareNetManager()->receiveDelegates();
     EXPECT_EQ(1, heard<kelvo::NetOnNewCard>(delegates));
     EXPECT_EQ(1, heard<kelvo::NetOnRefreshStaticTable>(delegates));
+    EXPECT_EQ(1, heard<kelvo::NetOnUpdateRoleInfo>(delegates));
+    EXPECT_EQ(1, heard<kelvo::NetRoleRate>(delegates));
     EXPECT_EQ(Lines{}, stubs::journal()) << "making calls no neighbour";
     // The waiting manager hears the network manager's waits.
     qk::qkNetManager::shareNetManager()->reconnect("127.0.0.1", 9, true);

@@ -198,7 +198,6 @@ TEST_F(LoginAccountTest, RoleCreation) {
 }
 
 TEST_F(LoginAccountTest, IdentityCheckAndRating) {
-    auto* rate = new kelvo::NetRoleRate();
     identityScreen = true;
     const auto check = [&] { facade->requestCheckIdCard("Ann Lee", "110101199003077777"); };
     const char* body = R"({"id":"110101199003077777","userName":"Ann Lee"})";
@@ -214,7 +213,7 @@ TEST_F(LoginAccountTest, IdentityCheckAndRating) {
          {},
          state(1)},
         {"neither key", check, "gamelogic.main.checkfcm", body, "{}", {}, {}, state(1)},
-        {"rated", [&] { rate->request(); }, "gamelogic.role.rate", "{}", R"({"success":1})", {}},
+        {"rated", [] { game()->OnOpenRate(); }, "gamelogic.role.rate", "{}", R"({"success":1})", {}},
     };
     mgr->setTraceMask(31);
     testsupport::LogRecorder log;
@@ -223,11 +222,9 @@ TEST_F(LoginAccountTest, IdentityCheckAndRating) {
         run(c, k);
     }
     EXPECT_FALSE(log.contains("199003077777")) << "the identity number in no log line";
-    rate->release();
 }
 
 TEST_F(LoginAccountTest, RolePushes) {
-    auto* onRole = new kelvo::NetOnUpdateRoleInfo();
     answers();
     push(c, "updateRoleInfo", R"({"gold":5,"gems":2})", "PlayerInfo::UpdateNum");
     // The role values go through the role data (absent keys read 0), then
@@ -264,7 +261,6 @@ TEST_F(LoginAccountTest, RolePushes) {
     pushUntil(c, "onResource", R"([{"material_id":301,"num":7}])",
               [&] { return materials().getMaterialFromTree("301") != nullptr; });
     EXPECT_EQ(7, materials().getMaterialFromTree("301")->num);
-    onRole->release();
 }
 
 }  // namespace
