@@ -487,6 +487,10 @@ public:
     // Storage state := state; the guide layer is reset, pointed at the
     // trigger and its arrow touched.
     void reloadConfirmGuide(int state, int trigger);
+
+    // ---- social and world-boss messages ----
+    // The player agreed to rate the game: tells the server.
+    void OnOpenRate();
 };
 
 }  // namespace kelvo

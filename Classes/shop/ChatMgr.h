@@ -2,6 +2,8 @@
 // declared here.
 #pragma once
 
+#include <string>
+
 namespace Json {
 class Value;
 }
@@ -15,6 +17,8 @@ public:
     void Reset();
     // The private messages that came while the player was away.
     void OnReceiveOfflineMsg(const Json::Value& list);
+    // A world chat line (time 0: now).
+    void AddMsg(const std::string& sendName, const std::string& text, int sendId, int time);
 };
 
 }  // namespace kelvo

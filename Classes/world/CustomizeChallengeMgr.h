@@ -35,6 +35,11 @@ public:
     void setSurplus(int tries);
     // Enters the trial.
     void entry();
+    // trial replies
+    void s2c_role(const Json::Value& reply);
+    void s2c_rank(const Json::Value& reply);
+    void s2c_lineup(const Json::Value& reply);
+    void s2c_fight(const Json::Value& reply);
 };
 
 }  // namespace kelvo

@@ -2,6 +2,10 @@
 // declared here.
 #pragma once
 
+namespace Json {
+class Value;
+}
+
 namespace kelvo {
 
 class DungeonInfoMgr {
@@ -14,6 +18,11 @@ public:
     void clearGateLayer();
     // Restores the world layer of the map.
     void toWorldLayer();
+    // friend-list replies: the friends' gate scores and totals
+    void s2c_rank(const Json::Value& friendPass);
+    void s2c_total(const Json::Value& totalPass);
+    // Drops a friend who is no friend any more from the score lists.
+    void delFriendInfo(int userId);
 };
 
 }  // namespace kelvo

@@ -155,4 +155,7 @@ void GameSingleton::reloadConfirmGuide(int state, int trigger) {
     stubs::record("GameSingleton::reloadConfirmGuide", state, trigger);
 }
 
+// social and world-boss messages
+void GameSingleton::OnOpenRate() { stubs::record("GameSingleton::OnOpenRate"); }
+
 }  // namespace kelvo
