@@ -39,7 +39,7 @@ protected:
         chat = make<kelvo::NetChatSendWorldMsg>();
         make<kelvo::NetOnWorldMsg>();
         make<kelvo::NetOnServerMsg>();
-        make<kelvo::NetScrollMessage>();
+        scroll = make<kelvo::NetScrollMessage>();
         invited = make<kelvo::NetGetInvited>();
         award = make<kelvo::NetInvitationAward>();
         awardList = make<kelvo::NetInvitationAwardList>();
@@ -61,6 +61,7 @@ protected:
     kelvo::NetInvitationAward* award = nullptr;
     kelvo::NetInvitationAwardList* awardList = nullptr;
     kelvo::NetCombatReport* report = nullptr;
+    kelvo::NetScrollMessage* scroll = nullptr;
 };
 
 TEST_F(ChatInvitationTest, RequestsAndReplies) {
@@ -101,6 +102,11 @@ TEST_F(ChatInvitationTest, RequestsAndReplies) {
          {"send gamelogic.message.sendBattleReport {\"combat_report\":{\"r\":1},\"role_id\":[3,4]}"},
          R"({"error":"x"})",
          {}},
+        {"the news ticker's request goes on its push route",
+         [&] { scroll->request(); },
+         {"send onRollMsg null"},
+         R"({"msg":"n"})",
+         {"ScrollMessageMgr::s2c_msg {\"msg\":\"n\"}"}},
     };
     for (const Row& row : rows) run(row);
 }
