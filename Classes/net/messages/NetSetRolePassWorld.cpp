@@ -2,7 +2,9 @@
 
 #include <json/value.h>
 
+#include "engine/base/Macros.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
 #include "net/PlayError.h"
 #include "net/ReplyRead.h"
 #include "net/RequestEcho.h"
@@ -35,7 +37,7 @@ void NetSetRolePassWorld::ReportGiveUp() {
 }
 
 void NetSetRolePassWorld::report(const Json::Value& body) {
-    setScreen(engine::Director::getInstance()->getRunningScene());
+    m_reportScene.set(engine::Director::getInstance()->getRunningScene());
     send(body);
 }
 
@@ -52,8 +54,12 @@ void NetSetRolePassWorld::onSuccess(Json::Value& reply) {
     }
     WorldBossMgr::GetInstance()->OnRecevieMyInfo(replyObject(reply, "role"));
     WorldBossMgr::GetInstance()->OnReceiveBossInfo(replyObject(reply, "boss"));
-    // Only on the scene the report was made on (a log line otherwise).
-    if (!runningScreen()) return;
+    // Only on the scene the report was made on.
+    auto* scene = dynamic_cast<engine::Node*>(m_reportScene.get());
+    if (!scene || !scene->isRunning()) {
+        engine::log("%s: the report's scene is gone; only the boss values are taken", routeText().c_str());
+        return;
+    }
     const Json::Value* sent = answeredRequest(reply, routeText());
     if (replyInt(*sent, "give_up") != 0) {
         UIMgr::GetInstance()->PopScene();

@@ -23,6 +23,9 @@ protected:
 
 private:
     void report(const Json::Value& body);
+    // The scene of the last report, kept across replies (two reports in
+    // flight come from one fight).
+    NetScreenSlot m_reportScene;
 };
 
 }  // namespace kelvo

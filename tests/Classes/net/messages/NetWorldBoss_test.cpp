@@ -206,7 +206,8 @@ TEST_F(WorldBossTest, AReplyAfterItsSceneIsGoneOnlyReachesTheManager) {
     EXPECT_EQ((std::vector<std::string>{"WorldBossMgr::OnRecevieMyInfo {\"rank\":2}",
                                         "WorldBossMgr::OnReceiveBossInfo {}", "at 22, 0, 0 back 17"}),
               seen());
-    EXPECT_TRUE(log.contains("passWorld.pass.setRolePassWorld: the waiting screen left the stage"));
+    EXPECT_TRUE(
+        log.contains("passWorld.pass.setRolePassWorld: the report's scene is gone; only the boss values are taken"));
 }
 
 TEST_F(WorldBossTest, APushOnTheReportRouteCountsNothing) {
