@@ -18,7 +18,8 @@ NetFriendInvite::NetFriendInvite() : NetFamily(kRoute, kShape) {}
 void NetFriendInvite::request(int userId) {
     Json::Value body(Json::objectValue);
     body["invite_id"] = userId;
-    send(body);
+    // A request the closed link refused leaves the player to be asked again.
+    if (!send(body)) return;
     if (FriendLib* friends = GameSingleton::shareGameSingleton()->getFriendLib()) friends->DeleteFriendQuery(userId);
 }
 

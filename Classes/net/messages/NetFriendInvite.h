@@ -11,7 +11,8 @@ public:
 
     // Registers the route.
     NetFriendInvite();
-    // The player leaves the search results as soon as the request is queued.
+    // The player leaves the search results as soon as the request is queued
+    // (not when the closed link refuses it).
     void request(int userId);
     void netReceiveHandle(Json::Value& message) override;
 

@@ -210,6 +210,13 @@ TEST_F(FriendTest, TwoDeletesInFlightEachRemoveTheirOwnFriend) {
               seen());
 }
 
+TEST_F(FriendTest, AnInviteTheClosedLinkRefusesKeepsThePlayer) {
+    mgr->shutdown();
+    clearEffects();
+    invite->request(9);
+    EXPECT_EQ(std::vector<std::string>{"send gamelogic.friend.invite {\"invite_id\":9}"}, journalLines());
+}
+
 TEST_F(FriendTest, PushesOnAnswerRoutesCountNothing) {
     testsupport::LogRecorder log;
     for (const char* route : {"gamelogic.friend.delete", "gamelogic.friend.reply"}) {
