@@ -3,6 +3,7 @@
 // its log-only forms, and replies that act on the request they answer.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,29 @@ TEST_F(FriendTest, TwoDeletesInFlightEachRemoveTheirOwnFriend) {
                                         "DungeonInfoMgr::delFriendInfo 8", "FriendLib::DeleteFriend 9",
                                         "FriendLib::SaveFriendTableViewPos", "DungeonInfoMgr::delFriendInfo 9"}),
               seen());
+}
+
+// The log-only error forms write the route and the text as arguments.
+TEST_F(FriendTest, LoggedErrors) {
+    const struct {
+        std::function<void()> call;
+        const char* line;
+    } cases[] = {
+        {[&] { random->request(); }, "gamelogic.friend.getRandom error %n%s busy"},
+        {[&] { refuseAll->request(); }, "gamelogic.friend.refuseAll error %n%s busy"},
+        {[&] { remove->request(8); }, "gamelogic.friend.delete error %n%s busy"},
+        {[&] { reply->request(3, true); }, "gamelogic.friend.reply error %n%s busy"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.line);
+        testsupport::LogRecorder log;
+        clearEffects();
+        k.call();
+        std::vector<ClientMessage> wire = written(c, 1);
+        ASSERT_EQ(1u, wire.size());
+        answer(c, wire[0].id, R"({"error":"%n%s busy","success":1})");
+        EXPECT_TRUE(log.contains(k.line));
+    }
 }
 
 TEST_F(FriendTest, AnInviteTheClosedLinkRefusesKeepsThePlayer) {
