@@ -2,6 +2,8 @@
 // declared here.
 #pragma once
 
+#include <string>
+
 namespace Json {
 class Value;
 }
@@ -17,6 +19,8 @@ public:
     void OnReceiveOfflineMsg(const Json::Value& list);
     // Destroys the instance (the game singleton's end).
     static void Release();
+    // A world chat line (time 0: now).
+    void AddMsg(const std::string& sendName, const std::string& text, int sendId, int time);
 };
 
 }  // namespace kelvo

@@ -7,6 +7,10 @@
 
 namespace kelvo {
 
+class FriendInfo;
+
+// Friend screens hear event 28 (redraw) and 29 (redraw, keeping the
+// list's scroll position).
 class FriendLib : public engine::Object, public Subject {
 public:
     // How many friends the friend list holds.
@@ -21,6 +25,26 @@ public:
     void ReqFriendRefuseAll();
     // Buys more support sends for today.
     void ReqHelpBuyHelpTimes();
+    // friend replies and pushes: three sets of records keyed by id, in the
+    // order added (an id present is replaced in its place); the sets retain
+    // what they are given.
+    void ClearFriendList();
+    void addFriendList(FriendInfo* info);
+    void DeleteFriend(int userId);
+    void ClearFriendRequest();
+    void addFriendRequest(FriendInfo* info);
+    void DeleteFriendRequest(int requestId);
+    void ClearFriendQuery();
+    void addFriendQuery(FriendInfo* info);
+    void DeleteFriendQuery(int userId);
+    // A friend by user id, or null.
+    FriendInfo* FetchFriendInfo(int userId);
+    void SetMaxFriend(int count);
+    // ORs a bit into the friends button's warnings: 1 a friend request, 2 an
+    // unread mail, 4 a mail with an attachment.
+    void AddToolBarWarningStatus(int bit);
+    void UpdateFriendSceneView();
+    void SaveFriendTableViewPos();
 };
 
 }  // namespace kelvo

@@ -38,6 +38,11 @@ public:
     void entry();
     // Clears the trial state at login.
     void reset();
+    // trial replies
+    void s2c_role(const Json::Value& reply);
+    void s2c_rank(const Json::Value& reply);
+    void s2c_lineup(const Json::Value& reply);
+    void s2c_fight(const Json::Value& reply);
 };
 
 }  // namespace kelvo

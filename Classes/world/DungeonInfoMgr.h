@@ -2,6 +2,10 @@
 // declared here.
 #pragma once
 
+namespace Json {
+class Value;
+}
+
 namespace kelvo {
 
 class DungeonInfoMgr {
@@ -17,6 +21,11 @@ public:
     void toWorldLayer();
     // Clears the per-account state.
     void reset();
+    // friend-list replies: the friends' gate scores and totals
+    void s2c_rank(const Json::Value& friendPass);
+    void s2c_total(const Json::Value& totalPass);
+    // Drops a friend who is no friend any more from the score lists.
+    void delFriendInfo(int userId);
 };
 
 }  // namespace kelvo
