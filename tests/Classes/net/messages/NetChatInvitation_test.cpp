@@ -150,7 +150,7 @@ TEST_F(ChatInvitationTest, Pushes) {
         {"rating notice, whatever the show type",
          "onServerMsg",
          R"({"showType":1,"code":2,"msg":"rate %s"})",
-         {"GameSingleton::OnOpenRate", "MsgBox built-in, 30, rate %s, , 0, null, true"}},
+         {"send gamelogic.role.rate {}", "MsgBox built-in, 30, rate %s, , 0, null, true"}},
         {"notice as a tip", "onServerMsg", R"({"showType":1,"code":0,"msg":"%n tip"})", {"Tip %n tip"}},
         {"notice in a box",
          "onServerMsg",

@@ -49,13 +49,8 @@ protected:
         make<kelvo::NetOnFriendUpdate>();
         make<kelvo::NetOnInvite>();
     }
-    void answers() override {
-        stubs::setAnswer("GameSingleton::getFriendLib", hasLib ? static_cast<void*>(&friends) : nullptr);
-        stubs::setAnswer("FriendLib::FetchFriendInfo", static_cast<void*>(fetched));
-    }
+    void answers() override { stubs::setAnswer("FriendLib::FetchFriendInfo", static_cast<void*>(fetched)); }
 
-    kelvo::FriendLib friends;
-    bool hasLib = true;
     kelvo::FriendInfo* fetched = nullptr;
     kelvo::NetFriendListFriend* listFriend = nullptr;
     kelvo::NetFriendListInvite* listInvite = nullptr;
@@ -173,24 +168,6 @@ TEST_F(FriendTest, RequestsAndReplies) {
          [&] { remove->request(8); },
          {"send gamelogic.friend.delete {\"friend_id\":8}"},
          R"({"success":0})",
-         {}},
-    };
-    for (const Row& row : rows) run(row);
-}
-
-TEST_F(FriendTest, WithoutAFriendLibraryNoSetChanges) {
-    hasLib = false;
-    const Row rows[] = {
-        {"friend list",
-         [&] { listFriend->request(); },
-         {"send gamelogic.friend.listFriend null"},
-         R"({"friend":[{"friend_id":5}],"max_friend":9})",
-         {}},
-        {"invite", [&] { invite->request(9); }, {"send gamelogic.friend.invite {\"invite_id\":9}"}, R"({})", {}},
-        {"delete",
-         [&] { remove->request(8); },
-         {"send gamelogic.friend.delete {\"friend_id\":8}"},
-         R"({"success":1})",
          {}},
     };
     for (const Row& row : rows) run(row);

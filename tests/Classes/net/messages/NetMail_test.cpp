@@ -44,12 +44,7 @@ protected:
         make<kelvo::NetOnMessages>();
         kelvo::CMailMgr::GetInstance();  // made before the journals the rows read
     }
-    void answers() override {
-        stubs::setAnswer("GameSingleton::getFriendLib", hasLib ? static_cast<void*>(&friends) : nullptr);
-    }
 
-    kelvo::FriendLib friends;
-    bool hasLib = true;
     kelvo::NetMessageList* list = nullptr;
     kelvo::NetMessageRead* read = nullptr;
     kelvo::NetMessageGetItem* getItem = nullptr;
@@ -178,19 +173,6 @@ TEST_F(MailTest, LogLinesTakeTextsAsArguments) {
             {}});
     EXPECT_TRUE(log.contains("reply result 1"));
     EXPECT_FALSE(log.contains("secret"));
-}
-
-TEST_F(MailTest, WithoutAFriendLibraryTheListStoresNothingAndThePushStores) {
-    hasLib = false;
-    run(Row{"list",
-            [&] { list->request(0); },
-            {"send gamelogic.message.list {\"id\":0}"},
-            std::string(R"({"message":[)") + kMailElement + "]}",
-            {}});
-    run(PushRow{"push",
-                "onMessages",
-                std::string("[") + kMailElement + "]",
-                {kUnreadWithItem, "CMailMgr::AddMailDetailInfo 4, , hello %n"}});
 }
 
 TEST_F(MailTest, Pushes) {

@@ -86,12 +86,8 @@ protected:
     void addAll() {
         ((routes.push_back(Messages::kRoute), make<Messages>()), ...);
     }
-    void answers() override {
-        stubs::setAnswer("GameSingleton::getFriendLib", static_cast<void*>(&friends));
-        stubs::setAnswer("FriendLib::FetchFriendInfo", static_cast<void*>(fetched));
-    }
+    void answers() override { stubs::setAnswer("FriendLib::FetchFriendInfo", static_cast<void*>(fetched)); }
 
-    kelvo::FriendLib friends;
     kelvo::FriendInfo* fetched = nullptr;
     std::vector<const char*> routes;
 };

@@ -92,10 +92,7 @@ protected:
     bool journalHolds(const std::string& line) {
         return pumpUntil([&] { return stubs::journalHas(line); });
     }
-    void answers() {
-        stubs::setAnswer("GameSingleton::getFriendLib", static_cast<void*>(&friends));
-        stubs::setAnswer("FightBossResultLayer::create", 1LL);
-    }
+    void answers() { stubs::setAnswer("FightBossResultLayer::create", 1LL); }
     // The game's lines in order, without the singleton's getters.
     static std::vector<std::string> lines() {
         std::vector<std::string> out;
@@ -131,7 +128,6 @@ protected:
         mgr->onLogined();
     }
 
-    kelvo::FriendLib friends;
     std::vector<engine::Object*> objects;
     std::string host;
     int port = 0;
