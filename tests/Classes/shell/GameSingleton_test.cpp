@@ -10,6 +10,8 @@
 #include "base/qkAvlTree.h"
 #include "base/qkLogger.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
 #include "engine/services/UserDefault.h"
 #include "shell/GameSingleton.h"
 #include "shell/KeyBox.h"
@@ -217,12 +219,19 @@ TEST_F(GameSingletonTest, LogLinesGoThroughTheGameLoggerCut) {
 TEST_F(GameSingletonTest, ResourcesGainedAndSpent) {
     stubs::ScopedJournal journal;
     kelvo::CardMaterial materials;
+    // The bar on a running scene: each redraw rebuilds it, reading the VIP flag once.
     kelvo::PlayerInfo bar;
+    ASSERT_TRUE(bar.init());
+    engine::Director* director = engine::Director::getInstance();
+    director->runWithScene(engine::Scene::create());
+    director->step(0);
+    director->getRunningScene()->addChild(&bar);
+    stubs::resetJournal();
     stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(&materials));
     stubs::setAnswer("GameSingleton::getPlayerInfo", static_cast<void*>(&bar));
     const auto redraws = [] {
         int n = 0;
-        for (const std::string& line : stubs::journal()) n += line == "PlayerInfo::UpdateNum";
+        for (const std::string& line : stubs::journal()) n += line == "CVipMgr::GetVipStatus";
         return n;
     };
     game()->OnGetResource("1:0:500;4:1203:2");
@@ -251,6 +260,8 @@ TEST_F(GameSingletonTest, ResourcesGainedAndSpent) {
     stubs::setAnswer("GameSingleton::getPlayerInfo", static_cast<void*>(nullptr));
     game()->OnCostCurrency(1, 1);
     EXPECT_EQ(8, redraws());
+    bar.removeFromParent();
+    director->purge();
 }
 
 TEST_F(GameSingletonTest, TheBagIsFullOnlyPastTheCapacity) {

@@ -232,8 +232,17 @@ TEST_F(LoginAccountTest, IdentityCheckAndRating) {
 TEST_F(LoginAccountTest, RolePushes) {
     auto* onRole = new kelvo::NetOnUpdateRoleInfo();
     answers();
-    push(c, "updateRoleInfo", R"({"gold":5,"gems":2})", "PlayerInfo::UpdateNum");
-    EXPECT_EQ((Lines{"GameSingleton::OnReceiveRoleData 2, false", "PlayerInfo::UpdateNum"}), effects());
+    // The bar on the running scene is rebuilt: it reads the role name again,
+    // the VIP flag and the qualifying standing.
+    ASSERT_TRUE(bar.init());
+    engine::Director::getInstance()->getRunningScene()->addChild(&bar);
+    engine::UserDefault::shared().setStringForKey("roleName", "after");
+    stubs::resetJournal();
+    answers();
+    pushUntil(c, "updateRoleInfo", R"({"gold":5,"gems":2})", [this] { return bar.getDisplayName() == "after"; });
+    bar.removeFromParent();
+    EXPECT_EQ((Lines{"GameSingleton::OnReceiveRoleData 2, false", "CVipMgr::GetVipStatus", "PvpRankMgr::getRankInfo"}),
+              effects());
 
     struct Case {
         const char* push;

@@ -233,6 +233,7 @@ TEST_P(ActionTableTest, Click) {
         atFirstCall = std::string(box->isOpened() ? "open" : "closed") + " after";
         for (const std::string& sound : sounds()) atFirstCall += " " + sound;
     });
+    m_bar.setOpacity(0);
     switch (row.button) {
     case Button::Ok: box->OnClickOK(nullptr); break;
     case Button::Cancel: box->OnClickCancel(nullptr); break;
@@ -241,6 +242,7 @@ TEST_P(ActionTableTest, Click) {
     stubs::setCallHook(nullptr);
 
     Lines effects = tiptest::shown();
+    if (m_bar.getOpacity() == 255) effects.push_back("bar shown");
     Lines sent;
     for (const std::string& line : stubs::journal())
         if (senttest::isSend(line))
@@ -452,26 +454,20 @@ const Row kRows[] = {
      34,
      Button::Ok,
      "PhysicalIsNotEnough",
-     {"PlayerInfo::show", "DungeonInfoMgr::clearGateLayer", "at 12, 2, 0 back 17"}},
+     {"bar shown", "DungeonInfoMgr::clearGateLayer", "at 12, 2, 0 back 17"}},
     {"a34_material_bag",
      34,
      Button::Third,
      "PhysicalIsNotEnough",
-     {"PlayerInfo::show", "DungeonInfoMgr::clearGateLayer", "at 49, 0, 0 back 24"}},
-    {"a35_team", 35, Button::Ok, "TeamNoMember", {"PlayerInfo::show", "at 27, 0, 0 back 17"}},
+     {"bar shown", "DungeonInfoMgr::clearGateLayer", "at 49, 0, 0 back 24"}},
+    {"a35_team", 35, Button::Ok, "TeamNoMember", {"bar shown", "at 27, 0, 0 back 17"}},
     {"a36_enter", 36, Button::Ok, "TeamHasVacancy", {"SelectGateLayer::entryFight"}, false, Target::Gate},
     {"a36_other_target", 36, Button::Ok, "TeamHasVacancy", {}, false, Target::Other},
-    {"a36_team",
-     36,
-     Button::Cancel,
-     "TeamHasVacancy",
-     {"PlayerInfo::show", "at 27, 0, 0 back 17"},
-     false,
-     Target::Gate},
+    {"a36_team", 36, Button::Cancel, "TeamHasVacancy", {"bar shown", "at 27, 0, 0 back 17"}, false, Target::Gate},
     {"a37_arena", 37, Button::Ok, "TeamHasVacancy", {"at 46, 0, 0 back 17"}},
-    {"a37_team", 37, Button::Cancel, "TeamHasVacancy", {"PlayerInfo::show", "at 27, 0, 0 back 17"}},
+    {"a37_team", 37, Button::Cancel, "TeamHasVacancy", {"bar shown", "at 27, 0, 0 back 17"}},
     {"a38_boss", 38, Button::Ok, "TeamHasVacancy", {"WorldBossMgr::confirmRequestWorldBoss"}},
-    {"a38_team", 38, Button::Cancel, "TeamHasVacancy", {"PlayerInfo::show", "at 27, 0, 0 back 17"}},
+    {"a38_team", 38, Button::Cancel, "TeamHasVacancy", {"bar shown", "at 27, 0, 0 back 17"}},
     {"a39_advance",
      39,
      Button::Ok,
