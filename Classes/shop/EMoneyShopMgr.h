@@ -3,13 +3,15 @@
 
 #include <string>
 
+#include "shell/Subject.h"
+
 namespace Json {
 class Value;
 }
 
 namespace kelvo {
 
-class CEMoneyShopMgr {
+class CEMoneyShopMgr : public Subject {
 public:
     static CEMoneyShopMgr* GetInstance();
 
@@ -28,6 +30,12 @@ public:
     void ReqFlushPromotions();
     // Remembers the goods the buy-amount dialog sells next.
     void SetBuyGoods(int goodsId);
+
+    // ---- main toolbar ----
+    // True while a promotion list the player has not looked at is on show.
+    bool JudgePromotionsFlushFlag();
+    // Asks for the shop's display data; the shop opens on the reply.
+    void c2s_shopDisplayData();
 };
 
 }  // namespace kelvo

@@ -2,9 +2,11 @@
 // far use is declared here.
 #pragma once
 
+#include "shell/Subject.h"
+
 namespace kelvo {
 
-class FriendLib {
+class FriendLib : public Subject {
 public:
     // How many friends the friend list holds.
     int GetFriendCount();
@@ -18,6 +20,11 @@ public:
     void ReqFriendRefuseAll();
     // Buys more support sends for today.
     void ReqHelpBuyHelpTimes();
+
+    // ---- main toolbar ----
+    // Whether the tool-bar warning bit is set (4 mail gift, 2 mail, 1 invitation).
+    bool TestToolBarWarningStatus(int bit);
+    void ClearToolBarWarningStatus();
 };
 
 }  // namespace kelvo

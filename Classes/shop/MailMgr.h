@@ -1,9 +1,11 @@
 // The player's mail. Only what its callers so far use is declared here.
 #pragma once
 
+#include "shell/Subject.h"
+
 namespace kelvo {
 
-class CMailMgr {
+class CMailMgr : public Subject {
 public:
     static CMailMgr* GetInstance();
     CMailMgr();

@@ -7,7 +7,6 @@
 #include "net/updateGameProcess.h"
 #include "shell/CommonHelper.h"
 #include "shell/ResourceInfo.h"
-#include "shell/ui/ToolbarWithScene.h"
 #include "shop/BuyEMoneyTableViewLayer.h"
 #include "shop/BuyMoreConfirmLayer.h"
 #include "shop/EMoneyShopMgr.h"
@@ -72,7 +71,6 @@ void SelectGateLayer::entryFight() { stubs::record("SelectGateLayer::entryFight"
 
 void UIHeroAdvancedLayer::clickToUpgradeNext() { stubs::record("UIHeroAdvancedLayer::clickToUpgradeNext"); }
 
-void ToolbarWithScene::removeArenaGuideTip() { stubs::record("ToolbarWithScene::removeArenaGuideTip"); }
 void TestGuideShow() { stubs::record("TestGuideShow"); }
 
 }  // namespace kelvo

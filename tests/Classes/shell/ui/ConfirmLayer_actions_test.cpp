@@ -208,6 +208,9 @@ TEST_P(ActionTableTest, Click) {
     where->setAreaText("Shanghai");
     m_where = where;
     engine::Object* target = makeTarget(row.target);
+    // A toolbar target holds an arena tip the action may remove.
+    auto* toolbar = dynamic_cast<kelvo::ToolbarWithScene*>(target);
+    if (toolbar) toolbar->getArenaTipHolder()->addChild(engine::Node::create());
     ConfirmLayer* box = row.templateName[0]
                             ? kelvo::MsgBox(row.templateName, row.action, "main", "extra", row.param, target)
                             : kelvo::MsgBox(row.action, "main", "extra", row.param, target, true);
@@ -243,6 +246,7 @@ TEST_P(ActionTableTest, Click) {
 
     Lines effects = tiptest::shown();
     if (m_bar.getOpacity() == 255) effects.push_back("bar shown");
+    if (toolbar && toolbar->getArenaTipHolder()->getChildrenCount() == 0) effects.push_back("arena tip removed");
     Lines sent;
     for (const std::string& line : stubs::journal())
         if (senttest::isSend(line))
@@ -483,13 +487,7 @@ const Row kRows[] = {
     {"a44_closes", 44, Button::Ok, "", {}},
     {"a45_closes", 45, Button::Ok, "", {}},
     {"a46_closes", 46, Button::Ok, "", {}},
-    {"a47_arena_tip",
-     47,
-     Button::Ok,
-     "Guide_MsgArenaTouch",
-     {"ToolbarWithScene::removeArenaGuideTip"},
-     false,
-     Target::Toolbar},
+    {"a47_arena_tip", 47, Button::Ok, "Guide_MsgArenaTouch", {"arena tip removed"}, false, Target::Toolbar},
     {"a47_other_target", 47, Button::Ok, "Guide_MsgArenaTouch", {}, false, Target::Other},
     {"a48_arena", 48, Button::Ok, "", {"at 46, 0, 0 back 24"}},
     {"a49_location", 49, Button::Ok, "RankPvP", {"NetSendLocation::request 31.2|121.5, Shanghai, 2"}},
