@@ -321,7 +321,8 @@ void ToolbarWithScene::showTime(float) {
     if (m_countDownText) m_countDownText->removeFromParent();
     if (m_energyText) m_energyText->removeFromParent();
     m_countDownText = m_energyText = nullptr;
-    m_countDownText = AddConfigDictImage(m_pContainer, "toolbar_EnergyCountDown", countDownText(remaining).c_str());
+    m_countDownString = countDownText(remaining);
+    m_countDownText = AddConfigDictImage(m_pContainer, "toolbar_EnergyCountDown", m_countDownString.c_str());
     if (m_countDownText) {
         SetAllChildCascadeOpacityEnabled(m_countDownText, true);
         m_countDownText->setScale(0.8f);
@@ -329,6 +330,7 @@ void ToolbarWithScene::showTime(float) {
     }
     char count[48];
     std::snprintf(count, sizeof count, "$%d/%d", energy, maximum);
+    m_energyString = count;
     m_energyText = AddConfigDictImage(m_pContainer, "toolbar_EnergyNum", count);
 }
 

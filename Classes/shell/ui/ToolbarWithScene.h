@@ -71,6 +71,9 @@ public:
     engine::Node* getCountDownText() const { return m_countDownText; }
     engine::Node* getEnergyText() const { return m_energyText; }
     bool isCountDownActive() const { return m_countDownActive; }
+    // The texts of the last clock run.
+    const std::string& getCountDownString() const { return m_countDownString; }
+    const std::string& getEnergyString() const { return m_energyString; }
 
     // The singleton's count-down value last copied to the local one: a new
     // toolbar copies only a new server value (tests of a fresh start).
@@ -91,6 +94,8 @@ private:
     engine::Node* m_arenaCover = nullptr;
     engine::Node* m_arenaTipHolder = nullptr;  // retained
     bool m_showEnergyTime = false;
+    std::string m_countDownString;
+    std::string m_energyString;
     std::vector<Subject*> m_subjects;  // those joined, left in the destructor
 };
 
