@@ -110,9 +110,15 @@ void ToolbarWithScene::onExit() {
     QMyLayer::onExit();
 }
 
+// With the old buttons go every field naming their nodes, and the clock's
+// texts (drawn again on the next tick): a notification after a reload into
+// the tutorial map touches nothing.
 void ToolbarWithScene::clearButtonFields() {
     m_friendBadge = m_mailBadge = m_promotionBadge = m_supportBadge = nullptr;
     m_arenaCover = nullptr;
+    if (m_countDownText) m_countDownText->removeFromParent();
+    if (m_energyText) m_energyText->removeFromParent();
+    m_countDownText = m_energyText = nullptr;
 }
 
 void ToolbarWithScene::reloadToolbar() {

@@ -162,6 +162,13 @@ TEST_F(ToolbarTest, NotificationsRefreshTheBadges) {
     EXPECT_EQ("hidden", shown(bar->getSupportBadge()));
     kelvo::CEMoneyShopMgr::GetInstance()->NotifyObserver(48, 0);
     EXPECT_EQ("shown", shown(bar->getSupportBadge()));
+    // Reloaded into the tutorial map: no field names an old button's node.
+    game()->setIsInNewMap(true);
+    bar->reloadToolbar();
+    m_friends.NotifyObserver(48, 0);
+    for (engine::Node* node : {bar->getFriendBadge(), bar->getMailBadge(), bar->getPromotionBadge(),
+                               bar->getSupportBadge(), bar->getArenaCover(), bar->getCountDownText()})
+        EXPECT_EQ(nullptr, node);
     // Gone with its screen: the subjects no longer know it.
     bar->removeFromParent();
     step(0);
