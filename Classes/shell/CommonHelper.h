@@ -61,4 +61,12 @@ void updateUIMaterial(int materialId);
 // reward box is open.
 void TestGuideShow();
 
+// ---- team checks (main toolbar) ----
+// No hero card in the fight team and no support hero placed.
+bool isNoneTeam();
+// Fewer than four in the fight team.
+bool isTeamHasVacancy();
+// A stored hero or a support hero could join the fight team.
+bool isHaveHerosCanIntoTeam();
+
 }  // namespace kelvo

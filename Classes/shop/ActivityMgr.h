@@ -1,4 +1,4 @@
-// The activity manager. Only what the game singleton calls is declared here.
+// The running activities. Only what its callers so far use is declared here.
 #pragma once
 
 namespace kelvo {
@@ -9,6 +9,8 @@ public:
     static CActivityMgr* GetInstance();
     // Forgets the account's activities.
     void reset();
+    // Tells the gem shop and the lottery that the running activities changed.
+    void OnActivityChanges();
 };
 
 }  // namespace kelvo

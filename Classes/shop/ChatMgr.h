@@ -19,8 +19,9 @@ public:
     void OnReceiveOfflineMsg(const Json::Value& list);
     // Destroys the instance (the game singleton's end).
     static void Release();
-    // A world chat line (time 0: now).
-    void AddMsg(const std::string& sendName, const std::string& text, int sendId, int time);
+    // One chat line: sender name, text, sender id, time in seconds (0: the
+    // current server time).
+    void AddMsg(const std::string& sendName, const std::string& text, int sendId, long long seconds);
 };
 
 }  // namespace kelvo

@@ -3,13 +3,15 @@
 
 #include <string>
 
+#include "shell/Subject.h"
+
 namespace Json {
 class Value;
 }
 
 namespace kelvo {
 
-class CEMoneyShopMgr {
+class CEMoneyShopMgr : public Subject {
 public:
     static CEMoneyShopMgr* GetInstance();
 
@@ -32,6 +34,12 @@ public:
     void Reset();
     // The role data's shop cost; isLogin marks the account check.
     void SetShopCost(int cost, bool isLogin);
+
+    // ---- main toolbar ----
+    // True while a promotion list the player has not looked at is on show.
+    bool JudgePromotionsFlushFlag();
+    // Asks for the shop's display data; the shop opens on the reply.
+    void c2s_shopDisplayData();
 };
 
 }  // namespace kelvo

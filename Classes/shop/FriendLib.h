@@ -45,6 +45,11 @@ public:
     void AddToolBarWarningStatus(int bit);
     void UpdateFriendSceneView();
     void SaveFriendTableViewPos();
+
+    // ---- main toolbar ----
+    // Whether the tool-bar warning bit is set (4 mail gift, 2 mail, 1 invitation).
+    bool TestToolBarWarningStatus(int bit);
+    void ClearToolBarWarningStatus();
 };
 
 }  // namespace kelvo

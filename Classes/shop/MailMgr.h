@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "shell/Subject.h"
+
 namespace Json {
 class Value;
 }
 
 namespace kelvo {
 
-class CMailMgr {
+class CMailMgr : public Subject {
 public:
     // One mail of the inbox list, keyed by id.
     struct MAIL_LIST_INFO {

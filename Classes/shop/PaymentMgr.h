@@ -16,6 +16,10 @@ public:
     void OnUserLogin();
     // True from sending a store receipt until its verification reply.
     bool IsInIAP();
+
+    // ---- debug console ----
+    // Finishes (consumes) the store's pending purchase of the product.
+    void PayEnd(const char* productId);
 };
 
 }  // namespace kelvo

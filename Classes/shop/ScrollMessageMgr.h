@@ -19,6 +19,7 @@ public:
     void initial(PlayerInfo* hud);
     // A pushed line of news.
     void s2c_msg(const Json::Value& body);
+    void setVisible(bool visible);
 };
 
 }  // namespace kelvo

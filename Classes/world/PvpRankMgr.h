@@ -10,6 +10,13 @@ class Value;
 
 namespace kelvo {
 
+// The player's qualifying standing.
+struct PvpRankInfo {
+    int points = 0;
+    int rank = 0;
+    int protection = 0;
+};
+
 class PvpRankMgr {
 public:
     // Reached through Singleton<>.
@@ -21,6 +28,11 @@ public:
     void setActivityTime(const std::string& start, const std::string& close);
     void s2c_self(const Json::Value& standing);
     void s2c_reward(const Json::Value& rewards);
+
+    // ---- player bar ----
+    PvpRankInfo getRankInfo();
+    // The medal picture of a rank and its points.
+    std::string getMedalsPath(int rank, int points);
 };
 
 }  // namespace kelvo

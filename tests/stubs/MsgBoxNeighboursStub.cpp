@@ -7,8 +7,6 @@
 #include "net/updateGameProcess.h"
 #include "shell/CommonHelper.h"
 #include "shell/ResourceInfo.h"
-#include "shell/ui/PlayerInfo.h"
-#include "shell/ui/ToolbarWithScene.h"
 #include "shop/BuyEMoneyTableViewLayer.h"
 #include "shop/BuyMoreConfirmLayer.h"
 #include "shop/EMoneyShopMgr.h"
@@ -73,8 +71,6 @@ void SelectGateLayer::entryFight() { stubs::record("SelectGateLayer::entryFight"
 
 void UIHeroAdvancedLayer::clickToUpgradeNext() { stubs::record("UIHeroAdvancedLayer::clickToUpgradeNext"); }
 
-void PlayerInfo::show() { stubs::record("PlayerInfo::show"); }
-void ToolbarWithScene::removeArenaGuideTip() { stubs::record("ToolbarWithScene::removeArenaGuideTip"); }
 void TestGuideShow() { stubs::record("TestGuideShow"); }
 
 }  // namespace kelvo

@@ -12,8 +12,8 @@
 
 namespace kelvo {
 
-void ChatMgr::AddMsg(const std::string& sendName, const std::string& text, int sendId, int time) {
-    stubs::record("ChatMgr::AddMsg", sendName, text, sendId, time);
+void ChatMgr::AddMsg(const std::string& sendName, const std::string& text, int sendId, long long seconds) {
+    stubs::record("ChatMgr::AddMsg", sendName, text, sendId, seconds);
 }
 
 // The ticker the game singleton makes.

@@ -10,6 +10,8 @@
 #include "base/qkAvlTree.h"
 #include "base/qkLogger.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
 #include "engine/services/UserDefault.h"
 #include "shell/GameSingleton.h"
 #include "shell/KeyBox.h"
@@ -218,10 +220,19 @@ TEST_F(GameSingletonTest, LogLinesGoThroughTheGameLoggerCut) {
 TEST_F(GameSingletonTest, ResourcesGainedAndSpent) {
     stubs::ScopedJournal journal;
     kelvo::CardMaterial& materials = shelltest::freshCardMaterial();
-    ASSERT_NE(nullptr, game()->getPlayerInfo());
+    // The singleton's bar on a running scene: each redraw rebuilds it,
+    // reading the VIP flag once.
+    kelvo::PlayerInfo* bar = game()->getPlayerInfo();
+    ASSERT_NE(nullptr, bar);
+    engine::Director* director = engine::Director::getInstance();
+    director->runWithScene(engine::Scene::create());
+    director->step(0);
+    bar->removeFromParent();
+    director->getRunningScene()->addChild(bar);
+    stubs::resetJournal();
     const auto redraws = [] {
         int n = 0;
-        for (const std::string& line : stubs::journal()) n += line == "PlayerInfo::UpdateNum";
+        for (const std::string& line : stubs::journal()) n += line == "CVipMgr::GetVipStatus";
         return n;
     };
     game()->OnGetResource("1:0:500;4:1203:2");
@@ -246,6 +257,8 @@ TEST_F(GameSingletonTest, ResourcesGainedAndSpent) {
     EXPECT_DOUBLE_EQ(700.0, game()->getCoin());
     EXPECT_EQ(15, game()->getGems());
     EXPECT_EQ(8, redraws()) << "a cost always redraws";
+    bar->removeFromParent();
+    director->purge();
 }
 
 TEST_F(GameSingletonTest, TheBagIsFullOnlyPastTheCapacity) {

@@ -226,12 +226,20 @@ TEST_F(LoginAccountTest, IdentityCheckAndRating) {
 
 TEST_F(LoginAccountTest, RolePushes) {
     answers();
-    push(c, "updateRoleInfo", R"({"gold":5,"gems":2})", "PlayerInfo::UpdateNum");
     // The role values go through the role data (absent keys read 0), then
-    // the bar is redrawn.
+    // the singleton's bar on the running scene is rebuilt: it reads the role
+    // name again, the VIP flag and the qualifying standing.
+    kelvo::PlayerInfo* bar = game()->getPlayerInfo();
+    const bool onStage = bar->getParent() != nullptr;
+    if (!onStage) engine::Director::getInstance()->getRunningScene()->addChild(bar);
+    engine::UserDefault::shared().setStringForKey("roleName", "after");
+    stubs::resetJournal();
+    answers();
+    pushUntil(c, "updateRoleInfo", R"({"gold":5,"gems":2})", [bar] { return bar->getDisplayName() == "after"; });
+    if (!onStage) bar->removeFromParent();
     EXPECT_EQ((Lines{"CombatReportMgr::setSelfVictory 0, 0", "CEMoneyShopMgr::SetShopCost 0, false",
                      "CGalleryMgr::SetPlayerLumoStar 0", "CLotteryMgr::SetPoint 0", "CVipMgr::SetVipInfo 0",
-                     "CustomizeChallengeMgr::setSurplus 0", "PlayerInfo::UpdateNum"}),
+                     "CustomizeChallengeMgr::setSurplus 0", "CVipMgr::GetVipStatus", "PvpRankMgr::getRankInfo"}),
               effects());
     EXPECT_DOUBLE_EQ(5.0, game()->getCoin());
     EXPECT_EQ(2, game()->getGems());

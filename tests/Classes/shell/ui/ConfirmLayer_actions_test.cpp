@@ -198,6 +198,9 @@ TEST_P(ActionTableTest, Click) {
     where->setCoordinateText("31.2|121.5");
     where->setAreaText("Shanghai");
     engine::Object* target = makeTarget(row.target);
+    // A toolbar target holds an arena tip the action may remove.
+    auto* toolbar = dynamic_cast<kelvo::ToolbarWithScene*>(target);
+    if (toolbar) toolbar->getArenaTipHolder()->addChild(engine::Node::create());
     ConfirmLayer* box = row.templateName[0]
                             ? kelvo::MsgBox(row.templateName, row.action, "main", "extra", row.param, target)
                             : kelvo::MsgBox(row.action, "main", "extra", row.param, target, true);
@@ -224,6 +227,8 @@ TEST_P(ActionTableTest, Click) {
         atFirstCall = std::string(box->isOpened() ? "open" : "closed") + " after";
         for (const std::string& sound : sounds()) atFirstCall += " " + sound;
     });
+    kelvo::PlayerInfo* bar = kelvo::GameSingleton::shareGameSingleton()->getPlayerInfo();
+    bar->setOpacity(0);
     switch (row.button) {
     case Button::Ok: box->OnClickOK(nullptr); break;
     case Button::Cancel: box->OnClickCancel(nullptr); break;
@@ -232,6 +237,8 @@ TEST_P(ActionTableTest, Click) {
     stubs::setCallHook(nullptr);
 
     Lines effects = tiptest::shown();
+    if (bar->getOpacity() == 255) effects.push_back("bar shown");
+    if (toolbar && toolbar->getArenaTipHolder()->getChildrenCount() == 0) effects.push_back("arena tip removed");
     Lines sent;
     for (const std::string& line : stubs::journal())
         if (senttest::isSend(line))
@@ -456,26 +463,20 @@ const Row kRows[] = {
      34,
      Button::Ok,
      "PhysicalIsNotEnough",
-     {"PlayerInfo::show", "DungeonInfoMgr::clearGateLayer", "at 12, 2, 0 back 17"}},
+     {"bar shown", "DungeonInfoMgr::clearGateLayer", "at 12, 2, 0 back 17"}},
     {"a34_material_bag",
      34,
      Button::Third,
      "PhysicalIsNotEnough",
-     {"PlayerInfo::show", "DungeonInfoMgr::clearGateLayer", "storage 4", "at 49, 0, 0 back 24"}},
-    {"a35_team", 35, Button::Ok, "TeamNoMember", {"PlayerInfo::show", "at 27, 0, 0 back 17"}},
+     {"bar shown", "DungeonInfoMgr::clearGateLayer", "storage 4", "at 49, 0, 0 back 24"}},
+    {"a35_team", 35, Button::Ok, "TeamNoMember", {"bar shown", "at 27, 0, 0 back 17"}},
     {"a36_enter", 36, Button::Ok, "TeamHasVacancy", {"SelectGateLayer::entryFight"}, false, Target::Gate},
     {"a36_other_target", 36, Button::Ok, "TeamHasVacancy", {}, false, Target::Other},
-    {"a36_team",
-     36,
-     Button::Cancel,
-     "TeamHasVacancy",
-     {"PlayerInfo::show", "at 27, 0, 0 back 17"},
-     false,
-     Target::Gate},
+    {"a36_team", 36, Button::Cancel, "TeamHasVacancy", {"bar shown", "at 27, 0, 0 back 17"}, false, Target::Gate},
     {"a37_arena", 37, Button::Ok, "TeamHasVacancy", {"at 46, 0, 0 back 17"}},
-    {"a37_team", 37, Button::Cancel, "TeamHasVacancy", {"PlayerInfo::show", "at 27, 0, 0 back 17"}},
+    {"a37_team", 37, Button::Cancel, "TeamHasVacancy", {"bar shown", "at 27, 0, 0 back 17"}},
     {"a38_boss", 38, Button::Ok, "TeamHasVacancy", {"WorldBossMgr::confirmRequestWorldBoss"}},
-    {"a38_team", 38, Button::Cancel, "TeamHasVacancy", {"PlayerInfo::show", "at 27, 0, 0 back 17"}},
+    {"a38_team", 38, Button::Cancel, "TeamHasVacancy", {"bar shown", "at 27, 0, 0 back 17"}},
     {"a39_advance",
      39,
      Button::Ok,
@@ -491,13 +492,7 @@ const Row kRows[] = {
     {"a44_closes", 44, Button::Ok, "", {}},
     {"a45_closes", 45, Button::Ok, "", {}},
     {"a46_closes", 46, Button::Ok, "", {}},
-    {"a47_arena_tip",
-     47,
-     Button::Ok,
-     "Guide_MsgArenaTouch",
-     {"ToolbarWithScene::removeArenaGuideTip"},
-     false,
-     Target::Toolbar},
+    {"a47_arena_tip", 47, Button::Ok, "Guide_MsgArenaTouch", {"arena tip removed"}, false, Target::Toolbar},
     {"a47_other_target", 47, Button::Ok, "Guide_MsgArenaTouch", {}, false, Target::Other},
     {"a48_arena", 48, Button::Ok, "", {"at 46, 0, 0 back 24"}},
     {"a49_location", 49, Button::Ok, "RankPvP", {"NetSendLocation::request 31.2|121.5, Shanghai, 2"}},
