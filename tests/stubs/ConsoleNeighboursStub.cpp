@@ -10,11 +10,6 @@ namespace kelvo {
 
 void PaymentMgr::PayEnd(const char* productId) { stubs::record("PaymentMgr::PayEnd", productId); }
 
-CActivityMgr* CActivityMgr::GetInstance() {
-    static CActivityMgr s_instance;
-    return &s_instance;
-}
-
 void CActivityMgr::OnActivityChanges() { stubs::record("CActivityMgr::OnActivityChanges"); }
 
 bool EditorLayer::TestMode(int mode) {

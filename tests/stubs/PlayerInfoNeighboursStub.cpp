@@ -12,12 +12,12 @@
 namespace kelvo {
 
 bool CVipMgr::GetVipStatus() {
-    stubs::record("CVipMgr::GetVipStatus");
+    stubs::tally("CVipMgr::GetVipStatus");
     return stubs::intAnswer("CVipMgr::GetVipStatus") != 0;
 }
 
 PvpRankInfo PvpRankMgr::getRankInfo() {
-    stubs::record("PvpRankMgr::getRankInfo");
+    stubs::tally("PvpRankMgr::getRankInfo");
     PvpRankInfo info;
     info.points = static_cast<int>(stubs::intAnswer("PvpRankMgr::getRankInfo.points"));
     info.rank = static_cast<int>(stubs::intAnswer("PvpRankMgr::getRankInfo.rank"));
@@ -28,11 +28,6 @@ std::string PvpRankMgr::getMedalsPath(int rank, int points) {
     stubs::record("PvpRankMgr::getMedalsPath", rank, points);
     const std::string answer = stubs::textAnswer("PvpRankMgr::getMedalsPath");
     return answer.empty() ? "medal_" + std::to_string(rank) + "_" + std::to_string(points) + ".png" : answer;
-}
-
-ScrollMessageMgr* ScrollMessageMgr::GetInstance() {
-    static ScrollMessageMgr s_instance;
-    return &s_instance;
 }
 
 void ScrollMessageMgr::setVisible(bool visible) { stubs::record("ScrollMessageMgr::setVisible", visible); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Classes/shell/ShellTestSupport.h"
+#include "Classes/shell/SingletonHolders.h"
 #include "Classes/shell/ui/TipTestSupport.h"
 #include "base/qkLogger.h"
 #include "engine/scene/Director.h"
@@ -132,9 +133,6 @@ TEST_F(ConsoleTest, CommandsFromTheChatInput) {
         {"/clear", {}, true, {}},
         {"/clear", {.writable = false}, false, {}},
     };
-    kelvo::HeroLib heroes;
-    heroes.AddHeroInfo(30013, kelvo::HeroDB::create());
-    heroes.AddHeroInfo(7, kelvo::HeroDB::create());
     const std::string writable = m_folders.writable();
     shelltest::putFile(writable, "blocked", "a file, not a folder");
     for (const Row& row : rows) {
@@ -149,7 +147,12 @@ TEST_F(ConsoleTest, CommandsFromTheChatInput) {
         engine::FileUtils::shared().purgeCachedEntries();
         if (row.setup.paymentKey)
             shelltest::putFile(m_folders.resources(), "ini/payment.ini", "[Channel]\n3=gem_pack_3\n");
-        stubs::setAnswer("GameSingleton::getHeroLib", row.setup.heroRow ? static_cast<void*>(&heroes) : nullptr);
+        // The singleton's hero table, with or without the two rows.
+        kelvo::HeroLib& heroes = shelltest::freshHeroLib();
+        if (row.setup.heroRow) {
+            heroes.AddHeroInfo(30013, kelvo::HeroDB::create());
+            heroes.AddHeroInfo(7, kelvo::HeroDB::create());
+        }
         engine::FileUtils::shared().setWritablePath(row.setup.writable ? writable : writable + "blocked/");
         engine::Node* scene = engine::Director::getInstance()->getRunningScene();
         const size_t children = scene->getChildrenCount();

@@ -230,11 +230,7 @@ TEST_F(GameSingletonTest, ResourcesGainedAndSpent) {
     bar->removeFromParent();
     director->getRunningScene()->addChild(bar);
     stubs::resetJournal();
-    const auto redraws = [] {
-        int n = 0;
-        for (const std::string& line : stubs::journal()) n += line == "CVipMgr::GetVipStatus";
-        return n;
-    };
+    const auto redraws = [] { return stubs::tallyOf("CVipMgr::GetVipStatus"); };
     game()->OnGetResource("1:0:500;4:1203:2");
     EXPECT_DOUBLE_EQ(500.0, game()->getCoin());
     const kelvo::MaterialConfig* row = materials.getMaterialFromTree("1203");

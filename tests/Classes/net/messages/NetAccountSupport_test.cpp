@@ -190,7 +190,7 @@ TEST_F(AccountSupportTest, SupportCases) {
          "gamelogic.help.buyHelpTimes",
          "{}",
          R"({"support_count":5,"gems":70})",
-         {"FriendLib::OpenSupportFriendScene", "PlayerInfo::UpdateNum", "SyncPriceMgr::GetGemCost 10"},
+         {"FriendLib::OpenSupportFriendScene", "SyncPriceMgr::GetGemCost 10"},
          {"buy 10020 1 30.00"},
          [&] {
              EXPECT_EQ(5, game()->GetSupportCount());

@@ -149,7 +149,7 @@ TEST_F(HeroStorageTest, SellAndResolveCases) {
          R"({"ids":[4,2]})",
          R"({"soul":7040,"resource":[{"material_id":12,"num":3}]})",
          {1, 3},
-         {"GuideStepLayer::resetGuide", "PlayerInfo::UpdateNum", "at 29, 0, 0 back 17"},
+         {"GuideStepLayer::resetGuide", "at 29, 0, 0 back 17"},
          7040},
         {"refused resolve", true, "[4]", R"({"ids":[4]})", R"({"error":"no","soul":5})", {1, 2, 3, 4}, {"Tip no"}},
     };

@@ -239,8 +239,10 @@ TEST_F(LoginAccountTest, RolePushes) {
     if (!onStage) bar->removeFromParent();
     EXPECT_EQ((Lines{"CombatReportMgr::setSelfVictory 0, 0", "CEMoneyShopMgr::SetShopCost 0, false",
                      "CGalleryMgr::SetPlayerLumoStar 0", "CLotteryMgr::SetPoint 0", "CVipMgr::SetVipInfo 0",
-                     "CustomizeChallengeMgr::setSurplus 0", "CVipMgr::GetVipStatus", "PvpRankMgr::getRankInfo"}),
+                     "CustomizeChallengeMgr::setSurplus 0"}),
               effects());
+    EXPECT_EQ(1, stubs::tallyOf("CVipMgr::GetVipStatus")) << "one rebuild";
+    EXPECT_EQ(1, stubs::tallyOf("PvpRankMgr::getRankInfo"));
     EXPECT_DOUBLE_EQ(5.0, game()->getCoin());
     EXPECT_EQ(2, game()->getGems());
 

@@ -89,6 +89,9 @@ protected:
         m_net = qk::qkNetManager::shareNetManager();
         m_net->setWaitPeriod(10);
         m_facade = kelvo::GameSingleton::shareGameSingleton()->getNetInGame();
+        // The bar shows itself whenever it enters a scene as a top layer:
+        // here it is shown only by what an action does.
+        kelvo::UIMgr::GetInstance()->DelTopLayer(kelvo::GameSingleton::shareGameSingleton()->getPlayerInfo());
         m_link = nettest::openWorkingLink(*m_net, m_server);
         m_net->onLogined();
         runStable();

@@ -113,8 +113,7 @@ protected:
         ASSERT_TRUE(engine::ScriptHost::shared().runScriptText(kScript, "formula.js"));
         kelvo::GameSingleton::purgeGameSingleton();
         engine::UserDefault::shared().setStringForKey("roleName", "");
-        m_heroes.AddHeroInfo(7, face());
-        stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&m_heroes));
+        heroes().AddHeroInfo(7, face());
         player(0, 0, 0, 1, 0);
         m_scene = runStable(engine::Scene::create());
         m_bar = PlayerInfo::create();
@@ -171,7 +170,8 @@ protected:
         return out;
     }
 
-    kelvo::HeroLib m_heroes;
+    // The singleton's hero table.
+    static kelvo::HeroLib& heroes() { return *kelvo::GameSingleton::shareGameSingleton()->getHeroLib(); }
     engine::Scene* m_scene = nullptr;
     PlayerInfo* m_bar = nullptr;
     stubs::ScopedJournal m_journal;
@@ -293,7 +293,6 @@ TEST_F(PlayerInfoTest, RebuildRules) {
     EXPECT_EQ("0", digits(100, 700, 0)) << "held";
     m_bar->setHold(false);
     stubs::resetJournal();
-    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&m_heroes));
     stubs::setAnswer("CVipMgr::GetVipStatus", 1LL);
     stubs::setAnswer("PvpRankMgr::getRankInfo.rank", 3LL);
     stubs::setAnswer("PvpRankMgr::getRankInfo.points", 1200LL);
@@ -305,7 +304,7 @@ TEST_F(PlayerInfoTest, RebuildRules) {
     EXPECT_TRUE(near(at(70, 860), drawtest::rgbaOf(200 / 255.0f, 100 / 255.0f, 50 / 255.0f, 1)));
     // Without a face no icon, and its action touches nothing.
     game()->setuserIconId(99);
-    m_heroes.AddHeroInfo(99, kelvo::HeroDB::create());
+    heroes().AddHeroInfo(99, kelvo::HeroDB::create());
     m_bar->UpdateNum();
     EXPECT_FALSE(near(at(70, 860), drawtest::rgbaOf(200 / 255.0f, 100 / 255.0f, 50 / 255.0f, 1)));
     m_bar->HeroIconAction();

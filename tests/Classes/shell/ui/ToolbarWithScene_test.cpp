@@ -76,7 +76,7 @@ protected:
         kelvo::GameSingleton::purgeGameSingleton();
         drawtest::DrawTest::TearDown();
     }
-    void answers() { stubs::setAnswer("GameSingleton::getFriendLib", static_cast<void*>(&m_friends)); }
+    void answers() {}
     static void reload() {
         engine::FileUtils::shared().purgeCachedEntries();
         CIniMgr::GetInstance()->Reload(kLayoutFile);
@@ -90,7 +90,8 @@ protected:
     }
     static std::string shown(engine::Node* node) { return node ? (node->isVisible() ? "shown" : "hidden") : "-"; }
 
-    kelvo::FriendLib m_friends;
+    // The singleton's friend library.
+    static kelvo::FriendLib& friends() { return *kelvo::GameSingleton::shareGameSingleton()->getFriendLib(); }
     engine::Scene* m_scene = nullptr;
     stubs::ScopedJournal m_journal;
 };
@@ -157,7 +158,7 @@ TEST_F(ToolbarTest, NotificationsRefreshTheBadges) {
     kelvo::CMailMgr::GetInstance()->NotifyObserver(7, 0);
     EXPECT_EQ("shown", shown(bar->getFriendBadge())) << "any event refreshes the friend badges";
     EXPECT_EQ("hidden", shown(bar->getPromotionBadge()));
-    m_friends.NotifyObserver(3, 0);
+    friends().NotifyObserver(3, 0);
     EXPECT_EQ("shown", shown(bar->getPromotionBadge())) << "event 3 from any subject";
     EXPECT_EQ("hidden", shown(bar->getSupportBadge()));
     kelvo::CEMoneyShopMgr::GetInstance()->NotifyObserver(48, 0);
@@ -165,7 +166,7 @@ TEST_F(ToolbarTest, NotificationsRefreshTheBadges) {
     // Reloaded into the tutorial map: no field names an old button's node.
     game()->setIsInNewMap(true);
     bar->reloadToolbar();
-    m_friends.NotifyObserver(48, 0);
+    friends().NotifyObserver(48, 0);
     for (engine::Node* node : {bar->getFriendBadge(), bar->getMailBadge(), bar->getPromotionBadge(),
                                bar->getSupportBadge(), bar->getArenaCover(), bar->getCountDownText()})
         EXPECT_EQ(nullptr, node);
@@ -173,7 +174,7 @@ TEST_F(ToolbarTest, NotificationsRefreshTheBadges) {
     bar->removeFromParent();
     step(0);
     for (Subject* subject :
-         std::vector<Subject*>{kelvo::CMailMgr::GetInstance(), &m_friends, kelvo::CEMoneyShopMgr::GetInstance()})
+         std::vector<Subject*>{kelvo::CMailMgr::GetInstance(), &friends(), kelvo::CEMoneyShopMgr::GetInstance()})
         EXPECT_TRUE(subject->GetObservers().empty());
 }
 
