@@ -31,6 +31,9 @@ public:
     // text of countKey (qk_randomRangei); a count below 1 (or no number)
     // gives "" and draws nothing. Both ids name texts of the text table.
     static void RandomStrMethod(const char* countKey, const char* prefix, std::string& out);
+    // The time left as "STR_PASS_GIFT_HOUR" of the whole hours, or under an
+    // hour "STR_PASS_GIFT_MIN" of the minutes; a negative count reads as 0.
+    static std::string getlastTime(int seconds);
     // A TTF label of the game font in the size and colour, at the position of
     // the section's node (which goes onto the layer), added to the parent.
     // Null when no font loads.

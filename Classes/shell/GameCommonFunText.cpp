@@ -1,10 +1,20 @@
 #include "engine/base/Macros.h"
 #include "engine/text/LabelTTF.h"
 #include "shell/GameCommonFun.h"
+#include "shell/text/DataText.h"
+#include "shell/text/StringMgr.h"
 #include "shell/ui/QMyLayer.h"
 #include "shell/ui/UIMgr.h"
 
 namespace kelvo {
+
+std::string GameCommonFun::getlastTime(int seconds) {
+    if (seconds < 0) seconds = 0;
+    const int hours = seconds / 3600;
+    CStringMgr* texts = CStringMgr::Instance();
+    if (hours >= 1) return FormatDataText(texts->GetStr("STR_PASS_GIFT_HOUR"), hours);
+    return FormatDataText(texts->GetStr("STR_PASS_GIFT_MIN"), seconds / 60);
+}
 
 engine::LabelTTF* GameCommonFun::CreateTTFStr(engine::Node* parent, const char* section, const char* text,
                                               const engine::Color3B& colour, float size, QMyLayer* layer) {

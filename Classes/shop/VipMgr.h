@@ -17,6 +17,10 @@ public:
     void SetBuyVipRewardInfo(const std::string& info);
     // Buys the VIP package with that id.
     void RequestBuyVip(int packageId);
+
+    // The shell's common helpers
+    // Whether the player's VIP status is active now.
+    bool GetVipStatus();
 };
 
 }  // namespace kelvo

@@ -19,6 +19,10 @@ public:
     void setActivityTime(const std::string& start, const std::string& close);
     void s2c_self(const Json::Value& standing);
     void s2c_reward(const Json::Value& rewards);
+
+    // The shell's common helpers
+    // Refreshes the buttons of the main screen after the ticket count changed.
+    void updateMainLayerBtnStates();
 };
 
 }  // namespace kelvo
