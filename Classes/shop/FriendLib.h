@@ -2,6 +2,9 @@
 // far use is declared here.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace kelvo {
 
 class FriendLib {
@@ -18,6 +21,15 @@ public:
     void ReqFriendRefuseAll();
     // Buys more support sends for today.
     void ReqHelpBuyHelpTimes();
+
+    // The shell's common helpers
+    // One friend of the list: the id and the name shown.
+    struct FriendEntry {
+        int id = 0;
+        std::string name;
+    };
+    // The friend list in its order; empty before the server sent it.
+    std::vector<FriendEntry> GetFriendList();
 };
 
 }  // namespace kelvo

@@ -6,7 +6,6 @@
 #include "hero/HeroGrowthScreens.h"
 #include "net/updateGameProcess.h"
 #include "shell/CommonHelper.h"
-#include "shell/ResourceInfo.h"
 #include "shell/ui/PlayerInfo.h"
 #include "shell/ui/ToolbarWithScene.h"
 #include "shop/BuyEMoneyTableViewLayer.h"
@@ -76,17 +75,5 @@ void UIHeroAdvancedLayer::clickToUpgradeNext() { stubs::record("UIHeroAdvancedLa
 void PlayerInfo::show() { stubs::record("PlayerInfo::show"); }
 void ToolbarWithScene::removeArenaGuideTip() { stubs::record("ToolbarWithScene::removeArenaGuideTip"); }
 void TestGuideShow() { stubs::record("TestGuideShow"); }
-
-}  // namespace kelvo
-
-namespace kelvo {
-
-// A plain node per call, so each reward has an icon of its own; null for a
-// text a test answered "CreateResourceNode <text>" with 1.
-engine::Node* CreateResourceNode(const char* text, const char* layout) {
-    stubs::record("CreateResourceNode", text, layout);
-    if (stubs::intAnswer(std::string("CreateResourceNode ") + (text ? text : "")) != 0) return nullptr;
-    return engine::Node::create();
-}
 
 }  // namespace kelvo
