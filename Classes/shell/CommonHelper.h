@@ -66,6 +66,9 @@ void updateUIMaterial(int materialId);
 // Shows the highlight of the guide due now; nothing while the first-pass
 // reward box is open.
 void TestGuideShow();
+// On world-map pages 2 to 4 the page's balloon ("BalloonMapPos<page>" less
+// the pages before it, 640 each) less the first page's; else (0, 0).
+engine::Point GetBalloonOffset();
 
 // ---- player values ----
 // The player's total count of the material id over every count row (64-bit

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/base/Geometry.h"
+
 namespace engine {
 class LabelTTF;
 class Node;
@@ -31,6 +33,12 @@ public:
     // text of countKey (qk_randomRangei); a count below 1 (or no number)
     // gives "" and draws nothing. Both ids name texts of the text table.
     static void RandomStrMethod(const char* countKey, const char* prefix, std::string& out);
+    // point := ("x", "y") of the section of "ini/GuidePos.ini" (0 when
+    // absent), read through the engine's ini file; the second form adds the
+    // offset.
+    static constexpr const char* kGuidePosFile = "ini/GuidePos.ini";
+    static void setIniPos(const char* section, engine::Point& point);
+    static void setIniPos(const char* section, engine::Point& point, const engine::Point& offset);
     // The time left as "STR_PASS_GIFT_HOUR" of the whole hours, or under an
     // hour "STR_PASS_GIFT_MIN" of the minutes; a negative count reads as 0.
     static std::string getlastTime(int seconds);

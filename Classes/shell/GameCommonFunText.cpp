@@ -1,5 +1,8 @@
+#include <cmath>
+
 #include "engine/base/Macros.h"
 #include "engine/text/LabelTTF.h"
+#include "io/qkIniFile.h"
 #include "shell/GameCommonFun.h"
 #include "shell/text/DataText.h"
 #include "shell/text/StringMgr.h"
@@ -7,6 +10,23 @@
 #include "shell/ui/UIMgr.h"
 
 namespace kelvo {
+
+void GameCommonFun::setIniPos(const char* section, engine::Point& point) {
+    qk::qkIniFile* ini = qk::qkIniFile::createWithFile(kGuidePosFile);
+    // A downloaded file may carry "nan" or "inf": such a value reads as 0.
+    auto read = [&](const char* key) {
+        const float value = ini ? ini->getItemFloat(section, key, 0) : 0;
+        return std::isfinite(value) ? value : 0.0f;
+    };
+    point.x = read("x");
+    point.y = read("y");
+}
+
+void GameCommonFun::setIniPos(const char* section, engine::Point& point, const engine::Point& offset) {
+    setIniPos(section, point);
+    point.x += offset.x;
+    point.y += offset.y;
+}
 
 std::string GameCommonFun::getlastTime(int seconds) {
     if (seconds < 0) seconds = 0;

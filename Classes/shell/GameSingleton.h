@@ -487,6 +487,11 @@ public:
     // Storage state := state; the guide layer is reset, pointed at the
     // trigger and its arrow touched.
     void reloadConfirmGuide(int state, int trigger);
+
+public:
+    // the shell's common helpers
+    // The guide due now (0 for none).
+    int JudgeGuide();
 };
 
 }  // namespace kelvo

@@ -155,4 +155,6 @@ void GameSingleton::reloadConfirmGuide(int state, int trigger) {
     stubs::record("GameSingleton::reloadConfirmGuide", state, trigger);
 }
 
+int GameSingleton::JudgeGuide() { return static_cast<int>(stubs::intAnswer("GameSingleton::JudgeGuide")); }
+
 }  // namespace kelvo

@@ -5,7 +5,6 @@
 #include "fight/model/FightMgr.h"
 #include "hero/HeroGrowthScreens.h"
 #include "net/updateGameProcess.h"
-#include "shell/CommonHelper.h"
 #include "shell/ui/PlayerInfo.h"
 #include "shell/ui/ToolbarWithScene.h"
 #include "shop/BuyEMoneyTableViewLayer.h"
@@ -74,6 +73,5 @@ void UIHeroAdvancedLayer::clickToUpgradeNext() { stubs::record("UIHeroAdvancedLa
 
 void PlayerInfo::show() { stubs::record("PlayerInfo::show"); }
 void ToolbarWithScene::removeArenaGuideTip() { stubs::record("ToolbarWithScene::removeArenaGuideTip"); }
-void TestGuideShow() { stubs::record("TestGuideShow"); }
 
 }  // namespace kelvo
