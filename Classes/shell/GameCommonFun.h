@@ -42,6 +42,30 @@ public:
     // The time left as "STR_PASS_GIFT_HOUR" of the whole hours, or under an
     // hour "STR_PASS_GIFT_MIN" of the minutes; a negative count reads as 0.
     static std::string getlastTime(int seconds);
+    // ---- rank stars ----
+    // Stars of a hero type (1, 2, 3: "star_4.png" for a slot, "star_2.png",
+    // "star_3.png", "star_1.png" earned; any other type "star_1.png").
+    // Slots are clamped to 0..10 and earned to 0..slots (one log line).
+    static constexpr int kRankSlotsMax = 10;
+    // A star at (node x - 32 x index, node y), added to the node.
+    static engine::Node* DrawRank(engine::Node* node, int index, int type, bool slot);
+    // The same scaled, the step 41 at a scale other than 1; with remember the
+    // game singleton keeps the star as its white star.
+    static engine::Node* DrawRankBig(engine::Node* node, int index, int type, bool slot, float scale, bool remember);
+    // The section's "star_1.png" sprite, hidden, is the anchor; a container
+    // of the slot stars with the earned ones from the left is placed at the
+    // anchor shifted right by (slots - 1) x 16 and added to the layer or the
+    // parent. The container is returned (null without layer or parent).
+    static engine::Node* DrawAllRank(const char* section, int slots, int earned, int type, QMyLayer* layer);
+    static engine::Node* DrawAllRank(engine::Node* parent, const char* section, int slots, int earned, int type);
+    // The same with the earned stars from the right, at the scale. The parent
+    // form remembers its last earned star: its world position less 41 in x
+    // becomes the singleton's white-star position; the singleton's white star
+    // is cleared before and after, so a star of another screen is never read.
+    static engine::Node* DrawAllRankLeftToRight(const char* section, int slots, int earned, int type, QMyLayer* layer,
+                                                float scale);
+    static engine::Node* DrawAllRankLeftToRight(engine::Node* parent, const char* section, int slots, int earned,
+                                                int type, float scale);
     // A TTF label of the game font in the size and colour, at the position of
     // the section's node (which goes onto the layer), added to the parent.
     // Null when no font loads.
