@@ -14,8 +14,12 @@ struct Color3B;
 
 namespace kelvo {
 
+class AdvancedItemDB;
 class BagDB;
 class HeroDB;
+class MaterialConfig;
+class TaskConfig;
+struct tAttrItem;
 class PVPListDB;
 class QMyLayer;
 
@@ -29,6 +33,27 @@ public:
     static void copyBtoA(HeroDB* a, const HeroDB* b);
     // Every field of the source room record into the destination.
     static void copyPvplistAtoB(PVPListDB* a, const PVPListDB* b);
+    // Every field of b into a; nothing when either is null.
+    static void copyAttriBtoA(tAttrItem* a, const tAttrItem* b);
+    static void copyTaskBToA(TaskConfig* a, const TaskConfig* b);
+    static void copyMaterialBToA(MaterialConfig* a, const MaterialConfig* b);
+    // The item's description, name, title, kind and attribute type into the
+    // material row; nothing when either is null.
+    static void copyMaterialInfo(MaterialConfig* row, const AdvancedItemDB* item);
+
+    // ---- placing ----
+    // b centred in a, moved by (dx, dy), anchor (0.5, 0.5), added to a; a b
+    // that has a parent is moved over. Nothing when either is null.
+    static void setPicXY(engine::Node* a, engine::Node* b, float dx, float dy);
+    static void set_B_In_A_Middle(engine::Node* a, engine::Node* b);
+    static void initSpritePos(engine::Node* sprite, const engine::Point& anchor, const engine::Point& position);
+
+    // ---- pictures by state or element (other values leave out unchanged) ----
+    static void getPointImg(int state, std::string& out);
+    static void setBackColorAndIconColor(int element, std::string& back, std::string& icon);
+    static void setTeamBottom(int element, std::string& out);
+    // Always "heroBack.png" and "heroBack_2.png", whatever the element.
+    static void setBackColorAndButtomColor(int element, std::string& back, std::string& bottom);
     // out := the text of prefix followed by n, n drawn from 1 to the integer
     // text of countKey (qk_randomRangei); a count below 1 (or no number)
     // gives "" and draws nothing. Both ids name texts of the text table.
