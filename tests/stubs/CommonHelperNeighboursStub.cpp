@@ -12,7 +12,6 @@
 namespace kelvo {
 
 void PvpRankMgr::updateMainLayerBtnStates() { stubs::record("PvpRankMgr::updateMainLayerBtnStates"); }
-bool CVipMgr::GetVipStatus() { return stubs::intAnswer("CVipMgr::GetVipStatus") != 0; }
 
 }  // namespace kelvo
 

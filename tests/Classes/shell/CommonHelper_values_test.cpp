@@ -6,6 +6,7 @@
 #include <climits>
 #include <string>
 
+#include "Classes/shell/SingletonHolders.h"
 #include "Classes/formulas/FormulaTestSupport.h"
 #include "Classes/shell/ShellTestSupport.h"
 #include "Classes/shell/ui/LayerTestSupport.h"
@@ -25,9 +26,7 @@ namespace {
 
 TEST(CommonHelperValues, ItemTotalsSumWideAndClamp) {
     stubs::ScopedJournal journal;
-    kelvo::CardMaterial store;
-    EXPECT_EQ(0, kelvo::getItemNumber(5)) << "no material store";
-    stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(&store));
+    kelvo::CardMaterial& store = shelltest::freshCardMaterial();
     EXPECT_EQ(0, kelvo::getItemNumber(5)) << "no count";
     const struct { int key, id, num; } rows[] = {{1, 5, INT_MAX - 1}, {2, 5, 10}, {3, 6, 4}};
     for (const auto& r : rows) {

@@ -97,7 +97,7 @@ TEST_F(HeroFaceTest, CardNames) {
         row->name = id == 10011 ? "Player hero" : "Plain hero";
         m_heroes.AddHeroInfo(id, row);
     }
-    kelvo::SupportBag support;
+    kelvo::SupportBag& support = shelltest::freshSupportBag();
     Json::Value list(Json::arrayValue);
     for (const auto& s : {std::make_pair(70, 5), std::make_pair(71, 9)}) {
         Json::Value hero;
@@ -107,9 +107,6 @@ TEST_F(HeroFaceTest, CardNames) {
         list.append(hero);
     }
     support.AddSupportHeroes(list);
-    kelvo::FriendLib friends;
-    stubs::setAnswer("GameSingleton::getSupportBag", static_cast<void*>(&support));
-    stubs::setAnswer("GameSingleton::getFriendLib", static_cast<void*>(&friends));
     stubs::setAnswer("FriendLib::GetFriendList", "4:Ann;5:Bob;6:Cy;5:Bea");
     engine::UserDefault::shared().setStringForKey("roleName", "Me");
 
@@ -135,7 +132,7 @@ TEST_F(HeroFaceTest, CardNames) {
     }
     EXPECT_EQ("", kelvo::GetCardName(nullptr));
     EXPECT_EQ("Bea", kelvo::GetHelperName(70));
-    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(nullptr));
+    shelltest::freshHeroLib();  // no rows
     kelvo::BagDB own;
     own.hero_id = 10011;
     EXPECT_EQ("", kelvo::GetCardName(&own)) << "no hero table";

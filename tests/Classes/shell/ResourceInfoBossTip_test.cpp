@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Classes/shell/SingletonHolders.h"
 #include "Classes/shell/ResourceTestSupport.h"
 #include "engine/input/Touch.h"
 #include "net/data/SkillTree.h"
@@ -36,8 +37,7 @@ protected:
         kelvo::skillConfig row;
         row.skill_name = "Fire %s";
         row.skill_des = "Burns";
-        m_skills.addSkillTable(kelvo::skillTree::skillKey(501).c_str(), &row);
-        stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(&m_skills));
+        shelltest::freshSkillTree().addSkillTable(kelvo::skillTree::skillKey(501).c_str(), &row);
     }
     void TearDown() override {
         stubs::resetJournal();
@@ -50,7 +50,6 @@ protected:
         touch->setTouchInfo(0, x, 960 - y);
         return touch;
     }
-    kelvo::skillTree m_skills;
 };
 
 TEST_F(BossTipTest, TextsWithAndWithoutASkill) {

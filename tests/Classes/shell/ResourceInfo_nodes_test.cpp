@@ -72,7 +72,13 @@ TEST_F(ResourceNodeTest, IconsByTypeAndAmount) {
         {"4:202:3", true, {"Icon[cell.png]", "ResourceImg[mat.png]", "ResourceNum: M3"}},
     };
     for (const auto& c : cases) {
-        stubs::setAnswer("GameSingleton::getHeroLib", c.heroTable ? static_cast<void*>(&m_heroes) : nullptr);
+        // No table: the singleton's, without the hero's row.
+        if (c.heroTable) {
+            shelltest::freshCardMaterial();
+            fillTables();
+        } else {
+            shelltest::freshHeroLib();
+        }
         engine::Node* node = kelvo::CreateResourceNode(c.text, "Icon");
         EXPECT_EQ(c.node, node ? restest::describe(node) : Lines{}) << c.text << (c.heroTable ? "" : " no table");
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/shell/SingletonHolders.h"
 #include "Classes/shell/ShellTestSupport.h"
 #include "Classes/shell/ui/LayerTestSupport.h"
 #include "engine/services/FileUtils.h"
@@ -144,12 +145,11 @@ protected:
             row.material_pic = r.picture;
             m_materials.addMaterialTable(std::to_string(r.id).c_str(), &row);
         }
-        stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&m_heroes));
-        stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(&m_materials));
     }
     const kelvo::HeroDB* hero() const { return m_heroes.GetHeroInfo(201); }
-    kelvo::HeroLib m_heroes;
-    kelvo::CardMaterial m_materials;
+    // The singleton's own tables, emptied and filled by the fixture.
+    kelvo::HeroLib& m_heroes = shelltest::freshHeroLib();
+    kelvo::CardMaterial& m_materials = shelltest::freshCardMaterial();
 };
 
 }  // namespace restest
