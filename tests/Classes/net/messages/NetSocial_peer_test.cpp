@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <json/value.h>
@@ -145,6 +146,25 @@ TEST_F(SocialPeerTest, ReportsReadsDeletesAndPushes) {
     Asker* gate = make<Asker>("gate.gateWay.queryEntry");
     Asker* account = make<Asker>("connector.main.accountCheck");
     Asker* facade = make<Asker>("connector.facade.answer");
+    qk::qkNetManager* mgr = qk::qkNetManager::shareNetManager();
+    mgr->setWaitPeriod(20);
+    ASSERT_NO_FATAL_FAILURE(login(peer, gate, account, true));
+    // The connector learns of its back ends a moment after the peer is up:
+    // until then it answers their routes with an error. Each is asked until
+    // its handler answers, before the game's objects take the routes.
+    for (const auto& probe : {std::make_pair("passWorld.pass.setRolePassWorld", "role"),
+                              std::make_pair("gamelogic.friend.delete", "success")}) {
+        auto* asker = new Asker(probe.first);
+        bool answered = false;
+        for (int attempt = 0; attempt < 50 && !answered; ++attempt) {
+            asker->last = Json::Value();
+            ASSERT_TRUE(asker->request(parse("{}")));
+            ASSERT_TRUE(pumpUntil([&] { return !asker->last.isNull(); })) << probe.first << peer.log();
+            answered = asker->last.isMember(probe.second);
+        }
+        asker->release();
+        ASSERT_TRUE(answered) << probe.first << " never reached its handler" << peer.log();
+    }
     auto* report = make<kelvo::NetSetRolePassWorld>();
     auto* read = make<kelvo::NetMessageRead>();
     auto* remove = make<kelvo::NetFriendDelete>();
@@ -152,9 +172,6 @@ TEST_F(SocialPeerTest, ReportsReadsDeletesAndPushes) {
     make<kelvo::NetOnWorldMsg>();
     make<kelvo::NetOnInvite>();
     make<kelvo::NetOnFriendUpdate>();
-    qk::qkNetManager* mgr = qk::qkNetManager::shareNetManager();
-    mgr->setWaitPeriod(20);
-    ASSERT_NO_FATAL_FAILURE(login(peer, gate, account, true));
 
     // 1. A damage report while the link is closed: queued, written after the
     //    reconnection's account check, answered on the scene it was made on.

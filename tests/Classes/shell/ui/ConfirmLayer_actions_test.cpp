@@ -103,6 +103,10 @@ protected:
             stubs::resetJournal();
             m_net->shutdown();
             qk::qkNetManager::purgeShareNetManager();
+            // The screens (a toolbar target observes the singleton's
+            // subjects) go before the singleton, as in the game.
+            kelvo::UIMgr::GetInstance()->SetCurrentSceneObject(nullptr);
+            engine::Director::getInstance()->purge();
             kelvo::GameSingleton::purgeGameSingleton();
             kelvo::CFightMgr::GetInstance()->SetFightMode(0);
             analytics::MobClickCpp::reset();
