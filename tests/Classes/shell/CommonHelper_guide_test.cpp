@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "Classes/net/SentRequests.h"
 #include "Classes/shell/ui/ConfirmLayerTestSupport.h"
+#include "net/data/HeroStorageLib.h"
 #include "shell/CommonHelper.h"
 #include "shell/GameCommonFun.h"
 #include "shell/GameSingleton.h"
@@ -67,12 +69,34 @@ protected:
                 if (std::find(out.begin(), out.end(), mask) == out.end() && mask->getParent()) out.push_back(mask);
         return out;
     }
+    // The singleton's own rules pick `guide` (0: none): past pass 40 in the
+    // boss's third stage, with only that guide pending; guide 13 also wants
+    // more than three heroes.
+    static void makeDue(int guide) {
+        stubs::setAnswer("WorldBossMgr::GetStageStatus", 3LL);
+        game()->setCurPassId(40);
+        std::string text;
+        for (int n = 1; n < guide; ++n) text += "0:";
+        if (guide) text += "1";
+        game()->setGuideStep(text.c_str());
+        if (guide != 13) return;
+        for (int id = 1; id <= 4; ++id) {
+            kelvo::BagDB* card = kelvo::BagDB::create();
+            card->id = id;
+            game()->getHeroStorageLib()->setHeroInStorage(std::to_string(id).c_str(), card);
+        }
+    }
+    static bool finished(int guide) {
+        return stubs::journalHas(std::string(senttest::kSendPrefix) + "gamelogic.main.guideHandle {\"guide_id\":" +
+                                 std::to_string(guide) + "}");
+    }
     static void enter(int sceneType) {
         kelvo::SCENE_PARAM param;
         param.type = sceneType;
         kelvo::UIMgr::GetInstance()->SetCurrentSceneParam(param);
     }
     stubs::ScopedJournal m_journal;
+    senttest::RecordSends m_sends;
 };
 
 TEST_F(GuideTest, OneTableOfGuides) {
@@ -124,19 +148,22 @@ TEST_F(GuideTest, OneTableOfGuides) {
         game()->setStorageState(c.storage);
         game()->setWaitGuide(c.wait);
         stubs::resetJournal();
-        stubs::setAnswer("GameSingleton::JudgeGuide", static_cast<long long>(c.guide));
+        makeDue(c.guide);
         kelvo::TestGuideShow();
         // What waited for a stable scene shows now.
         kelvo::UIMgr::GetInstance()->SetCurrentSceneObject(engine::Director::getInstance()->getRunningScene());
         step(0);
         EXPECT_EQ(c.box[0] ? Lines{std::string(c.box) + ", 21, , , 0, null, false"} : Lines{}, boxtest::boxes())
             << name;
-        EXPECT_EQ(c.finished, stubs::journalHas("GameSingleton::isFinishWhichGuide " + std::to_string(c.guide)))
-            << name;
+        EXPECT_EQ(c.finished, finished(c.guide)) << name;
         const std::vector<kelvo::HighlightMaskLayer*> shown = masks();
         ASSERT_EQ(c.highlighted ? 1u : 0u, shown.size()) << name;
-        if (c.highlighted) EXPECT_EQ(c.hole, shown[0]->GetHole()) << name;
-        if (c.guide == 13) EXPECT_EQ(c.wait, game()->canOfferGuide13()) << name << ": the offer is cleared";
+        if (c.highlighted) {
+            EXPECT_EQ(c.hole, shown[0]->GetHole()) << name;
+        }
+        if (c.guide == 13) {
+            EXPECT_EQ(c.wait, game()->canOfferGuide13()) << name << ": the offer is cleared";
+        }
         boxtest::closeAll();
         step(0);
         for (engine::Node* mask : shown) mask->removeFromParentAndCleanup(true);
@@ -159,7 +186,7 @@ TEST_F(GuideTest, NothingWhileTheFirstPassRewardBoxIsOpen) {
     if (!m_context) return;
     runStable();
     enter(13);
-    stubs::setAnswer("GameSingleton::JudgeGuide", 14LL);
+    makeDue(14);
     ASSERT_NE(nullptr, kelvo::MsgBox("Fight_FirstPassReward", 26, "won", nullptr, 0, nullptr));
     step(0);
     kelvo::TestGuideShow();
@@ -172,7 +199,7 @@ TEST_F(GuideTest, TwoRunsShowOneBoxAndOneMask) {
     if (!m_context) return;
     runStable();
     enter(13);
-    stubs::setAnswer("GameSingleton::JudgeGuide", 14LL);
+    makeDue(14);
     kelvo::TestGuideShow();
     step(0);
     kelvo::TestGuideShow();

@@ -55,7 +55,8 @@ TEST_F(ResourceNodeTest, IconsByTypeAndAmount) {
          {"Icon[charabg_3.png]", "[face.png]", "[charabg_icon3.png]", "HeroFace_Bottom[charabgadd_3.png]",
           "ResourceNum: %s%n"}},
         {"5:201:0", true, {"Icon[charabg_3.png]", "[face.png]", "[charabg_icon3.png]"}},
-        {"5:201:1", false, {}},
+        // An empty hero table: like an unknown hero.
+        {"5:201:1", false, {"Icon[cell.png]", "ResourceImg", "ResourceNum: %s%n"}},
         {"5:999:1", true, {"Icon[cell.png]", "ResourceImg", "ResourceNum: %s%n"}},
         // Fragments: above, at and below the 10 pieces their hero needs.
         {"4:201:11",

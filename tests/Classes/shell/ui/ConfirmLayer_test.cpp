@@ -365,7 +365,8 @@ TEST_F(ConfirmLayerTest, TheRewardBoxChecksTheGuideOnTheFrameAfterItWent) {
     kelvo::SCENE_PARAM lottery;
     lottery.type = 13;
     UIMgr::GetInstance()->SetCurrentSceneParam(lottery);
-    stubs::setAnswer("GameSingleton::JudgeGuide", 14LL);
+    game()->setCurPassId(10);
+    game()->setGuideStep("0:0:0:0:0:0:0:0:0:0:0:0:0:1");
     ConfirmLayer* box = kelvo::PopRewardMsgBox("Fight_FirstPassReward", false, 26, "1:5;4:101:2;", "won", nullptr);
     ASSERT_NE(nullptr, box);
     EXPECT_EQ("Fight_FirstPassReward, 26, won, , 0, null, false", boxtest::describe(box));

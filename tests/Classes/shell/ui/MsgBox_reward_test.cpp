@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/shell/SingletonHolders.h"
 #include "Classes/shell/ui/ConfirmLayerTestSupport.h"
 #include "engine/sprites/Sprite.h"
 #include "shell/ui/MsgBox.h"
@@ -74,19 +75,16 @@ TEST_F(RewardBoxTest, IconsPopInOnTheirFrames) {
     }
 }
 
-TEST_F(RewardBoxTest, ItemWithoutIconKeepsItsPlace) {
+TEST_F(RewardBoxTest, AHeroMissingFromTheTableShowsAPlainIcon) {
     if (!m_context) return;
     runStable();
-    // Hero 5 while the hero table is absent makes no icon.
+    shelltest::freshHeroLib();
     kelvo::ConfirmLayer* box = kelvo::PopRewardMsgBox("Reward", true, 21, "1:5;5:201:1;1:9", "got", nullptr);
     ASSERT_NE(nullptr, box);
     step(0);
     std::vector<float> xs;
     for (engine::Node* icon : icons(box)) xs.push_back(icon->getPositionX());
-    EXPECT_EQ((std::vector<float>{-126, 126}), xs);
-    // The delays count icons made: the third item pops in second.
-    advanceTo(31 / 24.0f + 6 / 24.0f + 0.02f);
-    EXPECT_TRUE(icons(box)[1]->isVisible());
+    EXPECT_EQ((std::vector<float>{-126, 0, 126}), xs) << "the unknown hero keeps its place in the row";
 }
 
 TEST_F(RewardBoxTest, AtMostAHundredIcons) {
