@@ -87,8 +87,8 @@ protected:
         }
     }
     static bool finished(int guide) {
-        return stubs::journalHas(std::string(senttest::kSendPrefix) + "gamelogic.main.guideHandle {\"guide_id\":" +
-                                 std::to_string(guide) + "}");
+        return stubs::journalHas(std::string(senttest::kSendPrefix) +
+                                 "gamelogic.main.guideHandle {\"guide_id\":" + std::to_string(guide) + "}");
     }
     static void enter(int sceneType) {
         kelvo::SCENE_PARAM param;
