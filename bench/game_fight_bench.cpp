@@ -10,6 +10,7 @@
 #include "fight/model/FightArgs.h"
 #include "fight/model/FightMgr.h"
 #include "net/data/SkillTree.h"
+#include "shell/GameSingleton.h"
 #include "../tools/QuietStdout.h"
 #include "stubs/StubJournal.h"
 
@@ -76,12 +77,11 @@ void BM_StatusValuePlain(benchmark::State& state) {
 BENCHMARK(BM_StatusValuePlain);
 
 void BM_FormatSkillEffectStrToArgs(benchmark::State& state) {
-    static kelvo::skillTree tree;
+    kelvo::skillTree& tree = *kelvo::GameSingleton::shareGameSingleton()->getSkillTree();
     kelvo::skillConfig row;
     row.skill_id = 1001;
     row.skill_effect = "1:1:0=0:1002:101|0:1:1=2:1001:5|2:0:0=0:52103:7|2:1:2=3000:3007:9|1:1:0=0:2008:12";
     tree.addSkillTable("1001", &row);
-    stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(&tree));
     size_t records = 0;
     for (auto _ : state) {
         const auto parsed = CFightMgr::FormatSkillEffectStrToArgs(0, 2, 1001, 3);

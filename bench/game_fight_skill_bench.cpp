@@ -11,6 +11,7 @@
 #include "engine/script/ScriptHost.h"
 #include "fight/model/FightMgr.h"
 #include "net/data/SkillTree.h"
+#include "shell/GameSingleton.h"
 #include "shell/platform/UserSetting.h"
 #include "stubs/StubJournal.h"
 
@@ -42,12 +43,11 @@ double valueSum(kelvo::CFightMgr* mgr) {
 
 bool prepare(kelvo::skillTree*& tree) {
     if (!startScript()) return false;
-    tree = new kelvo::skillTree();
+    tree = kelvo::GameSingleton::shareGameSingleton()->getSkillTree();
     kelvo::skillConfig row;
     row.skill_id = 901;
     row.skill_effect = "1:1:0=0:1001:1|1:1:0=0:1001:1|1:1:0=0:1007:1|1:1:0=0:2007:2|2:1:0=0:3003:3";
     tree->addSkillTable("901", &row);
-    stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(tree));
     kelvo::CUserSetting::GetInstance()->SetInt(9, 0);
     kelvo::CFightMgr::GetInstance()->GetFightInfo(0).units[0].value[1][6] = 1e9f;
     return true;
@@ -69,13 +69,11 @@ void BM_FiveRecordSkill(benchmark::State& state) {
             // The stubs' journal would grow without end.
             state.PauseTiming();
             stubs::resetJournal();
-            stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(tree));
             state.ResumeTiming();
         }
     }
     if (valueSum(mgr) == before) state.SkipWithError("no record applied");
     state.SetItemsProcessed(state.iterations());
-    tree->release();
 }
 BENCHMARK(BM_FiveRecordSkill);
 

@@ -25,20 +25,15 @@
 #include "shell/GameSingleton.h"
 #include "stubs/StubJournal.h"
 
-// The game singleton answers the bench's hero library (a stub answer until
-// the singleton makes its own); the fight manager's gate table is another
-// subsystem's, so the map reading is measured alone.
-namespace kelvo {
-CFightMgr::CFightMgr() = default;
-CFightMgr::~CFightMgr() = default;
-CFightMgr* CFightMgr::GetInstance() {
-    static CFightMgr* instance = new CFightMgr();
-    return instance;
-}
-void CFightMgr::AddPassInfo(const GatePointConfig*) {}
-}  // namespace kelvo
-
+// The game singleton's own hero library, emptied for each load. The map
+// reading hands each gate to the real fight manager, as in the game.
 namespace {
+
+kelvo::HeroLib& freshHeroLib() {
+    kelvo::HeroLib& lib = *kelvo::GameSingleton::shareGameSingleton()->getHeroLib();
+    lib.getTree()->clear();
+    return lib;
+}
 
 // A writable folder of the bench's own, made once and removed at exit.
 void benchFolders() {
@@ -83,8 +78,7 @@ const std::vector<unsigned char>& heroCacheBytes() {
     static const std::vector<unsigned char> bytes = [] {
         benchFolders();
         Json::Value answer = heroAnswer(2000);
-        kelvo::HeroLib lib;
-        stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&lib));
+        kelvo::HeroLib& lib = freshHeroLib();
         kelvo::HeroLibData data;
         kelvo::NetGetHeroInfo(&data).netReceiveHandle(answer);
         engine::AutoreleasePool::current().drain();
@@ -101,8 +95,7 @@ void BM_HeroTableWrite(benchmark::State& state) {
     Json::Value answer = heroAnswer(2000);
     int rows = 0;
     for (auto _ : state) {
-        kelvo::HeroLib lib;
-        stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&lib));
+        kelvo::HeroLib& lib = freshHeroLib();
         kelvo::HeroLibData data;
         kelvo::NetGetHeroInfo(&data).netReceiveHandle(answer);
         rows = static_cast<int>(lib.getTree()->count());
@@ -119,8 +112,7 @@ void BM_HeroTableLoad(benchmark::State& state) {
     heroCacheBytes();
     int rows = 0;
     for (auto _ : state) {
-        kelvo::HeroLib lib;
-        stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&lib));
+        kelvo::HeroLib& lib = freshHeroLib();
         kelvo::HeroLibData data;
         benchmark::DoNotOptimize(data.loadHeroLib());
         rows = static_cast<int>(lib.getTree()->count());

@@ -4,6 +4,7 @@
 #include "fight/model/FightMgr.h"
 #include "fight/board/FightRandom.h"
 #include "net/data/SkillTree.h"
+#include "shell/GameSingleton.h"
 #include "stubs/StubJournal.h"
 
 namespace {
@@ -12,11 +13,12 @@ constexpr int kSkillId = 1001;
 
 void dropTrace(const char*, void*) {}
 
-// One tree for the whole run: a fresh one per input would only cost time.
+// The game singleton's tree for the whole run: a fresh one per input would
+// only cost time.
 kelvo::skillTree& tree() {
     static kelvo::skillTree* t = [] {
         kelvo::SetFightTraceSink(dropTrace, nullptr);
-        return new kelvo::skillTree();
+        return kelvo::GameSingleton::shareGameSingleton()->getSkillTree();
     }();
     return *t;
 }
@@ -28,7 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kelvo::skillTree& skills = tree();
     // The journal would grow with every run otherwise.
     stubs::resetJournal();
-    stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(&skills));
     kelvo::skillConfig row;
     row.skill_id = kSkillId;
     row.skill_effect = fuzzsupport::text(data, size);

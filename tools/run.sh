@@ -10,6 +10,6 @@ cd "$(dirname "$0")/.."
 ./tools/setup.sh
 BUILD=${BUILD_DIR:-build}
 JOBS=${JOBS:-$(nproc)}
-cmake -S . -B "$BUILD" -G Ninja
+cmake -S . -B "$BUILD" -G Ninja -DKELVO_DEBUG_CONSOLE=ON
 cmake --build "$BUILD" -j "$JOBS"
 exec "$BUILD/tools/host/kelvo_host" "$@"

@@ -24,7 +24,10 @@ export JOBS
 
 cmake -S . -B "$BUILD" -G Ninja -DKELVO_BUILD_TESTS=ON -DKELVO_BUILD_BENCH=ON
 cmake --build "$BUILD" -j "$JOBS"
-(cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 300 </dev/null)
+# The peer tests (label peer) start pomelo servers of their own, whose back
+# ends answer late on a loaded machine: they run after the rest, one at a time.
+(cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 300 -LE peer </dev/null)
+(cd "$BUILD" && ctest --output-on-failure -j 1 --timeout 300 -L peer </dev/null)
 # A bench that crashes or reports an error fails the run; its figures here mean nothing.
 python3 tools/run_benches.py "$BUILD"
 
@@ -36,13 +39,15 @@ CC=clang CXX=clang++ cmake -S . -B "$ASAN_BUILD" -G Ninja -DKELVO_BUILD_TESTS=ON
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build "$ASAN_BUILD" -j "$JOBS"
 # The host's script runs (label host) run in the gcc build only.
-(cd "$ASAN_BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600 -LE host </dev/null)
+(cd "$ASAN_BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600 -LE "host|peer" </dev/null)
+(cd "$ASAN_BUILD" && ctest --output-on-failure -j 1 --timeout 600 -L peer -LE host </dev/null)
 ./tools/fuzz.sh "$ASAN_BUILD" "${FUZZ_SECONDS:-20}"
 
 # The preset names the folder, the compilers and the suppressions file.
 cmake --preset tsan
 cmake --build --preset tsan -j "$JOBS"
-ctest --preset tsan -j "$JOBS" </dev/null
+ctest --preset tsan -j "$JOBS" -LE "host|peer" </dev/null
+ctest --preset tsan -j 1 -L peer -LE host </dev/null
 
 # The fight on the phone's CPU: AArch64 replays against the gcc build's.
 ./tools/cross_check.sh "$BUILD"

@@ -9,11 +9,47 @@
 
 #include "base/qkAvlTree.h"
 #include "base/qkDateTime.h"
+#include "draw/qkSprite2DBatch.h"
 #include "engine/base/Macros.h"
+#include "engine/services/FileUtils.h"
 #include "engine/services/UserDefault.h"
+#include "net/NetInGame.h"
+#include "net/data/CardMaterial.h"
+#include "net/data/HeroLib.h"
+#include "net/data/HeroStorageLib.h"
+#include "net/data/InGameData.h"
+#include "net/data/MaterialData.h"
+#include "net/data/MonsterLib.h"
+#include "net/data/PvpRoomData.h"
+#include "net/data/SceneData.h"
+#include "net/data/SkillTree.h"
+#include "net/data/SupportBag.h"
+#include "net/messages/NetGetStorage.h"
+#include "net/messages/NetOnUpdateRoleInfo.h"
+#include "net/messages/NetRoleRate.h"
+#include "net/messages/NetUpdate.h"
+#include "net/qkNetManager.h"
 #include "shell/GameLogger.h"
 #include "shell/KeyBox.h"
-#include "engine/services/FileUtils.h"
+#include "shell/Singleton.h"
+#include "shell/platform/UpdateMgr.h"
+#include "shell/text/StringMgr.h"
+#include "shell/ui/FontStyle.h"
+#include "shell/ui/PlayerInfo.h"
+#include "shell/ui/UIMgr.h"
+#include "shell/ui/WaitingMgr.h"
+#include "shop/ActivityMgr.h"
+#include "shop/ChatMgr.h"
+#include "shop/FriendLib.h"
+#include "shop/MailMgr.h"
+#include "shop/ScrollMessageMgr.h"
+#include "shop/SignMgr.h"
+#include "world/CombatReportMgr.h"
+#include "world/CustomizeChallengeMgr.h"
+#include "world/DungeonInfoMgr.h"
+#include "world/GuideStepLayer.h"
+#include "world/PvpRankMgr.h"
+#include "world/WorldRecords.h"
 
 #ifndef KELVO_GAME_SERVER_HOST
 #define KELVO_GAME_SERVER_HOST "127.0.0.1"
@@ -26,6 +62,9 @@ namespace {
 GameSingleton* s_instance = nullptr;
 
 constexpr int kGamePort = 2222;
+// The top-layer groups of the player bar and of the guide.
+constexpr int kPlayerBarGroup = 2;
+constexpr int kGuideGroup = 8;
 // "gen/Rev.gen" holds the build number; an unreadable file counts as this.
 constexpr const char* kMissingBuildVer = "1000";
 
@@ -62,11 +101,52 @@ void GameSingleton::purgeGameSingleton() {
     if (instance) instance->release();
 }
 
+// Retained by the caller: an autoreleased object kept for the singleton's life.
+template <class T>
+T* kept(T* object) {
+    if (object) object->retain();
+    return object;
+}
+
+// Releases and forgets an owned object.
+template <class T>
+void drop(T*& object) {
+    if (object) object->release();
+    object = nullptr;
+}
+
 GameSingleton::GameSingleton() {
     qk::qkLogger::setDelegate(&gameLogger());
+
+    m_heroLib = new HeroLib();
+    m_monsterLib = new MonsterLib();
+    m_sceneData = new SceneData();
+    m_heroStorageLib = new HeroStorageLib();
+    m_inGameData = new inGameData();
+    m_fontStyle = kept(FontStyle::create());
+    m_friendLib = new FriendLib();
+    m_supportBag = new SupportBag();
+    m_cardMaterial = new CardMaterial();
+    m_materialData = new MaterialData();
+    m_heroLibData = new HeroLibData();
+    m_skillTree = new skillTree();
+    m_skillData = new skillData(m_skillTree);
+    m_skillCost = new skillCost(m_skillTree);
+    m_netInGame = new NetInGame();
+    m_guideStepContent = kept(GuideStepLayer::create());
+    m_enemyInfo = new EnemyInfo();
+    m_phoneLocation = new CellPhoneLocation();
+    m_areaPosRecord = new AreaPosRecord();
+    m_pvpRoomMember = new PVPRoomMember();
+    m_pvpRoomListData = new PVPRoomListData();
+    m_keyBox = new keyBox();
+    m_curMaterialArray = new qk::qkAVLTree();
+    m_teamTree = new qk::qkAVLTree();
     // The server list, empty until loadIpConfig.
     m_ipConfig = new qk::qkAVLTree();
-    m_keyBox = new keyBox();
+    m_taskTree = new qk::qkAVLTree();
+    m_freeGate = new qk::qkAVLTree();
+    m_spriteBatch = kept(qk::qkSprite2DBatch::create(29, 1));
 
     m_userId = 0;
     m_gems = 0;
@@ -77,7 +157,31 @@ GameSingleton::GameSingleton() {
     m_gatePort = m_port;
     m_connectStatus = 0;
 
+    // The pushes heard whatever the screen (each registers its route).
+    m_onNewCard = new NetOnNewCard();
+    m_onRefreshStaticTable = new NetOnRefreshStaticTable();
+    m_onUpdateRoleInfo = new NetOnUpdateRoleInfo();
+    m_roleRate = new NetRoleRate();
+    qk::qkNetManager::shareNetManager()->setListener(CWaitingMgr::GetInstance());
+
+    ChatMgr::GetInstance();
+    CMailMgr::GetInstance();
+    CActivityMgr::GetInstance();
+    Singleton<PvpRankMgr>::getObject();
+    Singleton<SignMgr>::getObject();
+    CombatReportMgr::GetInstance();
+    CustomizeChallengeMgr::GetInstance();
+    DungeonInfoMgr::GetInstance();
+    Singleton<ScrollMessageMgr>::getObject();
+    Singleton<UpdateMgr>::getObject();
+    CStringMgr::Instance();
+
+    m_playerInfo = kept(PlayerInfo::create());
+    UIMgr::GetInstance()->AddTopLayer(m_playerInfo, kPlayerBarGroup);
+    Singleton<ScrollMessageMgr>::getObject()->initial(m_playerInfo);
+
     for (bool& answered : m_questionnaire) answered = false;
+    UIMgr::GetInstance()->AddTopLayer(m_guideStepContent, kGuideGroup);
     SetServerTimeMsSync(0.0);
     m_entryGameTime = qk::qkDateTime::getTickCount();
 
@@ -91,10 +195,70 @@ GameSingleton::GameSingleton() {
 }
 
 GameSingleton::~GameSingleton() {
-    m_ipConfig->release();
-    m_keyBox->release();
+    drop(m_playerInfo);
+    ChatMgr::Release();
+    drop(m_roleRate);
+    drop(m_onUpdateRoleInfo);
+    drop(m_onRefreshStaticTable);
+    drop(m_onNewCard);
+    drop(m_cardMaterial);
+    drop(m_curMaterialArray);
+    drop(m_supportBag);
+    drop(m_friendLib);
+    drop(m_heroLib);
+    drop(m_monsterLib);
+    drop(m_sceneData);
+    drop(m_heroStorageLib);
+    drop(m_inGameData);
+    drop(m_fontStyle);
+    drop(m_materialData);
+    drop(m_heroLibData);
+    drop(m_skillTree);
+    drop(m_skillData);
+    drop(m_skillCost);
+    drop(m_netInGame);
+    drop(m_pvpRoomMember);
+    drop(m_pvpRoomListData);
+    drop(m_teamTree);
+    drop(m_areaPosRecord);
+    drop(m_enemyInfo);
+    drop(m_phoneLocation);
+    drop(m_spriteBatch);
+    drop(m_ipConfig);
+    drop(m_taskTree);
+    drop(m_freeGate);
+    drop(m_keyBox);
+    drop(m_guideStepContent);
     qk::qkLogger::setDelegate(nullptr);
 }
+
+MonsterLib* GameSingleton::getMonsterLib() { return m_monsterLib; }
+HeroLib* GameSingleton::getHeroLib() { return m_heroLib; }
+SceneData* GameSingleton::getSceneData() { return m_sceneData; }
+HeroStorageLib* GameSingleton::getHeroStorageLib() { return m_heroStorageLib; }
+inGameData* GameSingleton::getinGameData() { return m_inGameData; }
+MaterialData* GameSingleton::getMaterialData() { return m_materialData; }
+HeroLibData* GameSingleton::getHeroLibData() { return m_heroLibData; }
+skillData* GameSingleton::getSkillData() { return m_skillData; }
+skillCost* GameSingleton::getSkillCost() { return m_skillCost; }
+skillTree* GameSingleton::getSkillTree() { return m_skillTree; }
+PVPRoomMember* GameSingleton::getPVPRoomMember() { return m_pvpRoomMember; }
+PVPRoomListData* GameSingleton::getPVPRoomListData() { return m_pvpRoomListData; }
+NetInGame* GameSingleton::getNetInGame() { return m_netInGame; }
+CellPhoneLocation* GameSingleton::getPhoneLocation() { return m_phoneLocation; }
+EnemyInfo* GameSingleton::getEnemyInfo() { return m_enemyInfo; }
+FontStyle* GameSingleton::getFontStyle() { return m_fontStyle; }
+FriendLib* GameSingleton::getFriendLib() { return m_friendLib; }
+CardMaterial* GameSingleton::getCardMaterial() { return m_cardMaterial; }
+qk::qkAVLTree* GameSingleton::getcurMaterialArray() { return m_curMaterialArray; }
+SupportBag* GameSingleton::getSupportBag() { return m_supportBag; }
+PlayerInfo* GameSingleton::getPlayerInfo() { return m_playerInfo; }
+AreaPosRecord* GameSingleton::getAreaPosRecord() { return m_areaPosRecord; }
+GuideStepLayer* GameSingleton::getGuideStepContent() { return m_guideStepContent; }
+qk::qkAVLTree* GameSingleton::getTeamTree() { return m_teamTree; }
+qk::qkSprite2DBatch* GameSingleton::getSpriteBatch() { return m_spriteBatch; }
+qk::qkAVLTree* GameSingleton::getTaskTree() { return m_taskTree; }
+qk::qkAVLTree* GameSingleton::getFreeGate() { return m_freeGate; }
 
 keyBox* GameSingleton::getKeyBox() { return m_keyBox; }
 
@@ -300,5 +464,7 @@ void GameSingleton::backMainMap(int kind) {
     default: break;
     }
 }
+
+void GameSingleton::OnOpenRate() { m_roleRate->request(); }
 
 }  // namespace kelvo

@@ -40,6 +40,10 @@ class keyBox;
 class MaterialData;
 class MonsterLib;
 class NetInGame;
+class NetOnNewCard;
+class NetOnRefreshStaticTable;
+class NetOnUpdateRoleInfo;
+class NetRoleRate;
 class passIdConfig;
 class PlayerInfo;
 class PVPRoomListData;
@@ -361,8 +365,26 @@ public:
     double GetCurrentServerTimeMs();
     // The local time of day of the last sync.
     const engine::TimeValue& getServerSyncLocalTime() const { return m_serverSyncLocal; }
+    // Guides: the layer's pending guides from the server's "0:1:..." text
+    // (position i holding 1: guide i + 1 pending), taken literally.
+    void setGuideStep(const char* text);
+    // The guide to start now, or 0.
+    int JudgeGuide();
     // Marks guide n finished and tells the server.
     void isFinishWhichGuide(int n);
+    void reloadConfirmGuide(int state, int trigger);
+    // Brings back the guide saved for this user when it is still pending.
+    void confirmLoadGuide();
+    void saveGuideInfo(int n);
+
+    // Before a new role is applied: per-account state of the managers and
+    // holdings cleared (the account-wide ones kept on a reconnect).
+    void Reset();
+    // The role object of the account check (isLogin) or of a role update.
+    // Values go through the reply readers: a wrong kind reads as 0.
+    void OnReceiveRoleData(const Json::Value& role, bool isLogin);
+    // Sends the rating message (the player rated the game).
+    void OnOpenRate();
 
     GameSingleton(const GameSingleton&) = delete;
     GameSingleton& operator=(const GameSingleton&) = delete;
@@ -378,6 +400,37 @@ private:
     // The build number of the text of "gen/Rev.gen" (null: the file is missing).
     static int parseBuildVer(const std::string* text);
 
+    MonsterLib* m_monsterLib = nullptr;
+    HeroLib* m_heroLib = nullptr;
+    SceneData* m_sceneData = nullptr;
+    HeroStorageLib* m_heroStorageLib = nullptr;
+    inGameData* m_inGameData = nullptr;
+    MaterialData* m_materialData = nullptr;
+    HeroLibData* m_heroLibData = nullptr;
+    skillData* m_skillData = nullptr;
+    skillCost* m_skillCost = nullptr;
+    skillTree* m_skillTree = nullptr;
+    PVPRoomMember* m_pvpRoomMember = nullptr;
+    PVPRoomListData* m_pvpRoomListData = nullptr;
+    NetInGame* m_netInGame = nullptr;
+    CellPhoneLocation* m_phoneLocation = nullptr;
+    EnemyInfo* m_enemyInfo = nullptr;
+    FontStyle* m_fontStyle = nullptr;
+    FriendLib* m_friendLib = nullptr;
+    CardMaterial* m_cardMaterial = nullptr;
+    qk::qkAVLTree* m_curMaterialArray = nullptr;
+    SupportBag* m_supportBag = nullptr;
+    PlayerInfo* m_playerInfo = nullptr;
+    AreaPosRecord* m_areaPosRecord = nullptr;
+    GuideStepLayer* m_guideStepContent = nullptr;
+    qk::qkAVLTree* m_teamTree = nullptr;
+    qk::qkSprite2DBatch* m_spriteBatch = nullptr;
+    qk::qkAVLTree* m_taskTree = nullptr;
+    qk::qkAVLTree* m_freeGate = nullptr;
+    NetOnNewCard* m_onNewCard = nullptr;
+    NetOnRefreshStaticTable* m_onRefreshStaticTable = nullptr;
+    NetOnUpdateRoleInfo* m_onUpdateRoleInfo = nullptr;
+    NetRoleRate* m_roleRate = nullptr;
     double m_curResolveSoul = 0.0;
     bool m_isWorldReceiveSupportBag = false;
     bool m_taskTip = false;
@@ -473,25 +526,6 @@ private:
     std::string m_userSignature;
     Json::Value m_passGiftJson;
     engine::Point m_whiteStarPos;
-
-public:
-    // login replies
-    // Clears the per-account state of the singleton and the managers before
-    // a role is applied.
-    void Reset();
-    // The role values of the account check (isLogin true) or of the role push.
-    void OnReceiveRoleData(const Json::Value& role, bool isLogin);
-    // The guide steps text of the server.
-    void setGuideStep(const char* steps);
-    // message-box actions
-    // Storage state := state; the guide layer is reset, pointed at the
-    // trigger and its arrow touched.
-    void reloadConfirmGuide(int state, int trigger);
-
-public:
-    // shop, payment, progress, PvP, hall, room and rank messages
-    // The guide due now (14 the lottery's), 0 for none.
-    virtual int JudgeGuide();
 };
 
 }  // namespace kelvo

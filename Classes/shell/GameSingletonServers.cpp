@@ -63,9 +63,9 @@ void GameSingleton::loadIpConfig() {
     const std::string chosenKey = getServerKey();
     const IpConfig* gate = nullptr;
     if (section) {
+        // Kept entries are numbered without gaps: the list's rows are 0 to n - 1.
         int position = 0;
         for (const auto& item : section->items().entries()) {
-            const int at = position++;
             std::string name, host;
             int port = 0;
             if (!splitEntry(item.second->getValue().c_str(), &name, &host, &port)) {
@@ -77,7 +77,7 @@ void GameSingleton::loadIpConfig() {
             entry->key = item.first;
             entry->host = host;
             entry->name = name;
-            m_ipConfig->addObject(std::to_string(at), entry);
+            m_ipConfig->addObject(std::to_string(position++), entry);
             // The first entry unless the chosen key names another.
             if (!gate || entry->key == chosenKey) gate = entry;
         }

@@ -10,7 +10,6 @@ namespace kelvo {
 
 class CActivityMgr {
 public:
-    static CActivityMgr* GetInstance();
     // The purchase records of the activity named by the reply's request.
     void s2c_purchase(const Json::Value& reply);
     // A shop purchase or gem reward answered; on success the count at the
@@ -20,6 +19,12 @@ public:
     void s2c_paybuy(const Json::Value& reply);
     // The running activities (an array, maybe empty).
     void OnReceiveActivityFlush(const Json::Value& acts);
+    // Created on first use.
+    static CActivityMgr* GetInstance();
+    // Forgets the account's activities.
+    void reset();
+    // Tells the gem shop and the lottery that the running activities changed.
+    void OnActivityChanges();
 };
 
 }  // namespace kelvo

@@ -2,6 +2,8 @@
 // declared here.
 #pragma once
 
+#include <string>
+
 namespace Json {
 class Value;
 }
@@ -15,6 +17,11 @@ public:
     void Reset();
     // The private messages that came while the player was away.
     void OnReceiveOfflineMsg(const Json::Value& list);
+    // Destroys the instance (the game singleton's end).
+    static void Release();
+    // One chat line: sender name, text, sender id, time in seconds (0: the
+    // current server time).
+    void AddMsg(const std::string& sendName, const std::string& text, int sendId, long long seconds);
 };
 
 }  // namespace kelvo

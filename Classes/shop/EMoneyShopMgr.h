@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "shell/Subject.h"
+
 namespace Json {
 class Value;
 }
@@ -25,7 +27,7 @@ struct PROMOTIONS_GOOD_INFO {
     int promotions_id = 0;
 };
 
-class CEMoneyShopMgr {
+class CEMoneyShopMgr : public Subject {
 public:
     static CEMoneyShopMgr* GetInstance();
 
@@ -58,6 +60,16 @@ public:
     void OnReceiveEvent(const Json::Value& reply);
     void OnReceiveBuyGoodsSuccess(int goodsId, int count);
     void OnReceiveBuyPromotionsGoodsSuccess(int promotionId);
+    // Clears the per-account state.
+    void Reset();
+    // The role data's shop cost; isLogin marks the account check.
+    void SetShopCost(int cost, bool isLogin);
+
+    // ---- main toolbar ----
+    // True while a promotion list the player has not looked at is on show.
+    bool JudgePromotionsFlushFlag();
+    // Asks for the shop's display data; the shop opens on the reply.
+    void c2s_shopDisplayData();
 };
 
 }  // namespace kelvo

@@ -36,6 +36,10 @@ public:
     void OnReceiveGetRewardSuccess(int landId);
     // The gallery hero at that index was activated.
     void OnReceiveActiveCardSuccess(int index);
+    // The Lumo star count becomes 0.
+    void Reset();
+    int GetPlayerLumoStar();
+    void SetPlayerLumoStar(int stars);
 };
 
 }  // namespace kelvo

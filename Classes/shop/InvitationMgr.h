@@ -4,9 +4,17 @@
 
 #include <string>
 
+#include "shell/Subject.h"
+
+namespace Json {
+class Value;
+}
+
 namespace kelvo {
 
-class InvitationMgr {
+// Observers hear 49 (an award taken), 50 (the player is invited) and 51
+// (someone used the player's code).
+class InvitationMgr : public Subject {
 public:
     static InvitationMgr* GetInstance();
     InvitationMgr();
@@ -18,6 +26,14 @@ public:
     void reqAwardListInfo();
     // Sends a friend's invitation code as typed (null counts as empty).
     void reqGetInvited(const char* code);
+    // invitation replies
+    void loadInvitationListInfo(const Json::Value& reply);
+    bool getIsReplaceScene();
+    void goToInvitationScene();
+    // Marks the player as invited by that name.
+    void updateInviteData(const std::string& inviterName);
+    // The chosen award row's counts change.
+    void updateInvitationAwardData(int type, int condition);
 };
 
 }  // namespace kelvo

@@ -9,10 +9,17 @@ namespace kelvo {
 
 class CLotteryMgr {
 public:
-    static CLotteryMgr* GetInstance();
     // A successful draw: its "reward" texts become rewards and the result
     // scene opens.
     void OnGetReward(const Json::Value& reply);
+    // Created on first use.
+    static CLotteryMgr* GetInstance();
+    // Points and the pop-later values become 0.
+    void Reset();
+    void SetPoint(int points);
+    // True when a Lumo star gain is to be shown later, by the lottery.
+    bool GetLumoStarPopLaterFlag();
+    void SetLumoStarPopLater(int gain);
 };
 
 }  // namespace kelvo

@@ -24,6 +24,9 @@ public:
     // receipt messages
     // Every answer to a receipt we sent, whatever it holds.
     void OnGetVerifyResult(const Json::Value& reply);
+    // ---- debug console ----
+    // Finishes (consumes) the store's pending purchase of the product.
+    void PayEnd(const char* productId);
 };
 
 }  // namespace kelvo

@@ -10,6 +10,12 @@ namespace kelvo {
 
 class SignMgr {
 public:
+    // Reached through Singleton<>.
+    SignMgr();
+    // Forgets the account's sign-in state.
+    void reset();
+    // True when the daily sign-in panel is due.
+    bool isNeedShow();
     // The version of the sign-in document (0 without one).
     int getDocVer();
     // The update answer of "sign_version".

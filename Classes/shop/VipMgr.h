@@ -17,6 +17,10 @@ public:
     void SetBuyVipRewardInfo(const std::string& info);
     // Buys the VIP package with that id.
     void RequestBuyVip(int packageId);
+
+    // ---- player bar ----
+    // Whether the player is VIP now.
+    bool GetVipStatus();
 };
 
 }  // namespace kelvo

@@ -8,6 +8,7 @@ class CombatReportMgr {
 public:
     // Created on first use.
     static CombatReportMgr* GetInstance();
+    CombatReportMgr();
     // A round of a recorded fight begins.
     void gameStart();
 
@@ -16,8 +17,9 @@ public:
     void setPvpType(int type);
     void setWinner(int winner);
     int getWinner();
-    // The relaxed match's win counts of the player and of the rival.
-    void setSelfVictory(int wins, int mostWins);
+    // The relaxed match's win counts of the player (wins, current streak) and
+    // of the rival.
+    void setSelfVictory(int wins, int streak);
     void setEnemyVictory(int wins, int currentWins);
 };
 

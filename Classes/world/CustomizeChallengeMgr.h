@@ -11,6 +11,7 @@ namespace kelvo {
 class CustomizeChallengeMgr {
 public:
     static CustomizeChallengeMgr* GetInstance();
+    CustomizeChallengeMgr();
     // 60 plus the selected line's action value; 60 without a selection.
     int getSelectAction();
     void pointsAccumulated(int points);
@@ -35,6 +36,13 @@ public:
     void setSurplus(int tries);
     // Enters the trial.
     void entry();
+    // Clears the trial state at login.
+    void reset();
+    // trial replies
+    void s2c_role(const Json::Value& reply);
+    void s2c_rank(const Json::Value& reply);
+    void s2c_lineup(const Json::Value& reply);
+    void s2c_fight(const Json::Value& reply);
 };
 
 }  // namespace kelvo

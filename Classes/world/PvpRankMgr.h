@@ -10,8 +10,17 @@ class Value;
 
 namespace kelvo {
 
+// The player's qualifying standing.
+struct PvpRankInfo {
+    int points = 0;
+    int rank = 0;
+    int protection = 0;
+};
+
 class PvpRankMgr {
 public:
+    // Reached through Singleton<>.
+    PvpRankMgr();
     // The list of reward score brackets.
     void clearScoreSection();
     void push_back_ScoreSection(int score);
@@ -32,6 +41,13 @@ public:
     void s2c_tips(const Json::Value& tips);
     // The position reply of a qualifying match.
     void s2c_match(const Json::Value& match);
+    // ---- player bar ----
+    PvpRankInfo getRankInfo();
+    // The medal picture of a rank and its points.
+    std::string getMedalsPath(int rank, int points);
+    // The shell's common helpers
+    // Refreshes the buttons of the main screen after the ticket count changed.
+    void updateMainLayerBtnStates();
 };
 
 }  // namespace kelvo

@@ -33,6 +33,14 @@ public:
     void OnReceiveBossInfo(const Json::Value& info);
     // Asks for the boss fight the player confirmed.
     void confirmRequestWorldBoss();
+    // The stage of the boss (3: the stage guide 15 belongs to).
+    int GetStageStatus();
+    // world-boss replies and pushes
+    void OnRecevieMyInfo(const Json::Value& role);
+    // The boss fight's gate: the manager prepares the fight from it.
+    void OnRecevieEnterPass(const Json::Value& reply);
+    void OnReceiveRankList(const Json::Value& reply);
+    void OnReceiveRewardList(const Json::Value& reply);
 };
 
 }  // namespace kelvo

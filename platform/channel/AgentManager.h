@@ -118,6 +118,8 @@ public:
 
 private:
     AgentManager() = default;
+    // The plug-ins go with the manager at the end of the process.
+    ~AgentManager() { unloadAllPlugins(); }
     UserObject* m_user = nullptr;
     std::map<std::string, IAPObject*> m_iap;
 };

@@ -6,11 +6,6 @@
 
 namespace kelvo {
 
-CActivityMgr* CActivityMgr::GetInstance() {
-    static CActivityMgr instance;
-    return &instance;
-}
-
 void CActivityMgr::s2c_purchase(const Json::Value& reply) {
     stubs::record("CActivityMgr::s2c_purchase", stubs::jsonText(reply));
 }

@@ -31,17 +31,21 @@ namespace kelvo {
     Class::Class() { stubs::record(#Class "::" #Class); } \
     void Class::Reset() { stubs::record(#Class "::Reset"); }
 
-KELVO_STUB_MANAGER(CVipMgr)
 KELVO_STUB_MANAGER(PaymentMgr)
 KELVO_STUB_MANAGER(CAnnouncementMgr)
-KELVO_STUB_MANAGER(CMailMgr)
-KELVO_STUB_MANAGER(ChatMgr)
 KELVO_STUB_MANAGER(InvitationMgr)
 KELVO_STUB_MANAGER(CStoryMgr)
 
 #undef KELVO_STUB_MANAGER
 
-void CVipMgr::SetVipInfo(int level) { stubs::record("CVipMgr::SetVipInfo", level); }
+// Made once on first use, with the singleton's other managers (their life
+// events in the life log).
+CVipMgr::CVipMgr() {}
+void CVipMgr::Reset() { stubs::record("CVipMgr::Reset"); }
+CMailMgr::CMailMgr() {}
+ChatMgr::ChatMgr() {}
+void ChatMgr::Reset() { stubs::record("ChatMgr::Reset"); }
+
 void CVipMgr::SetBuyVipRewardInfo(const std::string& info) { stubs::record("CVipMgr::SetBuyVipRewardInfo", info); }
 void PaymentMgr::OnGetVerifyId(int id) { stubs::record("PaymentMgr::OnGetVerifyId", id); }
 void PaymentMgr::OnUserLogin() { stubs::record("PaymentMgr::OnUserLogin"); }
@@ -75,7 +79,6 @@ void CustomizeChallengeMgr::s2c_config(const Json::Value& config) {
 void CustomizeChallengeMgr::s2c_reward(const Json::Value& rewards) {
     stubs::record("CustomizeChallengeMgr::s2c_reward", stubs::jsonText(rewards));
 }
-void CustomizeChallengeMgr::setSurplus(int tries) { stubs::record("CustomizeChallengeMgr::setSurplus", tries); }
 void CAchievementMgr::RequestInfo() { stubs::record("CAchievementMgr::RequestInfo"); }
 void CEMoneyShopMgr::setFirstPaid(bool paid) { stubs::record("CEMoneyShopMgr::setFirstPaid", paid); }
 void CEMoneyShopMgr::ReqPromotions() { stubs::record("CEMoneyShopMgr::ReqPromotions"); }

@@ -29,10 +29,6 @@ void PvpRankMgr::s2c_rank(const Json::Value& ranks) { stubs::record("PvpRankMgr:
 
 void PvpRankMgr::s2c_tips(const Json::Value& tips) { stubs::record("PvpRankMgr::s2c_tips", stubs::jsonText(tips)); }
 
-void CombatReportMgr::setSelfVictory(int wins, int mostWins) {
-    stubs::record("CombatReportMgr::setSelfVictory", wins, mostWins);
-}
-
 void CombatReportMgr::setEnemyVictory(int wins, int currentWins) {
     stubs::record("CombatReportMgr::setEnemyVictory", wins, currentWins);
 }

@@ -44,11 +44,6 @@ void CEMoneyShopMgr::OnReceiveBuyPromotionsGoodsSuccess(int promotionId) {
     stubs::record("CEMoneyShopMgr::OnReceiveBuyPromotionsGoodsSuccess", promotionId);
 }
 
-CLotteryMgr* CLotteryMgr::GetInstance() {
-    static CLotteryMgr instance;
-    return &instance;
-}
-
 void CLotteryMgr::OnGetReward(const Json::Value& reply) {
     stubs::record("CLotteryMgr::OnGetReward", stubs::jsonText(reply));
 }

@@ -24,6 +24,7 @@ std::mutex s_mutex;
 std::vector<std::string> s_lines;
 std::map<std::string, Answer> s_answers;
 std::function<void(const std::string&)> s_hook;
+std::map<std::string, int> s_tallies;
 
 Answer& slot(const std::string& call) { return s_answers[call]; }
 
@@ -43,7 +44,19 @@ void resetJournal() {
     std::lock_guard<std::mutex> lock(s_mutex);
     s_lines.clear();
     s_answers.clear();
+    s_tallies.clear();
     s_hook = nullptr;
+}
+
+void tally(const std::string& call) {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    ++s_tallies[call];
+}
+
+int tallyOf(const std::string& call) {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    auto found = s_tallies.find(call);
+    return found == s_tallies.end() ? 0 : found->second;
 }
 
 void recordLine(const std::string& line) {

@@ -44,6 +44,10 @@ void* pointerAnswer(const std::string& call);     // null when unset
 
 // Appends one line, then calls the hook with it.
 void recordLine(const std::string& line);
+// Queries a neighbour answers at every redraw are counted, not journalled
+// (their lines would fill every test's journal): calls since the last reset.
+void tally(const std::string& call);
+int tallyOf(const std::string& call);
 // Called on the recording thread after each line is appended, outside the
 // journal's lock, so it may read the journal and the answers: a test looks
 // at what else stands at the moment of a call. One hook; an empty one

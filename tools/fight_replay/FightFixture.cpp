@@ -15,7 +15,6 @@
 #include "net/data/TableCache.h"
 #include "shell/GameSingleton.h"
 #include "shell/platform/UserSetting.h"
-#include "stubs/StubJournal.h"
 #include "world/GatePointConfig.h"
 
 namespace kelvo {
@@ -161,23 +160,20 @@ bool ReadFightFixtureFile(const std::string& path, FightFixture& fixture, std::s
     return ParseFightFixture(text.str(), fixture, error);
 }
 
-FightFixtureWorld::FightFixtureWorld(const FightFixture& fixture)
-    : m_fixture(fixture),
-      m_heroes(new HeroLib()),
-      m_skills(new skillTree()),
-      m_storage(new HeroStorageLib()),
-      m_monsters(new MonsterLib()),
-      m_scene(new SceneData()) {
+FightFixtureWorld::FightFixtureWorld(const FightFixture& fixture) : m_fixture(fixture) {
+    GameSingleton::purgeGameSingleton();
+    GameSingleton* game = GameSingleton::shareGameSingleton();
     answer();
     CUserSetting* settings = CUserSetting::GetInstance();
     for (int i = 0; i < 3; ++i) {
         m_savedSettings[i] = settings->GetInt(kSettingKeys[i]);
         settings->SetInt(kSettingKeys[i], fixture.settings[i]);
     }
-    auto addSkill = [this](const Json::Value& row) {
+    auto addSkill = [](const Json::Value& row) {
         skillConfig skill;
         skill.readJson(row);
-        m_skills->addSkillTable(skillTree::skillKey(skill.skill_id).c_str(), &skill);
+        GameSingleton::shareGameSingleton()->getSkillTree()->addSkillTable(skillTree::skillKey(skill.skill_id).c_str(),
+                                                                           &skill);
     };
     for (const Json::Value& row : fixture.skills) addSkill(row);
     Json::Value cards(Json::arrayValue);
@@ -186,14 +182,14 @@ FightFixtureWorld::FightFixtureWorld(const FightFixture& fixture)
         if (card["hero"].isObject()) {
             HeroDB* hero = HeroDB::create();
             hero->readJson(card["hero"]);
-            m_heroes->AddHeroInfo(hero->id, hero);
+            game->getHeroLib()->AddHeroInfo(hero->id, hero);
         }
         Json::Value plain = card;
         plain.removeMember("hero");
         plain.removeMember("skills");
         cards.append(plain);
     }
-    m_storage->InitWithData(cards);
+    game->getHeroStorageLib()->InitWithData(cards);
 
     CFightMgr* mgr = CFightMgr::GetInstance();
     mgr->SetActMode(fixture.actMode);
@@ -210,28 +206,22 @@ FightFixtureWorld::FightFixtureWorld(const FightFixture& fixture)
     mgr->LoadMyTeamHeroes();
 }
 
+MonsterLib& FightFixtureWorld::monsters() { return *GameSingleton::shareGameSingleton()->getMonsterLib(); }
+
 void FightFixtureWorld::answer() {
-    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(m_heroes.get()));
-    stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(m_skills.get()));
-    stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(m_storage.get()));
-    stubs::setAnswer("GameSingleton::getMonsterLib", static_cast<void*>(m_monsters.get()));
     GameSingleton* game = GameSingleton::shareGameSingleton();
     // Synced on the replay's own clock: the server time runs with its frames.
     game->SetServerTimeMsSync(m_fixture.serverTimeMs);
     game->SetUserId(1);
     passIdConfig* pass = passIdConfig::create();
     pass->assess = m_fixture.assessment;
-    m_scene->getPassIdTree()->setObject(std::to_string(m_fixture.passId), pass);
-    stubs::setAnswer("GameSingleton::getSceneData", static_cast<void*>(m_scene.get()));
+    game->getSceneData()->getPassIdTree()->setObject(std::to_string(m_fixture.passId), pass);
 }
 
 FightFixtureWorld::~FightFixtureWorld() {
     CUserSetting* settings = CUserSetting::GetInstance();
     for (int i = 0; i < 3; ++i) settings->SetInt(kSettingKeys[i], m_savedSettings[i]);
-    for (const char* call :
-         {"GameSingleton::getHeroLib", "GameSingleton::getSkillTree", "GameSingleton::getHeroStorageLib",
-          "GameSingleton::getMonsterLib", "GameSingleton::getSceneData"})
-        stubs::setAnswer(call, static_cast<void*>(nullptr));
+    GameSingleton::purgeGameSingleton();
     CFightMgr* mgr = CFightMgr::GetInstance();
     mgr->LoadMyTeamHeroes();  // drops the cards it retained
     mgr->Reset();

@@ -51,10 +51,10 @@ bool ParseFightFixture(const std::string& text, FightFixture& fixture, std::stri
 bool ReadFightFixtureFile(const std::string& path, FightFixture& fixture, std::string& error);
 
 // The fixture installed in the game's records for as long as it lives: the
-// hero, skill and monster libraries answered by the game singleton, the
+// hero, skill and monster libraries of a fresh game singleton, the
 // cards loaded through the storage's own reader, the gate-entry reply
 // through the manager's loads, the parameters and the settings. Its end
-// forgets the answers it gave.
+// drops that singleton.
 class FightFixtureWorld {
 public:
     explicit FightFixtureWorld(const FightFixture& fixture);
@@ -62,18 +62,12 @@ public:
     FightFixtureWorld(const FightFixtureWorld&) = delete;
     FightFixtureWorld& operator=(const FightFixtureWorld&) = delete;
 
-    // The stub answers again (after a test reset the journal).
+    // The singleton's clock, role and the gate's record again.
     void answer();
-    MonsterLib& monsters() { return *m_monsters; }
+    MonsterLib& monsters();
 
 private:
     const FightFixture& m_fixture;
-    std::unique_ptr<HeroLib> m_heroes;
-    std::unique_ptr<skillTree> m_skills;
-    std::unique_ptr<HeroStorageLib> m_storage;
-    std::unique_ptr<MonsterLib> m_monsters;
-    // The gate's record, for its assessment text.
-    std::unique_ptr<SceneData> m_scene;
     int m_savedSettings[3] = {0, 0, 0};
 };
 

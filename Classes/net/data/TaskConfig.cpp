@@ -16,14 +16,14 @@ TaskConfig* TaskConfig::create() {
 TaskConfig* TaskConfig::fromReply(const Json::Value& row) {
     TaskConfig* task = create();
     task->id = replyInt(row, "id");
-    task->missionId = replyInt(row, "mission_id");
-    task->missionType = replyInt(row, "mission_type");
-    task->viewType = replyInt(row, "view_type");
+    task->mission_id = replyInt(row, "mission_id");
+    task->mission_type = replyInt(row, "mission_type");
+    task->view_type = replyInt(row, "view_type");
     task->schedule = replyInt(row, "schedule");
     task->target = replyInt(row, "target");
     task->reward = replyText(row, "reward");
-    task->rewardDescription = replyText(row, "mission_reward_des");
-    task->name = replyText(row, "mission_name");
+    task->mission_reward_des = replyText(row, "mission_reward_des");
+    task->mission_name = replyText(row, "mission_name");
     return task;
 }
 

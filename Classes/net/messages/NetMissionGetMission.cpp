@@ -18,7 +18,7 @@ constexpr NetReplyShape kListShape{NetErrorPolicy::TipStop, true, NetSuccessTest
 
 NetMissionGetMission::NetMissionGetMission() : NetFamily(kRoute, kListShape) {}
 
-void NetMissionGetMission::request() { send(Json::Value()); }
+void NetMissionGetMission::request() { send(Json::Value(Json::objectValue)); }
 
 void NetMissionGetMission::setTaskDelegate(loadTaskListDelegate* delegate) { m_task.set(delegate); }
 

@@ -55,9 +55,15 @@ struct CipherContext {
 
 }  // namespace
 
+void CredentialStore::LogUnopened(const char* name) {
+    engine::log("Credential store: %s cannot be opened, taken as none", name);
+}
+
 CredentialStore& CredentialStore::Shared() {
     static FileCredentialStore s_desktop;
-    return s_shared ? *s_shared : s_desktop;
+    static JavaCredentialStore s_java;
+    if (s_shared) return *s_shared;
+    return JavaCredentialStore::Available() ? static_cast<CredentialStore&>(s_java) : s_desktop;
 }
 
 void CredentialStore::SetShared(CredentialStore* store) { s_shared = store; }
@@ -116,11 +122,15 @@ bool FileCredentialStore::Get(const char* name, std::string& out) {
     out.clear();
     if (!name || !*name) return false;
     const std::string stored = engine::UserDefault::shared().getStringForKey(name);
-    if (stored.compare(0, std::strlen(kPrefix), kPrefix) != 0) return false;
+    if (stored.empty()) return false;
     std::vector<unsigned char> sealed;
-    if (!fromHex(stored.substr(std::strlen(kPrefix)), sealed) || sealed.size() < kNonceSize + kTagSize) return false;
     unsigned char key[kKeySize];
-    if (!LoadKey(key, false)) return false;
+    if (stored.compare(0, std::strlen(kPrefix), kPrefix) != 0 ||
+        !fromHex(stored.substr(std::strlen(kPrefix)), sealed) || sealed.size() < kNonceSize + kTagSize ||
+        !LoadKey(key, false)) {
+        LogUnopened(name);
+        return false;
+    }
     const size_t length = sealed.size() - kNonceSize - kTagSize;
     std::string plain(length, '\0');
     CipherContext c;
@@ -136,6 +146,7 @@ bool FileCredentialStore::Get(const char* name, std::string& out) {
     OPENSSL_cleanse(key, sizeof key);
     if (!ok) {
         OPENSSL_cleanse(plain.data(), plain.size());
+        LogUnopened(name);
         return false;
     }
     out = std::move(plain);

@@ -275,8 +275,9 @@ int GetDateValue() {
     return (t.tm_year + 1900) * 10000 + (t.tm_mon + 1) * 100 + t.tm_mday;
 }
 
-std::string GetDebugTime() {
-    engine::TimeValue now = engine::timeOfDay();
+std::string GetDebugTime() { return GetDebugTime(engine::timeOfDay()); }
+
+std::string GetDebugTime(const engine::TimeValue& now) {
     struct tm t = localTime(now.tv_sec);
     char text[48];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d:%03d:%03d", t.tm_hour, t.tm_min, t.tm_sec,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Clock.h"
 #include "engine/base/Geometry.h"
 #include "shell/text/GameDefine.h"
 
@@ -89,6 +90,8 @@ int GetDateValue();
 // Now as "%02d:%02d:%02d:%03d:%03d" (hour, minute, second, millisecond,
 // microsecond within the millisecond).
 std::string GetDebugTime();
+// The same text for a time taken earlier.
+std::string GetDebugTime(const engine::TimeValue& when);
 
 // ---- traces and logs (formatted messages are cut at 16,383 bytes) ----
 void MyTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -20,7 +20,8 @@ constexpr float kDecelerationRate = 0.95f;
 constexpr float kInsetRatio = 0.2f;
 constexpr int kAnimatedScrollTag = 0x5C011;
 
-float clampTo(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
+// A content shorter than the view stays at lo (its top for a top-down table).
+float clampTo(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }
 }  // namespace
 
 ScrollView::ScrollView()

@@ -17,6 +17,7 @@
 #include "net/data/HeroStorageLib.h"
 #include "net/data/SkillTree.h"
 #include "shell/Subject.h"
+#include "base/qkAvlTree.h"
 #include "stubs/StubJournal.h"
 
 namespace fighttest {
@@ -49,9 +50,14 @@ protected:
     // too, but for the tables.
     void freshJournal() {
         stubs::resetJournal();
+        // The new singleton's holders get the rows of the old one's.
+        qk::qkAVLTree skillRows;
+        qk::qkAVLTree cards;
+        skillRows.initWithTree(skills().getSkillTable());
+        cards.initWithTree(storage().heroTree);
         kelvo::GameSingleton::purgeGameSingleton();
-        stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(&skills));
-        stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(&storage));
+        skills().getSkillTable()->initWithTree(&skillRows);
+        storage().heroTree->initWithTree(&cards);
     }
     void TearDown() override {
         mgr->DelObserver(&events);
@@ -70,7 +76,7 @@ protected:
         row.skill_id = id;
         row.skill_effect = effect;
         row.skill_type = type;
-        skills.addSkillTable(kelvo::skillTree::skillKey(id).c_str(), &row);
+        skills().addSkillTable(kelvo::skillTree::skillKey(id).c_str(), &row);
     }
     kelvo::BagDB* addCard(int id, int slot, double hp, double armor, int act) {
         kelvo::BagDB* card = kelvo::BagDB::create();
@@ -82,7 +88,7 @@ protected:
         card->act = act;
         card->heroDB.leader_skill_id = 3000 + id;
         card->leader_skill_level = id;
-        storage.setHeroInStorage(std::to_string(id).c_str(), card);
+        storage().setHeroInStorage(std::to_string(id).c_str(), card);
         return card;
     }
     // Journal lines that begin with the text.
@@ -96,8 +102,8 @@ protected:
 
     stubs::ScopedJournal journal;
     kelvo::CFightMgr* mgr = kelvo::CFightMgr::GetInstance();
-    kelvo::skillTree skills;
-    kelvo::HeroStorageLib storage;
+    static kelvo::skillTree& skills() { return *kelvo::GameSingleton::shareGameSingleton()->getSkillTree(); }
+    static kelvo::HeroStorageLib& storage() { return *kelvo::GameSingleton::shareGameSingleton()->getHeroStorageLib(); }
     EventLog events;
     std::vector<std::string> traces;
 };

@@ -23,6 +23,8 @@
 #include "net/data/HeroStorageLib.h"
 #include "stubs/StubJournal.h"
 #include "support/EngineTest.h"
+#include "shell/GameSingleton.h"
+#include "base/qkAvlTree.h"
 
 namespace settletest {
 
@@ -74,7 +76,7 @@ protected:
         for (int side = 0; side < kelvo::kFightSides; ++side) mgr->GetFightInfo(side) = kelvo::FIGHT_INFO();
         mgr->GetSceneInfo().Reset();
         stubs::resetJournal();
-        stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(&storage));
+        storage().heroTree->clear();
         useCoefficients("{}");
         mgr->GetFightRandom().Reset();
         mgr->SetHighestChessKind(4);
@@ -137,7 +139,7 @@ protected:
         card->id = slot;
         card->slot_id = slot;
         card->heroDB.element_type = element;
-        storage.setHeroInStorage(std::to_string(slot).c_str(), card);
+        storage().setHeroInStorage(std::to_string(slot).c_str(), card);
         mgr->LoadMyTeamHeroes();
         fighttest::setFightValue(0, 7, 1, slot, attack);
         kelvo::FIGHT_HERO_INFO* entry = controller->GetFightHeroInfo(slot);
@@ -172,7 +174,7 @@ protected:
 
     stubs::ScopedJournal journal;
     kelvo::CFightMgr* mgr = kelvo::CFightMgr::GetInstance();
-    kelvo::HeroStorageLib storage;
+    static kelvo::HeroStorageLib& storage() { return *kelvo::GameSingleton::shareGameSingleton()->getHeroStorageLib(); }
     kelvo::ChessBoard* board = nullptr;
     kelvo::HeroFrame* controller = nullptr;
     ShownLog shown;

@@ -95,8 +95,8 @@ protected:
         kelvo::CUserSetting::Release();
         ASSERT_TRUE(engine::ScriptHost::shared().resetGlobal());
         ASSERT_TRUE(engine::ScriptHost::shared().runScriptText(formulaScript(), "skills.js"));
-        tree = new kelvo::skillTree();
-        stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(tree));
+        kelvo::GameSingleton::purgeGameSingleton();
+        tree = kelvo::GameSingleton::shareGameSingleton()->getSkillTree();
         kelvo::GameSingleton::shareGameSingleton()->SetServerTimeMsSync(0.0);
         mgr = kelvo::CFightMgr::GetInstance();
         mgr->SetFightMode(1);
@@ -122,7 +122,8 @@ protected:
         mgr->SetFightMode(1);
         mgr->GetFightRandom().Reset();
         stubs::resetJournal();
-        tree->release();
+        tree = nullptr;
+        kelvo::GameSingleton::purgeGameSingleton();
         kelvo::CUserSetting::Release();
         kelvo::CStringMgr::Release();
         folders.reset();

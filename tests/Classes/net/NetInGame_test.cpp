@@ -8,6 +8,7 @@
 
 #include <json/value.h>
 
+#include "Classes/shop/ChannelTestSupport.h"
 #include "Classes/net/SentRequests.h"
 #include "Classes/shell/ShellTestSupport.h"
 #include "engine/services/UserDefault.h"
@@ -155,7 +156,7 @@ TEST_F(NetInGameTest, OperationsForwardToTheirMembers) {
          {R"(send connector.main.resetPwd {"email":"u","newPwd":"b","oldPwd":"a"} flags 1)"}},
         {[&] { f.requestEntryGame("acc", "pw", true); },
          {R"(send connector.main.accountCheck {"app_version":"","channel":"ch","device":{"idfa":"","idfv":""},)"
-          R"("package":"","password":"pw","phoneType":0,"plat_id":2,"platform":"pl","reconnect":1,"token":"tk",)"
+          R"("package":"","password":"pw","phoneType":0,"plat_id":2,"platform":"user","reconnect":1,"token":"tk",)"
           R"("uid":"id","userName":"acc"} flags 1)"}},
         {[&] { f.requestCreateRole("Role", "user", 1); },
          {R"(send connector.main.createPlayer {"account":"user","gender":1,"username":"Role"} flags 1)"}},
@@ -176,17 +177,13 @@ TEST_F(NetInGameTest, OperationsForwardToTheirMembers) {
         {[&] { f.requestKickRole(88); }, {R"(send hall.hall.kick {"roleId":88})"}},
         {[&] { f.requestPVPStartFight(); }, {"send hall.hall.startFight null"}},
         {[&] { f.requestLeaveRoom(6); }, {R"(send hall.hall.leaveRoom {"roomId":6})"}},
-        {[&] { f.requestGetMission(); }, {"send gamelogic.mission.getMission null"}},
+        {[&] { f.requestGetMission(); }, {"send gamelogic.mission.getMission {}"}},
         {[&] { f.requestGetMissionReward(12); }, {R"(send gamelogic.mission.getReward {"id":12})"}},
     };
     senttest::RecordSends sends;
     for (const Row& row : rows) {
         stubs::ScopedJournal journal;
-        stubs::setAnswer("PluginChannel::getIsUserLogined", 1LL);
-        stubs::setAnswer("PluginChannel::getUserId", "id");
-        stubs::setAnswer("PluginChannel::getChannelId", "ch");
-        stubs::setAnswer("PluginChannel::getPluginId", "pl");
-        stubs::setAnswer("PluginChannel::getToken", "tk");
+        channeltest::logIn("id", "tk", "ch");
         row.call();
         // The channel's answers are no effects.
         std::vector<std::string> lines;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "Classes/shop/ChannelTestSupport.h"
 #include "Classes/shell/ShellTestSupport.h"
 #include "analytics/MobClickCpp.h"
 #include "engine/gl/GLView.h"
@@ -89,8 +90,9 @@ TEST_F(StartUpTest, LaunchStepsOverFrameSizes) {
     EXPECT_EQ("pic_puzzle/role_figure/", folders.back());
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(int(row.w)) + "x" + std::to_string(int(row.h)));
+        channeltest::logIn("", "");
         fresh();
-        stubs::setAnswer("PluginChannel::getIsUserLogined", 1LL);
+        const size_t kitCalls = channelkit::KitHost::journal().size();
         launch(row.w, row.h);
         engine::GLView* view = director()->getOpenGLView();
         EXPECT_NEAR(row.designW, view->getDesignResolutionSize().width, 0.01);
@@ -117,8 +119,7 @@ TEST_F(StartUpTest, LaunchStepsOverFrameSizes) {
         ASSERT_EQ(1u, first->getChildrenCount());
         EXPECT_NE(nullptr, dynamic_cast<kelvo::LaunchLayer*>(first->getChildren()->objectAtIndex(0)));
         // A logged-in channel user needs no channel login.
-        EXPECT_TRUE(stubs::journalHas("PluginChannel::getIsUserLogined"));
-        EXPECT_FALSE(stubs::journalHas("PluginChannel::getIsAlreadyInit"));
+        EXPECT_EQ(kitCalls, channelkit::KitHost::journal().size());
         const std::vector<std::string> lines = m_log.lines();
         ASSERT_FALSE(lines.empty());
         EXPECT_NE(std::string::npos, lines.front().find("applicationDidFinishLaunching begin"));
@@ -128,9 +129,13 @@ TEST_F(StartUpTest, LaunchStepsOverFrameSizes) {
 }
 
 TEST_F(StartUpTest, NoChannelUserStartsTheChannelLogin) {
-    stubs::setAnswer("PluginChannel::getIsUserLogined", 0LL);
+    channeltest::logIn("", "");
+    channeltest::logOut();
+    const std::vector<std::string> before = channelkit::KitHost::journal();
     launch(640, 960);
-    EXPECT_TRUE(stubs::journalHas("PluginChannel::getIsAlreadyInit"));
+    std::vector<std::string> after = channelkit::KitHost::journal();
+    after.erase(after.begin(), after.begin() + static_cast<long>(before.size()));
+    EXPECT_EQ(std::vector<std::string>{"login"}, after) << "the kit is up: its login again";
 }
 
 TEST_F(StartUpTest, AFileInBothRootsIsTakenFromTheWritableOne) {

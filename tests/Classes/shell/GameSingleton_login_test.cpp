@@ -37,8 +37,8 @@ TEST_F(LoginDriverTest, TryActionByStatusActionRoleAndScene) {
         {0, 0, 0, 31, {logintest::sentGateQuery("ann", "pw")}, 1},
         {0, 3, 7, 17, {logintest::sentGateQuery("ann", "pw")}, 1},
         {1, 0, 0, 31, {"Tip gate busy"}, 1},
-        {4, 0, 7, 31, {"send gamelogic.mission.getMission null", "at 25, 0, 0 back 31"}, 4},
-        {4, 0, 7, 37, {"send gamelogic.mission.getMission null", "at 25, 0, 0 back 37"}, 4},
+        {4, 0, 7, 31, {"send gamelogic.mission.getMission {}", "at 25, 0, 0 back 31"}, 4},
+        {4, 0, 7, 37, {"send gamelogic.mission.getMission {}", "at 25, 0, 0 back 37"}, 4},
         {4, 0, 7, 17, {"Tip ready"}, 4},
         {4, 0, 0, 31, {logintest::sentAccountCheck("ann", "pw", false)}, 4},
         {4, 1, 7, 31, {logintest::sentRegister("ann", "pw", "ann@mail")}, 4},
@@ -94,7 +94,7 @@ TEST_F(LoginDriverTest, EnteringWithARoleOnTheLoginSceneLoadsTheFightSave) {
     game()->TryAction(0, "ann", "pw", nullptr, nullptr);
     EXPECT_EQ(305, fight->GetGateFootPrint()) << "the role's fight save is read";
     // The loading screen asks for the task list; no new account check.
-    EXPECT_EQ((Lines{"send gamelogic.mission.getMission null", "at 25, 0, 0 back 31"}), effects());
+    EXPECT_EQ((Lines{"send gamelogic.mission.getMission {}", "at 25, 0, 0 back 31"}), effects());
     fight->SetGateFootPrint(-1);
 }
 

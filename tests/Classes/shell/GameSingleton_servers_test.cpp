@@ -100,7 +100,9 @@ TEST_F(ServerListTest, BadEntriesAreSkippedWithALine) {
     testsupport::LogRecorder log;
     game()->loadIpConfig();
     EXPECT_EQ((std::vector<std::string>{"d4 West 10.0.0.4:3004"}), entries());
-    ASSERT_NE(nullptr, game()->getIpConfig()->searchObject("3")) << "kept under its place in the file";
+    // Under the first row, not its place in the file: the list's rows are
+    // 0 to n - 1, so every kept entry can be chosen.
+    ASSERT_NE(nullptr, game()->getIpConfig()->searchObject("0"));
     EXPECT_EQ("10.0.0.4:3004", gate());
     for (const char* key : {"a1", "b2", "c3", "e5"})
         EXPECT_EQ(1, shelltest::countLines(log, std::string("Server list: entry ") + key + " is not name:host:port"))

@@ -10,6 +10,8 @@
 #include "base/qkAvlTree.h"
 #include "base/qkLogger.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
 #include "engine/services/UserDefault.h"
 #include "shell/GameSingleton.h"
 #include "shell/KeyBox.h"
@@ -21,6 +23,7 @@
 #include "net/data/SupportBag.h"
 #include "stubs/StubJournal.h"
 #include "support/TestSupport.h"
+#include "Classes/shell/SingletonHolders.h"
 
 namespace {
 
@@ -216,15 +219,18 @@ TEST_F(GameSingletonTest, LogLinesGoThroughTheGameLoggerCut) {
 
 TEST_F(GameSingletonTest, ResourcesGainedAndSpent) {
     stubs::ScopedJournal journal;
-    kelvo::CardMaterial materials;
-    kelvo::PlayerInfo bar;
-    stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(&materials));
-    stubs::setAnswer("GameSingleton::getPlayerInfo", static_cast<void*>(&bar));
-    const auto redraws = [] {
-        int n = 0;
-        for (const std::string& line : stubs::journal()) n += line == "PlayerInfo::UpdateNum";
-        return n;
-    };
+    kelvo::CardMaterial& materials = shelltest::freshCardMaterial();
+    // The singleton's bar on a running scene: each redraw rebuilds it,
+    // reading the VIP flag once.
+    kelvo::PlayerInfo* bar = game()->getPlayerInfo();
+    ASSERT_NE(nullptr, bar);
+    engine::Director* director = engine::Director::getInstance();
+    director->runWithScene(engine::Scene::create());
+    director->step(0);
+    bar->removeFromParent();
+    director->getRunningScene()->addChild(bar);
+    stubs::resetJournal();
+    const auto redraws = [] { return stubs::tallyOf("CVipMgr::GetVipStatus"); };
     game()->OnGetResource("1:0:500;4:1203:2");
     EXPECT_DOUBLE_EQ(500.0, game()->getCoin());
     const kelvo::MaterialConfig* row = materials.getMaterialFromTree("1203");
@@ -247,17 +253,14 @@ TEST_F(GameSingletonTest, ResourcesGainedAndSpent) {
     EXPECT_DOUBLE_EQ(700.0, game()->getCoin());
     EXPECT_EQ(15, game()->getGems());
     EXPECT_EQ(8, redraws()) << "a cost always redraws";
-    // Without the bar nothing is drawn and nothing fails.
-    stubs::setAnswer("GameSingleton::getPlayerInfo", static_cast<void*>(nullptr));
-    game()->OnCostCurrency(1, 1);
-    EXPECT_EQ(8, redraws());
+    bar->removeFromParent();
+    director->purge();
 }
 
 TEST_F(GameSingletonTest, TheBagIsFullOnlyPastTheCapacity) {
     stubs::ScopedJournal journal;
-    EXPECT_FALSE(game()->bagIsFull()) << "no storage";
-    kelvo::HeroStorageLib storage;
-    stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(&storage));
+    EXPECT_FALSE(game()->bagIsFull()) << "an empty storage";
+    kelvo::HeroStorageLib& storage = shelltest::freshHeroStorageLib();
     game()->setMaxBagNum(2);
     for (int id = 1; id <= 3; ++id) {
         kelvo::BagDB* card = kelvo::BagDB::create();
@@ -273,15 +276,12 @@ TEST_F(GameSingletonTest, GateValuesFromTheSceneDataElseThePassGifts) {
         {"pass_id": 7, "assess": "first", "energy_cost": 4, "pass_type": 5},
         {"pass_id": 7, "assess": "second", "energy_cost": 6, "pass_type": 6},
         "junk", {"pass_id": 8, "assess": 12}])"));
-    EXPECT_STREQ("", game()->getGateAssess(7)) << "no scene data";
-    EXPECT_EQ(0, game()->GetGateCost(7));
-    kelvo::SceneData scene;
+    kelvo::SceneData& scene = shelltest::freshSceneData();
     kelvo::passIdConfig* pass = kelvo::passIdConfig::create();
     pass->assess = "8|12";
     pass->energy_cost = 5;
     pass->pass_type = 1;
     scene.getPassIdTree()->setObject("7", pass);
-    stubs::setAnswer("GameSingleton::getSceneData", static_cast<void*>(&scene));
     EXPECT_STREQ("8|12", game()->getGateAssess(7));
     EXPECT_EQ(5, game()->GetGateCost(7));
     EXPECT_EQ(1, game()->getGateState(7));
@@ -301,28 +301,24 @@ TEST_F(GameSingletonTest, GateValuesFromTheSceneDataElseThePassGifts) {
 TEST_F(GameSingletonTest, TheDetailHeroComesFromItsSource) {
     stubs::ScopedJournal journal;
     game()->SetDetailId(12, 0);
-    EXPECT_EQ(nullptr, game()->GetHeroDetail()) << "no storage";
-    kelvo::HeroStorageLib storage;
+    EXPECT_EQ(nullptr, game()->GetHeroDetail()) << "an empty storage";
+    kelvo::HeroStorageLib& storage = shelltest::freshHeroStorageLib();
     kelvo::BagDB* card = kelvo::BagDB::create();
     card->id = 12;
     storage.setHeroInStorage("12", card);
-    stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(&storage));
     EXPECT_EQ(card, game()->GetHeroDetail());
     game()->SetDetailId(13, 0);
     EXPECT_EQ(nullptr, game()->GetHeroDetail()) << "no such hero";
 
     game()->SetDetailId(12, 1);
     EXPECT_EQ(1, game()->GetDBTypeHeroDetail());
-    EXPECT_EQ(nullptr, game()->GetHeroDetail()) << "no support bag";
-    kelvo::HeroLib heroes;
+    kelvo::HeroLib& heroes = shelltest::freshHeroLib();
     kelvo::HeroDB* row = kelvo::HeroDB::create();
     row->id = 101;
     heroes.AddHeroInfo(101, row);
-    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&heroes));
-    kelvo::SupportBag support;
+    kelvo::SupportBag& support = shelltest::freshSupportBag();
     support.AddSupportHeroes(parse(R"([{"id": 3, "hero_id": 101, "level": 9}])"));
     support.SetSelectHero(3);
-    stubs::setAnswer("GameSingleton::getSupportBag", static_cast<void*>(&support));
     ASSERT_NE(nullptr, game()->GetHeroDetail());
     EXPECT_EQ(support.GetSelectBagDB(), game()->GetHeroDetail());
     EXPECT_EQ(9, game()->GetHeroDetail()->level);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/shop/ChannelTestSupport.h"
 #include "Classes/net/SentRequests.h"
 #include "Classes/shell/ui/BoxTestSupport.h"
 #include "Classes/shell/NavigationTestSupport.h"
@@ -35,7 +36,8 @@ inline std::string sentGateQuery(const std::string& user, const std::string& pas
 inline std::string sentAccountCheck(const std::string& user, const std::string& password, bool reconnect) {
     return "send connector.main.accountCheck {\"app_version\":\"\",\"channel\":\"\",\"device\":{\"idfa\":\"\","
            "\"idfv\":\"\"},\"package\":\"\",\"password\":\"" +
-           password + "\",\"phoneType\":0,\"plat_id\":2,\"platform\":\"\",\"reconnect\":" + (reconnect ? "1" : "0") +
+           password +
+           "\",\"phoneType\":0,\"plat_id\":2,\"platform\":\"user\",\"reconnect\":" + (reconnect ? "1" : "0") +
            ",\"token\":\"\",\"uid\":\"\",\"userName\":\"" + user + "\"} flags 1";
 }
 inline std::string sentRegister(const std::string& user, const std::string& password, const std::string& mail) {
@@ -51,13 +53,13 @@ protected:
         shelltest::putFile(m_folders.resources(), "ini/strRes.ini", "header\n" + texts);
         kelvo::CStringMgr::Release();
         kelvo::GameSingleton::purgeGameSingleton();
-        m_facade = new kelvo::NetInGame();
+        m_facade = game()->getNetInGame();
         fresh();
     }
     void TearDown() override {
         stubs::resetJournal();
+        m_facade = nullptr;
         kelvo::GameSingleton::purgeGameSingleton();
-        if (m_facade) m_facade->release();
         qk::qkNetManager::purgeShareNetManager();
         kelvo::CStringMgr::Release();
         engine::UserDefault::destroyInstance();
@@ -66,9 +68,8 @@ protected:
     // empty back stack; the facade stays the singleton's.
     void fresh() {
         stubs::resetJournal();
-        stubs::setAnswer("PluginChannel::getIsUserLogined", 1LL);
+        channeltest::logIn("", "");
         navtest::start({17});
-        stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(m_facade));
     }
     static kelvo::GameSingleton* game() { return kelvo::GameSingleton::shareGameSingleton(); }
     // The tips shown, the requests in order, the boxes opened ("MsgBox " and

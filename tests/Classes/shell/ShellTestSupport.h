@@ -2,6 +2,8 @@
 // folders.
 #pragma once
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -24,5 +26,35 @@ inline int countLines(const testsupport::LogRecorder& log, const std::string& fr
         if (line.find(fragment) != std::string::npos) ++n;
     return n;
 }
+
+// Sets TZ for the life of the object and restores it afterwards; set()
+// changes it meanwhile.
+class ScopedZone {
+public:
+    explicit ScopedZone(const char* zone) {
+        const char* old = std::getenv("TZ");
+        m_had = old != nullptr;
+        if (old) m_old = old;
+        set(zone);
+    }
+    ~ScopedZone() {
+        if (m_had) {
+            set(m_old.c_str());
+        } else {
+            unsetenv("TZ");
+            tzset();
+        }
+    }
+    ScopedZone(const ScopedZone&) = delete;
+    ScopedZone& operator=(const ScopedZone&) = delete;
+    static void set(const char* zone) {
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+
+private:
+    bool m_had = false;
+    std::string m_old;
+};
 
 }  // namespace shelltest

@@ -1,5 +1,5 @@
-// The test peer: a gate, a connector and a gamelogic server of the pomelo
-// framework, on loopback only. Run from a folder prepared by start.js.
+// The test peer: a gate, a connector, a gamelogic and a passWorld server of
+// the pomelo framework, on loopback only. Run from a folder prepared by start.js.
 'use strict';
 require('./shim');
 var zlib = require('zlib');

@@ -66,9 +66,6 @@ protected:
         mgr->SetActMode(0);
         stubs::resetJournal();
         kelvo::GameSingleton::purgeGameSingleton();
-        stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(&skills));
-        stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(&storage));
-        stubs::setAnswer("GameSingleton::getMonsterLib", static_cast<void*>(&monsters));
         engine::seedVisualRandom(1);
         mgr->GetFightRandom().Reset();
         mgr->SetHighestChessKind(4);
@@ -96,7 +93,7 @@ protected:
         card->hp = 100;
         card->armor = 10;
         card->act = 10;
-        storage.setHeroInStorage(std::to_string(id).c_str(), card);
+        storage().setHeroInStorage(std::to_string(id).c_str(), card);
     }
     void addSkill(int id, const std::string& effect, int cutIn) {
         kelvo::skillConfig row;
@@ -104,7 +101,7 @@ protected:
         row.skill_effect = effect;
         row.skill_type = 1;
         row.cg_type = cutIn;
-        skills.addSkillTable(kelvo::skillTree::skillKey(id).c_str(), &row);
+        skills().addSkillTable(kelvo::skillTree::skillKey(id).c_str(), &row);
     }
     // A new fight of the gate with one hero, started headless; frames until
     // the first group stands and the first round began.
@@ -140,9 +137,8 @@ protected:
     }
 
     CFightMgr* mgr = CFightMgr::GetInstance();
-    kelvo::skillTree skills;
-    kelvo::HeroStorageLib storage;
-    kelvo::MonsterLib monsters;
+    static kelvo::skillTree& skills() { return *kelvo::GameSingleton::shareGameSingleton()->getSkillTree(); }
+    static kelvo::HeroStorageLib& storage() { return *kelvo::GameSingleton::shareGameSingleton()->getHeroStorageLib(); }
     fighttest::EventLog events;
     fighttest::RecordingPresenter presenter;
     std::unique_ptr<kelvo::FightHeadlessStart> headless;
@@ -320,9 +316,6 @@ TEST_F(HeroFrameFlow, AGroupDeathDropsRewardPiecesAndBringsTheNextGroup) {
     mgr->GetFightResult().activityReward = 5;
     hf->SetEnemyDead(true);
     stubs::resetJournal();
-    stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(&skills));
-    stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(&storage));
-    stubs::setAnswer("GameSingleton::getMonsterLib", static_cast<void*>(&monsters));
     presenter.lines.clear();
     const long long start = presenter.nowMs();
     EXPECT_FLOAT_EQ(2.0f, hf->PlayEnemyDeadAction(0));

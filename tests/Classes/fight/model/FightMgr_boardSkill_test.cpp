@@ -15,8 +15,11 @@
 #include "fight/model/FightMgr.h"
 #include "fight/board/ZDNChess.h"
 #include "net/data/SkillTree.h"
+#include "shell/DbgMgr.h"
 #include "stubs/StubJournal.h"
 #include "support/EngineTest.h"
+#include "shell/GameSingleton.h"
+#include "world/EditorLayer.h"
 
 FORMULA_TEST_ENVIRONMENT()
 
@@ -74,6 +77,20 @@ struct Heard : Observer {
 // The payment and the end of one cast of skill 7001 by hero 2 (cost 2).
 const std::vector<std::string> kPaidAndEnded = {"0 0", "15 20", "13 7001"};
 
+// A layout editor in its board mode, handed to the console for the test.
+class BoardEditor {
+public:
+    BoardEditor() {
+        kelvo::EditorLayer* editor = new kelvo::EditorLayer();
+        stubs::setAnswer("EditorLayer::TestMode", 2LL);
+        kelvo::CDbgMgr::GetInstance()->SetEditorLayer(editor);
+        editor->release();
+    }
+    ~BoardEditor() { kelvo::CDbgMgr::Release(); }
+    BoardEditor(const BoardEditor&) = delete;
+    BoardEditor& operator=(const BoardEditor&) = delete;
+};
+
 class BoardSkillTest : public enginetest::RunningSceneFixture {
 protected:
     void SetUp() override {
@@ -81,7 +98,8 @@ protected:
         ASSERT_TRUE(engine::ScriptHost::shared().resetGlobal());
         ASSERT_TRUE(engine::ScriptHost::shared().runScriptText(kTestFormulas, "formulas.js"));
         // Skill 7001 costs 2 steps, 8001 one.
-        tree = new kelvo::skillTree();
+        kelvo::GameSingleton::purgeGameSingleton();
+        tree = kelvo::GameSingleton::shareGameSingleton()->getSkillTree();
         for (int id : {7001, 8001}) {
             kelvo::skillConfig row;
             row.skill_id = id;
@@ -105,7 +123,6 @@ protected:
         mgr->AddObserver(&heard);
         kelvo::SetFightTraceSink(&Traces::sink, &traces);
         stubs::resetJournal();
-        stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(tree));
     }
     void TearDown() override {
         kelvo::SetFightTraceSink(nullptr, nullptr);
@@ -115,7 +132,8 @@ protected:
         board->release();
         mgr->GetFightRandom().Reset();
         stubs::resetJournal();
-        tree->release();
+        tree = nullptr;
+        kelvo::GameSingleton::purgeGameSingleton();
         RunningSceneFixture::TearDown();
     }
     // The oracle after the board's attach: its 41 draws are taken.
@@ -485,7 +503,6 @@ TEST_F(BoardSkillTest, CastsByTargetModeAndSide) {
     EXPECT_EQ(1u, tiptest::shown().size());
     board->SetMovingSteps(5);
     stubs::resetJournal();
-    stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(tree));
 
     // Target modes other than 1 and 2 neither pay nor act; the record is still prepared.
     for (int mode : {0, 3, 9}) {
@@ -614,7 +631,7 @@ TEST_F(BoardSkillTest, TheManagersResetEndsTargeting) {
 }
 
 TEST_F(BoardSkillTest, LoadingAndTheLayoutRevertSwallowTouches) {
-    stubs::setAnswer("CDbgMgr::TestEditorMode", 2LL);
+    BoardEditor editor;
     mgr->ExcuteBoardSkill(record(3156, 10));
     const int kind = cell(0)->getKind();
     for (const char* why : {"loading", "reverting"}) {
@@ -633,8 +650,9 @@ TEST_F(BoardSkillTest, LoadingAndTheLayoutRevertSwallowTouches) {
     EXPECT_EQ(5, steps());
 }
 
+#if KELVO_DEBUG_CONSOLE
 TEST_F(BoardSkillTest, TheBoardEditorStepsAPiecesKind) {
-    stubs::setAnswer("CDbgMgr::TestEditorMode", 2LL);
+    BoardEditor editor;
     setKinds(fighttest::withCells(fighttest::quietBoard(), {{1, 2}}, '6'));  // kind 5
     mgr->ExcuteBoardSkill(record(3156, 10));                                 // the editor comes before targeting
     EXPECT_TRUE(mgr->HandleTouchDown(touchOn(1, 2)));
@@ -648,7 +666,17 @@ TEST_F(BoardSkillTest, TheBoardEditorStepsAPiecesKind) {
     EXPECT_EQ(kind + 1, cell(10)->getKind());
     EXPECT_TRUE(mgr->HandleTouchDown(touchAt(800, 100)));  // no piece: still taken
     EXPECT_TRUE(shining().empty());
-    EXPECT_TRUE(stubs::journalHas("CDbgMgr::TestEditorMode 2"));
+    EXPECT_TRUE(stubs::journalHas("EditorLayer::TestMode 2"));
 }
+#else
+TEST_F(BoardSkillTest, WithoutTheConsoleTheEditorStepsNothing) {
+    BoardEditor editor;
+    setKinds(fighttest::withCells(fighttest::quietBoard(), {{1, 2}}, '6'));  // kind 5
+    mgr->ExcuteBoardSkill(record(3156, 10));
+    mgr->HandleTouchDown(touchOn(1, 2));
+    EXPECT_EQ(5, cell(9)->getKind());
+    EXPECT_FALSE(stubs::journalHas("EditorLayer::TestMode 2"));
+}
+#endif
 
 }  // namespace

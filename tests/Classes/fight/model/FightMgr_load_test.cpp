@@ -48,8 +48,8 @@ TEST_F(FightLoad, OwnSideFromTheLineUp) {
         {"no slot, slot 5", {{1, 0, 10, 1, 1}, {2, 5, 10, 1, 1}}, 0, 0, 0, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        kelvo::HeroStorageLib cards;
-        stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(&cards));
+        kelvo::HeroStorageLib& cards = storage();
+        cards.heroTree->clear();
         stubs::setAnswer("CustomizeChallengeMgr::getSelectAction", static_cast<long long>(c.actPlus));
         kelvo::GameSingleton::shareGameSingleton()->SetUserId(777);
         for (const Card& card : c.cards) {
@@ -93,7 +93,7 @@ TEST_F(FightLoad, OwnSideFromTheLineUp) {
         engine::AutoreleasePool::current().drain();
     }
     // The line-up is in slot order.
-    stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(&storage));
+    storage().heroTree->clear();
     addCard(7, 4, 1, 1, 1);
     addCard(8, 2, 1, 1, 1);
     mgr->LoadMyTeamHeroes();
@@ -106,7 +106,7 @@ TEST_F(FightLoad, MaximumEnergyFromTheActiveSkillsCost) {
     kelvo::skillConfig row;
     row.skill_id = 5001;
     row.skill_cost = 640205;
-    skills.addSkillTable(kelvo::skillTree::skillKey(5001).c_str(), &row);
+    skills().addSkillTable(kelvo::skillTree::skillKey(5001).c_str(), &row);
     kelvo::BagDB* withRow = addCard(1, 1, 100, 0, 1);
     withRow->heroDB.active_skill_id = 5001;
     withRow->active_skill_level = 3;

@@ -53,10 +53,9 @@ protected:
     void gateAssess(const char* text) {
         kelvo::passIdConfig* pass = kelvo::passIdConfig::create();
         pass->assess = text;
-        scene.getPassIdTree()->setObject(std::to_string(kGate), pass);
-        stubs::setAnswer("GameSingleton::getSceneData", static_cast<void*>(&scene));
+        kelvo::GameSingleton::shareGameSingleton()->getSceneData()->getPassIdTree()->setObject(std::to_string(kGate),
+                                                                                               pass);
     }
-    kelvo::SceneData scene;
 
     // The bodies sent with the PvE result message.
     static Lines bodies() {
@@ -175,20 +174,18 @@ TEST_F(FightResult, ChatGuideAndTheGuideStepOfAWin) {
     testsupport::ScopedFileFolders folders;
     shelltest::putFile(folders.resources(), "ini/info.ini", "[Chat]\nOpenAfterPass=204\n");
     CIniMgr::GetInstance()->Reload("ini/info.ini");
-    kelvo::GuideStepLayer guide;
     struct Case {
         const char* name;
         int type, current, searchItem, notifyStep;
-        bool layer;
         Lines calls;
     };
     const Case cases[] = {
-        {"chat gate passed", 2, 203, 1, 0, true, {"GameSingleton::isFinishWhichGuide 5"}},
-        {"gate not beyond the current", 2, 204, 1, 0, true, {}},
-        {"no chat item", 2, 203, 0, 0, true, {}},
-        {"no guide layer", 0, 203, 1, 7, false, {}},
-        {"won with a guide step", 0, 204, 0, 7, true, {"GuideStepLayer::searchGuide 7"}},
-        {"lost with a guide step", 2, 204, 0, 7, true, {}},
+        // The chat guide is finished: the layer's arrow moves on, the guide is reset.
+        {"chat gate passed", 2, 203, 1, 0, {"GuideStepLayer::TouchArrow", "GuideStepLayer::resetGuide"}},
+        {"gate not beyond the current", 2, 204, 1, 0, {}},
+        {"no chat item", 2, 203, 0, 0, {}},
+        {"won with a guide step", 0, 204, 0, 7, {"GuideStepLayer::searchGuide 7"}},
+        {"lost with a guide step", 2, 204, 0, 7, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,9 +193,9 @@ TEST_F(FightResult, ChatGuideAndTheGuideStepOfAWin) {
         kelvo::GameSingleton::shareGameSingleton()->setCurPassId(static_cast<int>(c.current));
         stubs::setAnswer("GuideStepLayer::hasSearchItem", static_cast<long long>(c.searchItem));
         stubs::setAnswer("CFightMgr::GetNotifyGuideStep", static_cast<long long>(c.notifyStep));
-        if (c.layer) stubs::setAnswer("GameSingleton::getGuideStepContent", static_cast<void*>(&guide));
         mgr->ReportFightResult(c.type);
-        Lines calls = linesOf("GameSingleton::isFinishWhichGuide");
+        Lines calls = linesOf("GuideStepLayer::TouchArrow");
+        for (const std::string& line : linesOf("GuideStepLayer::resetGuide")) calls.push_back(line);
         for (const std::string& line : linesOf("GuideStepLayer::searchGuide")) calls.push_back(line);
         EXPECT_EQ(c.calls, calls);
     }
@@ -233,7 +230,9 @@ TEST_F(FightResult, TheReplyEndsTheFight) {
         mgr->SetGateFootPrint(kGate);
         mgr->SetFightResultType(c.result);
         freshJournal();
-        stubs::setAnswer("GameSingleton::getSupportBag", static_cast<void*>(&support));
+        // The singleton's bag holds the same heroes: their uses carry over the cases.
+        kelvo::GameSingleton::shareGameSingleton()->getSupportBag()->getSupportHeroTree()->initWithTree(
+            support.getSupportHeroTree());
         events.lines.clear();
         logs.clear();
         navtest::start({17, 38});  // the fight, entered from the world map
@@ -410,26 +409,42 @@ TEST_F(FightResult, FirstPassRewardBox) {
         const char* drops;
         Lines boxes;
     };
+    // Each reward's icon of "Reward_Resource" stands in the box, in order.
     const Case cases[] = {
         {R"({"pass_reward": ["A", "B"]})",
-         {"Fight_FirstPassReward, 26, , , 0, null, false", "CreateResourceNode A, Reward_Resource",
-          "CreateResourceNode B, Reward_Resource"}},
+         {"Fight_FirstPassReward, 26, , , 0, null, false", "Reward_Resource at -82", "Reward_Resource at 83"}},
         {R"({"pass_reward": ["4:101:2", 7]})",
-         {"Fight_FirstPassReward, 26, , , 0, null, false", "CreateResourceNode 4:101:2, Reward_Resource",
-          "CreateResourceNode 7, Reward_Resource"}},
+         {"Fight_FirstPassReward, 26, , , 0, null, false", "Reward_Resource at -82", "Reward_Resource at 83"}},
+        {R"({"pass_reward": ["1:5", "7", "4:101:2"]})",
+         {"Fight_FirstPassReward, 26, , , 0, null, false", "Reward_Resource at -126", "Reward_Resource at 0",
+          "Reward_Resource at 126"}},
         {R"({"pass_reward": []})", {}},
         {R"({"pass_reward": {"a": 1}})", {}},
         {"{}", {}},
     };
+    testsupport::ScopedFileFolders folders;
+    shelltest::putFile(folders.resources(), "ini/ui_element.ini", "[Reward_Resource]\nNodeType=1\n");
+    CIniMgr::GetInstance()->Reload("ini/ui_element.ini");
+    kelvo::UIMgr* ui = kelvo::UIMgr::GetInstance();
     for (const Case& c : cases) {
         mgr->SetMonsterDrop(parse(c.drops));
         freshJournal();
         mgr->PopFirstPassReward(nullptr);
         Lines boxes = boxtest::boxes();
-        for (const std::string& icon : linesOf("CreateResourceNode")) boxes.push_back(icon);
+        for (kelvo::ConfirmLayer* box : boxtest::open()) {
+            for (unsigned i = 0; i < box->getChildrenCount(); ++i) {
+                auto* child = static_cast<engine::Node*>(box->getChildren()->objectAtIndex(i));
+                const char* section = ui->GetNodeConfig(child->id());
+                if (section && std::string(section) == "Reward_Resource")
+                    boxes.push_back(std::string(section) + " at " +
+                                    std::to_string(static_cast<int>(child->getPosition().x)));
+            }
+        }
         EXPECT_EQ(c.boxes, boxes) << c.drops;
         boxtest::closeAll();
     }
+    shelltest::putFile(folders.resources(), "ini/ui_element.ini", "");
+    CIniMgr::GetInstance()->Reload("ini/ui_element.ini");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "fight/model/FightMgr.h"
 #include "net/data/SkillTree.h"
 #include "stubs/StubJournal.h"
+#include "shell/GameSingleton.h"
+#include "base/qkAvlTree.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ void collectTrace(const char* text, void* context) { static_cast<std::vector<std
 class SkillArgs : public ::testing::Test {
 protected:
     void SetUp() override {
-        stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(&tree));
+        kelvo::GameSingleton::purgeGameSingleton();
         kelvo::SetFightTraceSink(collectTrace, &traces);
     }
     void TearDown() override {
@@ -34,11 +36,11 @@ protected:
         row.skill_effect = effect;
         row.skill_type = type;
         row.skill_group = group;
-        tree.addSkillTable(kelvo::skillTree::skillKey(id).c_str(), &row);
+        tree().addSkillTable(kelvo::skillTree::skillKey(id).c_str(), &row);
     }
 
     stubs::ScopedJournal journal;
-    kelvo::skillTree tree;
+    static kelvo::skillTree& tree() { return *kelvo::GameSingleton::shareGameSingleton()->getSkillTree(); }
     std::vector<std::string> traces;
 };
 
@@ -122,7 +124,8 @@ TEST_F(SkillArgs, MissingRowOrTreeGivesNothing) {
     addSkill(77, "1:1:0=0:1002:101");
     ASSERT_NE(nullptr, CFightMgr::GetSkillConfig(77));
     EXPECT_EQ(77, CFightMgr::GetSkillConfig(77)->skill_id);
-    stubs::setAnswer("GameSingleton::getSkillTree", static_cast<void*>(nullptr));
+    // A table without the row.
+    tree().getSkillTable()->clear();
     EXPECT_EQ(nullptr, CFightMgr::GetSkillConfig(77));
     EXPECT_TRUE(CFightMgr::FormatSkillEffectStrToArgs(0, 1, 77, 1).empty());
 }

@@ -13,6 +13,7 @@
 #include "net/data/HeroStorageLib.h"
 #include "shell/GameCommonFun.h"
 #include "stubs/StubJournal.h"
+#include "Classes/shell/SingletonHolders.h"
 
 namespace {
 
@@ -38,12 +39,10 @@ protected:
         row->id = 101;
         row->name = "knight";
         row->rank = 4;
-        m_heroes.AddHeroInfo(101, row);
-        stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&m_heroes));
+        shelltest::freshHeroLib().AddHeroInfo(101, row);
     }
     void TearDown() override { engine::AutoreleasePool::current().drain(); }
     stubs::ScopedJournal m_journal;
-    kelvo::HeroLib m_heroes;
     kelvo::HeroStorageLib m_storage;
 };
 
@@ -74,7 +73,6 @@ TEST_F(HeroStorageTest, AddHeroesCases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         stubs::resetJournal();
-        stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&m_heroes));
         kelvo::HeroStorageLib storage;
         storage.AddHeroes(parse(c.json));
         EXPECT_EQ(c.cards, keys(storage.heroTree));
@@ -102,9 +100,9 @@ TEST_F(HeroStorageTest, CardsCopyTheirRowAndCarryTheSoulValue) {
     EXPECT_EQ(0, unknown->heroDB.id);
     EXPECT_EQ(3, unknown->heroDB.element_type);
 
-    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(nullptr));
+    shelltest::freshHeroLib();
     m_storage.AddHeroes(parse(R"([{"id": 11, "hero_id": 101}])"));
-    ASSERT_NE(nullptr, m_storage.getHeroFromStorage("11")) << "stored without a hero library";
+    ASSERT_NE(nullptr, m_storage.getHeroFromStorage("11")) << "stored without a hero row";
     EXPECT_EQ("", m_storage.getHeroFromStorage("11")->heroDB.name);
 
     const std::pair<std::pair<int, int>, float> souls[] = {{{0, 50}, 0.0f},

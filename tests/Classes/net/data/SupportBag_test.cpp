@@ -15,6 +15,7 @@
 #include "net/data/SupportBag.h"
 #include "shell/GameSingleton.h"
 #include "stubs/StubJournal.h"
+#include "Classes/shell/SingletonHolders.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ protected:
         row->id = 101;
         row->rank = 5;
         row->name = "archer";
-        m_heroes.AddHeroInfo(101, row);
-        stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&m_heroes));
+        shelltest::freshHeroLib().AddHeroInfo(101, row);
     }
     void TearDown() override {
         engine::UserDefault::shared().setBoolForKey("hasNewAid", false);
@@ -48,7 +48,6 @@ protected:
         return out;
     }
     stubs::ScopedJournal m_journal;
-    kelvo::HeroLib m_heroes;
     mutable kelvo::SupportBag m_bag;
 };
 
@@ -173,10 +172,10 @@ TEST_F(SupportBagTest, SelectionAndRequests) {
     EXPECT_EQ(3, m_bag.GetSelectBagDB()->id) << "a hero without a table row leaves the card";
     m_bag.SetSelectHero(5);
     EXPECT_EQ(3, m_bag.GetSelectBagDB()->id);
-    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(nullptr));
+    shelltest::freshHeroLib();
     kelvo::BagDB card;
     m_bag.FillBagDBwithSupportHero(&card, m_bag.GetSupportHeroInfo(3));
-    EXPECT_EQ(0, card.id) << "no hero library";
+    EXPECT_EQ(0, card.id) << "no hero row";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "net/data/TableCache.h"
 #include "stubs/StubJournal.h"
 #include "support/TestSupport.h"
+#include "Classes/shell/SingletonHolders.h"
 
 namespace {
 
@@ -120,11 +121,9 @@ void rowBytes(datatest::DocBytes& bytes, const Table& table, int row) {
 void writeThroughHandler(const Table& table, Json::Value answer) {
     const std::string name = table.name;
     if (name == "hero") {
-        kelvo::HeroLib lib;
-        stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&lib));
+        shelltest::freshHeroLib();
         kelvo::HeroLibData data;
         kelvo::NetGetHeroInfo(&data).netReceiveHandle(answer);
-        stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(nullptr));
     } else if (name == "skill") {
         kelvo::skillData data;
         kelvo::NetSkillTable(&data).netReceiveHandle(answer);
@@ -132,11 +131,9 @@ void writeThroughHandler(const Table& table, Json::Value answer) {
         kelvo::skillCost data;
         kelvo::NetSkillCost(&data).netReceiveHandle(answer);
     } else {
-        kelvo::CardMaterial lib;
-        stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(&lib));
+        shelltest::freshCardMaterial();
         kelvo::MaterialData data;
         kelvo::NetUpdateMaterial(&data).netReceiveHandle(answer);
-        stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(nullptr));
     }
 }
 
@@ -179,8 +176,7 @@ TEST_F(TableCacheTest, HeroRowsWithIdZeroAreCountedButNotWritten) {
     rowBytes(expected, hero, 2);
     EXPECT_EQ(testsupport::hex(expected.bytes()), testsupport::hex(fileBytes("heroLibFile.data")));
 
-    kelvo::HeroLib lib;
-    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&lib));
+    kelvo::HeroLib& lib = shelltest::freshHeroLib();
     kelvo::HeroLibData data;
     ASSERT_TRUE(data.loadHeroLib());
     EXPECT_EQ(2, lib.getTree()->count());
@@ -254,11 +250,10 @@ TEST_F(TableCacheTest, ReaderCases) {
         engine::FileUtils::shared().purgeCachedEntries();
         if (!c.bytes.empty())
             testsupport::writeFile(c.inPackage ? package("heroLibFile.data") : writable("heroLibFile.data"), c.bytes);
-        kelvo::HeroLib lib;
+        kelvo::HeroLib& lib = shelltest::freshHeroLib();
         kelvo::HeroDB* kept = kelvo::HeroDB::create();
         kept->id = 77;
         lib.AddHeroInfo(77, kept);
-        stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&lib));
         kelvo::HeroLibData data;
         EXPECT_EQ(c.loads, data.loadHeroLib());
         std::vector<int> ids;
@@ -303,8 +298,7 @@ TEST_F(TableCacheTest, RoundTripsIntoTheTablesInMemory) {
     answer["cost_of_skill_upgrade"].append(element(kCostOrder, 1));
     answer["material"].append(element(kMaterialOrder, 1));
 
-    kelvo::HeroLib heroes;
-    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&heroes));
+    shelltest::freshHeroLib();
     kelvo::HeroLibData heroData;
     kelvo::NetGetHeroInfo(&heroData).netReceiveHandle(answer);
     kelvo::skillTree skills;
@@ -312,8 +306,7 @@ TEST_F(TableCacheTest, RoundTripsIntoTheTablesInMemory) {
     kelvo::skillCost costFile(&skills);
     kelvo::NetSkillTable(&skillFile).netReceiveHandle(answer);
     kelvo::NetSkillCost(&costFile).netReceiveHandle(answer);
-    kelvo::CardMaterial materials;
-    stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(&materials));
+    kelvo::CardMaterial& materials = shelltest::freshCardMaterial();
     kelvo::MaterialData materialFile;
     kelvo::NetUpdateMaterial(&materialFile).netReceiveHandle(answer);
 
@@ -328,8 +321,7 @@ TEST_F(TableCacheTest, RoundTripsIntoTheTablesInMemory) {
     EXPECT_EQ(textOf(67, 1), material->material_pic);
     EXPECT_EQ(textOf(70, 1), material->title);
 
-    kelvo::HeroLib heroes2;
-    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&heroes2));
+    kelvo::HeroLib& heroes2 = shelltest::freshHeroLib();
     kelvo::HeroLibData heroData2;
     ASSERT_TRUE(heroData2.loadHeroLib());
     const kelvo::HeroDB* hero = heroes2.GetHeroInfo(intOf(7, 1));
@@ -356,8 +348,7 @@ TEST_F(TableCacheTest, RoundTripsIntoTheTablesInMemory) {
 }
 
 TEST_F(TableCacheTest, HeroLibraryKeepsTheOldRowWhileTheCacheGetsTheNew) {
-    kelvo::HeroLib lib;
-    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&lib));
+    kelvo::HeroLib& lib = shelltest::freshHeroLib();
     kelvo::HeroLibData data;
     Json::Value first;
     first["hero_version"] = 1;
@@ -376,19 +367,19 @@ TEST_F(TableCacheTest, HeroLibraryKeepsTheOldRowWhileTheCacheGetsTheNew) {
     ASSERT_NE(nullptr, lib.GetHeroInfo(6));
     EXPECT_EQ(0, lib.GetHeroInfo(6)->element_type) << "an absent key reads 0";
 
-    kelvo::HeroLib restarted;
-    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&restarted));
-    kelvo::HeroLibData again;
-    ASSERT_TRUE(again.loadHeroLib());
-    EXPECT_EQ("2", again.getDocument().getVersion());
-    EXPECT_EQ("new", restarted.GetHeroInfo(5)->name);
-
     // An empty list reloads the cache; the rows held stay.
     Json::Value empty;
     empty["hero"] = Json::Value(Json::arrayValue);
     kelvo::NetGetHeroInfo(&data).netReceiveHandle(empty);
     EXPECT_EQ("old", lib.GetHeroInfo(5)->name);
     EXPECT_EQ(2, kelvo::cacheVersionNumber(data.getDocument().getVersion()));
+
+    // A restart: an empty library loads the new rows from the cache.
+    kelvo::HeroLib& restarted = shelltest::freshHeroLib();
+    kelvo::HeroLibData again;
+    ASSERT_TRUE(again.loadHeroLib());
+    EXPECT_EQ("2", again.getDocument().getVersion());
+    EXPECT_EQ("new", restarted.GetHeroInfo(5)->name);
 }
 
 TEST_F(TableCacheTest, NewRowDefaults) {
@@ -427,8 +418,7 @@ TEST_F(TableCacheTest, HostileAnswers) {
         ASSERT_TRUE(Json::Reader().parse(text, answer));
         for (const Table& table : kTables) EXPECT_NO_THROW(writeThroughHandler(table, answer));
     }
-    kelvo::HeroLib lib;
-    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&lib));
+    kelvo::HeroLib& lib = shelltest::freshHeroLib();
     kelvo::HeroLibData data;
     ASSERT_TRUE(data.loadHeroLib());
     EXPECT_EQ("0", data.getDocument().getVersion()) << "a version that is no number reads 0";
@@ -601,11 +591,9 @@ TEST_F(TableCacheTest, EveryFieldLandsInTheMemberOfItsKeyAndCopiesWhole) {
 
     // From the caches, through each handler and loader.
     for (const Table& table : kTables) writeThroughHandler(table, answer);
-    kelvo::HeroLib heroes;
-    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&heroes));
+    kelvo::HeroLib& heroes = shelltest::freshHeroLib();
     kelvo::HeroLibData heroData;
     ASSERT_TRUE(heroData.loadHeroLib());
-    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(nullptr));
     const kelvo::HeroDB* hero = heroes.GetHeroInfo(intOf(7, 3));
     ASSERT_NE(nullptr, hero);
     expectFilled(*hero, heroMembers, kHeroOrder, 3);
@@ -621,11 +609,9 @@ TEST_F(TableCacheTest, EveryFieldLandsInTheMemberOfItsKeyAndCopiesWhole) {
         skills.getSkillCostFromTable(kelvo::skillTree::costKey(intOf(21, 3), intOf(22, 3)).c_str());
     ASSERT_NE(nullptr, cost);
     expectFilled(*cost, costMembers, kCostOrder, 3);
-    kelvo::CardMaterial materials;
-    stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(&materials));
+    kelvo::CardMaterial& materials = shelltest::freshCardMaterial();
     kelvo::MaterialData materialFile;
     ASSERT_TRUE(materialFile.loadMaterial());
-    stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(nullptr));
     const kelvo::MaterialConfig* material = materials.getMaterialFromTable(std::to_string(intOf(66, 3)).c_str());
     ASSERT_NE(nullptr, material);
     expectFilled(*material, materialMembers, kMaterialOrder, 3);

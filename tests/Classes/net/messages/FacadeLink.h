@@ -66,19 +66,20 @@ protected:
         qk::qkNetManager::purgeShareNetManager();
         mgr = qk::qkNetManager::shareNetManager();
         mgr->setWaitPeriod(10);
-        mgr->setListener(&replies);
         stubs::resetJournal();
         kelvo::GameSingleton::purgeGameSingleton();
-        facade = new kelvo::NetInGame();
-        stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(facade));
+        // The fresh singleton's facade registers with this manager; the
+        // singleton makes the waiting manager the listener, this test's after.
+        facade = kelvo::GameSingleton::shareGameSingleton()->getNetInGame();
+        mgr->setListener(&replies);
     }
     void TearDown() override {
         mgr->shutdown();
         mgr->setListener(nullptr);
-        facade->release();
-        qk::qkNetManager::purgeShareNetManager();
+        facade = nullptr;
         stubs::resetJournal();
         kelvo::GameSingleton::purgeGameSingleton();
+        qk::qkNetManager::purgeShareNetManager();
         kelvo::CStringMgr::Release();
         EngineFixture::TearDown();
     }

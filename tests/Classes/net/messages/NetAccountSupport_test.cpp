@@ -24,6 +24,7 @@
 #include "shell/Subject.h"
 #include "shop/FriendLib.h"
 #include "world/GuideStepLayer.h"
+#include "Classes/shell/SingletonHolders.h"
 
 namespace {
 
@@ -49,24 +50,19 @@ protected:
         frame(0);
         c = open();
         // Made after the link's manager: they register with it.
-        bag = new kelvo::SupportBag();
+        bag = shelltest::game()->getSupportBag();
         help = new kelvo::NetHelpSend();
         buy = new kelvo::NetHelpBuyHelpTimes();
         onSendCard = new kelvo::NetOnSendCard();
         onHeroHelp = new kelvo::NetOnHeroHelp();
-        storage = new kelvo::HeroStorageLib();
+        storage = &shelltest::freshHeroStorageLib();
         storage->AddHeroes(netjson::parse(R"([{"id":57,"hero_id":7,"slot_id":2}])"));
     }
     void TearDown() override {
-        for (engine::Object* o : std::vector<engine::Object*>{bag, help, buy, onSendCard, onHeroHelp, storage})
-            o->release();
+        for (engine::Object* o : std::vector<engine::Object*>{help, buy, onSendCard, onHeroHelp}) o->release();
         FacadeLinkTest::TearDown();
     }
     void answers() override {
-        stubs::setAnswer("GameSingleton::getSupportBag", static_cast<void*>(withBag ? bag : nullptr));
-        stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(storage));
-        stubs::setAnswer("GameSingleton::getFriendLib", static_cast<void*>(&friends));
-        stubs::setAnswer("GameSingleton::getGuideStepContent", static_cast<void*>(&guide));
         game()->SetSupportCount(2);
         stubs::setAnswer("SyncPriceMgr::GetGemCost", 30LL);
         game()->setBagTypeNeedToReplace(static_cast<int>(replacedKind));
@@ -80,9 +76,6 @@ protected:
     kelvo::NetOnSendCard* onSendCard = nullptr;
     kelvo::NetOnHeroHelp* onHeroHelp = nullptr;
     kelvo::HeroStorageLib* storage = nullptr;
-    kelvo::FriendLib friends;
-    kelvo::GuideStepLayer guide;
-    bool withBag = true;
     long long replacedKind = 2;
 };
 
@@ -257,25 +250,14 @@ TEST_F(AccountSupportTest, LentHeroesPushed) {
     EXPECT_NE(nullptr, bag->GetSupportHeroInfo(600));
     EXPECT_TRUE(engine::UserDefault::shared().getBoolForKey("hasNewAid", false));
     bag->DelObserver(&heard);
-
-    // Without a support bag only the marks change.
-    withBag = false;
-    engine::UserDefault::shared().setBoolForKey("hasNewAid", false);
-    resetEffects();
-    answers();
-    game()->setIsWorldReceiveSupportBag(false);
-    pushUntil(c, "onSendCard", R"([{"id":601,"hero_id":7}])", [] { return game()->getIsWorldReceiveSupportBag(); });
-    EXPECT_TRUE(engine::UserDefault::shared().getBoolForKey("hasNewAid", false));
-    EXPECT_EQ(nullptr, bag->GetSupportHeroInfo(601));
 }
 
 TEST_F(AccountSupportTest, PlayerIconTakesTheHeroPicture) {
-    kelvo::HeroLib lib;
+    kelvo::HeroLib& lib = shelltest::freshHeroLib();
     auto* row = kelvo::HeroDB::create();
     row->id = 7;
     row->pic_res = "hero_7.png";
     lib.AddHeroInfo(7, row);
-    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(&lib));
     std::string picture = "default.png";
     kelvo::setPlayerIcon(8, picture);
     EXPECT_EQ("default.png", picture) << "no row: unchanged";

@@ -12,6 +12,7 @@
 
 #include <json/value.h>
 
+#include "Classes/shop/ChannelTestSupport.h"
 #include "Classes/net/NetJson.h"
 #include "Classes/net/messages/FacadeLink.h"
 #include "Classes/shell/ui/BoxTestSupport.h"
@@ -54,38 +55,63 @@ const char* const kFullReply = R"({
 
 // What the full reply does at first login, in order (the journal, then the
 // screen entered).
-const Lines kFullEffects = {
-    "GameSingleton::Reset",
-    "CGalleryMgr::setHeroCollectInfo 1,2,3",
-    "PaymentMgr::OnGetVerifyId 4455",
-    "PaymentMgr::OnUserLogin",
-    "GameSingleton::OnReceiveRoleData 52, true",
-    "CStoryMgr::InitHeroImg 15",
-    "CVipMgr::SetVipInfo 3",
-    "GameSingleton::setGuideStep 0:1:0:1",
-    "CEMoneyShopMgr::setFirstPaid true",
-    "PvpRankMgr::setActivityTime 2026-01-01, 2026-02-01",
-    R"(PvpRankMgr::s2c_self {"rank":5})",
-    "SignMgr::s2c_signed [1,2]",
-    R"(CustomizeChallengeMgr::s2c_config {"lines":3})",
-    R"(PvpRankMgr::s2c_reward [{"r":1}])",
-    R"(CustomizeChallengeMgr::s2c_reward [{"e":1}])",
-    R"(CAnnouncementMgr::OnGetAnnouncement [{"id":1}], true)",
-    "CVipMgr::SetBuyVipRewardInfo 1,2",
-    "CustomizeChallengeMgr::setSurplus 3",
-    "CMailMgr::LoadData",
-    "CMailMgr::RequestInfo",
-    "CAchievementMgr::RequestInfo",
-    "CEMoneyShopMgr::ReqPromotions",
-    "CEMoneyShopMgr::SetPromotionFlushHours 6",
-    R"(WorldBossMgr::SetTimeCfg {"t":1})",
-    R"(WorldBossMgr::OnReceiveBossInfo {"hp":9})",
-    R"(ChatMgr::OnReceiveOfflineMsg [{"from":2}])",
-    "InvitationMgr::setInvationCode INV123",
-    "InvitationMgr::setIsReplaceScene false",
-    "InvitationMgr::reqAwardListInfo",
-    "at 25, 0, 0 back 17",
+// The per-account reset of the managers, then the role data's calls (the
+// reply's role values, its guide steps).
+const Lines kResetEffects = {
+    "CEMoneyShopMgr::Reset",
+    "CGalleryMgr::Reset",
+    "CLotteryMgr::Reset",
+    "CMailMgr::Reset",
+    "CFightMgr::ClearGuideData",
+    "CFightMgr::SetRevertingChessLayout false",
+    "CFightMgr::LoadGuideData",
+    "CustomizeChallengeMgr::reset",
+    "DungeonInfoMgr::reset",
+    "CActivityMgr::reset",
+    "SignMgr::reset",
 };
+const Lines kGuideEffects = {"GuideStepLayer::addGuideInfo 2, 1", "GuideStepLayer::addGuideInfo 4, 1"};
+
+Lines joined(std::initializer_list<Lines> parts) {
+    Lines out;
+    for (const Lines& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+const Lines kFullEffects = joined({
+    kResetEffects,
+    {"CGalleryMgr::setHeroCollectInfo 1,2,3", "PaymentMgr::OnGetVerifyId 4455", "PaymentMgr::OnUserLogin",
+     "CombatReportMgr::setSelfVictory 0, 0", "CEMoneyShopMgr::SetShopCost 0, true"},
+    kGuideEffects,
+    {"CGalleryMgr::SetPlayerLumoStar 0", "CLotteryMgr::SetPoint 0", "CVipMgr::SetVipInfo 3",
+     "CustomizeChallengeMgr::setSurplus 3", "CStoryMgr::InitHeroImg 15", "CVipMgr::SetVipInfo 3"},
+    kGuideEffects,
+    {
+        "CEMoneyShopMgr::setFirstPaid true",
+        "PvpRankMgr::setActivityTime 2026-01-01, 2026-02-01",
+        R"(PvpRankMgr::s2c_self {"rank":5})",
+        "SignMgr::s2c_signed [1,2]",
+        R"(CustomizeChallengeMgr::s2c_config {"lines":3})",
+        R"(PvpRankMgr::s2c_reward [{"r":1}])",
+        R"(CustomizeChallengeMgr::s2c_reward [{"e":1}])",
+        R"(CAnnouncementMgr::OnGetAnnouncement [{"id":1}], true)",
+        "CVipMgr::SetBuyVipRewardInfo 1,2",
+        "CustomizeChallengeMgr::setSurplus 3",
+        "FriendLib::RequestInfo",
+        "CMailMgr::LoadData",
+        "CMailMgr::RequestInfo",
+        "CAchievementMgr::RequestInfo",
+        "CEMoneyShopMgr::ReqPromotions",
+        "CEMoneyShopMgr::SetPromotionFlushHours 6",
+        R"(WorldBossMgr::SetTimeCfg {"t":1})",
+        R"(WorldBossMgr::OnReceiveBossInfo {"hp":9})",
+        R"(ChatMgr::OnReceiveOfflineMsg [{"from":2}])",
+        "InvitationMgr::setInvationCode INV123",
+        "InvitationMgr::setIsReplaceScene false",
+        "InvitationMgr::reqAwardListInfo",
+        "at 25, 0, 0 back 17",
+    },
+});
 
 // The full effects without some lines, or with a box opened.
 Lines withoutLines(Lines lines, const Lines& gone) {
@@ -146,20 +172,16 @@ protected:
         tzset();
     }
     void answers() override {
-        stubs::setAnswer("PluginChannel::getIsUserLogined", 1LL);
-        stubs::setAnswer("PluginChannel::getUserId", "u7");
-        stubs::setAnswer("PluginChannel::getChannelId", "ch");
-        stubs::setAnswer("PluginChannel::getPluginId", "pl");
-        stubs::setAnswer("PluginChannel::getToken", "tok");
-        stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(&materials));
-        stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(facade));
+        channeltest::logIn("u7", "tok", "ch");
         if (onScene) navtest::start({onScene});
     }
     // Sends the check and answers it; the effects of the reply only.
     Lines enter(const std::string& reply, bool reconnect = false) {
         answers();
         facade->requestEntryGame("ann", "s3cret", reconnect);
+        // A login before asked for the support heroes: read past it.
         std::vector<nettest::ClientMessage> sent = written(c, 1);
+        while (!sent.empty() && sent[0].route != "connector.main.accountCheck") sent = written(c, 1);
         EXPECT_EQ(1u, sent.size());
         if (sent.empty()) return {};
         resetEffects();
@@ -180,7 +202,7 @@ protected:
     static std::string stored(const char* key) { return engine::UserDefault::shared().getStringForKey(key, ""); }
 
     facadetest::ServerConn c;
-    kelvo::CardMaterial materials;
+    static kelvo::CardMaterial& materials() { return *kelvo::GameSingleton::shareGameSingleton()->getCardMaterial(); }
     int onScene = 0;
     // The reply opens the loading screen: a plain scene of its number stands
     // in, so that only the reply's own effects show.
@@ -196,18 +218,18 @@ TEST_F(EntryGameTest, TheRequestCarriesTheChannelAndTheDevice) {
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ("connector.main.accountCheck", sent[0].route);
     EXPECT_EQ(nettest::bytesOf(R"({"app_version":"","channel":"ch","device":{"idfa":"","idfv":""},"package":"",)"
-                               R"("password":"pw","phoneType":0,"plat_id":2,"platform":"pl","reconnect":1,)"
+                               R"("password":"pw","phoneType":0,"plat_id":2,"platform":"user","reconnect":1,)"
                                R"("token":"tok","uid":"u7","userName":"ann"})"),
               sent[0].body);
 
     // No channel user: nothing goes out, and the waiting indicator is still
     // cleared.
     stubs::resetJournal();
+    channeltest::logOut();
     kelvo::CWaitingMgr::GetInstance()->AddWaitingEvent(1);
     const uint32_t before = mgr->lastRequestId();
     facade->requestEntryGame("ann", "pw", false);
     EXPECT_EQ(before, mgr->lastRequestId());
-    EXPECT_EQ((Lines{"PluginChannel::getIsUserLogined"}), stubs::journal());
     EXPECT_TRUE(kelvo::CWaitingMgr::GetInstance()->GetWaitingEvents().empty());
 }
 
@@ -216,6 +238,10 @@ TEST_F(EntryGameTest, AFullReplyStepByStep) {
     kelvo::CredentialStore::Shared().Erase("userPwd");
     game()->SetLoginOnOtherDeviceFlag(true);
     EXPECT_EQ(kFullEffects, enter(kFullReply));
+    // The support heroes are asked for once the role is in.
+    const std::vector<nettest::ClientMessage> next = written(c, 1);
+    ASSERT_EQ(1u, next.size());
+    EXPECT_EQ("gamelogic.help.list", next[0].route);
 
     // The account, the role name and the sealed password.
     EXPECT_EQ("ann", stored("userName"));
@@ -243,9 +269,9 @@ TEST_F(EntryGameTest, AFullReplyStepByStep) {
     EXPECT_EQ(200, g->getBagUpperLimit());
     EXPECT_TRUE(g->getBagIsMax());
     EXPECT_EQ(1020, g->getPassMax());
-    ASSERT_NE(nullptr, materials.getMaterialFromTree("301"));
-    EXPECT_EQ(4, materials.getMaterialFromTree("301")->num);
-    EXPECT_EQ(9, materials.getMaterialFromTree("302")->num);
+    ASSERT_NE(nullptr, materials().getMaterialFromTree("301"));
+    EXPECT_EQ(4, materials().getMaterialFromTree("301")->num);
+    EXPECT_EQ(9, materials().getMaterialFromTree("302")->num);
     EXPECT_EQ(7, kelvo::CUserSetting::GetInstance()->GetBoundUserId());
     EXPECT_EQ(120.0, g->getCuteSoleNum());
     EXPECT_EQ(5000.0, g->getCoin());
@@ -269,7 +295,10 @@ TEST_F(EntryGameTest, AFullReplyStepByStep) {
 TEST_F(EntryGameTest, Variants) {
     testsupport::LogRecorder log;
     const Lines reconnected =
-        withoutLines(kFullEffects, {R"(CAnnouncementMgr::OnGetAnnouncement [{"id":1}], true)", "at 25, 0, 0 back 17"});
+        withoutLines(kFullEffects, {R"(CAnnouncementMgr::OnGetAnnouncement [{"id":1}], true)", "at 25, 0, 0 back 17",
+                                    // the guide fight's data stays over a reconnect
+                                    "CFightMgr::ClearGuideData", "CFightMgr::SetRevertingChessLayout false",
+                                    "CFightMgr::LoadGuideData"});
     const std::string expiredBox = "MsgBox SingleBtn, 13, Save expired, , 0, null, false";
     kelvo::CFightMgr* fight = kelvo::CFightMgr::GetInstance();
     kelvo::GameSingleton* g = game();
@@ -346,13 +375,13 @@ TEST_F(EntryGameTest, Variants) {
              for (int n = 0; n < 7; ++n) EXPECT_FALSE(g->isQuestionnaire(n)) << n;
          }},
         {"no materials", replyWith(R"({"resource":[]})"), kFullEffects,
-         [&] { EXPECT_EQ(nullptr, materials.getMaterialFromTree("301")); }},
+         [&] { EXPECT_EQ(nullptr, materials().getMaterialFromTree("301")); }},
         {"materials not objects", replyWith(R"({"resource":[5,"x",[]]})"), kFullEffects,
-         [&] { EXPECT_EQ(nullptr, materials.getMaterialFromTree("301")); }},
+         [&] { EXPECT_EQ(nullptr, materials().getMaterialFromTree("301")); }},
         {"more materials than kinds", manyMaterials, kFullEffects,
          [&] {
-             EXPECT_NE(nullptr, materials.getMaterialFromTree("4096"));
-             EXPECT_EQ(nullptr, materials.getMaterialFromTree("4097"));
+             EXPECT_NE(nullptr, materials().getMaterialFromTree("4096"));
+             EXPECT_EQ(nullptr, materials().getMaterialFromTree("4097"));
              EXPECT_TRUE(log.contains("NetEntryGame: 4097 materials, the first 4096 kept"));
          }},
         // Times no clock shows read as 0; the tries left stay in range.
@@ -388,21 +417,19 @@ TEST_F(EntryGameTest, Variants) {
         onScene = 0;
         fight->SetActMode(0);
         fight->SetGateFootPrint(-1);
-        materials.clearCounts();
+        materials().clearCounts();
         analytics::MobClickCpp::reset();
         if (mgr->getState() != qk::kNetLoggedIn) c = open();
         v.before();
         const uint32_t before = mgr->lastRequestId();
-        // The whole reply (with the "_request" the dispatcher adds) goes to
-        // the role data: its member count shows it.
-        const std::string roleLine =
-            "GameSingleton::OnReceiveRoleData " + std::to_string(netjson::parse(v.reply).size() + 1) + ", true";
-        EXPECT_EQ(replaced(v.effects, kFullEffects[4], roleLine), enter(v.reply, v.reconnect));
+        EXPECT_EQ(v.effects, enter(v.reply, v.reconnect));
         v.check();
         // A reconnect asks for the eight table versions again.
         if (v.reconnect) {
-            EXPECT_EQ(before + 1 + 8, mgr->lastRequestId());
-            for (const nettest::ClientMessage& m : written(c, 8)) EXPECT_EQ("gamelogic.main.update", m.route);
+            EXPECT_EQ(before + 1 + 8 + 1, mgr->lastRequestId()) << "and the support heroes";
+            int updates = 0;
+            for (const nettest::ClientMessage& m : written(c, 9)) updates += m.route == "gamelogic.main.update";
+            EXPECT_EQ(8, updates);
         }
     }
 }

@@ -21,6 +21,7 @@
 #include "net/messages/NetHeroUpgrade.h"
 #include "support/TestSupport.h"
 #include "world/GuideStepLayer.h"
+#include "Classes/shell/SingletonHolders.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ class HeroGrowthTest : public facadetest::FacadeLinkTest {
 protected:
     void SetUp() override {
         FacadeLinkTest::SetUp();
-        storage = new kelvo::HeroStorageLib();
-        lib = new kelvo::HeroLib();
+        storage = &shelltest::freshHeroStorageLib();
+        lib = &shelltest::freshHeroLib();
         auto* seven = kelvo::HeroDB::create();
         seven->id = 7;
         seven->name = "Seven";
@@ -53,20 +54,9 @@ protected:
         frame(0);
         c = open();
     }
-    void TearDown() override {
-        storage->release();
-        lib->release();
-        FacadeLinkTest::TearDown();
-    }
-    void answers() override {
-        answerLibraries();
-        stubs::setAnswer("GameSingleton::getCardMaterial", materialsAnswer);
-    }
-    void answerLibraries() {
-        stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(storage));
-        stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(lib));
-        game()->SetDetailId(static_cast<int>(detailId), game()->GetDBTypeHeroDetail());
-    }
+    void TearDown() override { FacadeLinkTest::TearDown(); }
+    void answers() override { answerLibraries(); }
+    void answerLibraries() { game()->SetDetailId(static_cast<int>(detailId), game()->GetDBTypeHeroDetail()); }
     template <class Screen>
     Screen* onStage() {
         auto* screen = new Screen();
@@ -91,7 +81,6 @@ protected:
     kelvo::HeroStorageLib* storage = nullptr;
     kelvo::HeroLib* lib = nullptr;
     long long detailId = 0;
-    void* materialsAnswer = nullptr;
     engine::Scene* scene = nullptr;
     ServerConn c;
 };
@@ -102,11 +91,14 @@ TEST_F(HeroGrowthTest, LevelUpFinishesGuideThreeAndUpdatesTheCard) {
     resetEffects();
     answerLibraries();
     facade->requestUpgrade(57, 0, 30);
-    EXPECT_EQ(std::vector<std::string>{"GameSingleton::isFinishWhichGuide 3"}, effects()) << "before the send";
+    // Guide 3 is not pending: the arrow moves on, nothing is reported.
+    EXPECT_EQ((std::vector<std::string>{"GuideStepLayer::TouchArrow", "GuideStepLayer::hasSearchItem 3"}), effects())
+        << "before the send";
     const std::vector<std::string> got = exchange("gamelogic.main.upgrade", R"({"id":57,"level":30,"type":0})",
                                                   "{\"success\":1,\"newcard\":" + card(57, 7, 4, 12, 2) + "}");
-    EXPECT_EQ((std::vector<std::string>{"CGalleryMgr::OnGetCard 7", "UIHeroUpdateLayer::showFinishActor",
-                                        "UIHeroUpdateLayer::updateSoulAndMoney", "UIHeroUpdateLayer::updateData"}),
+    EXPECT_EQ((std::vector<std::string>{"CGalleryMgr::OnGetCard 7", "GuideStepLayer::removeMask",
+                                        "UIHeroUpdateLayer::showFinishActor", "UIHeroUpdateLayer::updateSoulAndMoney",
+                                        "UIHeroUpdateLayer::updateData"}),
               got);
     EXPECT_EQ(12, stored(57)->level);
     EXPECT_EQ(4, stored(57)->rank);
@@ -168,14 +160,14 @@ TEST_F(HeroGrowthTest, AScreenReleasedOrOffStageHearsNothing) {
     facade->setUpgrade(gone);
     gone->release();  // the slot keeps it alive until the reply
     facade->requestUpgrade(57, 0, 2);
-    EXPECT_EQ((std::vector<std::string>{"CGalleryMgr::OnGetCard 7"}),
+    EXPECT_EQ((std::vector<std::string>{"CGalleryMgr::OnGetCard 7", "GuideStepLayer::removeMask"}),
               exchange("gamelogic.main.upgrade", R"({"id":57,"level":2,"type":0})",
                        "{\"success\":1,\"newcard\":" + card(57, 7, 1, 2) + "}"));
     auto* left = onStage<kelvo::UIHeroUpdateLayer>();
     facade->setUpgrade(left);
     left->removeFromParent();
     facade->requestUpgrade(57, 0, 3);
-    EXPECT_EQ((std::vector<std::string>{"CGalleryMgr::OnGetCard 7"}),
+    EXPECT_EQ((std::vector<std::string>{"CGalleryMgr::OnGetCard 7", "GuideStepLayer::removeMask"}),
               exchange("gamelogic.main.upgrade", R"({"id":57,"level":3,"type":0})",
                        "{\"success\":1,\"newcard\":" + card(57, 7, 1, 3) + "}"));
     EXPECT_TRUE(log.contains("gamelogic.main.upgrade: the waiting screen left the stage; its reply is dropped"));
@@ -196,8 +188,7 @@ TEST_F(HeroGrowthTest, LockStoresTheStateOrPutsThePreviousBack) {
 }
 
 TEST_F(HeroGrowthTest, TeamSlotCases) {
-    kelvo::SupportBag support;
-    kelvo::GuideStepLayer guide;
+    kelvo::SupportBag& support = shelltest::freshSupportBag();
     struct Case {
         const char* name;
         int kind;
@@ -246,13 +237,11 @@ TEST_F(HeroGrowthTest, TeamSlotCases) {
         EXPECT_EQ(bytesOf("{\"id\":" + std::to_string(k.entering) + ",\"slot_id\":3}"), sent[0].body);
         resetEffects();
         answerLibraries();
-        stubs::setAnswer("GameSingleton::getSupportBag", static_cast<void*>(&support));
         game()->setWhichFiledToReplace(3);
         game()->SetDetailId(k.entering, game()->GetDBTypeHeroDetail());
         game()->setBagIdToReplace(k.leaving);
         game()->setBagTypeNeedToReplace(k.kind);
         game()->setStorageState(0);
-        stubs::setAnswer("GameSingleton::getGuideStepContent", static_cast<void*>(&guide));
         stubs::setAnswer("GuideStepLayer::hasSearchItem", k.guideWaits ? 1LL : 0LL);
         answer(c, sent[0].id, k.reply);
         std::vector<std::string> got;
@@ -268,7 +257,7 @@ TEST_F(HeroGrowthTest, TeamSlotCases) {
 
 TEST_F(HeroGrowthTest, TeamResetBagRoomItemAndSynthesisCases) {
     auto* synthetic = new kelvo::NetHeroSynthetic();
-    kelvo::CardMaterial materials;
+    kelvo::CardMaterial& materials = shelltest::freshCardMaterial();
     auto* team = onStage<kelvo::UIHeroTeamInfoLayer>();
     auto* bag = onStage<kelvo::BagScrollViewLayer>();
     const facadetest::ExchangeCase cases[] = {
@@ -302,8 +291,8 @@ TEST_F(HeroGrowthTest, TeamResetBagRoomItemAndSynthesisCases) {
          [&] { facade->requestUseItem(301); },
          "gamelogic.shop.useItem",
          R"({"id":301})",
-         R"({"success":1,"info":[{"material_id":301,"num":4}]})",
-         {"updateUIMaterial 301", "at 49, 0, 0 back 17"}},
+         R"({"success":1,"info":[{"material_id":301,"num":4},{"material_id":7,"num":1}]})",
+         {"PvpRankMgr::updateMainLayerBtnStates", "at 49, 0, 0 back 17"}},
         {"item not used",
          [&] { facade->requestUseItem(301); },
          "gamelogic.shop.useItem",
@@ -325,7 +314,6 @@ TEST_F(HeroGrowthTest, TeamResetBagRoomItemAndSynthesisCases) {
          R"({"error":"few"})",
          {"Tip few"}},
     };
-    materialsAnswer = &materials;
     for (const auto& k : cases) run(c, k);
     kelvo::MaterialConfig* counted = materials.getMaterialFromTree("301");
     ASSERT_NE(nullptr, counted);

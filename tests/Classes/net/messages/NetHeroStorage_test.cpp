@@ -18,6 +18,7 @@
 #include "shell/Subject.h"
 #include "shop/FriendLib.h"
 #include "world/WorldBossMgr.h"
+#include "Classes/shell/SingletonHolders.h"
 
 namespace {
 
@@ -37,14 +38,10 @@ class HeroStorageTest : public facadetest::FacadeLinkTest {
 protected:
     void SetUp() override {
         FacadeLinkTest::SetUp();
-        storage = new kelvo::HeroStorageLib();
-        stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(storage));
+        storage = &shelltest::freshHeroStorageLib();
         analytics::MobClickCpp::reset();
     }
-    void TearDown() override {
-        storage->release();
-        FacadeLinkTest::TearDown();
-    }
+    void TearDown() override { FacadeLinkTest::TearDown(); }
     void store(const std::string& cards) { storage->AddHeroes(netjson::parse(cards)); }
     std::vector<int> storedIds() {
         std::vector<int> ids;
@@ -57,8 +54,6 @@ protected:
 };
 
 TEST_F(HeroStorageTest, TheStorageAnswerFillsCountsReportsAndTellsTheWorldBoss) {
-    kelvo::FriendLib friends;
-    stubs::setAnswer("GameSingleton::getFriendLib", static_cast<void*>(&friends));
     stubs::setAnswer("FriendLib::GetFriendCount", 5LL);
     game()->setReceiveDataNum(1);
     Heard boss;
@@ -104,14 +99,13 @@ TEST_F(HeroStorageTest, PushedCardsAreAddedOrReplaceTheirNamesakes) {
 }
 
 TEST_F(HeroStorageTest, SellAndResolveCases) {
-    kelvo::CardMaterial materials;
+    kelvo::CardMaterial& materials = shelltest::freshCardMaterial();
     kelvo::MaterialConfig twelve;
     twelve.id = 12;
     twelve.material_pic = "mat_12.png";
     materials.addMaterialTable("12", &twelve);
-    stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(&materials));
-    qk::qkAVLTree gained;
-    stubs::setAnswer("GameSingleton::getcurMaterialArray", static_cast<void*>(&gained));
+    qk::qkAVLTree& gained = *shelltest::game()->getcurMaterialArray();
+    gained.clear();
 
     struct Case {
         const char* name;
@@ -155,7 +149,7 @@ TEST_F(HeroStorageTest, SellAndResolveCases) {
          R"({"ids":[4,2]})",
          R"({"soul":7040,"resource":[{"material_id":12,"num":3}]})",
          {1, 3},
-         {"GameSingleton::closeGuide", "at 29, 0, 0 back 17"},
+         {"GuideStepLayer::resetGuide", "at 29, 0, 0 back 17"},
          7040},
         {"refused resolve", true, "[4]", R"({"ids":[4]})", R"({"error":"no","soul":5})", {1, 2, 3, 4}, {"Tip no"}},
     };
@@ -166,9 +160,6 @@ TEST_F(HeroStorageTest, SellAndResolveCases) {
         store("[" + card(1, 7, 1, 1) + "," + card(2, 7, 1, 1) + "," + card(3, 7, 1, 1) + "," + card(4, 7, 1, 1) + "]");
         resetEffects();
         game()->setCurResolveSoul(0);
-        stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(storage));
-        stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(&materials));
-        stubs::setAnswer("GameSingleton::getcurMaterialArray", static_cast<void*>(&gained));
         const Json::Value selection = netjson::parse(k.selection);
         if (k.resolve)
             facade->requestResolveCard(selection);

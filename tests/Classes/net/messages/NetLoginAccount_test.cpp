@@ -51,8 +51,6 @@ protected:
     }
     void answers() override {
         game()->setResetPwdLayer(resetScreen);
-        stubs::setAnswer("GameSingleton::getPlayerInfo", static_cast<void*>(&bar));
-        stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(&materials));
         // Another screen than the world map, so that its opening shows.
         if (identityScreen) navtest::start({37});
     }
@@ -66,8 +64,7 @@ protected:
     engine::Scene* scene = nullptr;
     facadetest::ServerConn c;
     ResetScreen* resetScreen = nullptr;
-    kelvo::PlayerInfo bar;
-    kelvo::CardMaterial materials;
+    static kelvo::CardMaterial& materials() { return *kelvo::GameSingleton::shareGameSingleton()->getCardMaterial(); }
     bool identityScreen = false;
 };
 
@@ -201,7 +198,6 @@ TEST_F(LoginAccountTest, RoleCreation) {
 }
 
 TEST_F(LoginAccountTest, IdentityCheckAndRating) {
-    auto* rate = new kelvo::NetRoleRate();
     identityScreen = true;
     const auto check = [&] { facade->requestCheckIdCard("Ann Lee", "110101199003077777"); };
     const char* body = R"({"id":"110101199003077777","userName":"Ann Lee"})";
@@ -217,7 +213,7 @@ TEST_F(LoginAccountTest, IdentityCheckAndRating) {
          {},
          state(1)},
         {"neither key", check, "gamelogic.main.checkfcm", body, "{}", {}, {}, state(1)},
-        {"rated", [&] { rate->request(); }, "gamelogic.role.rate", "{}", R"({"success":1})", {}},
+        {"rated", [] { game()->OnOpenRate(); }, "gamelogic.role.rate", "{}", R"({"success":1})", {}},
     };
     mgr->setTraceMask(31);
     testsupport::LogRecorder log;
@@ -226,14 +222,29 @@ TEST_F(LoginAccountTest, IdentityCheckAndRating) {
         run(c, k);
     }
     EXPECT_FALSE(log.contains("199003077777")) << "the identity number in no log line";
-    rate->release();
 }
 
 TEST_F(LoginAccountTest, RolePushes) {
-    auto* onRole = new kelvo::NetOnUpdateRoleInfo();
     answers();
-    push(c, "updateRoleInfo", R"({"gold":5,"gems":2})", "PlayerInfo::UpdateNum");
-    EXPECT_EQ((Lines{"GameSingleton::OnReceiveRoleData 2, false", "PlayerInfo::UpdateNum"}), effects());
+    // The role values go through the role data (absent keys read 0), then
+    // the singleton's bar on the running scene is rebuilt: it reads the role
+    // name again, the VIP flag and the qualifying standing.
+    kelvo::PlayerInfo* bar = game()->getPlayerInfo();
+    const bool onStage = bar->getParent() != nullptr;
+    if (!onStage) engine::Director::getInstance()->getRunningScene()->addChild(bar);
+    engine::UserDefault::shared().setStringForKey("roleName", "after");
+    stubs::resetJournal();
+    answers();
+    pushUntil(c, "updateRoleInfo", R"({"gold":5,"gems":2})", [bar] { return bar->getDisplayName() == "after"; });
+    if (!onStage) bar->removeFromParent();
+    EXPECT_EQ((Lines{"CombatReportMgr::setSelfVictory 0, 0", "CEMoneyShopMgr::SetShopCost 0, false",
+                     "CGalleryMgr::SetPlayerLumoStar 0", "CLotteryMgr::SetPoint 0", "CVipMgr::SetVipInfo 0",
+                     "CustomizeChallengeMgr::setSurplus 0"}),
+              effects());
+    EXPECT_EQ(1, stubs::tallyOf("CVipMgr::GetVipStatus")) << "one rebuild";
+    EXPECT_EQ(1, stubs::tallyOf("PvpRankMgr::getRankInfo"));
+    EXPECT_DOUBLE_EQ(5.0, game()->getCoin());
+    EXPECT_EQ(2, game()->getGems());
 
     struct Case {
         const char* push;
@@ -256,11 +267,10 @@ TEST_F(LoginAccountTest, RolePushes) {
 
     auto* row = kelvo::MaterialConfig::create();
     row->id = 301;
-    materials.addMaterialInTableTree("301", row);
+    materials().addMaterialInTableTree("301", row);
     pushUntil(c, "onResource", R"([{"material_id":301,"num":7}])",
-              [&] { return materials.getMaterialFromTree("301") != nullptr; });
-    EXPECT_EQ(7, materials.getMaterialFromTree("301")->num);
-    onRole->release();
+              [&] { return materials().getMaterialFromTree("301") != nullptr; });
+    EXPECT_EQ(7, materials().getMaterialFromTree("301")->num);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <json/value.h>
 
+#include "Classes/shop/ChannelTestSupport.h"
 #include "Classes/net/SentRequests.h"
 #include "Classes/shell/NavigationTestSupport.h"
 #include "Classes/shell/ShellTestSupport.h"
@@ -93,17 +94,15 @@ TEST_F(LoginPeerTest, LoginKickAndReconnect) {
     mgr->setWaitPeriod(20);
     // Every body traced: the trace masks the secrets.
     mgr->setTraceMask(31);
-    auto* facade = new kelvo::NetInGame();
     auto* kick = new Asker("connector.main.kickMe");
     kelvo::GameSingleton::purgeGameSingleton();
     kelvo::GameSingleton* game = kelvo::GameSingleton::shareGameSingleton();
-    stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(facade));
     // The channel kit's user (its stand-in's answers until the channel lands).
-    stubs::setAnswer("PluginChannel::getIsUserLogined", 1LL);
-    stubs::setAnswer("PluginChannel::getUserId", "7");
-    stubs::setAnswer("PluginChannel::getToken", "good-token");
+    channeltest::logIn("7", "good-token");
     senttest::RecordSends sends;
     tiptest::TipStage tips;
+    // The loading screen would ask for its tables at once.
+    navtest::StandIns<25> loadingScreen;
     navtest::start({37});
     game->setGateServer("127.0.0.1", peer.gatePort());
 
@@ -115,14 +114,13 @@ TEST_F(LoginPeerTest, LoginKickAndReconnect) {
     EXPECT_EQ(qk::kNetLoggedIn, mgr->getState());
     EXPECT_FALSE(game->isReconnect());
     const Lines first = linesFrom(0, senttest::kSendPrefix);
-    // The gate, the account check, then the loading screen's task list.
     ASSERT_EQ(3u, first.size());
-    EXPECT_EQ("send gamelogic.mission.getMission null", first[2]);
     EXPECT_EQ(R"(send gate.gateWay.queryEntry {"password":"s3cret-pw","userName":"ann"} flags 1)", first[0]);
     EXPECT_TRUE(has(first[1], R"(send connector.main.accountCheck {)")) << first[1];
-    EXPECT_TRUE(has(first[1], R"("password":"s3cret-pw","phoneType":0,"plat_id":2,"platform":"","reconnect":0,)"
+    EXPECT_TRUE(has(first[1], R"("password":"s3cret-pw","phoneType":0,"plat_id":2,"platform":"user","reconnect":0,)"
                               R"("token":"good-token","uid":"7","userName":"ann"})"))
         << first[1];
+    EXPECT_EQ("send gamelogic.help.list {}", first[2]) << "the support heroes, once the role is in";
     EXPECT_EQ("ann", engine::UserDefault::shared().getStringForKey("userName", ""));
     EXPECT_EQ("Ann", engine::UserDefault::shared().getStringForKey("roleName", ""));
     EXPECT_FALSE(has(engine::UserDefault::shared().getStringForKey("userPwd", ""), "s3cret-pw"));
@@ -149,7 +147,7 @@ TEST_F(LoginPeerTest, LoginKickAndReconnect) {
     EXPECT_TRUE(game->isReconnect());
     const Lines again = linesFrom(beforeOk, senttest::kSendPrefix);
     ASSERT_FALSE(again.empty());
-    EXPECT_TRUE(has(again[0], R"("password":"s3cret-pw","phoneType":0,"plat_id":2,"platform":"","reconnect":1,)"
+    EXPECT_TRUE(has(again[0], R"("password":"s3cret-pw","phoneType":0,"plat_id":2,"platform":"user","reconnect":1,)"
                               R"("token":"good-token","uid":"7","userName":"ann"})"))
         << again[0];
     // The server saw the reconnect; the game stays where it stood and asks
@@ -167,7 +165,6 @@ TEST_F(LoginPeerTest, LoginKickAndReconnect) {
     mgr->shutdown();
     peer.stop();
     kick->release();
-    facade->release();
 }
 
 // An account without a role: the check opens role creation, whose reply
@@ -181,13 +178,10 @@ TEST_F(LoginPeerTest, ANewAccountCreatesItsRole) {
     testsupport::ScopedFileFolders folders;
     qk::qkNetManager* mgr = qk::qkNetManager::shareNetManager();
     mgr->setWaitPeriod(20);
-    auto* facade = new kelvo::NetInGame();
     kelvo::GameSingleton::purgeGameSingleton();
     kelvo::GameSingleton* game = kelvo::GameSingleton::shareGameSingleton();
-    stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(facade));
-    stubs::setAnswer("PluginChannel::getIsUserLogined", 1LL);
-    stubs::setAnswer("PluginChannel::getUserId", "8");
-    stubs::setAnswer("PluginChannel::getToken", "good-token");
+    kelvo::NetInGame* facade = game->getNetInGame();
+    channeltest::logIn("8", "good-token");
     navtest::start({37});
     game->setGateServer("127.0.0.1", peer.gatePort());
 
@@ -207,7 +201,6 @@ TEST_F(LoginPeerTest, ANewAccountCreatesItsRole) {
 
     mgr->shutdown();
     peer.stop();
-    facade->release();
 }
 
 }  // namespace

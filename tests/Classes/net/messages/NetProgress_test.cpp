@@ -30,6 +30,7 @@
 #include "net/messages/NetOnActivityFlush.h"
 #include "net/messages/NetQuestionnaire.h"
 #include "net/messages/NetSignConfirm.h"
+#include "shell/GameSingleton.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -50,8 +51,7 @@ class TaskMessagesTest : public FacadeLinkTest {
 protected:
     void SetUp() override {
         FacadeLinkTest::SetUp();
-        table = qk::qkAVLTree::create();
-        table->retain();
+        table = kelvo::GameSingleton::shareGameSingleton()->getTaskTree();
         scene = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(scene);
         frame(0);
@@ -61,18 +61,14 @@ protected:
     }
     void TearDown() override {
         screen->release();
-        table->release();
         FacadeLinkTest::TearDown();
-    }
-    void answers() override {
-        stubs::setAnswer("GameSingleton::getTaskTree", static_cast<void*>(withTable ? table : nullptr));
     }
     // "id schedule name" of each task in table order.
     std::vector<std::string> tasks() const {
         std::vector<std::string> out;
         for (int p = table->getFirstProxyId(); p != -1; p = table->getNextProxyId(p)) {
             auto* t = static_cast<kelvo::TaskConfig*>(table->getObjectByProxyId(p));
-            out.push_back(std::to_string(t->id) + " " + std::to_string(t->schedule) + " " + t->name);
+            out.push_back(std::to_string(t->id) + " " + std::to_string(t->schedule) + " " + t->mission_name);
         }
         return out;
     }
@@ -83,13 +79,11 @@ protected:
     }
     void change(const std::string& body, const std::string& doneLine) {
         resetEffects();
-        answers();
         facade->setOnMissionDelegate(screen);
         push(c, "onMission", body, doneLine);
     }
 
-    qk::qkAVLTree* table = nullptr;
-    bool withTable = true;
+    qk::qkAVLTree* table = nullptr;  // the singleton's
     std::vector<std::string> listEffects{"TaskUiLayer::loadTaskList"};
     engine::Scene* scene = nullptr;
     TaskScreen* screen = nullptr;
@@ -101,23 +95,19 @@ TEST_F(TaskMessagesTest, TheListReplacesTheTableInItsOrder) {
     EXPECT_EQ((std::vector<std::string>{"12 1 Win", "3 4 Gather"}), tasks());
     auto* gather = static_cast<kelvo::TaskConfig*>(table->searchObject(std::string("3")));
     ASSERT_NE(nullptr, gather);
-    EXPECT_EQ(103, gather->missionId);
-    EXPECT_EQ(2, gather->missionType);
-    EXPECT_EQ(1, gather->viewType);
+    EXPECT_EQ(103, gather->mission_id);
+    EXPECT_EQ(2, gather->mission_type);
+    EXPECT_EQ(1, gather->view_type);
     EXPECT_EQ(5, gather->target);
     EXPECT_EQ("1|50", gather->reward);
-    EXPECT_EQ("50 gems", gather->rewardDescription);
-    EXPECT_EQ(0, gather->sortKey);
+    EXPECT_EQ("50 gems", gather->mission_reward_des);
+    EXPECT_EQ(0, gather->sort_key);
     list(R"({"missions":[]})");
     EXPECT_TRUE(tasks().empty()) << "an empty list empties the table";
     list("{\"missions\":[" + task(7, 0) + "]}");
     listEffects = {"Tip busy"};
     list(R"({"error":"busy","missions":[]})");
     EXPECT_EQ(std::vector<std::string>{"7 0 Win"}, tasks()) << "an error keeps the old table";
-    withTable = false;
-    listEffects = {};
-    list("{\"missions\":[" + task(8, 0) + "]}");
-    EXPECT_EQ(std::vector<std::string>{"7 0 Win"}, tasks()) << "no table: nothing stored, no screen call";
 }
 
 TEST_F(TaskMessagesTest, ChangesAddReplaceAndRemove) {

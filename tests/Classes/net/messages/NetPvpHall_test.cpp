@@ -31,22 +31,14 @@ class PvpHallTest : public FacadeLinkTest {
 protected:
     void SetUp() override {
         FacadeLinkTest::SetUp();
-        members = new kelvo::PVPRoomMember();
-        rooms = new kelvo::PVPRoomListData();
+        members = game()->getPVPRoomMember();
+        rooms = game()->getPVPRoomListData();
         for (auto* m :
              std::initializer_list<kelvo::NetFamily<>*>{rankList.get(), selfRank.get(), tips.get(), changeReward.get()})
             m->init();
         c = open();
     }
-    void TearDown() override {
-        members->release();
-        rooms->release();
-        FacadeLinkTest::TearDown();
-    }
     void answers() override {
-        stubs::setAnswer("GameSingleton::getPVPRoomMember", static_cast<void*>(withMembers ? members : nullptr));
-        stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(facade));
-        stubs::setAnswer("GameSingleton::getPVPRoomListData", static_cast<void*>(rooms));
         stubs::setAnswer("CFightMgr::GenerateMyFightInfo", 11LL);
         game()->setIsLandlord(place);
         if (inRoom) navtest::start({17, 44});
@@ -94,7 +86,6 @@ protected:
 
     kelvo::PVPRoomMember* members = nullptr;
     kelvo::PVPRoomListData* rooms = nullptr;
-    bool withMembers = true;
     bool inRoom = false;  // the waiting room on show, the hall behind it
     int place = 1;
     Held<kelvo::NetPvpRankList> rankList{new kelvo::NetPvpRankList()};

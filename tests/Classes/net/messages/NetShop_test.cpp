@@ -74,7 +74,12 @@ protected:
         stubs::setAnswer("EMONEYSHOP_GOODS::GetFinalPrice", 90LL);
         stubs::setAnswer("CEMoneyShopMgr::GetPromotionsGoodInfo 3", static_cast<void*>(&gemPromotion));
         stubs::setAnswer("CEMoneyShopMgr::GetPromotionsGoodInfo 4", static_cast<void*>(&coinPromotion));
-        stubs::setAnswer("GameSingleton::JudgeGuide", static_cast<long long>(guideDue));
+        // The singleton's own rules: past pass 16 a pending guide 14 or 6 is due.
+        game()->setCurPassId(20);
+        std::string pending;
+        for (int n = 1; n < guideDue; ++n) pending += "0:";
+        if (guideDue) pending += "1";
+        game()->setGuideStep(pending.c_str());
     }
     kelvo::EMONEYSHOP_GOODS gemGoods{5, 2};
     kelvo::EMONEYSHOP_GOODS coinGoods{6, 1};
@@ -240,7 +245,7 @@ TEST_F(ShopMessagesTest, LotteryRepliesReportGemDrawsAndTheGuide) {
          R"({"num":1,"type":0})",
          R"({"success":1})",
          {"event guide_lottery null", "buy 10001 1 30.00"}},
-        {"another guide", 13, 1, 1, 0, R"({"num":1,"type":1})", R"({"success":1})", {}},
+        {"another guide", 6, 1, 1, 0, R"({"num":1,"type":1})", R"({"success":1})", {}},
     };
     for (const Case& k : cases) {
         guideDue = k.guide;

@@ -24,6 +24,7 @@
 #include "support/EngineTest.h"
 #include "support/PomeloPeer.h"
 #include "support/TestSupport.h"
+#include "Classes/shell/SingletonHolders.h"
 
 namespace {
 
@@ -72,7 +73,8 @@ TEST_F(UpdatePeerTest, ACycleThenThePush) {
     testsupport::PomeloPeer& peer = *started;
     testsupport::ScopedFileFolders folders;
 
-    auto* facade = new kelvo::NetInGame();
+    kelvo::GameSingleton::purgeGameSingleton();  // no table answer counted yet
+    kelvo::NetInGame* facade = shelltest::game()->getNetInGame();
     kelvo::NetUpdate* update = nullptr;
     for (qk::qkNetRequestDelegate* m : facade->members())
         if (auto* found = dynamic_cast<kelvo::NetUpdate*>(m)) update = found;
@@ -82,12 +84,7 @@ TEST_F(UpdatePeerTest, ACycleThenThePush) {
     auto* account = new Asker("connector.main.accountCheck");
     auto* pusher = new Asker("connector.facade.answer");
     auto* onRefresh = new kelvo::NetOnRefreshStaticTable();
-    auto* storage = new kelvo::HeroStorageLib();
-    kelvo::MaterialData materials;
-    kelvo::GameSingleton::purgeGameSingleton();  // no table answer counted yet
-    stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(facade));
-    stubs::setAnswer("GameSingleton::getHeroStorageLib", static_cast<void*>(storage));
-    stubs::setAnswer("GameSingleton::getMaterialData", static_cast<void*>(&materials));
+    kelvo::HeroStorageLib* storage = shelltest::game()->getHeroStorageLib();
     qk::qkNetManager* mgr = qk::qkNetManager::shareNetManager();
     mgr->setWaitPeriod(20);
 
@@ -131,8 +128,7 @@ TEST_F(UpdatePeerTest, ACycleThenThePush) {
 
     mgr->shutdown();
     peer.stop();
-    for (engine::Object* o : std::vector<engine::Object*>{gate, account, pusher, onRefresh, storage, facade})
-        o->release();
+    for (engine::Object* o : std::vector<engine::Object*>{gate, account, pusher, onRefresh}) o->release();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "net/data/SkillTree.h"
 #include "net/messages/NetUpdate.h"
 #include "stubs/StubJournal.h"
+#include "Classes/shell/SingletonHolders.h"
 
 namespace {
 
@@ -39,9 +40,6 @@ protected:
         FacadeLinkTest::SetUp();
         navtest::start({17});  // a screen for the reconnect tip
         frame(0);
-        stubs::setAnswer("GameSingleton::getSkillData", static_cast<void*>(&skills));
-        stubs::setAnswer("GameSingleton::getSkillCost", static_cast<void*>(&costs));
-        stubs::setAnswer("GameSingleton::getMaterialData", static_cast<void*>(&materials));
         stubs::setAnswer("CGalleryMgr::GetDocVer", 7LL);
         stubs::setAnswer("CEMoneyShopMgr::GetDocVer", 8LL);
         stubs::setAnswer("SignMgr::getDocVer", 9LL);
@@ -62,7 +60,7 @@ protected:
     kelvo::skillTree tree;
     kelvo::skillData skills{&tree};
     kelvo::skillCost costs{&tree};
-    kelvo::MaterialData materials;
+    kelvo::MaterialData& materials = *shelltest::game()->getMaterialData();
     kelvo::checkVer versions;
 };
 

@@ -94,6 +94,25 @@ TEST_F(CredentialStoreTest, TamperedMovedOrMissingEntriesAreNoSecret) {
     EXPECT_FALSE(m_store.Put(nullptr, kPassword));
 }
 
+TEST_F(CredentialStoreTest, AnEntryThatDoesNotOpenGivesOneLineWithoutItsValue) {
+    testsupport::LogRecorder log;
+    const std::string plain = "plain-hunter2";
+    engine::UserDefault::shared().setStringForKey("userPwd", plain);
+    std::string out;
+    EXPECT_FALSE(m_store.Get("userPwd", out));
+    ASSERT_TRUE(m_store.Put("userPwd", kPassword));
+    std::remove(keyFile().c_str());  // another install's key
+    EXPECT_FALSE(m_store.Get("userPwd", out));
+    EXPECT_EQ(2, static_cast<int>(log.lines().size()));
+    for (const std::string& line : log.lines())
+        EXPECT_EQ("Credential store: userPwd cannot be opened, taken as none", line.substr(line.find("Credential")));
+    EXPECT_FALSE(log.contains(plain));
+    EXPECT_FALSE(log.contains(kPassword));
+    engine::UserDefault::shared().setStringForKey("userPwd", "");
+    EXPECT_FALSE(m_store.Get("userPwd", out));
+    EXPECT_EQ(2, static_cast<int>(log.lines().size())) << "nothing stored: no line";
+}
+
 TEST_F(CredentialStoreTest, EraseAndTheSharedSeam) {
     CredentialStore& shared = CredentialStore::Shared();
     ASSERT_TRUE(shared.Put("userPwd", kPassword));

@@ -15,6 +15,7 @@
 #include "Classes/shell/ShellTestSupport.h"
 #include "stubs/StubJournal.h"
 #include "support/TestSupport.h"
+#include "Classes/shell/SingletonHolders.h"
 
 // The VM finds this program's exports as those of a statically linked
 // library named "platbridgetest" once the activity loads it.
@@ -81,8 +82,7 @@ protected:
 
 TEST_F(PlatBridgeJvmTest, PlatformPluginRows) {
     PlatOpenFeedback();  // before login: no role data
-    kelvo::inGameData data;
-    stubs::setAnswer("GameSingleton::getinGameData", static_cast<void*>(&data));
+    kelvo::inGameData& data = *shelltest::game()->getinGameData();
     data.SetCharactarName("Ayla");
     PlatOpenFeedback();
     PlatOpenRate();

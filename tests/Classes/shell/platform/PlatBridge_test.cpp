@@ -12,6 +12,7 @@
 
 #include "Classes/shell/ShellTestSupport.h"
 #include "analytics/MobClickCpp.h"
+#include "channel/AgentManager.h"
 #include "engine/scene/Director.h"
 #include "shell/platform/PlatBridge.h"
 #include "stubs/StubJournal.h"
@@ -169,15 +170,20 @@ TEST_F(PlatBridgeTest, CashThatIsNotANumberReportsNothing) {
 }
 
 TEST_F(PlatBridgeTest, ChannelKitCalls) {
+    channelkit::KitHost::reset();
+    // Not initialised: the plug-ins are loaded; the kit's init report logs in.
     initLoginSDK();
-    stubs::setAnswer("PluginChannel::getIsAlreadyInit", 1LL);
+    EXPECT_EQ((Journal{"init ", "loadAllPlugins", "setActionListener"}), channelkit::KitHost::journal());
+    ASSERT_TRUE(channelkit::KitHost::fireActionResult(channelkit::kInitSuccess, ""));
+    // Initialised: straight to the login.
     initLoginSDK();
+    EXPECT_EQ((Journal{"init ", "loadAllPlugins", "setActionListener", "login", "login"}),
+              channelkit::KitHost::journal());
     Json::Value order;
     order["id"] = "7";
     SDKpay(order);
-    EXPECT_EQ((Journal{"PluginChannel::getIsAlreadyInit", "PluginChannel::loadPlugins",
-                       "PluginChannel::getIsAlreadyInit", "PluginChannel::login", "PluginChannel::pay {\"id\":\"7\"}"}),
-              stubs::journal());
+    EXPECT_EQ((Journal{"PluginChannel::pay {\"id\":\"7\"}"}), stubs::journal());
+    channelkit::KitHost::reset();
 }
 
 class ScopedZone {

@@ -55,7 +55,6 @@ protected:
         if (!m_context) return;
         navtest::start({17});
         stubs::resetJournal();
-        stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(m_facade));
         game()->setChosenServerKey("2");
         engine::UserDefault::shared().setStringForKey("serverKey", "2");
         fight()->OnReceiveUnFinPassIds(Json::Value(Json::arrayValue));
@@ -94,7 +93,7 @@ TEST_F(LoadingTest, DataBeforeTheFirstStepClimbsByFiveThenByOneAndJumpsOnReachin
     MainMenuLayer* layer = loading();
     ASSERT_NE(nullptr, layer);
     EXPECT_EQ("0", layer->GetShownNumber());
-    EXPECT_EQ(Lines{"send gamelogic.mission.getMission null"}, requests());
+    EXPECT_EQ(Lines{"send gamelogic.mission.getMission {}"}, requests());
     game()->setReceiveDataNum(2);
     layer->retain();
     Lines shown;
@@ -105,7 +104,7 @@ TEST_F(LoadingTest, DataBeforeTheFirstStepClimbsByFiveThenByOneAndJumpsOnReachin
     const Lines expected = {"1/",  "6/",  "11/", "16/", "21/", "26/", "31/", "36/", "41/", "46/", "51/", "56/",
                             "61/", "66/", "71/", "76/", "81/", "86/", "91/", "96/", "97/", "98/", "99/", "100/"};
     EXPECT_EQ(expected, shown) << "the first step finds the data, the jump comes with 100";
-    EXPECT_EQ((Lines{"send gamelogic.mission.getMission null", "NetGateMonster::request 10001, 0, 0"}), requests());
+    EXPECT_EQ((Lines{"send gamelogic.mission.getMission {}", "NetGateMonster::request 10001, 0, 0"}), requests());
     for (int i = 0; i < 10; ++i) frame();
     EXPECT_EQ(2u, requests().size()) << "the steps end with the jump";
     layer->release();
@@ -137,14 +136,13 @@ TEST_F(LoadingTest, WithoutDataItCreepsAboutOnceASecondAndWaitsAtHundredWithoutT
     for (int i = 0; i < 600; ++i) frame(0.1f);
     EXPECT_EQ("100/", layer->GetShownNumber());
     EXPECT_FALSE(layer->IsReady());
-    EXPECT_EQ(Lines{"send gamelogic.mission.getMission null"}, requests())
-        << "a minute at 100 without the data: no jump";
+    EXPECT_EQ(Lines{"send gamelogic.mission.getMission {}"}, requests()) << "a minute at 100 without the data: no jump";
     game()->setReceiveDataNum(1);
     frame();
     EXPECT_EQ(1u, requests().size()) << "one part is not enough";
     game()->setReceiveDataNum(2);
     frame();
-    EXPECT_EQ((Lines{"send gamelogic.mission.getMission null", "NetGateMonster::request 10001, 0, 0"}), requests());
+    EXPECT_EQ((Lines{"send gamelogic.mission.getMission {}", "NetGateMonster::request 10001, 0, 0"}), requests());
     layer->release();
 }
 
@@ -195,7 +193,6 @@ TEST_F(LoadingTest, ModesByPassGuideAndSavedFight) {
     for (const Case& c : cases) {
         navtest::start({17});
         stubs::resetJournal();
-        stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(m_facade));
         stubs::setAnswer("CFightMgr::GetUnFinGuidePassId", static_cast<long long>(c.unfinishedGuide));
         game()->setCurPassId(c.curPass);
         game()->setIsInNewMap(c.onGuideMap);
@@ -220,13 +217,6 @@ TEST_F(LoadingTest, ModesByPassGuideAndSavedFight) {
 
 TEST_F(LoadingTest, TheTableAndStorageRepliesLetItGoOn) {
     if (!m_context) return;
-    kelvo::skillTree tree;
-    kelvo::skillData skills{&tree};
-    kelvo::skillCost costs{&tree};
-    kelvo::MaterialData materials;
-    stubs::setAnswer("GameSingleton::getSkillData", static_cast<void*>(&skills));
-    stubs::setAnswer("GameSingleton::getSkillCost", static_cast<void*>(&costs));
-    stubs::setAnswer("GameSingleton::getMaterialData", static_cast<void*>(&materials));
     nettest::ServerConn link = openLink();
     qk::qkNetManager* net = qk::qkNetManager::shareNetManager();
     game()->setCurPassId(10000);
@@ -311,8 +301,10 @@ TEST_F(LoadingTest, AChangedServerForcesEveryTableAndSlowsTheSteps) {
     };
     for (const Case& c : cases) {
         navtest::start({17});
-        kelvo::MaterialData materials;
-        stubs::setAnswer("GameSingleton::getMaterialData", static_cast<void*>(&materials));
+        // A fresh singleton: its material library reads the cache afresh.
+        kelvo::GameSingleton::purgeGameSingleton();
+        m_facade = game()->getNetInGame();
+        game()->setChosenServerKey("2");
         game()->setCurPassId(10000);
         engine::UserDefault& defaults = engine::UserDefault::shared();
         defaults.setStringForKey("serverKey", c.saved);
@@ -326,7 +318,6 @@ TEST_F(LoadingTest, AChangedServerForcesEveryTableAndSlowsTheSteps) {
         game()->setReceiveDataNum(2);
         for (int i = 0; i < 20; ++i) frame();
         EXPECT_EQ(c.shownAfter20Frames, layer->GetShownNumber()) << c.name;
-        stubs::setAnswer("GameSingleton::getMaterialData", static_cast<void*>(nullptr));
     }
 }
 

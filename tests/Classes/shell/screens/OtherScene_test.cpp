@@ -82,7 +82,6 @@ protected:
         OtherLayer* hub = find<OtherLayer>(enter(3));
         EXPECT_NE(nullptr, hub);
         stubs::resetJournal();
-        stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(m_facade));
         return hub;
     }
     static Button button(const std::string& section) {

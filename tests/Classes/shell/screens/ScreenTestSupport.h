@@ -66,8 +66,8 @@ protected:
         stubs::resetJournal();
         kelvo::GameSingleton::purgeGameSingleton();
         qk::qkNetManager::purgeShareNetManager();
-        m_facade = new kelvo::NetInGame();
-        stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(m_facade));
+        // The singleton's own facade, on the fresh network manager.
+        m_facade = kelvo::GameSingleton::shareGameSingleton()->getNetInGame();
         kelvo::CUserSetting::Release();
     }
     void TearDown() override {
@@ -78,7 +78,7 @@ protected:
             kelvo::CUserSetting::Release();
             kelvo::GameSingleton::purgeGameSingleton();
             qk::qkNetManager::shareNetManager()->shutdown();
-            if (m_facade) m_facade->release();
+            m_facade = nullptr;
             qk::qkNetManager::purgeShareNetManager();
             m_server.reset();
             reload();

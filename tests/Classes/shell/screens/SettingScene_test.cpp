@@ -84,7 +84,6 @@ protected:
         navtest::start({17});
         step(0);
         stubs::resetJournal();
-        stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(m_facade));
     }
     void TearDown() override {
         if (m_context) qk::qkSound::reset();

@@ -23,28 +23,7 @@ class SampleObject : public engine::Object {};
 
 namespace {
 
-// Sets TZ for the life of the object and restores it afterwards.
-class ScopedZone {
-public:
-    explicit ScopedZone(const char* zone) {
-        const char* old = std::getenv("TZ");
-        m_had = old != nullptr;
-        if (old) m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedZone() {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
+using shelltest::ScopedZone;
 
 using Pieces = std::vector<std::string>;
 

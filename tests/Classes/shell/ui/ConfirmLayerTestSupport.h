@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/shell/NavigationTestSupport.h"
 #include "Classes/shell/ShellTestSupport.h"
 #include "Classes/shell/ui/BoxTestSupport.h"
 #include "Classes/shell/ui/LayerTestSupport.h"
@@ -149,6 +150,9 @@ protected:
         engine::AudioEngine::shared().clearJournal();
         return out;
     }
+    // Scene 37's own screen would start the resource check (a download
+    // thread) when a box's action reaches it.
+    navtest::StandIns<37> m_loginStandIn;
 };
 
 }  // namespace boxtest

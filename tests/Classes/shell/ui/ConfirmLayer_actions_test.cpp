@@ -88,7 +88,10 @@ protected:
         qk::qkNetManager::purgeShareNetManager();
         m_net = qk::qkNetManager::shareNetManager();
         m_net->setWaitPeriod(10);
-        m_facade = new kelvo::NetInGame();
+        m_facade = kelvo::GameSingleton::shareGameSingleton()->getNetInGame();
+        // The bar shows itself whenever it enters a scene as a top layer:
+        // here it is shown only by what an action does.
+        kelvo::UIMgr::GetInstance()->DelTopLayer(kelvo::GameSingleton::shareGameSingleton()->getPlayerInfo());
         m_link = nettest::openWorkingLink(*m_net, m_server);
         m_net->onLogined();
         runStable();
@@ -99,8 +102,11 @@ protected:
         if (m_context) {
             stubs::resetJournal();
             m_net->shutdown();
-            m_facade->release();
             qk::qkNetManager::purgeShareNetManager();
+            // The screens (a toolbar target observes the singleton's
+            // subjects) go before the singleton, as in the game.
+            kelvo::UIMgr::GetInstance()->SetCurrentSceneObject(nullptr);
+            engine::Director::getInstance()->purge();
             kelvo::GameSingleton::purgeGameSingleton();
             kelvo::CFightMgr::GetInstance()->SetFightMode(0);
             analytics::MobClickCpp::reset();
@@ -141,10 +147,6 @@ protected:
     }
     // The answers every row starts from, set again after a journal reset.
     void answers(const Row& row) {
-        stubs::setAnswer("GameSingleton::getNetInGame", static_cast<void*>(m_facade));
-        stubs::setAnswer("GameSingleton::getPlayerInfo", static_cast<void*>(&m_bar));
-        stubs::setAnswer("GameSingleton::getFriendLib", static_cast<void*>(&m_friends));
-        stubs::setAnswer("GameSingleton::getPhoneLocation", static_cast<void*>(m_where));
         kelvo::GameSingleton* game = kelvo::GameSingleton::shareGameSingleton();
         game->setGems(row.gems);
         game->SetConnectStatus(row.status);
@@ -185,9 +187,6 @@ protected:
     nettest::ServerConn m_link;
     qk::qkNetManager* m_net = nullptr;
     kelvo::NetInGame* m_facade = nullptr;
-    kelvo::PlayerInfo m_bar;
-    kelvo::FriendLib m_friends;
-    kelvo::CellPhoneLocation* m_where = nullptr;
 };
 
 // The lines a neighbour records, as opposed to what the test reads elsewhere.
@@ -202,12 +201,13 @@ bool isNeighbourCall(const std::string& line) {
 TEST_P(ActionTableTest, Click) {
     if (!m_context) return;
     const Row& row = GetParam();
-    auto* where = new kelvo::CellPhoneLocation();
-    where->autorelease();
+    kelvo::CellPhoneLocation* where = kelvo::GameSingleton::shareGameSingleton()->getPhoneLocation();
     where->setCoordinateText("31.2|121.5");
     where->setAreaText("Shanghai");
-    m_where = where;
     engine::Object* target = makeTarget(row.target);
+    // A toolbar target holds an arena tip the action may remove.
+    auto* toolbar = dynamic_cast<kelvo::ToolbarWithScene*>(target);
+    if (toolbar) toolbar->getArenaTipHolder()->addChild(engine::Node::create());
     ConfirmLayer* box = row.templateName[0]
                             ? kelvo::MsgBox(row.templateName, row.action, "main", "extra", row.param, target)
                             : kelvo::MsgBox(row.action, "main", "extra", row.param, target, true);
@@ -225,6 +225,7 @@ TEST_P(ActionTableTest, Click) {
     stubs::resetJournal();
     answers(row);
     const navtest::Shown before;
+    const int storageBefore = kelvo::GameSingleton::shareGameSingleton()->getStorageState();
 
     // What stands when the first neighbour is called.
     std::string atFirstCall;
@@ -233,6 +234,8 @@ TEST_P(ActionTableTest, Click) {
         atFirstCall = std::string(box->isOpened() ? "open" : "closed") + " after";
         for (const std::string& sound : sounds()) atFirstCall += " " + sound;
     });
+    kelvo::PlayerInfo* bar = kelvo::GameSingleton::shareGameSingleton()->getPlayerInfo();
+    bar->setOpacity(0);
     switch (row.button) {
     case Button::Ok: box->OnClickOK(nullptr); break;
     case Button::Cancel: box->OnClickCancel(nullptr); break;
@@ -241,6 +244,8 @@ TEST_P(ActionTableTest, Click) {
     stubs::setCallHook(nullptr);
 
     Lines effects = tiptest::shown();
+    if (bar->getOpacity() == 255) effects.push_back("bar shown");
+    if (toolbar && toolbar->getArenaTipHolder()->getChildrenCount() == 0) effects.push_back("arena tip removed");
     Lines sent;
     for (const std::string& line : stubs::journal())
         if (senttest::isSend(line))
@@ -261,6 +266,8 @@ TEST_P(ActionTableTest, Click) {
     for (const char* create :
          {"BuyEMoneyTableViewLayer::create", "BuyMoreConfirmLayer::create", "updateGameProcess::create"})
         layer(effects, create);
+    const int storage = kelvo::GameSingleton::shareGameSingleton()->getStorageState();
+    if (storage != storageBefore) effects.push_back("storage " + std::to_string(storage));
     const int footPrint = kelvo::CFightMgr::GetInstance()->GetGateFootPrint();
     if (footPrint != kFootPrint) effects.push_back("footprint " + std::to_string(footPrint));
     if (before.switched()) effects.push_back(navtest::where());
@@ -282,6 +289,13 @@ TEST_P(ActionTableTest, Click) {
 }
 
 // Lines the scene switch ends with: "at <scene>, <init>, 0 back <previous>".
+// A team guide confirmed: the guide layer pointed at the team slot (trigger
+// 8) and its arrow touched, at the storage state of the step.
+Lines guideAt(int storage) {
+    return {"GuideStepLayer::resetGuide", "GuideStepLayer::setGuideArea 8", "GuideStepLayer::TouchArrow",
+            "storage " + std::to_string(storage)};
+}
+
 const Row kRows[] = {
     {"a0_delete_friend", 0, Button::Ok, "", {"FriendLib::ReqFriendDelete 77"}, false, Target::None, 77},
     {"a1_refuse_all", 1, Button::Ok, "", {"FriendLib::ReqFriendRefuseAll"}},
@@ -447,31 +461,29 @@ const Row kRows[] = {
      "BagIsFull",
      {"DungeonInfoMgr::clearGateLayer", "DungeonInfoMgr::toWorldLayer", "CEMoneyShopMgr::SetBuyGoods 1",
       "layer BuyMoreConfirmLayer::create: waiting", "at 17, 0, 0 back 24"}},
-    {"a33_resolve", 33, Button::Third, "BagIsFull", {"DungeonInfoMgr::clearGateLayer", "at 28, 0, 0 back 24"}},
+    {"a33_resolve",
+     33,
+     Button::Third,
+     "BagIsFull",
+     {"DungeonInfoMgr::clearGateLayer", "storage 7", "at 28, 0, 0 back 24"}},
     {"a34_item_page",
      34,
      Button::Ok,
      "PhysicalIsNotEnough",
-     {"PlayerInfo::show", "DungeonInfoMgr::clearGateLayer", "at 12, 2, 0 back 17"}},
+     {"bar shown", "DungeonInfoMgr::clearGateLayer", "at 12, 2, 0 back 17"}},
     {"a34_material_bag",
      34,
      Button::Third,
      "PhysicalIsNotEnough",
-     {"PlayerInfo::show", "DungeonInfoMgr::clearGateLayer", "at 49, 0, 0 back 24"}},
-    {"a35_team", 35, Button::Ok, "TeamNoMember", {"PlayerInfo::show", "at 27, 0, 0 back 17"}},
+     {"bar shown", "DungeonInfoMgr::clearGateLayer", "storage 4", "at 49, 0, 0 back 24"}},
+    {"a35_team", 35, Button::Ok, "TeamNoMember", {"bar shown", "at 27, 0, 0 back 17"}},
     {"a36_enter", 36, Button::Ok, "TeamHasVacancy", {"SelectGateLayer::entryFight"}, false, Target::Gate},
     {"a36_other_target", 36, Button::Ok, "TeamHasVacancy", {}, false, Target::Other},
-    {"a36_team",
-     36,
-     Button::Cancel,
-     "TeamHasVacancy",
-     {"PlayerInfo::show", "at 27, 0, 0 back 17"},
-     false,
-     Target::Gate},
+    {"a36_team", 36, Button::Cancel, "TeamHasVacancy", {"bar shown", "at 27, 0, 0 back 17"}, false, Target::Gate},
     {"a37_arena", 37, Button::Ok, "TeamHasVacancy", {"at 46, 0, 0 back 17"}},
-    {"a37_team", 37, Button::Cancel, "TeamHasVacancy", {"PlayerInfo::show", "at 27, 0, 0 back 17"}},
+    {"a37_team", 37, Button::Cancel, "TeamHasVacancy", {"bar shown", "at 27, 0, 0 back 17"}},
     {"a38_boss", 38, Button::Ok, "TeamHasVacancy", {"WorldBossMgr::confirmRequestWorldBoss"}},
-    {"a38_team", 38, Button::Cancel, "TeamHasVacancy", {"PlayerInfo::show", "at 27, 0, 0 back 17"}},
+    {"a38_team", 38, Button::Cancel, "TeamHasVacancy", {"bar shown", "at 27, 0, 0 back 17"}},
     {"a39_advance",
      39,
      Button::Ok,
@@ -482,18 +494,12 @@ const Row kRows[] = {
     {"a39_no_target", 39, Button::Ok, "CostIsFullMsg", {}},
     {"a40_update", 40, Button::Ok, "needUpdateUI", {"layer updateGameProcess::create: open modal"}},
     {"a41_closes", 41, Button::Ok, "", {}},
-    {"a42_guide", 42, Button::Ok, "Guide_MsgTeamFirstTouch", {"GameSingleton::reloadConfirmGuide 20, 8"}},
-    {"a43_guide", 43, Button::Ok, "Guide_MsgTeamSecondTouch", {"GameSingleton::reloadConfirmGuide 1, 8"}},
+    {"a42_guide", 42, Button::Ok, "Guide_MsgTeamFirstTouch", guideAt(20)},
+    {"a43_guide", 43, Button::Ok, "Guide_MsgTeamSecondTouch", guideAt(1)},
     {"a44_closes", 44, Button::Ok, "", {}},
     {"a45_closes", 45, Button::Ok, "", {}},
     {"a46_closes", 46, Button::Ok, "", {}},
-    {"a47_arena_tip",
-     47,
-     Button::Ok,
-     "Guide_MsgArenaTouch",
-     {"ToolbarWithScene::removeArenaGuideTip"},
-     false,
-     Target::Toolbar},
+    {"a47_arena_tip", 47, Button::Ok, "Guide_MsgArenaTouch", {"arena tip removed"}, false, Target::Toolbar},
     {"a47_other_target", 47, Button::Ok, "Guide_MsgArenaTouch", {}, false, Target::Other},
     {"a48_arena", 48, Button::Ok, "", {"at 46, 0, 0 back 24"}},
     {"a49_location",
@@ -502,12 +508,12 @@ const Row kRows[] = {
      "RankPvP",
      {R"(request hall.hall.location {"areaInfo":"Shanghai","latitude":"31.2|121.5","type":2})"}},
     {"a50_promotions", 50, Button::Ok, "", {"CEMoneyShopMgr::ReqFlushPromotions"}},
-    {"a51_guide", 51, Button::Ok, "Guide_MsgTeamAttrUpgrade", {"GameSingleton::reloadConfirmGuide 23, 8"}},
+    {"a51_guide", 51, Button::Ok, "Guide_MsgTeamAttrUpgrade", guideAt(23)},
     {"a52_trial",
      52,
      Button::Ok,
      "Customize_Entry",
-     {"CustomizeChallengeMgr::entry", "GameSingleton::isFinishWhichGuide 16"}},
+     {"CustomizeChallengeMgr::entry", "GuideStepLayer::TouchArrow", "GuideStepLayer::hasSearchItem 16"}},
     {"a53_invited",
      53,
      Button::Ok,

@@ -1,0 +1,230 @@
+// World-boss, mail, friend and chat messages end to end against the pomelo
+// peer: a boss report made while the link is closed goes out after the
+// reconnection and its answer reaches the manager and the result layer; two
+// mail reads in flight each store their own mail; pushes reach their effects.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <json/value.h>
+
+#include "Classes/net/NetJson.h"
+#include "Classes/shell/NavigationTestSupport.h"
+#include "Classes/shell/ui/TipTestSupport.h"
+#include "net/NetFamily.h"
+#include "net/ReplyRead.h"
+#include "net/messages/NetFriendDelete.h"
+#include "net/messages/NetMessageRead.h"
+#include "net/messages/NetOnFriendUpdate.h"
+#include "net/messages/NetOnInvite.h"
+#include "net/messages/NetOnMessages.h"
+#include "net/messages/NetOnWorldMsg.h"
+#include "net/messages/NetSetRolePassWorld.h"
+#include "shell/GameSingleton.h"
+#include "shell/ui/UIMgr.h"
+#include "shop/ChatMgr.h"
+#include "shop/FriendLib.h"
+#include "shop/MailMgr.h"
+#include "stubs/StubJournal.h"
+#include "support/EngineTest.h"
+#include "support/PomeloPeer.h"
+#include "support/TestSupport.h"
+#include "world/FightBossResultLayer.h"
+
+namespace {
+
+using netjson::parse;
+
+// Sends a body to its route and keeps the reply.
+class Asker : public kelvo::NetFamily<> {
+public:
+    explicit Asker(const char* route)
+        : NetFamily(route, kelvo::NetReplyShape{kelvo::NetErrorPolicy::None, true, kelvo::NetSuccessTest::None,
+                                                "success", 21}) {}
+    bool request(const Json::Value& body) { return send(body); }
+    Json::Value last;
+
+protected:
+    void onSuccess(Json::Value& reply) override { last = reply; }
+};
+
+class SocialPeerTest : public enginetest::RunningSceneFixture {
+protected:
+    void SetUp() override {
+        RunningSceneFixture::SetUp();
+        qk::qkNetManager::purgeShareNetManager();
+        kelvo::GameSingleton::purgeGameSingleton();
+        kelvo::CMailMgr::GetInstance();
+        kelvo::ChatMgr::GetInstance();
+        navtest::start({17});
+        frame(0);
+    }
+    void TearDown() override {
+        qk::qkNetManager::shareNetManager()->shutdown();
+        for (engine::Object* o : objects) o->release();
+        qk::qkNetManager::purgeShareNetManager();
+        stubs::resetJournal();
+        kelvo::GameSingleton::purgeGameSingleton();
+        RunningSceneFixture::TearDown();
+    }
+    template <class T, class... Args>
+    T* make(Args... args) {
+        T* o = new T(args...);
+        objects.push_back(o);
+        return o;
+    }
+    bool pumpUntil(const std::function<bool()>& done) {
+        qk::qkNetManager* mgr = qk::qkNetManager::shareNetManager();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            mgr->dispatch();
+            frame(0);
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    bool journalHolds(const std::string& line) {
+        return pumpUntil([&] { return stubs::journalHas(line); });
+    }
+    void answers() { stubs::setAnswer("FightBossResultLayer::create", 1LL); }
+    // The game's lines in order, without the singleton's getters.
+    static std::vector<std::string> lines() {
+        std::vector<std::string> out;
+        for (const std::string& line : stubs::journal())
+            if (line.rfind("GameSingleton::get", 0) != 0) out.push_back(line);
+        return out;
+    }
+    bool resultLayerOpen() {
+        for (engine::Node* stage : tiptest::stageScenes()) {
+            std::vector<engine::Node*> all;
+            GetNodeAllChild(stage, all);
+            for (engine::Node* node : all)
+                if (auto* layer = dynamic_cast<kelvo::FightBossResultLayer*>(node))
+                    if (layer->isOpened()) return true;
+        }
+        return false;
+    }
+    // The gate query and the account check; the normal queue flows after.
+    void login(testsupport::PomeloPeer& peer, Asker* gate, Asker* account, bool first) {
+        qk::qkNetManager* mgr = qk::qkNetManager::shareNetManager();
+        if (first) {
+            mgr->reconnect("127.0.0.1", peer.gatePort(), true);
+            ASSERT_TRUE(gate->request(parse(R"({"userName":"u"})")));
+            ASSERT_TRUE(pumpUntil([&] { return !gate->last.isNull(); })) << peer.log();
+            host = kelvo::replyText(gate->last, "host");
+            port = kelvo::replyInt(gate->last, "port");
+        }
+        account->last = Json::Value();
+        mgr->reconnect(host, port, false);
+        ASSERT_TRUE(account->request(parse(R"({"uid":7,"token":"good-token","password":"pw"})")));
+        ASSERT_TRUE(pumpUntil([&] { return !account->last.isNull(); })) << peer.log();
+        ASSERT_EQ(kelvo::replyInt(account->last, "code", -1), 0) << peer.log();
+        mgr->onLogined();
+    }
+
+    std::vector<engine::Object*> objects;
+    std::string host;
+    int port = 0;
+    navtest::StandIns<17> m_standIn;
+    tiptest::TipStage m_tips;
+};
+
+TEST_F(SocialPeerTest, ReportsReadsDeletesAndPushes) {
+    testsupport::TempDir run;
+    std::unique_ptr<testsupport::PomeloPeer> started;
+    ASSERT_NO_FATAL_FAILURE(testsupport::launchPomeloPeer(run.path(), started));
+    if (IsSkipped()) return;
+    testsupport::PomeloPeer& peer = *started;
+
+    Asker* gate = make<Asker>("gate.gateWay.queryEntry");
+    Asker* account = make<Asker>("connector.main.accountCheck");
+    Asker* facade = make<Asker>("connector.facade.answer");
+    qk::qkNetManager* mgr = qk::qkNetManager::shareNetManager();
+    mgr->setWaitPeriod(20);
+    ASSERT_NO_FATAL_FAILURE(login(peer, gate, account, true));
+    // The connector learns of its back ends a moment after the peer is up:
+    // until then it answers their routes with an error. Each is asked until
+    // its handler answers, before the game's objects take the routes.
+    for (const auto& probe : {std::make_pair("passWorld.pass.setRolePassWorld", "role"),
+                              std::make_pair("gamelogic.friend.delete", "success")}) {
+        auto* asker = new Asker(probe.first);
+        bool answered = false;
+        for (int attempt = 0; attempt < 50 && !answered; ++attempt) {
+            asker->last = Json::Value();
+            ASSERT_TRUE(asker->request(parse("{}")));
+            ASSERT_TRUE(pumpUntil([&] { return !asker->last.isNull(); })) << probe.first << peer.log();
+            answered = asker->last.isMember(probe.second);
+        }
+        asker->release();
+        ASSERT_TRUE(answered) << probe.first << " never reached its handler" << peer.log();
+    }
+    auto* report = make<kelvo::NetSetRolePassWorld>();
+    auto* read = make<kelvo::NetMessageRead>();
+    auto* remove = make<kelvo::NetFriendDelete>();
+    make<kelvo::NetOnMessages>();
+    make<kelvo::NetOnWorldMsg>();
+    make<kelvo::NetOnInvite>();
+    make<kelvo::NetOnFriendUpdate>();
+
+    // 1. A damage report while the link is closed: queued, written after the
+    //    reconnection's account check, answered on the scene it was made on.
+    mgr->shutdown();
+    stubs::resetJournal();
+    answers();
+    report->ReportDamage(900);
+    ASSERT_NO_FATAL_FAILURE(login(peer, gate, account, false));
+    ASSERT_TRUE(journalHolds("FightBossResultLayer::create 900")) << peer.log();
+    EXPECT_EQ((std::vector<std::string>{"WorldBossMgr::OnRecevieMyInfo {\"damage\":900,\"give_up\":0}",
+                                        "WorldBossMgr::OnReceiveBossInfo {\"hp\":99100}",
+                                        "FightBossResultLayer::create 900"}),
+              lines());
+    EXPECT_TRUE(pumpUntil([&] { return resultLayerOpen(); }));
+
+    // 2. Two mail reads in flight; 3. a friend delete.
+    stubs::resetJournal();
+    answers();
+    read->request(4);
+    read->request(5);
+    ASSERT_TRUE(journalHolds("CMailMgr::UpdateMaiListInfo 5, true, false")) << peer.log();
+    remove->request(9);
+    ASSERT_TRUE(journalHolds("DungeonInfoMgr::delFriendInfo 9")) << peer.log();
+    EXPECT_EQ((std::vector<std::string>{
+                  "CMailMgr::AddMailDetailInfo 4, 1:5, first", "CMailMgr::UpdateMaiListInfo 4, true, true",
+                  "CMailMgr::AddMailDetailInfo 5, , second", "CMailMgr::UpdateMaiListInfo 5, true, false",
+                  "FriendLib::DeleteFriend 9", "FriendLib::SaveFriendTableViewPos", "DungeonInfoMgr::delFriendInfo 9"}),
+              lines());
+
+    // 4. Pushes through the connector's test handler.
+    const struct {
+        const char* route;
+        const char* body;
+        const char* effect;
+    } pushes[] = {
+        {"onMessages", R"([{"id":21,"read_flag":0,"message":"new"}])", "CMailMgr::UpdateSceneView"},
+        {"onWorldMsg", R"({"msg":"hi all","send_name":"Lu","send_id":31})", "ChatMgr::AddMsg Lu, hi all, 31, 0"},
+        {"onInvite", R"({"id":70,"user_id":12,"userName":"F","user_level":2,"icon_id":1})",
+         "FriendLib::addFriendRequest 70 2 1 12 0 off F []"},
+        {"onFriendUpdate", R"({"user_id":9,"online":1})", "FriendLib::FetchFriendInfo 9"},
+    };
+    for (const auto& push : pushes) {
+        SCOPED_TRACE(push.route);
+        stubs::resetJournal();
+        answers();
+        Json::Value body(Json::objectValue);
+        body["push"] = push.route;
+        body["pushBody"] = parse(push.body);
+        ASSERT_TRUE(facade->request(body));
+        EXPECT_TRUE(journalHolds(push.effect)) << peer.log();
+    }
+    mgr->shutdown();
+    peer.stop();
+}
+
+}  // namespace

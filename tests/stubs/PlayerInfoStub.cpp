@@ -1,8 +1,0 @@
-#include "shell/ui/PlayerInfo.h"
-#include "stubs/StubJournal.h"
-
-namespace kelvo {
-
-void PlayerInfo::UpdateNum() { stubs::record("PlayerInfo::UpdateNum"); }
-
-}  // namespace kelvo
