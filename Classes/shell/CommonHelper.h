@@ -93,10 +93,14 @@ engine::Point ConvertTouchToLayout(const engine::Point& point);
 void AddScaleChild(engine::Node* node, const char* layout);
 
 // ---- team checks (main toolbar) ----
+// Stored cards with a slot, plus 1 for a placed support hero.
+int getInTeamNum();
 // No hero card in the fight team and no support hero placed.
 bool isNoneTeam();
 // Fewer than four in the fight team.
 bool isTeamHasVacancy();
+// Stored heroes without a slot plus the support heroes not placed.
+int herosCanIntoTeamNum();
 // A stored hero or a support hero could join the fight team.
 bool isHaveHerosCanIntoTeam();
 

@@ -198,7 +198,9 @@ TEST_F(RoleTest, MissingKeysAndWrongKinds) {
         EXPECT_EQ(0, game()->getUserLevel());
         EXPECT_EQ(c.gates, freeGates());
         EXPECT_EQ(c.paid, game()->IsPaid());
-        if (!c.calls.empty()) EXPECT_EQ(c.calls, stubs::journal());
+        if (!c.calls.empty()) {
+            EXPECT_EQ(c.calls, stubs::journal());
+        }
     }
 }
 

@@ -10,12 +10,15 @@
 #include "Classes/formulas/FormulaTestSupport.h"
 #include "Classes/shell/NavigationTestSupport.h"
 #include "Classes/shell/ShellTestSupport.h"
+#include "Classes/shell/SingletonHolders.h"
+#include "Classes/shell/ui/BoxTestSupport.h"
 #include "Classes/shell/ui/LayerTestSupport.h"
 #include "engine/input/MenuItem.h"
 #include "engine/scene/Director.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/services/FileUtils.h"
 #include "qkCore/actor/ActorTestSupport.h"
+#include "net/data/HeroStorageLib.h"
 #include "shell/GameSingleton.h"
 #include "shell/text/IniMgr.h"
 #include "shell/ui/QMyMenu.h"
@@ -200,6 +203,48 @@ TEST_F(ToolbarTest, Presses) {
     press(0);
     EXPECT_EQ("at 17, 0, 0 back -", navtest::where());
     EXPECT_TRUE(game()->getIsWorldReceiveSupportBag() == false);
+}
+
+TEST_F(ToolbarTest, TheArenaAsksForATeamFirst) {
+    if (!m_context) return;
+    navtest::StandIns<46> arenaScreen;
+    const struct {
+        const char* name;
+        std::vector<int> slots;  // one stored card per entry, its slot
+        const char* box;         // template and action, or "" for the arena
+    } rows[] = {
+        {"no team", {0, 0}, "TeamNoMember, 35"},
+        {"a gap and a hero to fill it", {1, 0}, "TeamHasVacancy, 37"},
+        {"a gap and nobody to fill it", {1, 2}, ""},
+        {"a full team", {1, 2, 3, 4, 0}, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        kelvo::HeroStorageLib& storage = shelltest::freshHeroStorageLib();
+        int id = 0;
+        for (int slot : row.slots) {
+            kelvo::BagDB* card = kelvo::BagDB::create();
+            card->id = ++id;
+            card->hero_id = 200 + id;
+            card->slot_id = slot;
+            storage.setHeroInStorage(std::to_string(id).c_str(), card);
+        }
+        ToolbarWithScene* bar = onStage();
+        bar->selectHandle(static_cast<engine::MenuItem*>(bar->GetMenu()->getChildren()->objectAtIndex(5)));
+        const std::vector<std::string> boxes = boxtest::boxes();
+        if (row.box[0]) {
+            ASSERT_EQ(1u, boxes.size());
+            EXPECT_EQ(0u, boxes[0].rfind(row.box, 0)) << boxes[0];
+            EXPECT_TRUE(navtest::entered().empty());
+        } else {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ("at 46, 0, 0 back 17", navtest::where()) << "the stack reset under the arena";
+        }
+        boxtest::closeAll();
+        bar->removeFromParent();
+        step(0);
+        kelvo::UIMgr::GetInstance()->ResetSceneStack();
+    }
 }
 
 TEST_F(ToolbarTest, TheArenaBoxLivesWithTheToolbar) {
