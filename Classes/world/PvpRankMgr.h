@@ -41,6 +41,10 @@ public:
     void s2c_tips(const Json::Value& tips);
     // The position reply of a qualifying match.
     void s2c_match(const Json::Value& match);
+    // A qualifying rival was found: the standing so far becomes the previous
+    // one, then the match push itself.
+    void setPreRankInfo();
+    void s2c_start(const Json::Value& match);
     // ---- player bar ----
     PvpRankInfo getRankInfo();
     // The medal picture of a rank and its points.

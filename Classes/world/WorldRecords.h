@@ -3,13 +3,47 @@
 // remembered map positions. Each grows with the screen that fills it.
 #pragma once
 
+#include <string>
+
 #include "engine/base/Geometry.h"
 #include "engine/base/Object.h"
 #include "world/CellPhoneLocation.h"
 
+namespace qk {
+class qkAVLTree;
+}
+
 namespace kelvo {
 
-class EnemyInfo : public engine::Object {};
+// The rival of a relaxed or qualifying match, as the match push describes
+// it: heroes by the decimal slot id.
+class EnemyInfo : public engine::Object {
+public:
+    EnemyInfo();
+    ~EnemyInfo() override;
+    EnemyInfo(const EnemyInfo&) = delete;
+    EnemyInfo& operator=(const EnemyInfo&) = delete;
+
+    void setLat(const std::string& text) { m_lat = text; }
+    void setAreaInfo(const std::string& text) { m_areaInfo = text; }
+    void setEnemyName(const std::string& text) { m_enemyName = text; }
+    void setEnemyLevel(const std::string& text) { m_enemyLevel = text; }
+    const std::string& getLat() const { return m_lat; }
+    const std::string& getAreaInfo() const { return m_areaInfo; }
+    const std::string& getEnemyName() const { return m_enemyName; }
+    const std::string& getEnemyLevel() const { return m_enemyLevel; }
+
+    virtual qk::qkAVLTree* getEnemyTree() { return m_enemyTree; }
+    // Retains the new tree and releases the old one.
+    virtual void setEnemyTree(qk::qkAVLTree* tree);
+
+private:
+    qk::qkAVLTree* m_enemyTree;
+    std::string m_lat;
+    std::string m_areaInfo;
+    std::string m_enemyName;
+    std::string m_enemyLevel;
+};
 
 class AreaPosRecord : public engine::Object {
 public:

@@ -35,4 +35,8 @@ void CombatReportMgr::setEnemyVictory(int wins, int currentWins) {
 
 void PvpRankMgr::s2c_match(const Json::Value& match) { stubs::record("PvpRankMgr::s2c_match", stubs::jsonText(match)); }
 
+void PvpRankMgr::setPreRankInfo() { stubs::record("PvpRankMgr::setPreRankInfo"); }
+
+void PvpRankMgr::s2c_start(const Json::Value& match) { stubs::record("PvpRankMgr::s2c_start", stubs::jsonText(match)); }
+
 }  // namespace kelvo

@@ -8,6 +8,8 @@
 
 namespace kelvo {
 
+class EnemyInfo;
+
 class NetPvpMatchEnemy : public engine::Object, public qk::qkNetRequestDelegate {
 public:
     static constexpr const char* kRoute = "onPVPMatchEnemy";
@@ -19,11 +21,16 @@ public:
     void setPvpRelaxDelegate(readyToRelaxPvp* delegate);
     // The delegate while its screen is on stage, else null (logged).
     readyToRelaxPvp* getPvpRelaxDelegate() const;
-    // The base handler, then the wait is over; the reply handling lands with
-    // the message itself.
+    // An error is a tip. Otherwise the qualifying manager hears of a
+    // qualifying match, the rival record is filled and the waiting screen
+    // told; the wait is then over.
     void netReceiveHandle(Json::Value& message) override;
+    // Heroes read from one push at most; a line-up has far fewer.
+    static constexpr int kMaxHeroes = 20;
 
 private:
+    static void fillRival(EnemyInfo& rival, const Json::Value& message);
+
     NetDelegateSlot<readyToRelaxPvp> m_relax;
 };
 

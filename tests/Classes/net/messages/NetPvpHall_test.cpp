@@ -15,6 +15,7 @@
 #include "engine/scene/Director.h"
 #include "engine/services/UserDefault.h"
 #include "net/PvpRelaxDelegates.h"
+#include "net/data/HeroStorageLib.h"
 #include "net/data/PvpRoomData.h"
 #include "net/messages/NetPVPRoomInfoChange.h"
 #include "net/messages/NetPvpChangeReward.h"
@@ -22,6 +23,7 @@
 #include "net/messages/NetPvpScoreTips.h"
 #include "net/messages/NetPvpSelfRank.h"
 #include "support/TestSupport.h"
+#include "world/WorldRecords.h"
 
 namespace {
 
@@ -379,3 +381,79 @@ TEST_F(PvpHallTest, PositionReplies) {
 }
 
 }  // namespace
+
+struct MatchScreen : engine::Node, kelvo::readyToRelaxPvp {
+    void entryToReady() override { stubs::record("entryToReady"); }
+};
+
+// "name level lat area: slot hero element level skill, ..." of the rival.
+std::string rival() {
+    kelvo::EnemyInfo* enemy = kelvo::GameSingleton::shareGameSingleton()->getEnemyInfo();
+    std::string out =
+        enemy->getEnemyName() + " " + enemy->getEnemyLevel() + " " + enemy->getLat() + " " + enemy->getAreaInfo() + ":";
+    qk::qkAVLTree* tree = enemy->getEnemyTree();
+    for (int p = tree->getFirstProxyId(); p != -1; p = tree->getNextProxyId(p)) {
+        auto* card = static_cast<kelvo::BagDB*>(tree->getObjectByProxyId(p));
+        out += " " + std::to_string(card->slot_id) + " " + std::to_string(card->hero_id) + " " +
+               std::to_string(card->heroDB.id) + "/" + std::to_string(card->heroDB.element_type) + " " +
+               std::to_string(card->level) + " " + std::to_string(card->active_skill_level) + ",";
+    }
+    return out;
+}
+
+TEST_F(PvpHallTest, AMatchedRivalFillsTheRecordAndWakesTheWaitingScreen) {
+    auto* screen = new MatchScreen();
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene);
+    frame(0);
+    scene->addChild(screen);
+    screen->release();
+    const std::string heroes =
+        R"("hero":[{"hero_id":201,"slot_id":1,"level":9,"active_skill_level":2,"element_type":3},)"
+        R"({"hero_id":202,"slot_id":2,"level":5},{"hero_id":203,"slot_id":1,"level":7}])";
+    const struct {
+        const char* name;
+        std::string body;
+        bool waiting;
+        std::vector<std::string> effects;
+        std::vector<std::string> analytics;
+        std::string rival;
+    } cases[] = {
+        {"relaxed",
+         R"({"type":1,"enemyName":"Rin","latitudeMatch":"1.5|2.5","areaInfoMatch":"Hill","race":{"level":31},)" +
+             heroes + "}",
+         true,
+         {"entryToReady"},
+         {"event pvp_aimlessly null"},
+         "Rin 31 1.5|2.5 Hill: 1 203 203/0 7 0, 2 202 202/0 5 0,"},
+        {"qualifying, nobody waiting",
+         R"({"type":2,"enemyName":"Kai","race":{"level":"x"},"hero":[{"hero_id":201,"slot_id":3,"element_type":3}]})",
+         false,
+         {"PvpRankMgr::setPreRankInfo",
+          R"(PvpRankMgr::s2c_start {"enemyName":"Kai","hero":[{"element_type":3,"hero_id":201,"slot_id":3}],)"
+          R"("race":{"level":"x"},"type":2})"},
+         {"eventWithAttributesString pvp_king_wait  0", "event pvp_king null"},
+         "Kai 0  : 3 201 201/3 0 0,"},
+        {"refused", R"({"type":1,"error":"%s gone","enemyName":"Zed"})", true, {"Tip %s gone"}, {}, ""},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        resetEffects();
+        analytics::MobClickCpp::reset();
+        kelvo::EnemyInfo* enemy = game()->getEnemyInfo();
+        enemy->setEnemyName("-");
+        enemy->getEnemyTree()->clear();
+        if (k.waiting) facade->setPvpRelaxDelegate(screen);
+        pushUntil(c, "onPVPMatchEnemy", k.body, [&] {
+            return effects().size() >= k.effects.size() &&
+                   analytics::MobClickCpp::journal().size() >= k.analytics.size();
+        });
+        EXPECT_EQ(k.effects, effects());
+        EXPECT_EQ(k.analytics, analytics::MobClickCpp::journal());
+        if (!k.rival.empty()) {
+            EXPECT_EQ(k.rival, rival());
+        } else {
+            EXPECT_EQ("-", enemy->getEnemyName()) << "an error changes nothing";
+        }
+    }
+}
