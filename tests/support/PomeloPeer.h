@@ -94,8 +94,8 @@ public:
         std::string ports = "{\"master\":" + std::to_string(freePort()) + ",\"gate\":" + std::to_string(m_gate) +
                             ",\"connector\":" + std::to_string(m_connector) + ",\"rpc\":[" +
                             std::to_string(freePort()) + "," + std::to_string(freePort()) + "," +
-                            std::to_string(freePort()) + "," + std::to_string(freePort()) +
-                            "],\"heartbeat\":1,\"compressAbove\":4096}";
+                            std::to_string(freePort()) + "," + std::to_string(freePort()) + "," +
+                            std::to_string(freePort()) + "],\"heartbeat\":1,\"compressAbove\":4096}";
         std::string prepare = shellQuote(node) + " " + shellQuote(peers + "/start.js") + " " + shellQuote(runDir) +
                               " " + shellQuote(ports);
         if (std::system(prepare.c_str()) != 0) return;

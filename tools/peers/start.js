@@ -1,6 +1,6 @@
 // Prepares a run folder of the test peer: a copy of app/ with the servers,
 // the master and the admin token written for the given loopback ports.
-//   node start.js RUN_DIR '{"master":P,"gate":P,"connector":P,"rpc":[P,P,P,P],"heartbeat":S}'
+//   node start.js RUN_DIR '{"master":P,"gate":P,"connector":P,"rpc":[P,P,P,P,P],"heartbeat":S}'
 'use strict';
 var fs = require('fs');
 var path = require('path');
@@ -22,7 +22,7 @@ function write(dir, name, value) {
 
 var runDir = process.argv[2];
 var ports = JSON.parse(process.argv[3]);
-if (!runDir || !ports.master || !ports.gate || !ports.connector || !ports.rpc || ports.rpc.length < 4) {
+if (!runDir || !ports.master || !ports.gate || !ports.connector || !ports.rpc || ports.rpc.length < 5) {
     console.error('usage: node start.js RUN_DIR PORTS_JSON');
     process.exit(2);
 }
@@ -34,14 +34,15 @@ var env = {
     connector: [{ id: 'connector-server-1', host: host, port: ports.rpc[1], clientHost: host,
                   clientPort: ports.connector, frontend: true }],
     gamelogic: [{ id: 'gamelogic-server-1', host: host, port: ports.rpc[2] }],
-    passWorld: [{ id: 'passWorld-server-1', host: host, port: ports.rpc[3] }]
+    passWorld: [{ id: 'passWorld-server-1', host: host, port: ports.rpc[3] }],
+    hall: [{ id: 'hall-server-1', host: host, port: ports.rpc[4] }]
 };
 write(runDir, 'servers.json', { development: env, production: env });
 var master = { id: 'master-server-1', host: host, port: ports.master };
 write(runDir, 'master.json', { development: master, production: master });
 // The admin token is made per run; nothing outside the run knows it.
 var token = crypto.randomBytes(24).toString('hex');
-write(runDir, 'adminServer.json', ['connector', 'gate', 'gamelogic', 'passWorld'].map(function (t) {
+write(runDir, 'adminServer.json', ['connector', 'gate', 'gamelogic', 'passWorld', 'hall'].map(function (t) {
     return { type: t, token: token };
 }));
 write(runDir, 'adminUser.json', []);

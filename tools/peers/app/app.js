@@ -1,4 +1,4 @@
-// The test peer: a gate, a connector, a gamelogic and a passWorld server of
+// The test peer: a gate, a connector, a gamelogic, a passWorld and a hall server of
 // the pomelo framework, on loopback only. Run from a folder prepared by start.js.
 'use strict';
 require('./shim');

@@ -27,6 +27,7 @@
 #include "shell/text/StringMgr.h"
 #include "shell/ui/ConfirmLayer.h"
 #include "stubs/StubJournal.h"
+#include "Classes/net/messages/PeerLink.h"
 #include "support/EngineTest.h"
 #include "support/PomeloPeer.h"
 #include "support/TestSupport.h"
@@ -34,19 +35,8 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// Sends a body to its route; the reply only runs the base handler.
-class Asker : public kelvo::NetFamily<> {
-public:
-    explicit Asker(const char* route)
-        : NetFamily(route, kelvo::NetReplyShape{kelvo::NetErrorPolicy::None, true, kelvo::NetSuccessTest::None,
-                                                "success", 21}) {}
-    bool request() { return send(Json::Value(Json::objectValue)); }
-};
-
-bool pumpUntil(const std::function<bool()>& done) {
-    return nettest::pumpUntil(*qk::qkNetManager::shareNetManager(), done, 10000);
-}
+using peerlink::Asker;
+using peerlink::pumpUntil;
 
 // The journal lines from the index on that begin with the prefix.
 Lines linesFrom(size_t index, const std::string& prefix) {

@@ -15,6 +15,7 @@
 #include <json/value.h>
 
 #include "Classes/net/NetJson.h"
+#include "Classes/net/messages/PeerLink.h"
 #include "Classes/shell/NavigationTestSupport.h"
 #include "Classes/shell/ui/TipTestSupport.h"
 #include "net/NetFamily.h"
@@ -39,59 +40,14 @@
 
 namespace {
 
-using netjson::parse;
-
-// Sends a body to its route and keeps the reply.
-class Asker : public kelvo::NetFamily<> {
-public:
-    explicit Asker(const char* route)
-        : NetFamily(route, kelvo::NetReplyShape{kelvo::NetErrorPolicy::None, true, kelvo::NetSuccessTest::None,
-                                                "success", 21}) {}
-    bool request(const Json::Value& body) { return send(body); }
-    Json::Value last;
-
-protected:
-    void onSuccess(Json::Value& reply) override { last = reply; }
-};
-
-class SocialPeerTest : public enginetest::RunningSceneFixture {
+class SocialPeerTest : public peerlink::PeerLinkTest {
 protected:
     void SetUp() override {
-        RunningSceneFixture::SetUp();
-        qk::qkNetManager::purgeShareNetManager();
-        kelvo::GameSingleton::purgeGameSingleton();
+        PeerLinkTest::SetUp();
         kelvo::CMailMgr::GetInstance();
         kelvo::ChatMgr::GetInstance();
         navtest::start({17});
         frame(0);
-    }
-    void TearDown() override {
-        qk::qkNetManager::shareNetManager()->shutdown();
-        for (engine::Object* o : objects) o->release();
-        qk::qkNetManager::purgeShareNetManager();
-        stubs::resetJournal();
-        kelvo::GameSingleton::purgeGameSingleton();
-        RunningSceneFixture::TearDown();
-    }
-    template <class T, class... Args>
-    T* make(Args... args) {
-        T* o = new T(args...);
-        objects.push_back(o);
-        return o;
-    }
-    bool pumpUntil(const std::function<bool()>& done) {
-        qk::qkNetManager* mgr = qk::qkNetManager::shareNetManager();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < end) {
-            mgr->dispatch();
-            frame(0);
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    }
-    bool journalHolds(const std::string& line) {
-        return pumpUntil([&] { return stubs::journalHas(line); });
     }
     void answers() { stubs::setAnswer("FightBossResultLayer::create", 1LL); }
     // The game's lines in order, without the singleton's getters.
@@ -111,27 +67,6 @@ protected:
         }
         return false;
     }
-    // The gate query and the account check; the normal queue flows after.
-    void login(testsupport::PomeloPeer& peer, Asker* gate, Asker* account, bool first) {
-        qk::qkNetManager* mgr = qk::qkNetManager::shareNetManager();
-        if (first) {
-            mgr->reconnect("127.0.0.1", peer.gatePort(), true);
-            ASSERT_TRUE(gate->request(parse(R"({"userName":"u"})")));
-            ASSERT_TRUE(pumpUntil([&] { return !gate->last.isNull(); })) << peer.log();
-            host = kelvo::replyText(gate->last, "host");
-            port = kelvo::replyInt(gate->last, "port");
-        }
-        account->last = Json::Value();
-        mgr->reconnect(host, port, false);
-        ASSERT_TRUE(account->request(parse(R"({"uid":7,"token":"good-token","password":"pw"})")));
-        ASSERT_TRUE(pumpUntil([&] { return !account->last.isNull(); })) << peer.log();
-        ASSERT_EQ(kelvo::replyInt(account->last, "code", -1), 0) << peer.log();
-        mgr->onLogined();
-    }
-
-    std::vector<engine::Object*> objects;
-    std::string host;
-    int port = 0;
     navtest::StandIns<17> m_standIn;
     tiptest::TipStage m_tips;
 };
@@ -143,28 +78,14 @@ TEST_F(SocialPeerTest, ReportsReadsDeletesAndPushes) {
     if (IsSkipped()) return;
     testsupport::PomeloPeer& peer = *started;
 
-    Asker* gate = make<Asker>("gate.gateWay.queryEntry");
-    Asker* account = make<Asker>("connector.main.accountCheck");
-    Asker* facade = make<Asker>("connector.facade.answer");
+    auto* gate = make<peerlink::Asker>("gate.gateWay.queryEntry");
+    auto* account = make<peerlink::Asker>("connector.main.accountCheck");
+    auto* facade = make<peerlink::Asker>("connector.facade.answer");
     qk::qkNetManager* mgr = qk::qkNetManager::shareNetManager();
     mgr->setWaitPeriod(20);
     ASSERT_NO_FATAL_FAILURE(login(peer, gate, account, true));
-    // The connector learns of its back ends a moment after the peer is up:
-    // until then it answers their routes with an error. Each is asked until
-    // its handler answers, before the game's objects take the routes.
-    for (const auto& probe : {std::make_pair("passWorld.pass.setRolePassWorld", "role"),
-                              std::make_pair("gamelogic.friend.delete", "success")}) {
-        auto* asker = new Asker(probe.first);
-        bool answered = false;
-        for (int attempt = 0; attempt < 50 && !answered; ++attempt) {
-            asker->last = Json::Value();
-            ASSERT_TRUE(asker->request(parse("{}")));
-            ASSERT_TRUE(pumpUntil([&] { return !asker->last.isNull(); })) << probe.first << peer.log();
-            answered = asker->last.isMember(probe.second);
-        }
-        asker->release();
-        ASSERT_TRUE(answered) << probe.first << " never reached its handler" << peer.log();
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        warmUp(peer, {{"passWorld.pass.setRolePassWorld", "role"}, {"gamelogic.friend.delete", "success"}}));
     auto* report = make<kelvo::NetSetRolePassWorld>();
     auto* read = make<kelvo::NetMessageRead>();
     auto* remove = make<kelvo::NetFriendDelete>();
@@ -217,10 +138,7 @@ TEST_F(SocialPeerTest, ReportsReadsDeletesAndPushes) {
         SCOPED_TRACE(push.route);
         stubs::resetJournal();
         answers();
-        Json::Value body(Json::objectValue);
-        body["push"] = push.route;
-        body["pushBody"] = parse(push.body);
-        ASSERT_TRUE(facade->request(body));
+        pushThroughTheConnector(facade, push.route, push.body);
         EXPECT_TRUE(journalHolds(push.effect)) << peer.log();
     }
     mgr->shutdown();

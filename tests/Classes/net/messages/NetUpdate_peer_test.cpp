@@ -11,6 +11,7 @@
 #include <json/value.h>
 
 #include "Classes/net/NetJson.h"
+#include "Classes/net/messages/PeerLink.h"
 #include "io/qkDocument.h"
 #include "net/NetFamily.h"
 #include "net/NetInGame.h"
@@ -28,27 +29,9 @@
 
 namespace {
 
-using kelvo::NetErrorPolicy;
-using kelvo::NetReplyShape;
-using kelvo::NetSuccessTest;
 using netjson::parse;
-
-// Sends a body to its route and keeps the last reply.
-class Asker : public kelvo::NetFamily<> {
-public:
-    explicit Asker(const char* route)
-        : NetFamily(route, NetReplyShape{NetErrorPolicy::None, true, NetSuccessTest::None, "success", 21}) {}
-    bool request(const Json::Value& body) { return send(body); }
-    Json::Value last;
-
-protected:
-    void onSuccess(Json::Value& reply) override { last = reply; }
-};
-
-// Dispatches until done holds (10 s at most).
-bool pumpUntil(const std::function<bool()>& done) {
-    return nettest::pumpUntil(*qk::qkNetManager::shareNetManager(), done, 10000);
-}
+using peerlink::Asker;
+using peerlink::pumpUntil;
 
 class UpdatePeerTest : public enginetest::EngineFixture {
 protected:
@@ -88,14 +71,8 @@ TEST_F(UpdatePeerTest, ACycleThenThePush) {
     qk::qkNetManager* mgr = qk::qkNetManager::shareNetManager();
     mgr->setWaitPeriod(20);
 
-    mgr->reconnect("127.0.0.1", peer.gatePort(), true);
-    ASSERT_TRUE(gate->request(parse(R"({"userName":"u"})")));
-    ASSERT_TRUE(pumpUntil([&] { return !gate->last.isNull(); })) << peer.log();
-    mgr->reconnect(kelvo::replyText(gate->last, "host"), kelvo::replyInt(gate->last, "port"), false);
-    ASSERT_TRUE(account->request(parse(R"({"uid":7,"token":"good-token","password":"pw"})")));
-    ASSERT_TRUE(pumpUntil([&] { return !account->last.isNull(); })) << peer.log();
-    ASSERT_EQ(kelvo::replyInt(account->last, "code", -1), 0) << peer.log();
-    mgr->onLogined();
+    peerlink::GameServer server;
+    ASSERT_NO_FATAL_FAILURE(peerlink::logIn(peer, gate, account, true, server));
 
     kelvo::checkVer versions;
     versions.m_sceneVer = 1;
