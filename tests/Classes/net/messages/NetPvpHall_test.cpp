@@ -18,6 +18,7 @@
 #include "net/data/HeroStorageLib.h"
 #include "net/data/PvpRoomData.h"
 #include "net/messages/NetPVPRoomInfoChange.h"
+#include "net/messages/NetPvpMatchEnemy.h"
 #include "net/messages/NetPvpChangeReward.h"
 #include "net/messages/NetPvpRankList.h"
 #include "net/messages/NetPvpScoreTips.h"
@@ -435,6 +436,18 @@ TEST_F(PvpHallTest, AMatchedRivalFillsTheRecordAndWakesTheWaitingScreen) {
          {"eventWithAttributesString pvp_king_wait  0", "event pvp_king null"},
          "Kai 0  : 3 201 201/3 0 0,"},
         {"refused", R"({"type":1,"error":"%s gone","enemyName":"Zed"})", true, {"Tip %s gone"}, {}, ""},
+        {"hostile: text slots and names stay literal",
+         R"({"type":"1","enemyName":"%n%s","race":null,"hero":[{"hero_id":"7","slot_id":"2"},null,3]})",
+         true,
+         {"entryToReady"},
+         {"event pvp_aimlessly null"},
+         "%n%s 0  : 0 0 0/0 0 0,"},
+        {"hostile: no hero list",
+         R"({"type":1,"enemyName":"Ash","hero":{"slot_id":1}})",
+         true,
+         {"entryToReady"},
+         {"event pvp_aimlessly null"},
+         "Ash 0  :"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -456,4 +469,16 @@ TEST_F(PvpHallTest, AMatchedRivalFillsTheRecordAndWakesTheWaitingScreen) {
             EXPECT_EQ("-", enemy->getEnemyName()) << "an error changes nothing";
         }
     }
+}
+
+TEST_F(PvpHallTest, AMatchPushReadsAtMostTwentyHeroes) {
+    std::string heroes;
+    for (int slot = 1; slot <= 30; ++slot)
+        heroes += (slot > 1 ? "," : "") + std::string(R"({"hero_id":1,"slot_id":)") + std::to_string(slot) + "}";
+    testsupport::LogRecorder log;
+    resetEffects();
+    pushUntil(c, "onPVPMatchEnemy", R"({"type":1,"enemyName":"Many","hero":[)" + heroes + "]}",
+              [&] { return game()->getEnemyInfo()->getEnemyName() == "Many"; });
+    EXPECT_EQ(kelvo::NetPvpMatchEnemy::kMaxHeroes, game()->getEnemyInfo()->getEnemyTree()->count());
+    EXPECT_TRUE(log.contains("onPVPMatchEnemy: 30 heroes, only the first 20 read"));
 }
