@@ -1,0 +1,101 @@
+// The sample package's own sections and generated pictures, drawn headless:
+// the player bar and the main toolbar show their nodes at their layout
+// positions in the package's colours.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "Classes/formulas/FormulaTestSupport.h"
+#include "Classes/shell/ui/LayerTestSupport.h"
+#include "Pictures.h"
+#include "engine/services/FileUtils.h"
+#include "shell/GameSingleton.h"
+#include "shell/text/IniMgr.h"
+#include "shell/ui/PlayerInfo.h"
+#include "shell/ui/ToolbarWithScene.h"
+#include "stubs/StubJournal.h"
+#include "support/GLTestSupport.h"
+
+FORMULA_TEST_ENVIRONMENT()
+
+namespace {
+
+class SamplePackage : public layertest::LayerTest {
+protected:
+    void SetUp() override {
+        drawtest::DrawTest::SetUp();
+        if (!m_context) return;
+        engine::FileUtils& files = engine::FileUtils::shared();
+        files.setResourceRoot(std::string(KELVO_SOURCE_DIR) + "/res/");
+        files.setSearchPaths({"", std::string(KELVO_HOST_PICTURES) + "/"});
+        files.purgeCachedEntries();
+        if (!makeContext()) return;
+        CIniMgr::GetInstance()->Reload("ini/ui_element.ini");
+        ASSERT_TRUE(formulatest::loadGameScript());
+        std::string error;
+        ASSERT_TRUE(kelvohost::ParseColours(
+            testsupport::readFile(std::string(KELVO_SOURCE_DIR) + "/res/host/colours.txt"), m_colours, error))
+            << error;
+        kelvo::GameSingleton::purgeGameSingleton();
+        m_scene = runStable(engine::Scene::create());
+    }
+    void TearDown() override {
+        director()->purge();
+        kelvo::GameSingleton::purgeGameSingleton();
+        engine::FileUtils::shared().purgeCachedEntries();
+        CIniMgr::GetInstance()->Reload("ini/ui_element.ini");
+        drawtest::DrawTest::TearDown();
+    }
+    uint32_t colour(const char* name) const { return kelvohost::ColourRgba(m_colours, name); }
+    // Each named colour at its layout point, after drawing the node alone.
+    void expectColours(engine::Node* root, const std::map<std::string, engine::Point>& probes) {
+        for (const auto& p : probes) {
+            const uint32_t seen = probe(root, p.second.x, p.second.y);
+            EXPECT_TRUE(gltest::near(colour(p.first.c_str()), seen))
+                << p.first << " at " << p.second.x << "," << p.second.y << ": " << std::hex << seen;
+        }
+    }
+
+    std::map<std::string, kelvohost::Rgb> m_colours;
+    engine::Scene* m_scene = nullptr;
+    stubs::ScopedJournal m_journal;
+};
+
+TEST_F(SamplePackage, ThePlayerBarShowsItsBandIconsAmountsAndButtons) {
+    if (!m_context) return;
+    kelvo::GameSingleton* game = kelvo::GameSingleton::shareGameSingleton();
+    game->setUserLevel(3);
+    kelvo::PlayerInfo* bar = kelvo::PlayerInfo::create();
+    ASSERT_NE(nullptr, bar);
+    m_scene->addChild(bar);
+    step(0);
+    bar->UpdateNum();
+    expectColours(bar, {{"hud_back", {200, 905}},
+                        {"hud_coin", {40, 905}},
+                        {"hud_gem", {260, 905}},
+                        {"hud_soul", {480, 905}},
+                        {"hud_digits", {76, 905}},
+                        {"hud_digits2", {516, 905}},
+                        {"hud_setting", {600, 830}},
+                        {"hud_icon", {60, 810}}});
+    EXPECT_FALSE(gltest::near(colour("hud_gem"), probe(bar, 220, 830))) << "no VIP mark without VIP";
+}
+
+TEST_F(SamplePackage, TheToolbarShowsItsButtonsAndCoversTheArenaBeforeItsPass) {
+    if (!m_context) return;
+    kelvo::GameSingleton::shareGameSingleton()->setCurPassId(1);
+    kelvo::ToolbarWithScene* bar = kelvo::ToolbarWithScene::create();
+    ASSERT_NE(nullptr, bar);
+    m_scene->addChild(bar);
+    expectColours(bar, {{"tb_back", {112, 50}},
+                        {"tb_item1", {60, 50}},
+                        {"tb_item2", {164, 50}},
+                        {"tb_item3", {268, 50}},
+                        {"tb_item4", {372, 50}},
+                        {"tb_item5", {476, 50}},
+                        {"tb_arena_cover", {580, 50}}});
+    EXPECT_FALSE(gltest::near(colour("tb_cover"), probe(bar, 60, 50))) << "no new-map cover on the main map";
+}
+
+}  // namespace
