@@ -339,6 +339,7 @@ void HeroFrame::OnNotify(int id, long arg) {
         startNewRoundGame();
         m_presenter->PlayBGM();
         break;
+    case 11: OnHandSetting(); break;
     case 12:
         if (CUserSetting::GetInstance()->GetInt(10) != 0)
             AddSceneEffect();

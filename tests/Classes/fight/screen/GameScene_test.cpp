@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "Classes/shell/screens/ScreenTestSupport.h"
+#include "Classes/fight/FightValueSupport.h"
+#include "Classes/fight/screen/FightScreenTestSupport.h"
+#include "Classes/shell/ui/BoxTestSupport.h"
+#include "Classes/shell/ui/TipTestSupport.h"
+#include "shell/ui/CreateNode.h"
 #include "fight/board/ZDNChess.h"
 #include "fight/controller/HeroFrame.h"
 #include "fight/model/FightMgr.h"
@@ -17,8 +21,6 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/input/Menu.h"
 #include "engine/input/Touch.h"
-#include "json/json.h"
-#include "net/data/HeroStorageLib.h"
 #include "shell/platform/UserSetting.h"
 #include "shell/screens/SceneFactory.h"
 #include "stubs/StubJournal.h"
@@ -28,73 +30,7 @@ using kelvo::GameLayer;
 
 namespace {
 
-const char* const kGate = R"({
-  "monster_table":[{"monster_id":1,"monster_atk":5,"atk_interval":2,"start_round_of_atk":1,"monster_name":"a"}],
-  "monster_list":[{"monster_ids":[1],"monster_hp":500,"monster_armor":0}]})";
-
-Json::Value parse(const char* text) {
-    Json::Value value;
-    Json::Reader().parse(text, value);
-    return value;
-}
-
-class GameSceneTest : public screentest::ScreenTest {
-protected:
-    std::string layout() const override {
-        return "[Fight_ChessMask]\nNodeType=1\nValue=pic/mask.png\nx=320\ny=300\n"
-               "[Fight_Setting]\nNodeType=4\nValue=pic/setting.png\nx=600\ny=920\n"
-               "[Fight_ActBG]\nNodeType=1\nValue=pic/act.png\nx=78\ny=100\n"
-               "[Fight_RoundOver_PVE]\nNodeType=4\nValue=pic/round.png\nx=562\ny=100\n";
-    }
-    std::vector<Picture> pictures() const override {
-        return {{"pic/mask.png", 0, 0, 0},
-                {"pic/setting.png", 200, 0, 200},
-                {"pic/act.png", 0, 200, 0},
-                {"pic/round.png", 200, 200, 0}};
-    }
-    void SetUp() override {
-        ScreenTest::SetUp();
-        if (!m_context) return;
-        kelvo::SetFightTraceSink(collect, &traces);
-        mgr->Reset();
-        for (int side = 0; side < kelvo::kFightSides; ++side) mgr->GetFightInfo(side) = kelvo::FIGHT_INFO();
-        mgr->SetFightMode(1);
-        mgr->SetActMode(0);
-        mgr->OnReceivePassInfo(parse(kGate));
-        kelvo::BagDB* card = kelvo::BagDB::create();
-        card->id = 1;
-        card->hero_id = 101;
-        card->slot_id = 1;
-        card->hp = 100;
-        card->act = 10;
-        game()->getHeroStorageLib()->setHeroInStorage("1", card);
-        m_host = engine::Scene::create();
-        runStable(m_host);
-    }
-    void TearDown() override {
-        if (m_context) {
-            if (m_host) m_host->removeAllChildren();
-            step(0);
-            mgr->Reset();
-            for (int side = 0; side < kelvo::kFightSides; ++side) mgr->GetFightInfo(side) = kelvo::FIGHT_INFO();
-            kelvo::SetFightTraceSink(nullptr, nullptr);
-        }
-        ScreenTest::TearDown();
-    }
-    // A layer built and initialised, not yet on the stage.
-    static GameLayer* made(int resumed) {
-        auto* layer = new GameLayer(resumed);
-        EXPECT_TRUE(layer->init());
-        layer->autorelease();
-        return layer;
-    }
-    static void collect(const char* text, void* context) {
-        static_cast<std::vector<std::string>*>(context)->push_back(text);
-    }
-    CFightMgr* mgr = CFightMgr::GetInstance();
-    engine::Scene* m_host = nullptr;
-    std::vector<std::string> traces;
-};
+class GameSceneTest : public fightscreen::FightScreenTest {};
 
 TEST_F(GameSceneTest, SceneThirtyEightIsTheFightScene) {
     if (!m_context) GTEST_SKIP() << "no GL";
@@ -230,6 +166,186 @@ TEST_F(GameSceneTest, TearDownDropsThePendingSteps) {
         step(2.0f);
         step(2.0f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using fighttest::setFightValue;
+
+class GameLayerRouting : public fightscreen::FightScreenTest {
+protected:
+    std::string texts() const override {
+        return "STR_FIGHT_ACTION_DISABLE=Wait\nSTR_FIGHT_QUIT_MSG=Give up?\nSTR_FIGHT_QUIT_MSG_NORMAL=Give up?\n";
+    }
+    // A touch at a window point (touches count from the top left).
+    static void place(engine::Touch& touch, const engine::Point& at) { touch.setTouchInfo(1, at.x, 960 - at.y); }
+    // The dealt board at rest with steps to spend, the fight's own start held.
+    GameLayer* playing() {
+        GameLayer* layer = built();
+        layer->GetStartNode()->stopAllActions();
+        for (int i = 0; i < 120; ++i) step(1.0f / 60);
+        layer->GetBoard()->SetMovingSteps(5);
+        return layer;
+    }
+    static engine::Point cell(const kelvo::ChessBoard& board, int row, int column) {
+        const engine::Point offset =
+            board.getBoardPicture()->getPosition() - board.getBoardPicture()->getAnchorPointInPoints();
+        return board.GetChessStdPos(row, column) + offset;
+    }
+};
+
+// Began: the first hook that applies takes the touch; the board picks up a
+// piece only when none before it did. Ended: the manager may keep the held
+// piece, the tips go either way.
+TEST_F(GameLayerRouting, EachHookTakesTheTouchInTurn) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    GameLayer* layer = playing();
+    kelvo::HeroFrame* frame = layer->GetFrame();
+    kelvo::ChessBoard* board = layer->GetBoard();
+    tiptest::TipStage tips;
+    const struct {
+        const char* label;
+        float canAct;
+        bool masked, loading, onPiece;
+        bool taken, picked;
+        const char* tip;
+    } rows[] = {
+        {"may not act", 0, false, false, true, true, false, "Tip Wait"},
+        {"board masked", 1, true, false, true, true, false, ""},
+        {"manager loading", 1, false, true, true, true, false, ""},
+        {"a piece", 1, false, false, true, true, true, ""},
+        {"off the board", 1, false, false, false, false, false, ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.label);
+        tiptest::clear();
+        board->throwChess();
+        setFightValue(0, 10, 1, 0, r.canAct);
+        frame->GetBoardMask()->setVisible(r.masked);
+        if (r.loading)
+            mgr->OnInitChessBoard(6, 7, board);
+        else
+            mgr->OperStart();
+        engine::Touch touch;
+        place(touch, r.onPiece ? cell(*board, 2, 3) : engine::Point(20, 950));
+        EXPECT_EQ(r.taken, layer->ccTouchBegan(&touch, nullptr));
+        EXPECT_EQ(r.picked, board->getCursor()->isActive());
+        EXPECT_EQ(*r.tip ? std::vector<std::string>{r.tip} : std::vector<std::string>{}, tiptest::shown());
+    }
+    // Ended while the manager takes the touch: the piece stays in the finger,
+    // the tips are hidden.
+    frame->GetHeroSkillTip()->setVisible(true);
+    engine::Touch touch;
+    place(touch, cell(*board, 2, 3));
+    ASSERT_TRUE(layer->ccTouchBegan(&touch, nullptr));
+    ASSERT_TRUE(board->getCursor()->isActive());
+    mgr->OnInitChessBoard(6, 7, board);
+    layer->ccTouchEnded(&touch, nullptr);
+    EXPECT_TRUE(board->getCursor()->isActive());
+    EXPECT_FALSE(frame->GetHeroSkillTip()->isVisible());
+    mgr->OperStart();
+    layer->ccTouchCancelled(&touch, nullptr);
+    EXPECT_FALSE(board->getCursor()->isActive());
+}
+
+// A piece held as the layer leaves the stage goes back.
+TEST_F(GameLayerRouting, AHeldPieceGoesBackAsTheLayerLeaves) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    GameLayer* layer = playing();
+    layer->retain();
+    setFightValue(0, 10, 1, 0, 1);
+    layer->GetFrame()->GetBoardMask()->setVisible(false);
+    mgr->OperStart();
+    engine::Touch touch;
+    place(touch, cell(*layer->GetBoard(), 2, 3));
+    ASSERT_TRUE(layer->ccTouchBegan(&touch, nullptr));
+    ASSERT_TRUE(layer->GetBoard()->getCursor()->isActive());
+    layer->removeFromParent();
+    EXPECT_FALSE(layer->GetBoard()->getCursor()->isActive());
+    layer->release();
+}
+
+// The back key gives the fight up only against monsters, while fighting,
+// with no fight pop-up over the layer and the settings menu closed.
+TEST_F(GameLayerRouting, TheBackKeyQuitsOnlyAnOpenFightAgainstMonsters) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    const struct {
+        const char* label;
+        int mode, result;
+        bool popUp, settingOpen, asks;
+    } rows[] = {
+        {"fighting monsters", 1, -1, false, false, true},
+        {"over the result", 1, 0, false, false, false},
+        {"PvP", 3, -1, false, false, false},
+        {"a pop-up above", 1, -1, true, false, false},
+        {"settings open", 1, -1, false, true, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.label);
+        boxtest::closeAll();
+        stubs::resetJournal();
+        stubs::setAnswer("CFightMgr::IsSettingOpen", r.settingOpen ? 1LL : 0LL);
+        mgr->SetFightMode(r.mode);
+        engine::Node* scene = enter(38);
+        mgr->SetFightResultType(r.result);
+        GameLayer* layer = find<GameLayer>(scene);
+        ASSERT_NE(nullptr, layer);
+        kelvo::QMyLayer* popUp = nullptr;
+        if (r.popUp) {
+            popUp = kelvo::CreateNode<kelvo::QMyLayer>();
+            popUp->open(true, false);
+        }
+        layer->OnOperBack();
+        EXPECT_EQ(r.asks ? 1u : 0u, boxtest::boxes().size());
+        if (popUp) popUp->close(true);
+    }
+    boxtest::closeAll();
+}
+
+// The settings button opens the menu, but not while loading, while the menu
+// is open, or twice from one open menu.
+TEST_F(GameLayerRouting, TheSettingsButtonOpensTheMenuOnce) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    GameLayer* layer = built();
+    layer->GetStartNode()->stopAllActions();
+    const struct {
+        const char* label;
+        bool loading, open, opens;
+    } rows[] = {
+        {"loading", true, false, false},
+        {"menu open", false, true, false},
+        {"playing", false, false, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.label);
+        stubs::resetJournal();
+        stubs::setAnswer("CFightMgr::IsSettingOpen", r.open ? 1LL : 0LL);
+        if (r.loading)
+            mgr->OnInitChessBoard(6, 7, layer->GetBoard());
+        else
+            mgr->OperStart();
+        layer->OnBtnSetting(nullptr);
+        EXPECT_EQ(r.opens ? 1u : 0u, journalOf({"CFightSettingLayer::create"}).size());
+    }
+}
+
+// A resumed fight restores and goes on at once: no wait for FightStart, the
+// player may act; a guide that forbids resuming deals afresh.
+TEST_F(GameLayerRouting, AResumedFightGoesOnAtOnceUnlessTheGuideForbidsIt) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    GameLayer* resumed = built(1);
+    EXPECT_TRUE(resumed->IsStarted());
+    EXPECT_EQ(nullptr, resumed->GetStartNode());
+    EXPECT_FALSE(mgr->IsLoading());
+    resumed->removeFromParent();
+    stubs::setAnswer("CFightMgr::ProcessGuide", 1LL);
+    stubs::setAnswer("CFightMgr::IsGuideForbidReload", 1LL);
+    GameLayer* guide = built(1);
+    EXPECT_EQ(0, guide->GetResumed());
+    EXPECT_NE(nullptr, guide->GetStartNode());
+    EXPECT_TRUE(mgr->IsLoading());
 }
 
 }  // namespace
