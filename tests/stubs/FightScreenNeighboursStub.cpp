@@ -1,6 +1,7 @@
 // The fight screens' neighbours until their bodies land: no story (or the
 // answer a test set), a story layer that only records, no settings menu open,
 // no join slots.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ std::vector<int> CFightMgr::GetJoinSlot() {
     for (const char c : std::string(stubs::textAnswer("CFightMgr::GetJoinSlot")))
         if (c >= '1' && c <= '4') slots.push_back(c - '0');
     return slots;
+}
+
+double CFightMgr::GetTimePauseEnd() {
+    stubs::record("CFightMgr::GetTimePauseEnd");
+    const char* answer = stubs::textAnswer("CFightMgr::GetTimePauseEnd");
+    return *answer ? std::strtod(answer, nullptr) : 0;
 }
 
 }  // namespace kelvo

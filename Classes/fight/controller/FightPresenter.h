@@ -100,6 +100,9 @@ public:
     virtual void SetBoardMask(bool covered) { (void)covered; }
     // The PvP idle fill: wait, then fill over duration.
     virtual void StartRoundOverProgress(float wait, float duration) { (void)wait, (void)duration; }
+    // The PvP pause: any waiting layer closes; with open a new one counts
+    // down to the pause end.
+    virtual void ShowWaitingLayer(bool open) { (void)open; }
 
     // ---- ends ----
     virtual void OnPVEWin() {}

@@ -350,6 +350,9 @@ void HeroFrame::OnNotify(int id, long arg) {
         if (arg) OnSkillCast(*reinterpret_cast<const SKILL_EFFECT_ARG*>(arg));
         break;
     case 14: OnEnemyLaterAction(); break;
+    // Only a PvP fight is paused; against monsters a stray pause only
+    // closes a waiting layer.
+    case 16: m_presenter->ShowWaitingLayer(arg != 0 && mgr->GetFightMode() != 1); break;
     case 18:
         if (m_chessBoard && !m_chessBoard->isSettling()) {
             DisplayAnnihilateEffect();

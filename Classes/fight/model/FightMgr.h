@@ -199,6 +199,8 @@ public:
     bool IsSettingOpen();
     // The guide fight's slots whose heroes enter later.
     std::vector<int> GetJoinSlot();
+    // The server's end of a PvP pause, in ms of server time.
+    double GetTimePauseEnd();
     int GetFocusSkillSlot();
     int GetFocusSkillTriggerRound();
     void SetFocusSkillSlot(int slot);

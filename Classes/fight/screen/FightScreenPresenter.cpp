@@ -4,10 +4,28 @@
 #include "engine/base/Macros.h"
 #include "fight/controller/HeroFrame.h"
 #include "fight/model/FightMgr.h"
+#include "fight/screen/FightWaitingLayer.h"
 #include "net/data/MonsterLib.h"
 #include "shell/platform/GameSound.h"
 
 namespace kelvo {
+
+FightScreenPresenter::~FightScreenPresenter() {
+    if (m_waiting) m_waiting->release();
+}
+
+void FightScreenPresenter::ShowWaitingLayer(bool open) {
+    if (m_waiting) {
+        m_waiting->close(true);
+        m_waiting->release();
+        m_waiting = nullptr;
+    }
+    if (!open) return;
+    m_waiting = CFightWaitingLayer::create();
+    if (!m_waiting) return;
+    m_waiting->retain();
+    m_waiting->MakeSureShowMe(false, false);
+}
 
 void FightScreenPresenter::UpdatePlayerInfo() {
     if (m_frame) m_frame->UpdatePlayerInfo();

@@ -9,16 +9,22 @@
 
 namespace kelvo {
 
+class CFightWaitingLayer;
 class HeroFrame;
 
 class FightScreenPresenter final : public FightPresenter {
 public:
     explicit FightScreenPresenter(HeroFrame* frame) : m_frame(frame) {}
+    ~FightScreenPresenter() override;
+    FightScreenPresenter(const FightScreenPresenter&) = delete;
+    FightScreenPresenter& operator=(const FightScreenPresenter&) = delete;
 
     // ---- the player's side ----
     void UpdatePlayerInfo() override;
     // While covered the board takes no input.
     void SetBoardMask(bool covered) override;
+    void ShowWaitingLayer(bool open) override;
+    CFightWaitingLayer* GetWaitingLayer() const { return m_waiting; }
 
     // ---- sound ----
     void PlaySound(const char* name) override;
@@ -30,7 +36,8 @@ public:
     void PlayBGM() override;
 
 private:
-    HeroFrame* m_frame;  // not owned; outlives the presenter's use
+    HeroFrame* m_frame;                       // not owned; outlives the presenter's use
+    CFightWaitingLayer* m_waiting = nullptr;  // retained while shown
 };
 
 }  // namespace kelvo

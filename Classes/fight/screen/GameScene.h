@@ -66,6 +66,7 @@ public:
     engine::Menu* GetSettingMenu() const { return m_settingMenu; }
     // The node the wait before FightStart runs on; null until a fresh start.
     engine::Node* GetStartNode() const { return m_startNode; }
+    FightScreenPresenter* GetPresenter() const { return m_presenter.get(); }
 
 private:
     bool m_initialised = false;
