@@ -10,6 +10,7 @@
 namespace kelvo {
 
 struct ELIMINATE_INFO;
+struct FIGHT_BUFF;
 struct FIGHT_MONSTER_INFO;
 struct SKILL_EFFECT_ARG;
 
@@ -100,6 +101,10 @@ public:
     virtual void SetBoardMask(bool covered) { (void)covered; }
     // The PvP idle fill: wait, then fill over duration.
     virtual void StartRoundOverProgress(float wait, float duration) { (void)wait, (void)duration; }
+    // A buff's icon comes, goes (the oldest of its key), or a side's all go.
+    virtual void AddBuff(const FIGHT_BUFF& buff) { (void)buff; }
+    virtual void DelBuff(const FIGHT_BUFF& buff) { (void)buff; }
+    virtual void ClearBuff(int side) { (void)side; }
     // The PvP pause: any waiting layer closes; with open a new one counts
     // down to the pause end.
     virtual void ShowWaitingLayer(bool open) { (void)open; }

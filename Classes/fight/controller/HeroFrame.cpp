@@ -37,6 +37,8 @@ HeroFrame::HeroFrame(int resumed) : m_resumed(resumed), m_presenter(&nullPresent
 HeroFrame::~HeroFrame() {
     CFightMgr::GetInstance()->DelObserver(this);
     clearMonsterTrees();
+    releaseBuffIcons();
+    if (m_guideHighlight) m_guideHighlight->release();
     // Every node built or scheduled on stops before it is let go: a wait
     // left running would call into a freed controller.
     for (engine::Node* node :

@@ -35,6 +35,7 @@ class Monster;
 class MonsterDB;
 class MonsterGroup;
 class MonsterGroupDB;
+struct FIGHT_BUFF;
 struct SKILL_EFFECT_ARG;
 
 // A reward (4) or bomb (5) status found on an eliminated piece.
@@ -154,6 +155,19 @@ public:
     void selectHandle(engine::Object* sender);
     // hp numbers and bars, danger sign, every hero's energy bar.
     void UpdatePlayerInfo();
+    // ---- buff icons: the player's along the hp bar, the enemy's along the
+    // monster hp background ----
+    void AddBuff(const FIGHT_BUFF& buff);
+    // The oldest icon of the buff's key fades out, then the row closes up.
+    void DelBuff(const FIGHT_BUFF& buff);
+    void ReorderBuff(engine::Node* icon);
+    void ClearBuff(int side);
+    const std::vector<engine::Node*>& GetBuffIcons(int side) const { return m_buffIcons[side == 1 ? 1 : 0]; }
+    // The three counters of the resource panel, each "%d".
+    void ShowMonsterDrop(int money, int cards, int lumo);
+    engine::Node* GetMoneyValue() const { return m_moneyValue; }
+    engine::Node* GetCardsValue() const { return m_cardsValue; }
+    engine::Node* GetLumoValue() const { return m_lumoValue; }
     engine::Node* GetDangerNode() const { return m_dangerNode; }
     engine::Node* GetPlayerHpValue() const { return m_playerHpValue; }
     engine::Node* GetPlayerHpBar() const { return m_playerHpBar; }
@@ -359,6 +373,11 @@ private:
     engine::MenuItem* m_roundOver = nullptr;
     engine::Node* m_dangerNode = nullptr;
     engine::Node* m_guideHighlight = nullptr;  // retained
+    // Per side: the icons in row order, and by buff key the icons not yet
+    // leaving, oldest first (one skill's buffs share a key). Both retain.
+    std::vector<engine::Node*> m_buffIcons[2];
+    std::map<int, std::deque<engine::Node*>> m_buffKeys[2];
+    void releaseBuffIcons();
 };
 
 }  // namespace kelvo

@@ -334,6 +334,13 @@ void HeroFrame::OnNotify(int id, long arg) {
         if (mgr->GetFightMode() == 1) FocusEnemyHp(false, 0);
         startNewRoundGame();
         break;
+    case 7:
+        if (arg) m_presenter->AddBuff(*reinterpret_cast<const FIGHT_BUFF*>(arg));
+        break;
+    case 8:
+        if (arg) m_presenter->DelBuff(*reinterpret_cast<const FIGHT_BUFF*>(arg));
+        break;
+    case 9: m_presenter->ClearBuff(static_cast<int>(arg)); break;
     case 10:
         PrepairPlayerHpBuffer();
         startNewRoundGame();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "draw/qkClippingNode.h"
 #include "draw/qkShaderSprite.h"
@@ -28,6 +29,7 @@
 #include "shell/ui/QMyFrameAnimationNode.h"
 #include "shell/ui/QMyMenu.h"
 #include "shell/ui/UIMgr.h"
+#include "text/qkTextLabel.h"
 
 namespace kelvo {
 
@@ -177,6 +179,13 @@ void HeroFrame::OnHandSetting() {
     }
 }
 
+void HeroFrame::ShowMonsterDrop(int money, int cards, int lumo) {
+    const std::pair<engine::Node*, int> counters[] = {
+        {m_moneyValue, money}, {m_cardsValue, cards}, {m_lumoValue, lumo}};
+    for (const auto& [node, value] : counters)
+        if (auto* label = dynamic_cast<qk::qkTextLabel*>(node)) label->setString(std::to_string(value).c_str());
+}
+
 bool HeroFrame::IsChessBoardEnabled() const { return m_boardMask && !m_boardMask->isVisible(); }
 
 void HeroFrame::HideSkillTip() {
@@ -185,8 +194,6 @@ void HeroFrame::HideSkillTip() {
 }
 
 bool HeroFrame::OnTouchBegan(engine::Touch*) { return false; }
-
-void HeroFrame::ReloadBuff() {}
 
 // ---- the hero row ----
 

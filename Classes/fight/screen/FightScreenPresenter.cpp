@@ -27,6 +27,22 @@ void FightScreenPresenter::ShowWaitingLayer(bool open) {
     m_waiting->MakeSureShowMe(false, false);
 }
 
+void FightScreenPresenter::AddBuff(const FIGHT_BUFF& buff) {
+    if (m_frame) m_frame->AddBuff(buff);
+}
+
+void FightScreenPresenter::DelBuff(const FIGHT_BUFF& buff) {
+    if (m_frame) m_frame->DelBuff(buff);
+}
+
+void FightScreenPresenter::ClearBuff(int side) {
+    if (m_frame) m_frame->ClearBuff(side);
+}
+
+void FightScreenPresenter::UpdateMonsterDrop(int money, int cards, int lumo) {
+    if (m_frame) m_frame->ShowMonsterDrop(money, cards, lumo);
+}
+
 void FightScreenPresenter::UpdatePlayerInfo() {
     if (m_frame) m_frame->UpdatePlayerInfo();
 }

@@ -19,11 +19,17 @@ public:
     FightScreenPresenter(const FightScreenPresenter&) = delete;
     FightScreenPresenter& operator=(const FightScreenPresenter&) = delete;
 
+    // ---- the enemy side ----
+    void UpdateMonsterDrop(int money, int cards, int lumo) override;
+
     // ---- the player's side ----
     void UpdatePlayerInfo() override;
     // While covered the board takes no input.
     void SetBoardMask(bool covered) override;
     void ShowWaitingLayer(bool open) override;
+    void AddBuff(const FIGHT_BUFF& buff) override;
+    void DelBuff(const FIGHT_BUFF& buff) override;
+    void ClearBuff(int side) override;
     CFightWaitingLayer* GetWaitingLayer() const { return m_waiting; }
 
     // ---- sound ----

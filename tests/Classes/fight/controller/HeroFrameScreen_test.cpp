@@ -22,6 +22,8 @@
 #include "shell/platform/UserSetting.h"
 #include "shell/text/Utility.h"
 #include "stubs/StubJournal.h"
+#include "text/qkTextLabel.h"
+#include "fight/screen/FightScreenPresenter.h"
 
 using fighttest::setFightValue;
 using kelvo::HeroFrame;
@@ -41,6 +43,7 @@ protected:
     }
     // Index of the node among its parent's children (drawing order within z).
     std::string texts() const override { return "STR_FIGHT_SKILL_DISABLE=Skills are off\n"; }
+    std::string extraLayout() const override { return "[Fight_ResValue]\nNodeType=2\nValue=0\nx=40\ny=0\n"; }
     // The section's colour at the window point.
     bool shows(float x, float y, const char* name) {
         return gltest::near(fightscreen::rgba(fightscreen::section(name)), probe(m_host, x, y));
@@ -49,10 +52,6 @@ protected:
     static void hold(kelvo::GameLayer* layer) {
         if (layer->GetStartNode()) layer->GetStartNode()->stopAllActions();
         layer->GetFrame()->GetBackground()->stopAllActions();
-    }
-    // Frames of 1/60 s for the seconds.
-    void run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) step(1.0f / 60);
     }
     static int indexIn(engine::Node* node) {
         engine::Array* children = node->getParent() ? node->getParent()->getChildren() : nullptr;
@@ -306,6 +305,21 @@ TEST_F(HeroFrameScreen, TheShineComesOnceWhenTheBarEmpties) {
             if (node == hero->cpFullShine) ++shines;
         // The first run's shine, never a second one.
         EXPECT_EQ(1, shines);
+    }
+}
+
+// The resource panel's three counters show what the fight has won.
+TEST_F(HeroFrameScreen, TheDropCountersShowTheWinnings) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    kelvo::GameLayer* layer = built();
+    HeroFrame* frame = layer->GetFrame();
+    layer->GetPresenter()->UpdateMonsterDrop(120, 2, 7);
+    const std::pair<engine::Node*, const char*> counters[] = {
+        {frame->GetMoneyValue(), "120"}, {frame->GetCardsValue(), "2"}, {frame->GetLumoValue(), "7"}};
+    for (const auto& [node, text] : counters) {
+        auto* label = dynamic_cast<qk::qkTextLabel*>(node);
+        ASSERT_NE(nullptr, label);
+        EXPECT_STREQ(text, label->getString());
     }
 }
 

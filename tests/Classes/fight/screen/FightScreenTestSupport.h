@@ -152,6 +152,10 @@ protected:
         step(0.11f);
         return layer;
     }
+    // Frames of 1/60 s for the seconds.
+    void run(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) step(1.0f / 60);
+    }
     static void collect(const char* text, void* context) {
         static_cast<std::vector<std::string>*>(context)->push_back(text);
     }

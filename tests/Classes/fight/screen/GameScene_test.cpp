@@ -150,21 +150,21 @@ TEST_F(GameSceneTest, TouchesBeforeTheControllerAreSwallowed) {
     EXPECT_EQ(nullptr, layer->GetFrame());
 }
 
-// Torn down at 0.05 s, before its pending initGame, and after the start with
-// the wait before FightStart pending: nothing runs on the freed layer, and
-// the manager no longer holds its board.
+// Torn down at any point: nothing runs on the freed layer or controller, and
+// the manager no longer holds the board (AddressSanitizer shows a miss).
 TEST_F(GameSceneTest, TearDownDropsThePendingSteps) {
     if (!m_context) GTEST_SKIP() << "no GL";
-    for (const float at : {0.05f, 0.15f}) {
+    // Before initGame, after it, mid-entrance, as the first round starts and
+    // well into the fight; then the manager's own timer runs on.
+    for (const float at : {0.05f, 0.15f, 0.6f, 1.2f, 4.0f}) {
         SCOPED_TRACE(at);
         GameLayer* layer = made(0);
         m_host->addChild(layer);
-        step(at);
+        for (float t = 0; t < at; t += 1.0f / 60) step(1.0f / 60);
         EXPECT_EQ(at > 0.1f, layer->GetFrame() != nullptr);
         layer->removeFromParent();
         engine::AutoreleasePool::current().drain();
-        step(2.0f);
-        step(2.0f);
+        for (int i = 0; i < 4 * 60; ++i) step(1.0f / 60);
     }
 }
 
