@@ -19,7 +19,10 @@
 #include "fight/board/ZDNChess.h"
 #include "fight/model/FightMgr.h"
 #include "net/data/HeroStorageLib.h"
+#include "net/data/SkillTree.h"
+#include "shell/GameSingleton.h"
 #include "shell/HeroFaceSprite.h"
+#include "shell/text/DataText.h"
 #include "shell/NumberCast.h"
 #include "shell/ui/TipBox.h"
 #include "shell/text/StringMgr.h"
@@ -193,7 +196,50 @@ void HeroFrame::HideSkillTip() {
         if (tip) tip->setVisible(false);
 }
 
-bool HeroFrame::OnTouchBegan(engine::Touch*) { return false; }
+namespace {
+
+bool touches(engine::Node* node, engine::Touch* touch) {
+    if (!node || !node->getParent() || !node->isVisible()) return false;
+    return node->boundingBox().containsPoint(node->getParent()->convertTouchToNodeSpace(touch));
+}
+
+void setText(engine::Node* node, const std::string& text) {
+    if (auto* label = dynamic_cast<qk::qkTextLabel*>(node)) label->setString(text.c_str());
+}
+
+const char* str(const char* id) { return CStringMgr::Instance()->GetStr(id); }
+
+}  // namespace
+
+bool HeroFrame::OnTouchBegan(engine::Touch* touch) {
+    if (!touch || !m_chessBoard || !m_chessBoard->isPlaying()) return false;
+    CFightMgr* mgr = CFightMgr::GetInstance();
+    skillTree* skills = GameSingleton::shareGameSingleton()->getSkillTree();
+    if (!skills) return false;
+    for (int slot = 1; slot <= 4; ++slot) {
+        FIGHT_HERO_INFO& info = m_heroes[slot];
+        if (!touches(info.picture, touch)) continue;
+        auto* card = dynamic_cast<BagDB*>(info.picture->getUserObject());
+        if (!card) continue;
+        const skillConfig* row = skills->getSkillConfigFromTable(std::to_string(card->heroDB.active_skill_id).c_str());
+        if (!row) continue;
+        const int energy = ClampCast<int>(mgr->GetValue(0, 2, 1, slot));
+        const int full = ClampCast<int>(mgr->GetStatusValue(0, 8, slot));
+        // Full energy: the picture's own tap casts.
+        if (full > 0 && energy >= full) return false;
+        // Texts may come with a downloaded pack: their conversions are checked.
+        std::string line = FormatDataText(str("STR_FIGHT_INFO_LINE_NAME"), row->skill_name);
+        if (row->skill_cd != 0)
+            line += "(CD:" + std::to_string(std::min(info.cooldownCount, row->skill_cd)) + "/" +
+                    std::to_string(row->skill_cd) + ")";
+        setText(m_heroSkillTitle, FormatDataText(str("STR_FIGHT_NAME_TITLE"), GetCardName(card)));
+        setText(m_heroSkillInfo, FormatDataText(str("STR_HERO_FIGHT_INFO"), line, energy, full, row->skill_des));
+        if (m_heroSkillTip) m_heroSkillTip->setVisible(true);
+        return true;
+    }
+    // The monsters' figures and their tips come with the monster display.
+    return false;
+}
 
 // ---- the hero row ----
 

@@ -18,6 +18,8 @@
 #include "engine/sprites/Sprite.h"
 #include "fight/board/ZDNChess.h"
 #include "fight/controller/HeroFrame.h"
+#include "engine/input/Touch.h"
+#include "net/data/HeroLib.h"
 #include "net/data/SkillTree.h"
 #include "shell/platform/UserSetting.h"
 #include "shell/text/Utility.h"
@@ -321,6 +323,94 @@ TEST_F(HeroFrameScreen, TheDropCountersShowTheWinnings) {
         ASSERT_NE(nullptr, label);
         EXPECT_STREQ(text, label->getString());
     }
+}
+
+class HeroTouchTips : public HeroFrameScreen {
+protected:
+    std::string texts() const override { return m_texts; }
+    std::string extraLayout() const override {
+        return "[Fight_HeroSkillTitle]\nNodeType=2\nValue=\nx=0\ny=0\n"
+               "[Fight_HeroSkillInfo]\nNodeType=2\nValue=\nx=0\ny=0\n";
+    }
+    std::string m_texts =
+        "STR_FIGHT_INFO_LINE_NAME=[%s]\nSTR_FIGHT_NAME_TITLE=Who: %s\nSTR_HERO_FIGHT_INFO=%s %d/%d %s\n";
+};
+
+// A finger on a hero whose energy is not full shows its skill tip; full
+// energy (truncated) leaves the tap to the picture; a maximum of 0 always
+// shows; the cool-down part only for a skill with one.
+TEST_F(HeroTouchTips, AHeroTipUnlessTheEnergyIsFull) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    kelvo::HeroDB* row = kelvo::HeroDB::create();
+    row->name = "Ann";
+    game()->getHeroLib()->AddHeroInfo(101, row);
+    kelvo::skillConfig* skill =
+        game()->getSkillTree()->getSkillConfigFromTable(kelvo::skillTree::skillKey(kSkill).c_str());
+    ASSERT_NE(nullptr, skill);
+    skill->skill_name = "Blaze";
+    skill->skill_des = "burns";
+    kelvo::GameLayer* layer = built();
+    hold(layer);
+    HeroFrame* frame = layer->GetFrame();
+    frame->GetFightHeroInfo(1)->cooldownCount = 5;
+    engine::Touch touch;
+    touch.setTouchInfo(1, 100 + kHalf, 960 - (fightscreen::kBackgroundFoot - 60 + kHalf));
+    const struct {
+        const char* label;
+        bool playing;
+        float energy, full;
+        int cooldown;
+        bool taken;
+        const char* info;
+    } rows[] = {
+        {"board not playing", false, 10, 100, 0, false, ""},
+        {"full", true, 100, 100, 0, false, ""},
+        {"99.9 of 100", true, 99.9f, 100, 0, true, "[Blaze] 99/100 burns"},
+        {"no maximum", true, 0, 0, 0, true, "[Blaze] 0/0 burns"},
+        {"cool-down 3", true, 10, 100, 3, true, "[Blaze](CD:3/3) 10/100 burns"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.label);
+        frame->HideSkillTip();
+        layer->GetBoard()->setState(r.playing ? kelvo::kGamePlaying : kelvo::kGameSettling);
+        setFightValue(0, 2, 1, 1, r.energy);
+        setFightValue(0, 8, 1, 1, r.full);
+        skill->skill_cd = r.cooldown;
+        const float before = mgr->GetValue(0, 2, 1, 1);
+        EXPECT_EQ(r.taken, frame->OnTouchBegan(&touch));
+        EXPECT_EQ(r.taken, frame->GetHeroSkillTip()->isVisible());
+        EXPECT_FLOAT_EQ(before, mgr->GetValue(0, 2, 1, 1)) << "tips write no fight value";
+        if (!r.taken) continue;
+        const std::vector<engine::Node*> info = named(layer, "Fight_HeroSkillInfo");
+        ASSERT_EQ(1u, info.size());
+        EXPECT_STREQ(r.info, dynamic_cast<qk::qkTextLabel*>(info[0])->getString());
+        EXPECT_STREQ("Who: Ann", dynamic_cast<qk::qkTextLabel*>(named(layer, "Fight_HeroSkillTitle")[0])->getString());
+    }
+    // Off every hero, against monsters whose figures are not built: nothing.
+    engine::Touch away;
+    away.setTouchInfo(1, 620, 20);
+    EXPECT_FALSE(frame->OnTouchBegan(&away));
+}
+
+class UnfitTitle : public HeroTouchTips {
+protected:
+    UnfitTitle() { m_texts = "STR_FIGHT_NAME_TITLE=%s%n\nSTR_HERO_FIGHT_INFO=%d %s\n"; }
+};
+
+// A downloaded text whose conversions do not fit its values stands as it is.
+TEST_F(UnfitTitle, ATextThatDoesNotFitStandsAsItIs) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    kelvo::GameLayer* layer = built();
+    hold(layer);
+    HeroFrame* frame = layer->GetFrame();
+    layer->GetBoard()->setState(kelvo::kGamePlaying);
+    setFightValue(0, 2, 1, 1, 10);
+    setFightValue(0, 8, 1, 1, 100);
+    engine::Touch touch;
+    touch.setTouchInfo(1, 100 + kHalf, 960 - (fightscreen::kBackgroundFoot - 60 + kHalf));
+    ASSERT_TRUE(frame->OnTouchBegan(&touch));
+    EXPECT_STREQ("%s%n", dynamic_cast<qk::qkTextLabel*>(named(layer, "Fight_HeroSkillTitle")[0])->getString());
+    EXPECT_STREQ("%d %s", dynamic_cast<qk::qkTextLabel*>(named(layer, "Fight_HeroSkillInfo")[0])->getString());
 }
 
 // Picture and music names from data are taken from the package only.
