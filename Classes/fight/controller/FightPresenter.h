@@ -90,6 +90,8 @@ public:
     // ---- the player's side ----
     virtual void UpdatePlayerInfo() {}
     virtual void UpdateMovingStep(int steps) { (void)steps; }
+    // The steps display's turn-start animation.
+    virtual void PlayActPointShakeEffect() {}
     // The number popped over the player's hp (n rounded, non-zero).
     virtual void DisplayHpChange(int n, float delay) { (void)n, (void)delay; }
     // The player's hp bar runs to percent over duration.

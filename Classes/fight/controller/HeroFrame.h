@@ -163,6 +163,12 @@ public:
     void ReorderBuff(engine::Node* icon);
     void ClearBuff(int side);
     const std::vector<engine::Node*>& GetBuffIcons(int side) const { return m_buffIcons[side == 1 ? 1 : 0]; }
+    // ---- the steps display ----
+    // The board's steps, "%d", into the display and its copy over a guide.
+    void UpdateMovingStepValue();
+    void PlayActPointShakeEffect();
+    engine::Node* GetActValue() const { return m_actValue; }
+    engine::Node* GetActTitle() const { return m_actTitle; }
     // The three counters of the resource panel, each "%d".
     void ShowMonsterDrop(int money, int cards, int lumo);
     engine::Node* GetMoneyValue() const { return m_moneyValue; }

@@ -297,6 +297,7 @@ void HeroFrame::OnPVEWin() {
 
 void HeroFrame::OnOperStart() {
     CFightMgr* mgr = CFightMgr::GetInstance();
+    m_presenter->PlayActPointShakeEffect();
     mgr->TagChessLayout();
     mgr->RevertChessLayout();
     m_presenter->PlaySound("SOUND_LETUSGO");

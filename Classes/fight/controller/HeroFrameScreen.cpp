@@ -189,6 +189,61 @@ void HeroFrame::ShowMonsterDrop(int money, int cards, int lumo) {
         if (auto* label = dynamic_cast<qk::qkTextLabel*>(node)) label->setString(std::to_string(value).c_str());
 }
 
+void HeroFrame::UpdateMovingStepValue() {
+    if (!m_actValue || !m_chessBoard) return;
+    const std::string steps = std::to_string(static_cast<int>(m_chessBoard->getMovingSteps()));
+    UIMgr::GetInstance()->SetConfigDictImage(m_actValue, "Fight_Act", steps.c_str());
+}
+
+namespace {
+
+// Hidden and blown up, then back at its size.
+engine::FiniteTimeAction* valuePop() {
+    return engine::Sequence::create(
+        engine::Spawn::createWithTwoActions(engine::Hide::create(), engine::ScaleTo::create(0.01f, 2.91f)),
+        engine::DelayTime::create(0.28f),
+        engine::Spawn::createWithTwoActions(engine::Show::create(), engine::ScaleTo::create(0.2f, 1.0f)), nullptr);
+}
+
+engine::FiniteTimeAction* wobble(float scale, float angle) {
+    return engine::Spawn::createWithTwoActions(engine::ScaleTo::create(0.04f, scale),
+                                               engine::RotateTo::create(0.04f, angle));
+}
+
+}  // namespace
+
+void HeroFrame::PlayActPointShakeEffect() {
+    if (m_actTitle)
+        m_actTitle->runAction(engine::Sequence::create(
+            engine::ScaleTo::create(0.01f, 0.75f, 0.67f),
+            engine::Spawn::create(engine::Show::create(), engine::FadeIn::create(0.12f),
+                                  engine::ScaleTo::create(0.12f, 2.07f, 0.215f), nullptr),
+            engine::ScaleTo::create(0.08f, 0.875f, 1.248f), engine::ScaleTo::create(0.08f, 1.053f, 0.917f),
+            engine::ScaleTo::create(0.08f, 1.0f, 1.0f), nullptr));
+    if (m_playerHpValue) m_playerHpValue->setVisible(true);
+    const int bonus = CFightMgr::GetInstance()->GetActPlus();
+    if (m_actValue && bonus != 0 && !IsResumed() && m_actPanel) {
+        // The count before the bonus is blown away, the count with it comes in.
+        const int steps = m_chessBoard ? static_cast<int>(m_chessBoard->getMovingSteps()) : 0;
+        engine::Node* before = UIMgr::GetInstance()->CreateConfigNode("Fight_Act");
+        UIMgr::GetInstance()->SetConfigDictImage(before, "Fight_Act",
+                                                 std::to_string(std::max(steps - bonus, 0)).c_str());
+        m_actPanel->addChild(before);
+        before->runAction(engine::Sequence::create(valuePop(), engine::DelayTime::create(0.3f),
+                                                   engine::ScaleTo::create(0.2f, 5.38f, 0.23f),
+                                                   engine::RemoveSelf::create(), nullptr));
+        m_actValue->setVisible(false);
+        m_actValue->runAction(engine::Sequence::create(engine::DelayTime::create(1.0f), engine::Show::create(),
+                                                       engine::ScaleTo::create(0.08f, 2.0f),
+                                                       engine::ScaleTo::create(0.08f, 1.0f), nullptr));
+    } else if (m_actValue) {
+        m_actValue->runAction(valuePop());
+    }
+    if (m_actPanel)
+        m_actPanel->runAction(engine::Sequence::create(engine::DelayTime::create(0.44f), wobble(0.98f, -2.2f),
+                                                       wobble(1.02f, 1.7f), wobble(1.0f, 0), nullptr));
+}
+
 bool HeroFrame::IsChessBoardEnabled() const { return m_boardMask && !m_boardMask->isVisible(); }
 
 void HeroFrame::HideSkillTip() {

@@ -47,6 +47,14 @@ void FightScreenPresenter::UpdatePlayerInfo() {
     if (m_frame) m_frame->UpdatePlayerInfo();
 }
 
+void FightScreenPresenter::UpdateMovingStep(int) {
+    if (m_frame) m_frame->UpdateMovingStepValue();
+}
+
+void FightScreenPresenter::PlayActPointShakeEffect() {
+    if (m_frame) m_frame->PlayActPointShakeEffect();
+}
+
 void FightScreenPresenter::SetBoardMask(bool covered) {
     if (engine::Node* mask = m_frame ? m_frame->GetBoardMask() : nullptr) mask->setVisible(covered);
 }

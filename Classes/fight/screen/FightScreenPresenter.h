@@ -24,6 +24,8 @@ public:
 
     // ---- the player's side ----
     void UpdatePlayerInfo() override;
+    void UpdateMovingStep(int steps) override;
+    void PlayActPointShakeEffect() override;
     // While covered the board takes no input.
     void SetBoardMask(bool covered) override;
     void ShowWaitingLayer(bool open) override;

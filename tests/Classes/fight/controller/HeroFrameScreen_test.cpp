@@ -413,6 +413,48 @@ TEST_F(UnfitTitle, ATextThatDoesNotFitStandsAsItIs) {
     EXPECT_STREQ("%d %s", dynamic_cast<qk::qkTextLabel*>(named(layer, "Fight_HeroSkillInfo")[0])->getString());
 }
 
+class ActShake : public HeroFrameScreen {
+protected:
+    std::string extraLayout() const override {
+        return "[Fight_Act]\nNodeType=14\nValue=0\nImage=pic/Fight_Danger.png\nAdvance=8\nChars=0123456789\n";
+    }
+};
+
+// The operation start's shake: the act value pops back at its size, the
+// title and the panel end at rest, the hp numbers show; with a bonus of 2
+// and 5 steps a copy with 3 is blown away and the real count comes in
+// after 1.0 s; a resumed fight only pops.
+TEST_F(ActShake, TheStepsDisplayAtTheOperationStart) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    for (const auto& [resumed, bonus] : {std::pair<int, int>{0, 0}, {0, 2}, {1, 2}}) {
+        SCOPED_TRACE(std::to_string(resumed) + " bonus " + std::to_string(bonus));
+        mgr->SetActMode(bonus ? 1 : 0);
+        stubs::setAnswer("CustomizeChallengeMgr::getSelectAction", static_cast<long long>(bonus));
+        kelvo::GameLayer* layer = built(resumed);
+        hold(layer);
+        HeroFrame* frame = layer->GetFrame();
+        layer->GetBoard()->SetMovingSteps(5);
+        frame->GetActValue()->stopAllActions();
+        const size_t before = frame->GetActPanel()->getChildren()->count();
+        frame->PlayActPointShakeEffect();
+        const bool blown = bonus != 0 && !resumed;
+        EXPECT_EQ(before + (blown ? 1 : 0), frame->GetActPanel()->getChildren()->count());
+        EXPECT_TRUE(frame->GetPlayerHpValue()->isVisible());
+        run(0.1f);
+        EXPECT_FALSE(frame->GetActValue()->isVisible());
+        run(0.6f);
+        EXPECT_EQ(!blown, frame->GetActValue()->isVisible());
+        EXPECT_FLOAT_EQ(0, frame->GetActPanel()->getRotation());
+        EXPECT_FLOAT_EQ(1, frame->GetActTitle()->getScaleX());
+        run(0.6f);
+        EXPECT_TRUE(frame->GetActValue()->isVisible());
+        EXPECT_FLOAT_EQ(1, frame->GetActValue()->getScale());
+        EXPECT_EQ(before, frame->GetActPanel()->getChildren()->count()) << "the copy removed itself";
+        layer->removeFromParent();
+        step(0);
+    }
+}
+
 // Picture and music names from data are taken from the package only.
 TEST_F(HeroFrameScreen, NamesFromDataStayInsideThePackage) {
     if (!m_context) GTEST_SKIP() << "no GL";
