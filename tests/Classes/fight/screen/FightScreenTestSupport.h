@@ -114,12 +114,18 @@ protected:
         Json::Reader().parse(kGate, reply);
         mgr->OnReceivePassInfo(reply);
         addCard(1, 1);
+        // Held here: a test may replace the running scene.
         m_host = engine::Scene::create();
+        m_host->retain();
         runStable(m_host);
     }
     void TearDown() override {
         if (m_context) {
-            if (m_host) m_host->removeAllChildren();
+            if (m_host) {
+                m_host->removeAllChildren();
+                m_host->release();
+                m_host = nullptr;
+            }
             step(0);
             mgr->Reset();
             for (int side = 0; side < kelvo::kFightSides; ++side) mgr->GetFightInfo(side) = kelvo::FIGHT_INFO();
