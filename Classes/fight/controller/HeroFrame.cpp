@@ -5,6 +5,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/input/Menu.h"
+#include "engine/input/MenuItem.h"
 #include "fight/model/FightMgr.h"
 #include "net/data/MonsterLib.h"
 
@@ -44,6 +45,9 @@ HeroFrame::~HeroFrame() {
     for (engine::Node* node :
          {m_monsterArea, static_cast<engine::Node*>(m_heroMenu), m_frontEffects, m_cutSceneContainer, m_bruisePanel})
         if (node) node->stopAllActions();
+    // The pictures' bounces call back into their slots.
+    for (FIGHT_HERO_INFO& hero : m_heroes)
+        if (hero.picture) hero.picture->stopAllActions();
     if (m_monsterArea) m_monsterArea->release();
     if (m_heroMenu) m_heroMenu->release();
     if (m_actionNode) {
