@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/fight/FightMgrFlowSupport.h"
 #include "Classes/fight/FightValueSupport.h"
 #include "Classes/fight/screen/FightScreenTestSupport.h"
 #include "Classes/shell/ui/BoxTestSupport.h"
@@ -103,6 +104,25 @@ TEST_F(GameSceneTest, StartsOnceAtTheLaterOfInitGameAndTheTransition) {
         layer->removeFromParent();
         step(0);
     }
+}
+
+// The wait before FightStart runs on a node stepped after the controller's
+// background, so the group built on the same frame is there when event 3
+// loads the enemy side from it.
+TEST_F(GameSceneTest, TheFirstGroupStandsBeforeFightStartLoadsIt) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    fighttest::EventLog events;
+    size_t monstersAtStart = 99;
+    GameLayer* layer = made(0);
+    events.onEvent = [&](int id, long) {
+        if (id == 3) monstersAtStart = layer->GetFrame()->GetMonsters().size();
+    };
+    mgr->AddObserver(&events);
+    m_host->addChild(layer);
+    run(3);
+    mgr->DelObserver(&events);
+    EXPECT_EQ(1u, monstersAtStart);
+    EXPECT_FLOAT_EQ(500, mgr->GetValue(1, 1, 1, 0));
 }
 
 // A fresh fight with a story waits for its end; a second end does nothing.
