@@ -10,6 +10,7 @@
 namespace kelvo {
 
 struct ELIMINATE_INFO;
+struct FIGHT_BUFF;
 struct FIGHT_MONSTER_INFO;
 struct SKILL_EFFECT_ARG;
 
@@ -89,6 +90,8 @@ public:
     // ---- the player's side ----
     virtual void UpdatePlayerInfo() {}
     virtual void UpdateMovingStep(int steps) { (void)steps; }
+    // The steps display's turn-start animation.
+    virtual void PlayActPointShakeEffect() {}
     // The number popped over the player's hp (n rounded, non-zero).
     virtual void DisplayHpChange(int n, float delay) { (void)n, (void)delay; }
     // The player's hp bar runs to percent over duration.
@@ -100,6 +103,13 @@ public:
     virtual void SetBoardMask(bool covered) { (void)covered; }
     // The PvP idle fill: wait, then fill over duration.
     virtual void StartRoundOverProgress(float wait, float duration) { (void)wait, (void)duration; }
+    // A buff's icon comes, goes (the oldest of its key), or a side's all go.
+    virtual void AddBuff(const FIGHT_BUFF& buff) { (void)buff; }
+    virtual void DelBuff(const FIGHT_BUFF& buff) { (void)buff; }
+    virtual void ClearBuff(int side) { (void)side; }
+    // The PvP pause: any waiting layer closes; with open a new one counts
+    // down to the pause end.
+    virtual void ShowWaitingLayer(bool open) { (void)open; }
 
     // ---- ends ----
     virtual void OnPVEWin() {}

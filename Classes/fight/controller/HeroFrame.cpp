@@ -4,6 +4,8 @@
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/input/Menu.h"
+#include "engine/input/MenuItem.h"
 #include "fight/model/FightMgr.h"
 #include "net/data/MonsterLib.h"
 
@@ -26,10 +28,7 @@ HeroFrame::HeroFrame(int resumed) : m_resumed(resumed), m_presenter(&nullPresent
     }
     CFightMgr* mgr = CFightMgr::GetInstance();
     mgr->StatisticsClear();
-    // A plain node for now; the screen's background takes its place.
-    m_actionNode = engine::Node::create();
-    m_actionNode->retain();
-    addChild(m_actionNode);
+    buildScreenNodes();
     m_idleNode = engine::Node::create();
     m_idleNode->retain();
     addChild(m_idleNode);
@@ -39,6 +38,18 @@ HeroFrame::HeroFrame(int resumed) : m_resumed(resumed), m_presenter(&nullPresent
 HeroFrame::~HeroFrame() {
     CFightMgr::GetInstance()->DelObserver(this);
     clearMonsterTrees();
+    releaseBuffIcons();
+    if (m_guideHighlight) m_guideHighlight->release();
+    // Every node built or scheduled on stops before it is let go: a wait
+    // left running would call into a freed controller.
+    for (engine::Node* node :
+         {m_monsterArea, static_cast<engine::Node*>(m_heroMenu), m_frontEffects, m_cutSceneContainer, m_bruisePanel})
+        if (node) node->stopAllActions();
+    // The pictures' bounces call back into their slots.
+    for (FIGHT_HERO_INFO& hero : m_heroes)
+        if (hero.picture) hero.picture->stopAllActions();
+    if (m_monsterArea) m_monsterArea->release();
+    if (m_heroMenu) m_heroMenu->release();
     if (m_actionNode) {
         m_actionNode->stopAllActions();
         m_actionNode->release();

@@ -12,12 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/sprites/ProgressTimer.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
 #include "fight/model/FightMonsterInfo.h"
 #include "fight/controller/FightPresenter.h"
 #include "fight/board/ZDNChess.h"
 #include "shell/Subject.h"
+
+namespace engine {
+class Menu;
+class MenuItem;
+class ProgressTimer;
+class Touch;
+}  // namespace engine
 
 namespace kelvo {
 
@@ -27,6 +35,7 @@ class Monster;
 class MonsterDB;
 class MonsterGroup;
 class MonsterGroupDB;
+struct FIGHT_BUFF;
 struct SKILL_EFFECT_ARG;
 
 // A reward (4) or bomb (5) status found on an eliminated piece.
@@ -67,7 +76,43 @@ struct FIGHT_HERO_INFO {
     float healTotal = 0;
     BagDB* hero = nullptr;  // not owned
     int settleCount = 0;
+
+    // ---- on screen (children of the picture, or null) ----
+    // The picture's action flash; with the tip, the skill tip's effect too.
+    void AddActionEffect(bool withTip);
+    // The energy-full bounce and shine; one shine per picture.
+    void EnableCpFullEffect();
+    // The end-of-step callback of the bounce.
+    void DebugPos() {}
+    // Hero and nodes forgotten (the row is built again).
+    void ClearScreen();
+    engine::Node* cpFullEffect = nullptr;
+    engine::Node* effectNode = nullptr;
+    engine::Point home;
+    engine::MenuItem* picture = nullptr;
+    engine::Node* flyLabel = nullptr;
+    engine::ProgressTimer* energyBar = nullptr;
+    engine::Node* cpFullShine = nullptr;
 };
+
+// A progress from-to that also moves the bar: at each step its Y is
+// (100 - percentage) x content width x vertical scale / 100 + base Y.
+class QProgressFromToWithMoveY : public engine::ProgressFromTo {
+public:
+    static QProgressFromToWithMoveY* create(float duration, float from, float to, float baseY);
+    void update(float t) override;
+    engine::Object* copyWithZone(engine::Zone* zone) override;
+
+private:
+    float m_baseY = 0;
+};
+
+// A file named by outside data (gate rows, the rival's buffs) is taken only
+// from the search path: relative, without "..", and there.
+bool IsPackageFile(const std::string& name);
+// Such a picture: the name when it is a package file, else the name with
+// ".jpg" for its extension when that is one; empty when neither is.
+std::string FightPictureName(const std::string& name);
 
 // Splits a reward count into pieces of 3, 2 and 1.
 std::vector<int> GetRewardSep(int count);
@@ -90,8 +135,62 @@ public:
     // Not owned; null restores the null presenter.
     void SetPresenter(FightPresenter* presenter);
     FightPresenter& Presenter() { return *m_presenter; }
-    // Where every delayed step of the fight screen runs.
+    // Where every delayed step of the fight screen runs: the background.
     engine::Node* GetActionNode() const { return m_actionNode; }
+    engine::Node* GetBackground() const { return m_actionNode; }
+
+    // ---- the screen's nodes ----
+    // Behind the board, then in front of it; the layer is not owned.
+    void AddMemberBack(engine::Node* layer);
+    void AddMemberFront(engine::Node* layer);
+    void OnHandSetting();
+    // False before the board mask exists, else whether it is hidden.
+    bool IsChessBoardEnabled() const;
+    void HideSkillTip();
+    // The tips under the finger; true when the touch is taken.
+    bool OnTouchBegan(engine::Touch* touch);
+    // The buff icons of both sides again (a resumed fight).
+    void ReloadBuff();
+    // The tap on a hero picture: casts its skill when the energy is full.
+    void selectHandle(engine::Object* sender);
+    // hp numbers and bars, danger sign, every hero's energy bar.
+    void UpdatePlayerInfo();
+    // ---- buff icons: the player's along the hp bar, the enemy's along the
+    // monster hp background ----
+    void AddBuff(const FIGHT_BUFF& buff);
+    // The oldest icon of the buff's key fades out, then the row closes up.
+    void DelBuff(const FIGHT_BUFF& buff);
+    void ReorderBuff(engine::Node* icon);
+    void ClearBuff(int side);
+    const std::vector<engine::Node*>& GetBuffIcons(int side) const { return m_buffIcons[side == 1 ? 1 : 0]; }
+    // ---- the steps display ----
+    // The board's steps, "%d", into the display and its copy over a guide.
+    void UpdateMovingStepValue();
+    void PlayActPointShakeEffect();
+    engine::Node* GetActValue() const { return m_actValue; }
+    engine::Node* GetActTitle() const { return m_actTitle; }
+    // The three counters of the resource panel, each "%d".
+    void ShowMonsterDrop(int money, int cards, int lumo);
+    engine::Node* GetMoneyValue() const { return m_moneyValue; }
+    engine::Node* GetCardsValue() const { return m_cardsValue; }
+    engine::Node* GetLumoValue() const { return m_lumoValue; }
+    engine::Node* GetDangerNode() const { return m_dangerNode; }
+    engine::Node* GetPlayerHpValue() const { return m_playerHpValue; }
+    engine::Node* GetPlayerHpBar() const { return m_playerHpBar; }
+    engine::MenuItem* GetRoundOver() const { return m_roundOver; }
+    engine::Node* GetGuideHighlight() const { return m_guideHighlight; }
+    // Retained while shown; null removes it.
+    void SetGuideHighlight(engine::Node* highlight);
+    engine::Node* GetMonsterArea() const { return m_monsterArea; }
+    engine::Menu* GetHeroMenu() const { return m_heroMenu; }
+    engine::Node* GetFrontEffects() const { return m_frontEffects; }
+    engine::Node* GetBoardMask() const { return m_boardMask; }
+    engine::Node* GetActPanel() const { return m_actPanel; }
+    engine::Node* GetResPanel() const { return m_resPanel; }
+    engine::Node* GetBruisePanel() const { return m_bruisePanel; }
+    engine::Node* GetHeroSkillTip() const { return m_heroSkillTip; }
+    engine::Node* GetMonsterSkillTip() const { return m_monsterSkillTip; }
+    engine::Node* GetMonsterInfoTip() const { return m_monsterInfoTip; }
     bool IsResumed() const { return m_resumed != 0; }
 
     // ---- the team ----
@@ -236,6 +335,55 @@ private:
     unsigned char m_deathRegistered = 0;
     float m_deferredDeathDelay = 0;
     float m_shownEnemyHp = 0;
+
+    // ---- the screen's nodes (children of their parents unless retained) ----
+    void buildScreenNodes();
+    // The hero menu emptied, the round-over button of the fight mode in it.
+    void buildRoundOver();
+    void buildHeroPicture(FIGHT_HERO_INFO& info);
+    // The clipped, turning shine of a full energy bar.
+    static engine::Node* buildCpFullEffect();
+    void UpdateEnergyBar(FIGHT_HERO_INFO& info);
+    engine::Node* m_layer = nullptr;        // the fight layer, not owned
+    engine::Node* m_monsterArea = nullptr;  // retained
+    engine::Menu* m_heroMenu = nullptr;     // retained
+    engine::Node* m_transitionNode = nullptr;
+    engine::Node* m_ornamentNode = nullptr;
+    engine::Node* m_monsterHpBg = nullptr;
+    engine::Node* m_enemyHpLabel = nullptr;
+    engine::Node* m_resPanel = nullptr;
+    engine::Node* m_moneyValue = nullptr;
+    engine::Node* m_cardsValue = nullptr;
+    engine::Node* m_lumoValue = nullptr;
+    engine::Node* m_assessNode = nullptr;
+    engine::Node* m_actPanel = nullptr;
+    engine::Node* m_actTitle = nullptr;
+    engine::Node* m_actValue = nullptr;
+    engine::Node* m_cutSceneContainer = nullptr;
+    engine::Node* m_enemyLater = nullptr;
+    engine::Node* m_heroSkillTip = nullptr;
+    engine::Node* m_monsterSkillTip = nullptr;
+    engine::Node* m_monsterInfoTip = nullptr;
+    engine::Node* m_heroSkillTitle = nullptr;
+    engine::Node* m_heroSkillInfo = nullptr;
+    engine::Node* m_monsterSkillTitle = nullptr;
+    engine::Node* m_monsterSkillInfo = nullptr;
+    engine::Node* m_playerHpBar = nullptr;
+    engine::Node* m_bruisePanel = nullptr;
+    engine::Node* m_bruiseBar = nullptr;
+    engine::Node* m_playerHpLabel = nullptr;
+    engine::Node* m_frontEffects = nullptr;
+    engine::Node* m_cutSceneParticles = nullptr;
+    engine::Node* m_boardMask = nullptr;
+    engine::Node* m_playerHpValue = nullptr;
+    engine::MenuItem* m_roundOver = nullptr;
+    engine::Node* m_dangerNode = nullptr;
+    engine::Node* m_guideHighlight = nullptr;  // retained
+    // Per side: the icons in row order, and by buff key the icons not yet
+    // leaving, oldest first (one skill's buffs share a key). Both retain.
+    std::vector<engine::Node*> m_buffIcons[2];
+    std::map<int, std::deque<engine::Node*>> m_buffKeys[2];
+    void releaseBuffIcons();
 };
 
 }  // namespace kelvo

@@ -297,6 +297,7 @@ void HeroFrame::OnPVEWin() {
 
 void HeroFrame::OnOperStart() {
     CFightMgr* mgr = CFightMgr::GetInstance();
+    m_presenter->PlayActPointShakeEffect();
     mgr->TagChessLayout();
     mgr->RevertChessLayout();
     m_presenter->PlaySound("SOUND_LETUSGO");
@@ -334,11 +335,19 @@ void HeroFrame::OnNotify(int id, long arg) {
         if (mgr->GetFightMode() == 1) FocusEnemyHp(false, 0);
         startNewRoundGame();
         break;
+    case 7:
+        if (arg) m_presenter->AddBuff(*reinterpret_cast<const FIGHT_BUFF*>(arg));
+        break;
+    case 8:
+        if (arg) m_presenter->DelBuff(*reinterpret_cast<const FIGHT_BUFF*>(arg));
+        break;
+    case 9: m_presenter->ClearBuff(static_cast<int>(arg)); break;
     case 10:
         PrepairPlayerHpBuffer();
         startNewRoundGame();
         m_presenter->PlayBGM();
         break;
+    case 11: OnHandSetting(); break;
     case 12:
         if (CUserSetting::GetInstance()->GetInt(10) != 0)
             AddSceneEffect();
@@ -349,6 +358,9 @@ void HeroFrame::OnNotify(int id, long arg) {
         if (arg) OnSkillCast(*reinterpret_cast<const SKILL_EFFECT_ARG*>(arg));
         break;
     case 14: OnEnemyLaterAction(); break;
+    // Only a PvP fight is paused; against monsters a stray pause only
+    // closes a waiting layer.
+    case 16: m_presenter->ShowWaitingLayer(arg != 0 && mgr->GetFightMode() != 1); break;
     case 18:
         if (m_chessBoard && !m_chessBoard->isSettling()) {
             DisplayAnnihilateEffect();

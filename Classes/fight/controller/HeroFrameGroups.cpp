@@ -63,7 +63,10 @@ void HeroFrame::loadHeros() {
 }
 
 void HeroFrame::updateHerosToNode() {
-    for (int slot = 1; slot <= 4; ++slot) m_heroes[slot].hasActiveSkill = 0;
+    // Every slot forgets its hero and nodes first: a slot left out of the
+    // new team would keep freed pictures that touches and markers reach.
+    for (int slot = 1; slot <= 4; ++slot) m_heroes[slot].ClearScreen();
+    buildRoundOver();
     skillTree* skills = GameSingleton::shareGameSingleton()->getSkillTree();
     for (BagDB* hero : CFightMgr::GetInstance()->GetMyTeamHeroes()) {
         if (!hero || hero->slot_id < 1 || hero->slot_id > 4) continue;
@@ -72,6 +75,7 @@ void HeroFrame::updateHerosToNode() {
         info.inUse = 1;
         const std::string key = std::to_string(hero->heroDB.active_skill_id);
         if (skills && skills->getSkillConfigFromTable(key.c_str())) info.hasActiveSkill = 1;
+        buildHeroPicture(info);
     }
 }
 

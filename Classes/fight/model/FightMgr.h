@@ -31,6 +31,7 @@ class Chess;
 class ChessBoard;
 class ChessConfigInfo;
 class ConfirmLayer;
+class IStoryDelegate;
 struct GatePointConfig;
 class MonsterDB;
 class MonsterGroupDB;
@@ -191,6 +192,16 @@ public:
     bool ProcessGuide();
     // The guide fight always starts afresh.
     bool IsGuideForbidReload();
+    // ---- fight screens ----
+    // The gate's story before a fresh fight: true when a story layer opened
+    // with the delegate.
+    bool ProcessStory(IStoryDelegate* delegate);
+    // True while the in-fight settings menu is open.
+    bool IsSettingOpen();
+    // The guide fight's slots whose heroes enter later.
+    std::vector<int> GetJoinSlot();
+    // The server's end of a PvP pause, in ms of server time.
+    double GetTimePauseEnd();
     int GetFocusSkillSlot();
     int GetFocusSkillTriggerRound();
     void SetFocusSkillSlot(int slot);

@@ -52,7 +52,12 @@ void CFightMgr::ExcuteBuffSkill(const SKILL_EFFECT_ARG& effect) {
             if (held.effect.fifth != effect.fifth) continue;
             FightTrace("%s 覆盖了 %s的效果\n", skillDes(effect.skillId).c_str(), skillDes(held.effect.skillId).c_str());
             for (int unit = 0; unit < kFightUnits; ++unit) buff.saved[unit] = held.saved[unit];
+            // The replaced buff ends on screen before the new one shows;
+            // the values stay as the replacement keeps them.
+            const FIGHT_BUFF replaced = held;
             held = buff;
+            NotifyObserver(8, reinterpret_cast<long>(&replaced));
+            NotifyObserver(7, reinterpret_cast<long>(&held));
             return;
         }
         // The oldest grouped buff makes room; it ends like an expired one so

@@ -1,5 +1,6 @@
 #include "shell/screens/SceneFactory.h"
 
+#include "fight/screen/GameScene.h"
 #include "shell/screens/LoginSelectPlaceholder.h"
 #include "shell/screens/MainMenuScene.h"
 #include "shell/screens/OtherScene.h"
@@ -65,7 +66,7 @@ constexpr SceneEntry kScenes[] = {
     {36, "AreaScene", nullptr},
     // Until the login screens land: the resource check at its entrance.
     {37, "LoginSelectScene", &LoginSelectPlaceholder::create},
-    {38, "GameScene", nullptr},
+    {38, "GameScene", make<GameScene>},
     {39, "ZDNSortScene", nullptr},
     {40, nullptr, nullptr},
     {41, "ChoosePlayerScene", nullptr},

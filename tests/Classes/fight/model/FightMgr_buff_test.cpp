@@ -3,6 +3,8 @@
 // and the icon names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -130,7 +132,13 @@ TEST_F(BuffTest, SameFifthInAGroupReplacesInPlace) {
     EXPECT_EQ(619, buffs()[0].effect.skillId);
     EXPECT_EQ(608, buffs()[1].effect.skillId);  // in the first grouped one's place
     EXPECT_EQ(607, buffs()[2].effect.skillId);
-    EXPECT_EQ(0, events.count("event 7"));
+    // On screen the replaced buff ends first, then the new one comes.
+    const auto ended = std::find(events.lines.begin(), events.lines.end(), "event 8 6061");
+    const auto added = std::find(events.lines.begin(), events.lines.end(), "event 7 6081");
+    ASSERT_NE(events.lines.end(), ended);
+    ASSERT_NE(events.lines.end(), added);
+    EXPECT_LT(ended, added);
+    EXPECT_EQ(1, events.count("event 7"));
     EXPECT_FLOAT_EQ(0.1f, buffs()[1].saved[0]);
     EXPECT_EQ(0.25f, value(0, 7, 2, 0));
     // Its end goes back to the value from before the first grouped buff.

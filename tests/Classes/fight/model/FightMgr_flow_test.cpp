@@ -81,6 +81,9 @@ protected:
         for (const std::string& line : events.lines) n += line.rfind(std::to_string(id) + " ", 0) == 0;
         return n;
     }
+    // The rules here look only at the scene's number: the fight scene's own
+    // layer would deal a board and start a fight.
+    navtest::StandIns<38> m_fightStandIn;
 };
 
 TEST_F(FightFlow, ModesAndTheirQueries) {

@@ -204,9 +204,10 @@ protected:
     facadetest::ServerConn c;
     static kelvo::CardMaterial& materials() { return *kelvo::GameSingleton::shareGameSingleton()->getCardMaterial(); }
     int onScene = 0;
-    // The reply opens the loading screen: a plain scene of its number stands
-    // in, so that only the reply's own effects show.
-    navtest::StandIns<25> m_standIn;
+    // The reply opens the loading screen (and a resumed fight the fight
+    // scene): plain scenes of their numbers stand in, so that only the
+    // reply's own effects show.
+    navtest::StandIns<25, 38> m_standIn;
     std::string m_savedZone;
     bool m_hadZone = false;
 };

@@ -41,6 +41,9 @@ protected:
                    std::to_string(p.transition) + "]";
         return out;
     }
+    // Only the scenes' numbers count here; the fight scene's own layer would
+    // start a fight.
+    navtest::StandIns<38> m_fightStandIn;
 };
 
 }  // namespace

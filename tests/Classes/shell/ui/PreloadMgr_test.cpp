@@ -78,6 +78,8 @@ protected:
     static engine::TextureCache* textures() { return engine::TextureCache::getInstance(); }
     testsupport::LogRecorder log;
     stubs::ScopedJournal journal;
+    // The preloader opens scene 38; its own layer would start a fight.
+    navtest::StandIns<38> m_fightStandIn;
 };
 
 }  // namespace

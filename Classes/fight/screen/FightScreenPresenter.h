@@ -1,0 +1,51 @@
+// The fight screen's presenter: what the controller's flow shows, drawn on
+// the controller's nodes. The fight layer installs it on its controller.
+// Main thread only.
+#pragma once
+
+#include <string>
+
+#include "fight/controller/FightPresenter.h"
+
+namespace kelvo {
+
+class CFightWaitingLayer;
+class HeroFrame;
+
+class FightScreenPresenter final : public FightPresenter {
+public:
+    explicit FightScreenPresenter(HeroFrame* frame) : m_frame(frame) {}
+    ~FightScreenPresenter() override;
+    FightScreenPresenter(const FightScreenPresenter&) = delete;
+    FightScreenPresenter& operator=(const FightScreenPresenter&) = delete;
+
+    // ---- the enemy side ----
+    void UpdateMonsterDrop(int money, int cards, int lumo) override;
+
+    // ---- the player's side ----
+    void UpdatePlayerInfo() override;
+    void UpdateMovingStep(int steps) override;
+    void PlayActPointShakeEffect() override;
+    // While covered the board takes no input.
+    void SetBoardMask(bool covered) override;
+    void ShowWaitingLayer(bool open) override;
+    void AddBuff(const FIGHT_BUFF& buff) override;
+    void DelBuff(const FIGHT_BUFF& buff) override;
+    void ClearBuff(int side) override;
+    CFightWaitingLayer* GetWaitingLayer() const { return m_waiting; }
+
+    // ---- sound ----
+    void PlaySound(const char* name) override;
+    void PlayBackgroundSound(const char* name) override;
+    // A file of the search path only (group rows are outside data).
+    void PlayMusic(const std::string& name) override;
+    void StopMusic() override;
+    // PvP: "SOUND_PVP_BGM"; against monsters the current group's music.
+    void PlayBGM() override;
+
+private:
+    HeroFrame* m_frame;                       // not owned; outlives the presenter's use
+    CFightWaitingLayer* m_waiting = nullptr;  // retained while shown
+};
+
+}  // namespace kelvo
