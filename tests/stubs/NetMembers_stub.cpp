@@ -2,7 +2,6 @@
 // each message lands with its reply handling.
 #include <json/value.h>
 
-#include "net/messages/NetGateMonster.h"
 #include "net/messages/NetPVPBuildRoom.h"
 #include "net/messages/NetPVPJoinRoom.h"
 #include "net/messages/NetPVPRoomInfoChange.h"
@@ -27,10 +26,6 @@
 #include "stubs/StubJournal.h"
 
 namespace kelvo {
-
-void NetGateMonster::request(int gateId, int flag, int customize) {
-    stubs::record("NetGateMonster::request", gateId, flag, customize);
-}
 
 void NetPVPBuildRoom::request(const char* roomName, const char* password) {
     stubs::record("NetPVPBuildRoom::request", roomName, password);
