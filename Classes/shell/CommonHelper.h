@@ -68,5 +68,10 @@ bool isNoneTeam();
 bool isTeamHasVacancy();
 // A stored hero or a support hero could join the fight team.
 bool isHaveHerosCanIntoTeam();
+// Hero cards with a slot, plus 1 for a placed support hero.
+int getInTeamNum();
+// Energy of at least cost; otherwise the "PhysicalIsNotEnough" box
+// (action 34) with the energy items' total, and false.
+bool CheckEnergy(int cost);
 
 }  // namespace kelvo

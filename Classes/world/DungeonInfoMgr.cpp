@@ -31,6 +31,7 @@
 #include "world/GatePointConfig.h"
 #include "world/GateScrollLayer.h"
 #include "world/SelectGateLayer.h"
+#include "world/WorldMath.h"
 #include "world/WorldScrollLayer.h"
 
 namespace kelvo {
@@ -50,11 +51,6 @@ constexpr int kStorageAfterWorld = 16;
 constexpr double kVipDiscount = 0.8;
 
 GameSingleton* game() { return GameSingleton::shareGameSingleton(); }
-
-int clampToInt(long long value) {
-    return static_cast<int>(std::max<long long>(std::numeric_limits<int>::min(),
-                                                std::min<long long>(std::numeric_limits<int>::max(), value)));
-}
 
 // The cost after the discount, truncated toward zero.
 int discounted(int cost, double discount) {

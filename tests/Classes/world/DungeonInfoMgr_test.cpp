@@ -17,6 +17,7 @@
 #include "Classes/shell/SingletonHolders.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/services/FileUtils.h"
+#include "Classes/formulas/FormulaTestSupport.h"
 #include "engine/script/ScriptHost.h"
 #include "fight/model/FightMgr.h"
 #include "net/data/SceneData.h"
@@ -30,6 +31,8 @@
 #include "world/GatePointConfig.h"
 #include "world/GateScrollLayer.h"
 #include "world/SelectGateLayer.h"
+
+FORMULA_TEST_ENVIRONMENT()
 
 namespace {
 
@@ -68,6 +71,9 @@ protected:
         mgr()->reset();
         mgr()->clearGateLayer();
         navtest::start({17});
+        // A running scene for the dialog, whose moves run on its nodes.
+        director()->runWithScene(engine::Scene::create());
+        frame(0);
         stubs::resetJournal();
     }
     void TearDown() override {
@@ -124,7 +130,6 @@ protected:
     }
 
     testsupport::ScopedFileFolders m_folders;
-    testsupport::ScopedManualClock m_clock{1800000000};
     senttest::RecordSends m_sends;
     navtest::StandIns<17, 25> m_standIns;
 };
@@ -234,43 +239,41 @@ TEST_F(DungeonInfoTest, SelectionMovesWithinThePlayableGates) {
 
     bossReply("1001|1002|1003", R"("1001":{"monster_table":[{"monster_id":1}]},"1002":{},"1003":{})");
     ASSERT_NE(nullptr, mgr()->getGateLayer());
-    EXPECT_EQ((Lines{R"(send gamelogic.main.getPassInfo {"pass_id":"1001|1002|1003"})", "SelectGateLayer::create",
-                     "ChatMgr::setVisible false"}),
+    EXPECT_EQ((Lines{R"(send gamelogic.main.getPassInfo {"pass_id":"1001|1002|1003"})", "ChatMgr::setVisible false"}),
               stubs::journal());
+    kelvo::SelectGateLayer* open = mgr()->getGateLayer();
+    EXPECT_TRUE(open->isOpened());
 
+    stubs::resetJournal();
+    // "<selection> moving|still" after each move; the strip takes 0.15 s.
     struct Step {
         bool next;
-        int select;
-        Lines journal;
+        const char* after;
     };
     const Step steps[] = {
-        {true, 2, {}},  // at the last playable gate
-        {false, 1, {"SelectGateLayer::updateInterface", "SelectGateLayer::passMove false"}},
-        {false, 0, {"SelectGateLayer::updateInterface", "SelectGateLayer::passMove false"}},
-        {false, 0, {}},  // at the first
-        {true, 1, {"SelectGateLayer::updateInterface", "SelectGateLayer::passMove true"}},
+        {true, "2 still"},                                             // at the last playable gate
+        {false, "1 moving"}, {false, "0 moving"}, {false, "0 still"},  // at the first
+        {true, "1 moving"},
     };
     for (const Step& s : steps) {
-        stubs::resetJournal();
         mgr()->passMove(s.next);
-        EXPECT_EQ(s.select, mgr()->getSelectPass());
-        EXPECT_EQ(s.journal, stubs::journal()) << s.select;
+        EXPECT_EQ(s.after, std::to_string(mgr()->getSelectPass()) + (open->canMovePass() ? " still" : " moving"));
+        run(0.2f);
     }
-    // While the strip moves nothing changes.
-    stubs::resetJournal();
-    stubs::setAnswer("SelectGateLayer::canMovePass", 1LL);
-    mgr()->passMove(true);
-    EXPECT_EQ(1, mgr()->getSelectPass());
-    EXPECT_EQ(Lines{}, stubs::journal());
+    // While the strip moves a second move changes nothing.
+    mgr()->passMove(false);
+    mgr()->passMove(false);
+    EXPECT_EQ(0, mgr()->getSelectPass());
+    run(0.2f);
+    EXPECT_EQ(Lines{}, sends()) << "every boss is known";
 
     // A map point reselects the newest playable gate on every boss request;
     // the reply refreshes the open dialog.
-    kelvo::SelectGateLayer* open = mgr()->getGateLayer();
     mgr()->c2s_boss();
     EXPECT_EQ(2, mgr()->getSelectPass());
     stubs::resetJournal();
     bossReply("1001|1002|1003", R"("1001":{},"1002":{},"1003":{})");
-    EXPECT_EQ((Lines{"SelectGateLayer::updateInterface"}), stubs::journal()) << "no second dialog";
+    EXPECT_EQ(Lines{}, stubs::journal()) << "no second dialog";
     EXPECT_EQ(open, mgr()->getGateLayer());
 }
 
@@ -535,7 +538,6 @@ TEST_F(DungeonInfoTest, TutorialReaderReadsTheMonsterGroups) {
 // here): seven digits in that order, so the float stays exact.
 TEST_F(DungeonInfoTest, SettlementScoreFromTheFightStatistics) {
     kelvo::CFightMgr* fight = kelvo::CFightMgr::GetInstance();
-    ASSERT_TRUE(engine::ScriptHost::shared().start());
     ASSERT_TRUE(engine::ScriptHost::shared().resetGlobal());
     ASSERT_TRUE(engine::ScriptHost::shared().runScriptText(
         "var formula = { battleReward: function (a1, a2, a3, a4, a5, a6, a7, a8, a9, a10) {"

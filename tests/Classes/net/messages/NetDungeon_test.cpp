@@ -54,9 +54,10 @@ TEST_F(DungeonMessagesTest, BossRequestAndReply) {
          [] { mgr()->c2s_boss(); },
          {R"(send gamelogic.main.getPassInfo {"pass_id":"1001|1002|1005"})"},
          R"({"1005":{"monster_armor":3,"monster_table":[{"monster_id":8,"pic_res":"b8.png"}]}})",
-         {"SelectGateLayer::create", "ChatMgr::setVisible false"}},
+         {"ChatMgr::setVisible false"}},
     };
     for (const sociallink::Row& row : rows) run(row);
+    EXPECT_NE(nullptr, mgr()->getGateLayer()) << "the dialog opened on the world map";
     EXPECT_EQ(2, mgr()->getSelectPass());
     EXPECT_EQ(8, mgr()->getBossInfo().monster_id);
     EXPECT_EQ(3, mgr()->getBossInfo().monster_armor);
