@@ -47,11 +47,13 @@ std::string address(const void* p) {
     return out.str();
 }
 
-// Three gates on point 101 at cost 5: 1001 passed, 1002 playable, 1003 locked.
+// Three gates on point 101 at cost 5: 1001 passed, 1002 playable, 1003
+// locked; point 102 holds the tutorial's last three gates.
 constexpr const char* kScene = R"({"1":{"sub_scene":{"1":{"sub_scene":{"101":{"sub_scene":{
   "1001":{"pass_id":1001,"energy_cost":5,"pass_name":"one","background_pic":"gate_bg.png"},
   "1002":{"pass_id":1002,"energy_cost":5,"pass_name":"two","background_pic":"gate_bg.png"},
-  "1003":{"pass_id":1003,"energy_cost":5,"pass_name":"three","background_pic":"gate_bg.png"}}}}}}}})";
+  "1003":{"pass_id":1003,"energy_cost":5,"pass_name":"three","background_pic":"gate_bg.png"}}},
+  "102":{"sub_scene":{"10002":{"pass_id":10002},"10003":{"pass_id":10003},"10004":{"pass_id":10004}}}}}}}})";
 
 // Cards 100 x 140 in the strip at (0, 250): the selected one centred on
 // x 317, y 340.
@@ -227,6 +229,41 @@ TEST_F(SelectGateTest, EntryChecksInOrder) {
         EXPECT_EQ(s.sends, sends());
     }
     EXPECT_EQ(1002, game()->getRecordPassId());
+}
+
+TEST_F(SelectGateTest, TutorialGatesFinishTheirGuides) {
+    if (!m_context) return;
+    heroes(4, 4);
+    game()->setAreaSceneId(102);
+    game()->setCurPassId(10003);
+    mgr()->c2s_boss();
+    Json::Value reply = netjson::parse(R"({"10002":{},"10003":{},"10004":{}})");
+    reply["_request"]["pass_id"] = "10002|10003|10004";
+    mgr()->s2c_boss(reply);
+    step(0);
+    SelectGateLayer* layer = mgr()->getGateLayer();
+    ASSERT_NE(nullptr, layer);
+    std::string key;
+    game()->spellUserString("guideStepData", key);
+    engine::UserDefault::shared().setIntegerForKey(key.c_str(), 0);
+    const std::pair<int, Lines> steps[] = {
+        {0,
+         {R"(send gamelogic.main.guideHandle {"guide_id":12})", R"(send gamelogic.main.enterPass {"pass_id":10004})"}},
+        {12,
+         {R"(send gamelogic.main.guideHandle {"guide_id":11})", R"(send gamelogic.main.enterPass {"pass_id":10003})"}},
+        {11,
+         {R"(send gamelogic.main.guideHandle {"guide_id":10})", R"(send gamelogic.main.enterPass {"pass_id":10002})"}},
+    };
+    for (const auto& s : steps) {
+        stubs::resetJournal();
+        stubs::setAnswer("GuideStepLayer::hasSearchItem", 1LL);
+        EXPECT_TRUE(layer->entryPass());
+        EXPECT_EQ(s.second, sends());
+        EXPECT_EQ(s.first, engine::UserDefault::shared().getIntegerForKey(key.c_str(), 0)) << "the guide to resume";
+        mgr()->passMove(false);
+        step(0.2f);
+        step(0.2f);
+    }
 }
 
 TEST_F(SelectGateTest, TheDialogClosedByItsOwnTap) {
