@@ -4,6 +4,11 @@
 
 #include <string>
 
+#include "engine/base/Geometry.h"
+
+namespace qk {
+class qkAVLTree;
+}  // namespace qk
 namespace engine {
 class LabelTTF;
 class Node;
@@ -36,6 +41,21 @@ public:
     // Null when no font loads.
     static engine::LabelTTF* CreateTTFStr(engine::Node* parent, const char* section, const char* text,
                                           const engine::Color3B& colour, float size, QMyLayer* layer);
+
+    // ---- map helpers (world and area maps) ----
+    // point := "x", "y" of the section of ini/GuidePos.ini (0 when absent),
+    // plus the offset.
+    static void setIniPos(const char* section, engine::Point& point);
+    static void setIniPos(const char* section, engine::Point& point, const engine::Point& offset);
+    // One coordinate of the cubic Bezier curve through a, b, c, d at t.
+    static float bezierat(float a, float b, float c, float d, float t);
+    // The point picture of a state (1 locked, 2 current, 3 passed); any
+    // other state leaves out as it is.
+    static void getPointImg(int state, std::string& out);
+    // A map point's state from the progress recorded for it in the tree
+    // (integer objects by decimal id; 0 when absent): 2 equal, 3 below,
+    // else 1; 3 for the player's highest pass.
+    static int getPointCommonState(qk::qkAVLTree* tree, int id, int progress);
 };
 
 }  // namespace kelvo
