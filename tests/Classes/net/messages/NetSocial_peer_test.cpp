@@ -15,6 +15,7 @@
 #include <json/value.h>
 
 #include "Classes/net/NetJson.h"
+#include "Classes/net/PeerLogin.h"
 #include "Classes/shell/NavigationTestSupport.h"
 #include "Classes/shell/ui/TipTestSupport.h"
 #include "net/NetFamily.h"
@@ -42,18 +43,7 @@ namespace {
 
 using netjson::parse;
 
-// Sends a body to its route and keeps the reply.
-class Asker : public kelvo::NetFamily<> {
-public:
-    explicit Asker(const char* route)
-        : NetFamily(route, kelvo::NetReplyShape{kelvo::NetErrorPolicy::None, true, kelvo::NetSuccessTest::None,
-                                                "success", 21}) {}
-    bool request(const Json::Value& body) { return send(body); }
-    Json::Value last;
-
-protected:
-    void onSuccess(Json::Value& reply) override { last = reply; }
-};
+using peertest::Asker;
 
 class SocialPeerTest : public enginetest::RunningSceneFixture {
 protected:
