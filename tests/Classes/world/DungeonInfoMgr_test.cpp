@@ -302,6 +302,7 @@ TEST_F(DungeonInfoTest, BossRecordsOfOneTwoAndNoMonsters) {
     mgr()->c2s_boss();  // selection 1: gate 1012
     stubs::resetJournal();
     navtest::start({25});
+    testsupport::LogRecorder log;
     const size_t before = mgr()->getBossList().size();
     bossReply("1011|1012|1013|1014|x1|1016",
               R"("1011":{"monster_armor":40,"monster_table":[{"monster_id":11,"monster_skill_id":5,"monster_type":2,)"
@@ -316,6 +317,7 @@ TEST_F(DungeonInfoTest, BossRecordsOfOneTwoAndNoMonsters) {
               bossesSince(before))
         << "one monster: the first; more: the second; none, no array or a missing member: monster 0";
     EXPECT_TRUE(mgr()->getGateLayer() == nullptr) << "off the world map nothing opens";
+    EXPECT_TRUE(log.contains("gate information came off the world map"));
     EXPECT_EQ(Lines{}, stubs::journal());
     EXPECT_EQ("b22.png", mgr()->getBossIcon());
     EXPECT_EQ(22, mgr()->getBossInfo().monster_id);

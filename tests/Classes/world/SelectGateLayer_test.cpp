@@ -279,6 +279,22 @@ TEST_F(SelectGateTest, TheDialogClosedByItsOwnTap) {
     step(0);
 }
 
+TEST_F(SelectGateTest, ACancelledTouchLeavesNoZoneBehind) {
+    if (!m_context) return;
+    heroes(4, 4);
+    SelectGateLayer* layer = open();
+    ASSERT_NE(nullptr, layer);
+    stubs::resetJournal();
+    engine::GLView* view = director()->getOpenGLView();
+    view->injectTouch(1, 31.7f, (960 - 340) / 10.0f, engine::TouchPhase::Began);
+    view->injectTouch(1, 31.7f, (960 - 340) / 10.0f, engine::TouchPhase::Cancelled);
+    step(0);
+    EXPECT_EQ(Lines{}, sends()) << "a cancelled touch on the centre card enters nothing";
+    EXPECT_EQ(layer, mgr()->getGateLayer());
+    tap(317, 340);
+    EXPECT_EQ((Lines{R"(send gamelogic.main.enterPass {"pass_id":1002})"}), sends()) << "the next touch works";
+}
+
 TEST_F(SelectGateTest, ACountDownFromThreeSecondsRebuildsTheDialog) {
     if (!m_context) return;
     // The pass-gift map at 11:59:57 of a gate open until 12:00.
