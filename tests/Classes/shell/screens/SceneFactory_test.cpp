@@ -14,6 +14,7 @@
 #include "shell/screens/SettingScene.h"
 #include "shell/screens/WaitingScene.h"
 #include "text/qkTextLabel.h"
+#include "world/WorldScene.h"
 
 using kelvo::CMySceneFactory;
 using kelvo::PlaceholderScene;
@@ -104,6 +105,7 @@ const std::map<int, bool (*)(kelvo::QMyScene*)> kBuilt = {
     {2, is<kelvo::SettingScene>},
     {3, is<kelvo::OtherScene>},
     {25, is<kelvo::MainMenuScene>},
+    {17, is<kelvo::WorldScene>},
 };
 
 }  // namespace

@@ -41,6 +41,8 @@ protected:
                    std::to_string(p.transition) + "]";
         return out;
     }
+    // Scene 17 as a plain stand-in: the world map's own screen stays out.
+    navtest::StandIns<17> m_worldStandIn;
 };
 
 }  // namespace

@@ -188,6 +188,8 @@ protected:
     nettest::ServerConn m_link;
     qk::qkNetManager* m_net = nullptr;
     kelvo::NetInGame* m_facade = nullptr;
+    // Scene 17 as a plain stand-in: the world map's own screen stays out.
+    navtest::StandIns<17> m_worldStandIn;
 };
 
 // The lines a neighbour records, as opposed to what the test reads elsewhere.
