@@ -92,7 +92,7 @@ engine::Point ConvertTouchToLayout(const engine::Point& point);
 // size is 0 or less keeps scale 1. Nothing for a null node or layout.
 void AddScaleChild(engine::Node* node, const char* layout);
 
-// ---- team checks (main toolbar) ----
+// ---- team and energy checks (main toolbar, gate entry) ----
 // Stored cards with a slot, plus 1 for a placed support hero.
 int getInTeamNum();
 // No hero card in the fight team and no support hero placed.
@@ -103,5 +103,8 @@ bool isTeamHasVacancy();
 int herosCanIntoTeamNum();
 // A stored hero or a support hero could join the fight team.
 bool isHaveHerosCanIntoTeam();
+// Energy of at least cost; otherwise the "PhysicalIsNotEnough" box
+// (action 34) with the energy items' total, and false.
+bool CheckEnergy(int cost);
 
 }  // namespace kelvo

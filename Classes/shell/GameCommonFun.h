@@ -6,6 +6,9 @@
 
 #include "engine/base/Geometry.h"
 
+namespace qk {
+class qkAVLTree;
+}  // namespace qk
 namespace engine {
 class LabelTTF;
 class Node;
@@ -96,6 +99,14 @@ public:
     // Null when no font loads.
     static engine::LabelTTF* CreateTTFStr(engine::Node* parent, const char* section, const char* text,
                                           const engine::Color3B& colour, float size, QMyLayer* layer);
+
+    // ---- map helpers (world and area maps) ----
+    // One coordinate of the cubic Bezier curve through a, b, c, d at t.
+    static float bezierat(float a, float b, float c, float d, float t);
+    // A map point's state from the progress recorded for it in the tree
+    // (integer objects by decimal id; 0 when absent): 2 equal, 3 below,
+    // else 1; 3 for the player's highest pass.
+    static int getPointCommonState(qk::qkAVLTree* tree, int id, int progress);
 };
 
 }  // namespace kelvo

@@ -15,7 +15,7 @@ void GameCommonFun::setIniPos(const char* section, engine::Point& point) {
     qk::qkIniFile* ini = qk::qkIniFile::createWithFile(kGuidePosFile);
     // A downloaded file may carry "nan" or "inf": such a value reads as 0.
     auto read = [&](const char* key) {
-        const float value = ini ? ini->getItemFloat(section, key, 0) : 0;
+        const float value = ini && section ? ini->getItemFloat(section, key, 0) : 0;
         return std::isfinite(value) ? value : 0.0f;
     };
     point.x = read("x");

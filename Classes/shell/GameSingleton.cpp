@@ -171,7 +171,8 @@ GameSingleton::GameSingleton() {
     Singleton<SignMgr>::getObject();
     CombatReportMgr::GetInstance();
     CustomizeChallengeMgr::GetInstance();
-    DungeonInfoMgr::GetInstance();
+    // A fresh network manager hears the gate manager's routes too.
+    DungeonInfoMgr::GetInstance()->registerRoutes();
     Singleton<ScrollMessageMgr>::getObject();
     Singleton<UpdateMgr>::getObject();
     CStringMgr::Instance();

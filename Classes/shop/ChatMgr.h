@@ -22,6 +22,8 @@ public:
     // One chat line: sender name, text, sender id, time in seconds (0: the
     // current server time).
     void AddMsg(const std::string& sendName, const std::string& text, int sendId, long long seconds);
+    // Shows or hides the world chat bar.
+    void setVisible(bool visible);
 };
 
 }  // namespace kelvo

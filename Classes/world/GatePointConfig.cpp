@@ -33,6 +33,8 @@ GatePointConfig& GatePointConfig::operator=(const GatePointConfig& other) {
     weekstart = other.weekstart;
     weekend = other.weekend;
     area_id = other.area_id;
+    state = other.state;
+    activity = other.activity;
     return *this;
 }
 

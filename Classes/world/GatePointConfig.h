@@ -41,6 +41,10 @@ struct GatePointConfig : public engine::Object {
     std::string weekstart;  // seven "x:hour:minute" entries by weekday, from Sunday, joined by "|"
     std::string weekend;    // likewise
     int area_id = 0;
+    // Set by the gate list: 1 locked, 2 playable, 3 passed.
+    int state = 0;
+    // A pass-gift gate whose time window is open.
+    bool activity = false;
 };
 
 class CommonSceneConfig : public engine::Object {
@@ -64,6 +68,10 @@ public:
     std::string clouds;
     engine::Point way_first;
     engine::Point way_second;
+    // Set by the map screens: 1 locked, 2 current, 3 passed.
+    int state = 0;
+    bool enterable = false;
+    bool hide_name = false;
 };
 
 }  // namespace kelvo

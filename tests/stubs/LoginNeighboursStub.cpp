@@ -19,7 +19,6 @@
 #include "stubs/StubJournal.h"
 #include "world/CombatReportMgr.h"
 #include "world/CustomizeChallengeMgr.h"
-#include "world/DungeonInfoMgr.h"
 #include "world/PvpRankMgr.h"
 #include "world/WorldBossMgr.h"
 
@@ -99,9 +98,6 @@ void CombatReportMgr::setSelfVictory(int wins, int streak) {
 CustomizeChallengeMgr::CustomizeChallengeMgr() { stubs::noteLife("CustomizeChallengeMgr created"); }
 void CustomizeChallengeMgr::reset() { stubs::record("CustomizeChallengeMgr::reset"); }
 void CustomizeChallengeMgr::setSurplus(int n) { stubs::record("CustomizeChallengeMgr::setSurplus", n); }
-
-DungeonInfoMgr::DungeonInfoMgr() { stubs::noteLife("DungeonInfoMgr created"); }
-void DungeonInfoMgr::reset() { stubs::record("DungeonInfoMgr::reset"); }
 
 int WorldBossMgr::GetStageStatus() {
     stubs::record("WorldBossMgr::GetStageStatus");

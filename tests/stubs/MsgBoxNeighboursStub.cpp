@@ -15,8 +15,6 @@
 #include "engine/scene/Node.h"
 #include "stubs/StubJournal.h"
 #include "world/CustomizeChallengeMgr.h"
-#include "world/DungeonInfoMgr.h"
-#include "world/SelectGateLayer.h"
 #include "world/WorldBossMgr.h"
 
 namespace kelvo {
@@ -61,11 +59,8 @@ updateGameProcess* updateGameProcess::create() { return made<updateGameProcess>(
 void CFightMgr::RequestPVPGiveUp() { stubs::record("CFightMgr::RequestPVPGiveUp"); }
 void CFightMgr::OnDelayForceFin(bool showNext) { stubs::record("CFightMgr::OnDelayForceFin", showNext); }
 
-void DungeonInfoMgr::clearGateLayer() { stubs::record("DungeonInfoMgr::clearGateLayer"); }
-void DungeonInfoMgr::toWorldLayer() { stubs::record("DungeonInfoMgr::toWorldLayer"); }
 void WorldBossMgr::confirmRequestWorldBoss() { stubs::record("WorldBossMgr::confirmRequestWorldBoss"); }
 void CustomizeChallengeMgr::entry() { stubs::record("CustomizeChallengeMgr::entry"); }
-void SelectGateLayer::entryFight() { stubs::record("SelectGateLayer::entryFight"); }
 
 void UIHeroAdvancedLayer::clickToUpgradeNext() { stubs::record("UIHeroAdvancedLayer::clickToUpgradeNext"); }
 

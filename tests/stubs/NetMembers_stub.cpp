@@ -2,16 +2,11 @@
 // each message lands with its reply handling.
 #include <json/value.h>
 
-#include "net/messages/NetGateMonster.h"
 #include "net/messages/NetFightRebirth.h"
 #include "net/messages/NetFightPVEResultSave.h"
 #include "stubs/StubJournal.h"
 
 namespace kelvo {
-
-void NetGateMonster::request(int gateId, int flag, int customize) {
-    stubs::record("NetGateMonster::request", gateId, flag, customize);
-}
 
 void NetFightRebirth::request() { stubs::record("NetFightRebirth::request"); }
 

@@ -4,7 +4,6 @@
 #include "stubs/StubJournal.h"
 #include "world/CombatReportMgr.h"
 #include "world/CustomizeChallengeMgr.h"
-#include "world/DungeonInfoMgr.h"
 #include "world/GuideItem.h"
 #include "world/GuideStepLayer.h"
 #include "world/InterludeLayer.h"
@@ -84,16 +83,6 @@ int CustomizeChallengeMgr::getSelectGroup() {
 
 void CustomizeChallengeMgr::compare(int group, bool flag) {
     stubs::record("CustomizeChallengeMgr::compare", group, flag);
-}
-
-DungeonInfoMgr* DungeonInfoMgr::GetInstance() {
-    static DungeonInfoMgr instance;
-    return &instance;
-}
-
-int DungeonInfoMgr::getAspt() {
-    stubs::record("DungeonInfoMgr::getAspt");
-    return static_cast<int>(stubs::intAnswer("DungeonInfoMgr::getAspt"));
 }
 
 GuideStepLayer* GuideStepLayer::create() {

@@ -8,6 +8,8 @@
 #include "shell/screens/WaitingScene.h"
 #include "shell/ui/UIMgr.h"
 #include "text/qkTextLabel.h"
+// World road.
+#include "world/WorldScene.h"
 
 namespace kelvo {
 
@@ -44,7 +46,7 @@ constexpr SceneEntry kScenes[] = {
     {14, "LotteryResultScene", nullptr},
     {15, "VipScene", nullptr},
     {16, "WaitingScene", &WaitingScene::createScene},
-    {17, "WorldScene", nullptr},
+    {17, "WorldScene", make<WorldScene>},
     {18, nullptr, nullptr},
     {19, "UIHeroAdvancedScene", nullptr},
     {20, "SyntheticScene", nullptr},

@@ -70,6 +70,8 @@ protected:
     }
     testsupport::ScopedFileFolders m_folders;
     tiptest::TipStage m_tips;
+    // Scene 17 as a plain stand-in: the world map's own screen stays out.
+    navtest::StandIns<17> m_worldStandIn;
 };
 
 TEST_F(NetFamilyTest, ShapesAgainstTheJournal) {

@@ -10,7 +10,11 @@
 #include "draw/qkSprite2DBatch.h"
 #include "engine/base/AutoreleasePool.h"
 #include "net/data/SkillTree.h"
+#include "net/messages/NetFriendSendEnergy.h"
 #include "net/messages/NetGetStorage.h"
+#include "net/messages/NetOnAddFriendPass.h"
+#include "net/messages/NetOnFriendPassUpdate.h"
+#include "net/messages/NetPassBossInfo.h"
 #include "net/messages/NetUpdate.h"
 #include "net/qkNetManager.h"
 #include "shell/GameSingleton.h"
@@ -45,7 +49,7 @@ TEST(GameSingletonMaking, ManagersInOrderThenTheBarAndTheOwnedObjects) {
     GameSingleton* game = GameSingleton::shareGameSingleton();
     EXPECT_EQ((Lines{"ChatMgr created", "CMailMgr created", "CActivityMgr created", "PvpRankMgr created",
                      "SignMgr created", "CombatReportMgr created", "CustomizeChallengeMgr created",
-                     "DungeonInfoMgr created", "ScrollMessageMgr created", "ScrollMessageMgr bound to the bar"}),
+                     "ScrollMessageMgr created", "ScrollMessageMgr bound to the bar"}),
               stubs::lifeLog());
 
     EXPECT_NE(nullptr, game->getMonsterLib());
@@ -89,6 +93,11 @@ TEST(GameSingletonMaking, ManagersInOrderThenTheBarAndTheOwnedObjects) {
     EXPECT_EQ(1, heard<kelvo::NetOnRefreshStaticTable>(delegates));
     EXPECT_EQ(1, heard<kelvo::NetOnUpdateRoleInfo>(delegates));
     EXPECT_EQ(1, heard<kelvo::NetRoleRate>(delegates));
+    // The gate manager's own message objects.
+    EXPECT_EQ(1, heard<kelvo::NetPassBossInfo>(delegates));
+    EXPECT_EQ(1, heard<kelvo::NetFriendSendEnergy>(delegates));
+    EXPECT_EQ(1, heard<kelvo::NetOnAddFriendPass>(delegates));
+    EXPECT_EQ(1, heard<kelvo::NetOnFriendPassUpdate>(delegates));
     EXPECT_EQ(Lines{}, stubs::journal()) << "making calls no neighbour";
     // The waiting manager hears the network manager's waits.
     qk::qkNetManager::shareNetManager()->reconnect("127.0.0.1", 9, true);
@@ -103,6 +112,12 @@ TEST(GameSingletonMaking, ManagersInOrderThenTheBarAndTheOwnedObjects) {
     stubs::clearLifeLog();
     GameSingleton::shareGameSingleton();
     EXPECT_EQ((Lines{"ChatMgr created", "ScrollMessageMgr bound to the bar"}), stubs::lifeLog());
+    GameSingleton::purgeGameSingleton();
+    qk::qkNetManager::purgeShareNetManager();
+    // The gate manager outlives both; a fresh network manager hears its routes.
+    GameSingleton::shareGameSingleton();
+    EXPECT_EQ(1, heard<kelvo::NetPassBossInfo>(qk::qkNetManager::shareNetManager()->receiveDelegates()));
+    EXPECT_EQ(1, heard<kelvo::NetOnFriendPassUpdate>(qk::qkNetManager::shareNetManager()->receiveDelegates()));
     GameSingleton::purgeGameSingleton();
     qk::qkNetManager::purgeShareNetManager();
     engine::AutoreleasePool::current().drain();

@@ -20,6 +20,7 @@
 #include "shop/GalleryMgr.h"
 #include "shell/text/StringMgr.h"
 #include "stubs/StubJournal.h"
+#include "world/DungeonInfoMgr.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -77,14 +78,9 @@ TEST_F(RoleTest, ResetForAFirstLoginAndAReconnect) {
          false,
          37,
          {"GuideStepLayer::resetGuide", "CEMoneyShopMgr::Reset", "CGalleryMgr::Reset", "CLotteryMgr::Reset",
-          "CMailMgr::Reset", "CustomizeChallengeMgr::reset", "DungeonInfoMgr::reset", "CActivityMgr::reset",
-          "SignMgr::reset"},
+          "CMailMgr::Reset", "CustomizeChallengeMgr::reset", "CActivityMgr::reset", "SignMgr::reset"},
          0},
-        {"reconnect on the world map",
-         true,
-         17,
-         {"CMailMgr::Reset", "CustomizeChallengeMgr::reset", "DungeonInfoMgr::reset"},
-         3},
+        {"reconnect on the world map", true, 17, {"CMailMgr::Reset", "CustomizeChallengeMgr::reset"}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,6 +97,7 @@ TEST_F(RoleTest, ResetForAFirstLoginAndAReconnect) {
         game()->getcurMaterialArray()->setObject(1, kelvo::MaterialConfig::create());
         qk::qkIntent::shareIntent()->addObject("left over", kelvo::IntegerObject::create(1));
         kelvo::CFightMgr::GetInstance()->SetFightMode(2);
+        kelvo::DungeonInfoMgr::GetInstance()->s2c_total(parse(R"([{"role_id":3,"score":9}])"));
         stubs::resetJournal();
 
         game()->Reset();
@@ -117,6 +114,7 @@ TEST_F(RoleTest, ResetForAFirstLoginAndAReconnect) {
         EXPECT_EQ(1, kelvo::CFightMgr::GetInstance()->GetFightMode()) << "the fight manager's own reset";
         EXPECT_EQ(0, game()->getDifferentGate());
         EXPECT_EQ(c.assessKept, game()->findAssess(7));
+        EXPECT_TRUE(kelvo::DungeonInfoMgr::GetInstance()->getFriendRank().empty()) << "the friends' scores go";
     }
 }
 

@@ -118,7 +118,9 @@ TEST_F(FightResult, MessageBodiesByTypeAndActMode) {
         mgr->StatisticsUpdate(12, 37);
         freshJournal();
         stubs::setAnswer("CAchievementMgr::GenerateFightStatisticsInfo", R"({"combo":3})");
-        stubs::setAnswer("DungeonInfoMgr::getAspt", 950LL);
+        // The settlement score comes from the gate manager's formula.
+        ASSERT_TRUE(engine::ScriptHost::shared().runScriptText(
+            "var formula = this.formula || {}; formula.battleReward = function () { return 950.5; };", "score.js"));
         stubs::setAnswer("CustomizeChallengeMgr::getSelectGroup", 6LL);
         gateAssess("8|12");
         kelvo::GameSingleton::shareGameSingleton()->setEnergyNum(33);

@@ -49,6 +49,8 @@ protected:
     }
     stubs::ScopedJournal m_journal;
     mutable kelvo::SupportBag m_bag;
+    // Scene 17 as a plain stand-in: the world map's own screen stays out.
+    navtest::StandIns<17> m_worldStandIn;
 };
 
 TEST_F(SupportBagTest, SlotsFollowTheServer) {

@@ -193,6 +193,8 @@ protected:
     qk::qkNetManager* mgr = nullptr;
     kelvo::NetInGame* facade = nullptr;
     ReplyLog replies;
+    // Scene 17 as a plain stand-in: the world map's own screen stays out.
+    navtest::StandIns<17> m_worldStandIn;
 };
 
 // A message object a test makes on its own, released at the end.

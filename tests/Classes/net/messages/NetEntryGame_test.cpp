@@ -58,16 +58,9 @@ const char* const kFullReply = R"({
 // The per-account reset of the managers, then the role data's calls (the
 // reply's role values, its guide steps).
 const Lines kResetEffects = {
-    "CEMoneyShopMgr::Reset",
-    "CGalleryMgr::Reset",
-    "CLotteryMgr::Reset",
-    "CMailMgr::Reset",
-    "CFightMgr::ClearGuideData",
-    "CFightMgr::SetRevertingChessLayout false",
-    "CFightMgr::LoadGuideData",
-    "CustomizeChallengeMgr::reset",
-    "DungeonInfoMgr::reset",
-    "CActivityMgr::reset",
+    "CEMoneyShopMgr::Reset",    "CGalleryMgr::Reset",           "CLotteryMgr::Reset",
+    "CMailMgr::Reset",          "CFightMgr::ClearGuideData",    "CFightMgr::SetRevertingChessLayout false",
+    "CFightMgr::LoadGuideData", "CustomizeChallengeMgr::reset", "CActivityMgr::reset",
     "SignMgr::reset",
 };
 const Lines kGuideEffects = {"GuideStepLayer::addGuideInfo 2, 1", "GuideStepLayer::addGuideInfo 4, 1"};

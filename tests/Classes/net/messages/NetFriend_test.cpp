@@ -24,6 +24,7 @@
 #include "net/messages/NetOnInvite.h"
 #include "shop/FriendLib.h"
 #include "support/TestSupport.h"
+#include "world/DungeonInfoMgr.h"
 
 namespace {
 
@@ -74,22 +75,20 @@ TEST_F(FriendTest, RequestsAndReplies) {
          R"("signatrue":"hi","user_level":9},{"friend_id":6,"userName":"%n%s"}],)"
          R"("friend_pass":[{"id":5}],"total_pass":{"5":3},"max_friend":50,"error":"not read"})",
          {"FriendLib::ClearFriendList", "FriendLib::addFriendList 5 9 2 0 100 on Ann [hi]",
-          "FriendLib::addFriendList 6 0 0 0 0 off %n%s []", "DungeonInfoMgr::s2c_rank [{\"id\":5}]",
-          "DungeonInfoMgr::s2c_total {\"5\":3}", "FriendLib::SetMaxFriend 50", "FriendLib::UpdateFriendSceneView"}},
+          "FriendLib::addFriendList 6 0 0 0 0 off %n%s []", "FriendLib::SetMaxFriend 50",
+          "FriendLib::UpdateFriendSceneView"}},
         {"friend list of other kinds: no friends, empty score lists, logout bounded",
          [&] { listFriend->request(); },
          {kList},
          R"({"friend":"Ann","friend_pass":7,"total_pass":null,"max_friend":"x"})",
-         {"FriendLib::ClearFriendList", "DungeonInfoMgr::s2c_rank {}", "DungeonInfoMgr::s2c_total {}",
-          "FriendLib::SetMaxFriend 0", "FriendLib::UpdateFriendSceneView"}},
+         {"FriendLib::ClearFriendList", "FriendLib::SetMaxFriend 0", "FriendLib::UpdateFriendSceneView"}},
         {"last logout out of range reads 0",
          [&] { listFriend->request(); },
          {kList},
          R"({"friend":[{"friend_id":1,"last_logout":-1},{"friend_id":2,"last_logout":1e12},null]})",
          {"FriendLib::ClearFriendList", "FriendLib::addFriendList 1 0 0 0 0 off  []",
           "FriendLib::addFriendList 2 0 0 0 0 off  []", "FriendLib::addFriendList 0 0 0 0 0 off  []",
-          "DungeonInfoMgr::s2c_rank {}", "DungeonInfoMgr::s2c_total {}", "FriendLib::SetMaxFriend 0",
-          "FriendLib::UpdateFriendSceneView"}},
+          "FriendLib::SetMaxFriend 0", "FriendLib::UpdateFriendSceneView"}},
         {"request list",
          [&] { listInvite->request(); },
          {kInvites},
@@ -163,7 +162,7 @@ TEST_F(FriendTest, RequestsAndReplies) {
          [&] { remove->request(8); },
          {"send gamelogic.friend.delete {\"friend_id\":8}"},
          R"({"success":1})",
-         {"FriendLib::DeleteFriend 8", "FriendLib::SaveFriendTableViewPos", "DungeonInfoMgr::delFriendInfo 8"}},
+         {"FriendLib::DeleteFriend 8", "FriendLib::SaveFriendTableViewPos"}},
         {"delete not done",
          [&] { remove->request(8); },
          {"send gamelogic.friend.delete {\"friend_id\":8}"},
@@ -183,9 +182,51 @@ TEST_F(FriendTest, TwoDeletesInFlightEachRemoveTheirOwnFriend) {
     answer(c, wire[0].id, R"({"success":1})");
     answer(c, wire[1].id, R"({"success":1})");
     EXPECT_EQ((std::vector<std::string>{"FriendLib::DeleteFriend 8", "FriendLib::SaveFriendTableViewPos",
-                                        "DungeonInfoMgr::delFriendInfo 8", "FriendLib::DeleteFriend 9",
-                                        "FriendLib::SaveFriendTableViewPos", "DungeonInfoMgr::delFriendInfo 9"}),
+                                        "FriendLib::DeleteFriend 9", "FriendLib::SaveFriendTableViewPos"}),
               seen());
+}
+
+// "<role> <score>" per total, then per gate "<pass>: <role> <score> ...".
+std::vector<std::string> gateScores() {
+    std::vector<std::string> out;
+    kelvo::DungeonInfoMgr* scores = kelvo::DungeonInfoMgr::GetInstance();
+    for (const kelvo::DUNGEONINFO& e : scores->getFriendRank())
+        out.push_back(std::to_string(e.role_id) + " " + std::to_string(e.score));
+    for (const auto& gate : scores->getDungeonInfo()) {
+        std::string line = std::to_string(gate.first) + ":";
+        for (const kelvo::DUNGEONINFO& e : gate.second)
+            line += " " + std::to_string(e.role_id) + " " + std::to_string(e.score);
+        out.push_back(line);
+    }
+    return out;
+}
+
+TEST_F(FriendTest, TheScoresReachTheGateManagerAndADeleteLeavesThem) {
+    kelvo::DungeonInfoMgr::GetInstance()->reset();
+    const std::vector<std::string> stored = {"9 40", "8 30", "1002: 8 20 9 10"};
+    struct Step {
+        std::function<void()> call;
+        const char* reply;
+        std::vector<std::string> scores;
+    };
+    const Step steps[] = {
+        {[&] { listFriend->request(); },
+         R"({"friend_pass":{"1002":[{"role_id":8,"score":20},{"role_id":9,"score":10}]},)"
+         R"("total_pass":[{"role_id":8,"score":30},{"role_id":9,"score":40}]})",
+         stored},
+        {[&] { listFriend->request(); }, R"({"friend_pass":7,"total_pass":null})", stored},
+        {[&] { remove->request(8); }, R"({"success":0})", stored},
+        {[&] { remove->request(8); }, R"({"success":1})", {"9 40", "1002: 9 10"}},
+    };
+    for (const Step& s : steps) {
+        clearEffects();
+        s.call();
+        std::vector<ClientMessage> wire = written(c, 1);
+        ASSERT_EQ(1u, wire.size());
+        answer(c, wire[0].id, s.reply);
+        EXPECT_EQ(s.scores, gateScores()) << s.reply;
+    }
+    kelvo::DungeonInfoMgr::GetInstance()->reset();
 }
 
 // The log-only error forms write the route and the text as arguments.

@@ -37,6 +37,7 @@
 #include "support/PomeloPeer.h"
 #include "support/TestSupport.h"
 #include "world/FightBossResultLayer.h"
+#include "world/DungeonInfoMgr.h"
 
 namespace {
 
@@ -114,12 +115,14 @@ TEST_F(SocialPeerTest, ReportsReadsDeletesAndPushes) {
     read->request(4);
     read->request(5);
     ASSERT_TRUE(journalHolds("CMailMgr::UpdateMaiListInfo 5, true, false")) << peer.log();
+    kelvo::DungeonInfoMgr::GetInstance()->s2c_total(netjson::parse(R"([{"role_id":9,"score":5}])"));
     remove->request(9);
-    ASSERT_TRUE(journalHolds("DungeonInfoMgr::delFriendInfo 9")) << peer.log();
+    ASSERT_TRUE(journalHolds("FriendLib::SaveFriendTableViewPos")) << peer.log();
+    EXPECT_TRUE(kelvo::DungeonInfoMgr::GetInstance()->getFriendRank().empty()) << "the scores forget friend 9";
     EXPECT_EQ((std::vector<std::string>{
                   "CMailMgr::AddMailDetailInfo 4, 1:5, first", "CMailMgr::UpdateMaiListInfo 4, true, true",
                   "CMailMgr::AddMailDetailInfo 5, , second", "CMailMgr::UpdateMaiListInfo 5, true, false",
-                  "FriendLib::DeleteFriend 9", "FriendLib::SaveFriendTableViewPos", "DungeonInfoMgr::delFriendInfo 9"}),
+                  "FriendLib::DeleteFriend 9", "FriendLib::SaveFriendTableViewPos"}),
               lines());
 
     // 4. Pushes through the connector's test handler.

@@ -78,24 +78,39 @@ inline void logIn(testsupport::PomeloPeer& peer, Asker* gate, Asker* account, bo
     mgr->onLogined();
 }
 
+// The same with askers of its own, gone after.
+inline void logIn(testsupport::PomeloPeer& peer, const std::function<void()>& step = {}) {
+    auto* gate = new Asker("gate.gateWay.queryEntry");
+    auto* account = new Asker("connector.main.accountCheck");
+    GameServer server;
+    logIn(peer, gate, account, true, server, step);
+    gate->release();
+    account->release();
+}
+
 // The connector learns of its back ends a moment after the peer is up: until
-// then it answers their routes with an error. Each route is asked until the
-// answer holds its key; use routes no object of the game holds yet (the
-// asker takes the route).
+// then it answers their routes with an error. The route is asked with the
+// body until the answer holds the key; use a route no object of the game
+// holds yet (the asker takes the route and gives it back to whoever
+// registers it next).
+inline void untilHandled(testsupport::PomeloPeer& peer, const char* route, const char* body, const char* key,
+                         const std::function<void()>& step = {}) {
+    auto* asker = new Asker(route);
+    bool answered = false;
+    for (int attempt = 0; attempt < 50 && !answered; ++attempt) {
+        asker->last = Json::Value();
+        ASSERT_TRUE(asker->request(netjson::parse(body))) << route;
+        ASSERT_TRUE(pumpUntil([&] { return !asker->last.isNull(); }, step)) << route << peer.log();
+        answered = asker->last.isMember(key);
+    }
+    asker->release();
+    ASSERT_TRUE(answered) << route << " never reached its handler" << peer.log();
+}
+
+// Each (route, key) asked with an empty body.
 inline void warmUp(testsupport::PomeloPeer& peer, const std::vector<std::pair<const char*, const char*>>& probes,
                    const std::function<void()>& step = {}) {
-    for (const auto& probe : probes) {
-        auto* asker = new Asker(probe.first);
-        bool answered = false;
-        for (int attempt = 0; attempt < 50 && !answered; ++attempt) {
-            asker->last = Json::Value();
-            ASSERT_TRUE(asker->request()) << probe.first;
-            ASSERT_TRUE(pumpUntil([&] { return !asker->last.isNull(); }, step)) << probe.first << peer.log();
-            answered = asker->last.isMember(probe.second);
-        }
-        asker->release();
-        ASSERT_TRUE(answered) << probe.first << " never reached its handler" << peer.log();
-    }
+    for (const auto& probe : probes) ASSERT_NO_FATAL_FAILURE(untilHandled(peer, probe.first, "{}", probe.second, step));
 }
 
 // A running scene, a fresh network manager and singleton; the objects a test

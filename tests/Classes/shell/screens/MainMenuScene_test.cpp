@@ -20,6 +20,7 @@
 #include "net/data/MaterialData.h"
 #include "net/data/SkillTree.h"
 #include "net/data/TableCache.h"
+#include "net/messages/NetGateMonster.h"
 #include "net/messages/NetUpdate.h"
 #include "shell/screens/MainMenuScene.h"
 #include "shell/text/StringMgr.h"
@@ -30,6 +31,7 @@ using screentest::Lines;
 namespace {
 
 constexpr uint32_t kFlagColour = 0x20C040FF;
+constexpr const char* kEntry = "send gamelogic.main.enterPass";
 
 class LoadingTest : public screentest::ScreenTest {
 protected:
@@ -76,12 +78,15 @@ protected:
     }
     // One frame of 30 ms: one step at the 20 ms interval, one in two at 50.
     void frame(float dt = 0.03f) { step(dt); }
-    static Lines requests() { return journalOf({"NetGateMonster", "send gamelogic.mission.getMission"}); }
-    kelvo::NetUpdate* update() const {
-        for (qk::qkNetRequestDelegate* member : m_facade->members())
-            if (auto* found = dynamic_cast<kelvo::NetUpdate*>(member)) return found;
+    static Lines requests() { return journalOf({kEntry, "send gamelogic.mission.getMission"}); }
+    template <class Member>
+    Member* member() const {
+        for (qk::qkNetRequestDelegate* m : m_facade->members())
+            if (auto* found = dynamic_cast<Member*>(m)) return found;
         return nullptr;
     }
+    kelvo::NetUpdate* update() const { return member<kelvo::NetUpdate>(); }
+
     senttest::RecordSends m_sends;
 };
 
@@ -104,7 +109,8 @@ TEST_F(LoadingTest, DataBeforeTheFirstStepClimbsByFiveThenByOneAndJumpsOnReachin
     const Lines expected = {"1/",  "6/",  "11/", "16/", "21/", "26/", "31/", "36/", "41/", "46/", "51/", "56/",
                             "61/", "66/", "71/", "76/", "81/", "86/", "91/", "96/", "97/", "98/", "99/", "100/"};
     EXPECT_EQ(expected, shown) << "the first step finds the data, the jump comes with 100";
-    EXPECT_EQ((Lines{"send gamelogic.mission.getMission {}", "NetGateMonster::request 10001, 0, 0"}), requests());
+    EXPECT_EQ((Lines{"send gamelogic.mission.getMission {}", R"(send gamelogic.main.enterPass {"pass_id":10001})"}),
+              requests());
     for (int i = 0; i < 10; ++i) frame();
     EXPECT_EQ(2u, requests().size()) << "the steps end with the jump";
     layer->release();
@@ -142,7 +148,8 @@ TEST_F(LoadingTest, WithoutDataItCreepsAboutOnceASecondAndWaitsAtHundredWithoutT
     EXPECT_EQ(1u, requests().size()) << "one part is not enough";
     game()->setReceiveDataNum(2);
     frame();
-    EXPECT_EQ((Lines{"send gamelogic.mission.getMission {}", "NetGateMonster::request 10001, 0, 0"}), requests());
+    EXPECT_EQ((Lines{"send gamelogic.mission.getMission {}", R"(send gamelogic.main.enterPass {"pass_id":10001})"}),
+              requests());
     layer->release();
 }
 
@@ -167,7 +174,7 @@ TEST_F(LoadingTest, ModesByPassGuideAndSavedFight) {
          7,
          7,
          0,
-         {"NetGateMonster::request 10001, 0, 0"},
+         {R"(send gamelogic.main.enterPass {"pass_id":10001})", "reload 0"},
          false},
         {"an unfinished guide gate on the guide map",
          5,
@@ -176,7 +183,7 @@ TEST_F(LoadingTest, ModesByPassGuideAndSavedFight) {
          7,
          7,
          1,
-         {"NetGateMonster::request 10002, 0, 0"},
+         {R"(send gamelogic.main.enterPass {"pass_id":10002})", "reload 0"},
          false},
         {"the guide gate off the guide map: the saved fight, its own gate",
          5,
@@ -185,9 +192,17 @@ TEST_F(LoadingTest, ModesByPassGuideAndSavedFight) {
          7,
          7,
          2,
-         {"NetGateMonster::request 7, 1, 0"},
+         {R"(send gamelogic.main.enterPass {"pass_id":7})", "reload 1"},
          true},
-        {"a saved fight of another gate", 5, 0, false, 7, 9, 2, {"NetGateMonster::request 7, 0, 0"}, true},
+        {"a saved fight of another gate",
+         5,
+         0,
+         false,
+         7,
+         9,
+         2,
+         {R"(send gamelogic.main.enterPass {"pass_id":7})", "reload 0"},
+         true},
         {"nothing pending: the world map", 5, 0, true, 0, 9, 3, {"at 17, 0, 0 back 17"}, false},
     };
     for (const Case& c : cases) {
@@ -206,9 +221,10 @@ TEST_F(LoadingTest, ModesByPassGuideAndSavedFight) {
         EXPECT_EQ(c.mode, layer->GetMode()) << c.name;
         game()->setReceiveDataNum(2);
         const navtest::Shown loadingScene;
-        for (int i = 0; i < 60 && journalOf({"NetGateMonster"}).empty() && !loadingScene.switched(); ++i) frame();
+        for (int i = 0; i < 60 && journalOf({kEntry}).empty() && !loadingScene.switched(); ++i) frame();
         step(0);
-        Lines effects = journalOf({"NetGateMonster"});
+        Lines effects = journalOf({kEntry});
+        if (!effects.empty()) effects.push_back(member<kelvo::NetGateMonster>()->reloading() ? "reload 1" : "reload 0");
         if (loadingScene.switched()) effects.push_back(navtest::where());
         EXPECT_EQ(c.effects, effects) << c.name;
         EXPECT_EQ(c.assess, game()->canShowAssess()) << c.name;
@@ -231,7 +247,7 @@ TEST_F(LoadingTest, TheTableAndStorageRepliesLetItGoOn) {
     }
     ASSERT_TRUE(nettest::pumpUntil(*net, [&] { return game()->getReceiveDataNum() == 1; })) << "the tables";
     for (int i = 0; i < 40; ++i) frame();
-    EXPECT_TRUE(journalOf({"NetGateMonster"}).empty()) << "the storage is still to come";
+    EXPECT_TRUE(journalOf({kEntry}).empty()) << "the storage is still to come";
     EXPECT_FALSE(layer->IsReady());
     // The task list asked for at the start goes before the storage.
     EXPECT_EQ("gamelogic.mission.getMission", next(link).route);
@@ -239,8 +255,8 @@ TEST_F(LoadingTest, TheTableAndStorageRepliesLetItGoOn) {
     ASSERT_EQ("gamelogic.main.getHeroLib", storage.route);
     ASSERT_TRUE(link.send(nettest::responsePackage(storage.id, R"({"heros":[]})")));
     ASSERT_TRUE(nettest::pumpUntil(*net, [&] { return game()->getReceiveDataNum() == 2; }));
-    for (int i = 0; i < 60 && journalOf({"NetGateMonster"}).empty(); ++i) frame();
-    EXPECT_EQ(Lines{"NetGateMonster::request 10001, 0, 0"}, journalOf({"NetGateMonster"}));
+    for (int i = 0; i < 60 && journalOf({kEntry}).empty(); ++i) frame();
+    EXPECT_EQ(Lines{R"(send gamelogic.main.enterPass {"pass_id":10001})"}, journalOf({kEntry}));
     EXPECT_EQ("100/", layer->GetShownNumber());
     layer->release();
 }

@@ -15,6 +15,7 @@
 #include "shell/screens/SettingScene.h"
 #include "shell/screens/WaitingScene.h"
 #include "text/qkTextLabel.h"
+#include "world/WorldScene.h"
 
 using kelvo::CMySceneFactory;
 using kelvo::PlaceholderScene;
@@ -102,10 +103,8 @@ bool is(kelvo::QMyScene* scene) {
     return dynamic_cast<Scene*>(scene) != nullptr;
 }
 const std::map<int, bool (*)(kelvo::QMyScene*)> kBuilt = {
-    {2, is<kelvo::SettingScene>},
-    {3, is<kelvo::OtherScene>},
-    {25, is<kelvo::MainMenuScene>},
-    {38, is<kelvo::GameScene>},
+    {2, is<kelvo::SettingScene>}, {3, is<kelvo::OtherScene>},  {25, is<kelvo::MainMenuScene>},
+    {38, is<kelvo::GameScene>},   {17, is<kelvo::WorldScene>},
 };
 
 }  // namespace

@@ -44,6 +44,8 @@ protected:
     // Only the scenes' numbers count here; the fight scene's own layer would
     // start a fight.
     navtest::StandIns<38> m_fightStandIn;
+    // Scene 17 as a plain stand-in: the world map's own screen stays out.
+    navtest::StandIns<17> m_worldStandIn;
 };
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "shop/MailLayer.h"
 #include "stubs/StubJournal.h"
 #include "world/CellPhoneLocation.h"
+#include "world/DungeonInfoMgr.h"
 #include "world/SelectGateLayer.h"
 
 using boxtest::Lines;
@@ -187,6 +188,8 @@ protected:
     nettest::ServerConn m_link;
     qk::qkNetManager* m_net = nullptr;
     kelvo::NetInGame* m_facade = nullptr;
+    // Scene 17 as a plain stand-in: the world map's own screen stays out.
+    navtest::StandIns<17> m_worldStandIn;
 };
 
 // The lines a neighbour records, as opposed to what the test reads elsewhere.
@@ -208,6 +211,18 @@ TEST_P(ActionTableTest, Click) {
     // A toolbar target holds an arena tip the action may remove.
     auto* toolbar = dynamic_cast<kelvo::ToolbarWithScene*>(target);
     if (toolbar) toolbar->getArenaTipHolder()->addChild(engine::Node::create());
+    // The gate dialog under the boxes of the entry checks: the manager's
+    // own, with the one gate of the first tutorial area.
+    const std::string templateName = row.templateName;
+    const bool underGate = templateName == "BagIsFull" || templateName == "PhysicalIsNotEnough";
+    kelvo::DungeonInfoMgr* gates = kelvo::DungeonInfoMgr::GetInstance();
+    if (underGate) {
+        kelvo::GameSingleton::shareGameSingleton()->setDifferentGate(1);
+        kelvo::GameSingleton::shareGameSingleton()->setGuideAreaId(1);
+        gates->InitialGateInfo();
+        gates->updateGateLayer();
+        ASSERT_NE(nullptr, gates->getGateLayer());
+    }
     ConfirmLayer* box = row.templateName[0]
                             ? kelvo::MsgBox(row.templateName, row.action, "main", "extra", row.param, target)
                             : kelvo::MsgBox(row.action, "main", "extra", row.param, target, true);
@@ -246,6 +261,7 @@ TEST_P(ActionTableTest, Click) {
     Lines effects = tiptest::shown();
     if (bar->getOpacity() == 255) effects.push_back("bar shown");
     if (toolbar && toolbar->getArenaTipHolder()->getChildrenCount() == 0) effects.push_back("arena tip removed");
+    if (underGate && !gates->getGateLayer()) effects.push_back("gate dialog closed");
     Lines sent;
     for (const std::string& line : stubs::journal())
         if (senttest::isSend(line))
@@ -273,6 +289,8 @@ TEST_P(ActionTableTest, Click) {
     if (before.switched()) effects.push_back(navtest::where());
     EXPECT_EQ(row.effects, effects);
     EXPECT_EQ(row.openAfter, box->isOpened());
+    gates->clearGateLayer();
+    gates->clearGateInfo();
 
     // OK sounds before its action, Cancel and third after the close: seen at
     // the first neighbour call, else once over the click.
@@ -296,6 +314,9 @@ Lines guideAt(int storage) {
             "storage " + std::to_string(storage)};
 }
 
+// The gate entry the resume actions send for gate 1005.
+constexpr const char* kEnterGate = R"(request gamelogic.main.enterPass {"pass_id":1005})";
+
 const Row kRows[] = {
     {"a0_delete_friend", 0, Button::Ok, "", {"FriendLib::ReqFriendDelete 77"}, false, Target::None, 77},
     {"a1_refuse_all", 1, Button::Ok, "", {"FriendLib::ReqFriendRefuseAll"}},
@@ -317,7 +338,7 @@ const Row kRows[] = {
     {"a10_cancel", 10, Button::Cancel, "CastSkill", {}},
     {"a11_ok", 11, Button::Ok, "CastSkill_NeedSelect", {}},
     {"a11_cancel", 11, Button::Cancel, "CastSkill_NeedSelect", {}},
-    {"a12_gate", 12, Button::Ok, "", {"NetGateMonster::request 1005, 1, 0"}, false, Target::None, 1005},
+    {"a12_gate", 12, Button::Ok, "", {kEnterGate}, false, Target::None, 1005},
     {"a12_cancel", 12, Button::Cancel, "", {"footprint -1", "at 17, 0, 0 back 24"}},
     {"a13_expired_fight", 13, Button::Ok, "SingleBtn", {"at 17, 0, 0 back 24"}},
     {"a14_revive", 14, Button::Ok, "", {"NetFightRebirth::request"}, false, Target::None, 0, 1},
@@ -367,7 +388,7 @@ const Row kRows[] = {
     {"a22_game", 22, Button::Ok, "SingleBtn", {"Tip Reconnecting"}, false, Target::None, 0, 0, 0, 4},
     {"a22_cancel", 22, Button::Cancel, "", {"at 37, 0, 0 back 24"}, false, Target::None, 0, 0, 0, 4},
     {"a23_vip", 23, Button::Ok, "", {"CVipMgr::RequestBuyVip 3"}, false, Target::None, 3},
-    {"a24_gate", 24, Button::Ok, "", {"NetGateMonster::request 1005, 1, 0"}, false, Target::None, 1005},
+    {"a24_gate", 24, Button::Ok, "", {kEnterGate}, false, Target::None, 1005},
     {"a24_cancel", 24, Button::Cancel, "", {"footprint -1", "at 17, 0, 0 back 24"}},
     {"a25_next_tip", 25, Button::Ok, "Guide_Tip", {"CFightMgr::OnDelayForceFin true"}, false, Target::None, 1},
     {"a25_last_tip", 25, Button::Ok, "Guide_Tip", {"CFightMgr::OnDelayForceFin false"}},
@@ -459,25 +480,28 @@ const Row kRows[] = {
      33,
      Button::Ok,
      "BagIsFull",
-     {"DungeonInfoMgr::clearGateLayer", "DungeonInfoMgr::toWorldLayer", "CEMoneyShopMgr::SetBuyGoods 1",
-      "layer BuyMoreConfirmLayer::create: waiting", "at 17, 0, 0 back 24"}},
-    {"a33_resolve",
-     33,
-     Button::Third,
-     "BagIsFull",
-     {"DungeonInfoMgr::clearGateLayer", "storage 7", "at 28, 0, 0 back 24"}},
+     {"gate dialog closed", "CEMoneyShopMgr::SetBuyGoods 1", "layer BuyMoreConfirmLayer::create: waiting", "storage 16",
+      "at 17, 0, 0 back 24"}},
+    {"a33_resolve", 33, Button::Third, "BagIsFull", {"gate dialog closed", "storage 7", "at 28, 0, 0 back 24"}},
     {"a34_item_page",
      34,
      Button::Ok,
      "PhysicalIsNotEnough",
-     {"bar shown", "DungeonInfoMgr::clearGateLayer", "at 12, 2, 0 back 17"}},
+     {"bar shown", "gate dialog closed", "at 12, 2, 0 back 17"}},
     {"a34_material_bag",
      34,
      Button::Third,
      "PhysicalIsNotEnough",
-     {"bar shown", "DungeonInfoMgr::clearGateLayer", "storage 4", "at 49, 0, 0 back 24"}},
+     {"bar shown", "gate dialog closed", "storage 4", "at 49, 0, 0 back 24"}},
     {"a35_team", 35, Button::Ok, "TeamNoMember", {"bar shown", "at 27, 0, 0 back 17"}},
-    {"a36_enter", 36, Button::Ok, "TeamHasVacancy", {"SelectGateLayer::entryFight"}, false, Target::Gate},
+    // The dialog's own entry of the gate it remembered (none here: 0).
+    {"a36_enter",
+     36,
+     Button::Ok,
+     "TeamHasVacancy",
+     {R"(request gamelogic.main.enterPass {"pass_id":0})"},
+     false,
+     Target::Gate},
     {"a36_other_target", 36, Button::Ok, "TeamHasVacancy", {}, false, Target::Other},
     {"a36_team", 36, Button::Cancel, "TeamHasVacancy", {"bar shown", "at 27, 0, 0 back 17"}, false, Target::Gate},
     {"a37_arena", 37, Button::Ok, "TeamHasVacancy", {"at 46, 0, 0 back 17"}},

@@ -69,6 +69,8 @@ protected:
     ScriptedServer server;
     qk::qkNetManager* mgr = nullptr;
     RecordingDelegate game, chat;
+    // Scene 17 as a plain stand-in: the world map's own screen stays out.
+    navtest::StandIns<17> m_worldStandIn;
 };
 
 }  // namespace

@@ -22,3 +22,37 @@ Handler.prototype.update = function (msg, session, next) {
 Handler.prototype.getHeroLib = function (msg, session, next) {
     next(null, { heros: [{ id: 1, hero_id: 7, rank: 1, level: 1 }, { id: 2, hero_id: 8, rank: 2, level: 3 }] });
 };
+
+// ---- world road ----
+// The scene tree of the sample package: areas 1 and 2, two points each, three
+// gates per point (point 101 holds gates 1011 to 1013, 102 holds 1021 to
+// 1023, and so on).
+var worldGates = {};
+[101, 102, 201, 202].forEach(function (point) {
+    for (var i = 1; i <= 3; ++i) worldGates[String(point * 10 + i)] = point;
+});
+
+// The bosses of the gates named in "pass_id" (decimal ids joined by "|"):
+// one monster each; an id outside the tree gets no member.
+Handler.prototype.getPassInfo = function (msg, session, next) {
+    var answer = {};
+    String(msg.pass_id || '').split('|').forEach(function (id) {
+        if (!worldGates[id]) return;
+        var n = Number(id);
+        answer[id] = {
+            monster_armor: n % 100,
+            monster_table: [{ monster_id: 7000 + n % 100, monster_skill_id: 1, monster_type: 1,
+                              monster_name: 'Boss ' + id, pic_res: 'boss_' + id + '.png' }]
+        };
+    });
+    next(null, answer);
+};
+
+// Entering a gate of the tree: its monsters, one group, 120 s and no drops;
+// any other gate is refused.
+Handler.prototype.enterPass = function (msg, session, next) {
+    var id = String(msg.pass_id);
+    if (!worldGates[id]) return next(null, { error: 'no gate ' + id });
+    next(null, { monster_table: [{ monster_id: 7000 + Number(id) % 100 }], monster_list: [[7000 + Number(id) % 100]],
+                 pass_time: 120, pass_reward: {} });
+};

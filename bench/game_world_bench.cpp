@@ -1,0 +1,191 @@
+// The world road's gate dialog and friend scores: the dialog of 10 gates and
+// 20 friends built and drawn (ms per build, the frame's lit pixels checked),
+// and a friend's score push over 200 friends and 100 gates (the lists stay
+// sorted: checked after the loop).
+#include <benchmark/benchmark.h>
+
+#include <json/value.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+#include "GLBench.h"
+#include "QuietTraces.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Clock.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/services/FileUtils.h"
+#include "engine/sprites/Image.h"
+#include "engine/text/FontRenderer.h"
+#include "net/data/SceneData.h"
+#include "shell/GameSingleton.h"
+#include "shell/text/IniMgr.h"
+#include "shell/text/Utility.h"
+#include "shell/ui/UIMgr.h"
+#include "world/DungeonInfoMgr.h"
+#include "world/SelectGateLayer.h"
+
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 240;
+
+void writePicture(const std::string& path, int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < width * height; ++i) rgba.insert(rgba.end(), {r, g, b, 255});
+    engine::Image::writePNG(path, rgba.data(), width, height, true);
+}
+
+// Ten gates of point 101 (the first five passed, the sixth playable), and
+// twenty friends on each.
+Json::Value sceneTree() {
+    Json::Value gates(Json::objectValue);
+    for (int i = 1; i <= 10; ++i) {
+        Json::Value gate;
+        gate["pass_id"] = 1000 + i;
+        gate["energy_cost"] = 5;
+        gate["pass_name"] = "gate " + std::to_string(i);
+        gate["background_pic"] = "gate_bg.png";
+        gates[std::to_string(1000 + i)] = gate;
+    }
+    Json::Value scene;
+    scene["1"]["sub_scene"]["1"]["sub_scene"]["101"]["sub_scene"] = gates;
+    return scene;
+}
+
+Json::Value friendPass(int gates, int friends) {
+    Json::Value pass(Json::objectValue);
+    for (int g = 1; g <= gates; ++g) {
+        Json::Value list(Json::arrayValue);
+        for (int f = 1; f <= friends; ++f) {
+            Json::Value entry;
+            entry["role_id"] = f;
+            entry["score"] = 10000 - f * 10;
+            entry["name"] = "friend " + std::to_string(f);
+            list.append(entry);
+        }
+        pass[std::to_string(1000 + g)] = list;
+    }
+    return pass;
+}
+
+bool prepare() {
+    static bool ready = [] {
+        if (!glbench::context()) return false;
+        std::string templ = (std::filesystem::temp_directory_path() / "kelvo-world-bench-XXXXXX").string();
+        char* made = mkdtemp(templ.data());
+        const std::string dir = std::string(made ? made : templ.c_str()) + "/";
+        std::filesystem::create_directories(dir + "ini");
+        std::filesystem::create_directories(dir + "writable");
+        std::ofstream(dir + "ini/ui_element.ini", std::ios::binary)
+            << "[SelectGate_SelectBg]\nNodeType=1\nValue=pic/holder.png\nx=0\ny=250\nAnchorType=1\n"
+               "[SelectGate_SelectBg1]\nNodeType=1\nValue=pic/card.png\nx=135\ny=90\nAnchorType=5\n"
+               "[SelectGate_SelectBg2]\nNodeType=1\nValue=pic/card.png\nx=135\ny=90\nAnchorType=5\n"
+               "[SelectGate_RankIconBg]\nNodeType=1\nValue=pic/row.png\nx=80\ny=80\n"
+               "[SelectGate_RoleName]\nNodeType=2\nx=60\ny=20\n"
+               "[SelectGate_PointsTxt]\nNodeType=2\nx=60\ny=5\n"
+               "[SelectGate_title]\nNodeType=1\nValue=pic/row.png\nx=320\ny=560\n"
+               "[SelectGate_PassName]\nNodeType=2\nx=100\ny=20\n";
+        std::ofstream(dir + "ini/strRes.ini", std::ios::binary) << "texts\nSTR_FRIEND_PASS_ASSESS=%d pts\n";
+        writePicture(dir + "bagbg.png", 640, 960, 0x20, 0x30, 0x90);
+        writePicture(dir + "gate_bg.png", 640, 300, 0x10, 0x80, 0x10);
+        writePicture(dir + "pic/holder.png", 4, 4, 0x20, 0x30, 0x90);
+        writePicture(dir + "pic/card.png", 100, 140, 0xE0, 0xC0, 0x20);
+        writePicture(dir + "pic/row.png", 140, 150, 0x60, 0x20, 0x20);
+        engine::FileUtils& files = engine::FileUtils::shared();
+        files.setResourceRoot(dir);
+        files.setWritablePath(dir + "writable/");
+        files.setSearchPaths({dir + "writable/", ""});
+        CIniMgr::GetInstance()->Reload("ini/ui_element.ini");
+        engine::FontRenderer::setGlyphSource(&engine::FontRenderer::renderBoxFont);
+        static const std::string* s_made = new std::string(dir);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(*s_made, ignored);
+        });
+        return true;
+    }();
+    if (!ready) return false;
+    engine::Director* director = engine::Director::getInstance();
+    director->getOpenGLView()->setFrameSize(kWidth, kHeight);
+    director->getOpenGLView()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ShowAll);
+    director->resetWinSize();
+    director->setProjection(engine::Projection::TwoD);
+    return true;
+}
+
+void BM_GateDialogBuild(benchmark::State& state) {
+    benchsupport::QuietTraces quiet;
+    if (!prepare()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    kelvo::GameSingleton* game = kelvo::GameSingleton::shareGameSingleton();
+    game->getSceneData()->readMapJson(sceneTree());
+    game->setWorldSceneId(1);
+    game->setAreaSceneId(101);
+    game->setDifferentGate(2);
+    game->setCurPassId(1005);
+    kelvo::DungeonInfoMgr* mgr = kelvo::DungeonInfoMgr::GetInstance();
+    mgr->c2s_boss();
+    mgr->s2c_rank(friendPass(10, 20));
+    glbench::startClean();
+    long long rows = 0;
+    for (auto _ : state) {
+        kelvo::SelectGateLayer* layer = kelvo::SelectGateLayer::create();
+        layer->visit();
+        std::vector<engine::Node*> all;
+        GetNodeAllChild(layer, all);
+        rows += static_cast<long long>(all.size());
+        engine::AutoreleasePool::current().drain();
+    }
+    glFinish();
+    glbench::checkDrawn(state, kWidth, kHeight);
+    state.counters["nodes_per_build"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
+    mgr->clearGateInfo();
+    mgr->reset();
+}
+BENCHMARK(BM_GateDialogBuild)->Unit(benchmark::kMillisecond);
+
+void BM_FriendScorePush(benchmark::State& state) {
+    benchsupport::QuietTraces quiet;
+    kelvo::DungeonInfoMgr* mgr = kelvo::DungeonInfoMgr::GetInstance();
+    mgr->reset();
+    Json::Value totals(Json::arrayValue);
+    for (int f = 1; f <= 200; ++f) {
+        Json::Value entry;
+        entry["role_id"] = f;
+        entry["score"] = f * 100;
+        totals.append(entry);
+    }
+    mgr->s2c_total(totals);
+    mgr->s2c_rank(friendPass(100, 200));
+    Json::Value push;
+    push["role_id"] = 7;
+    push["level"] = 3;
+    push["total_add"] = 1;
+    push["role_name"] = "seven";
+    long long n = 0;
+    for (auto _ : state) {
+        push["pass_id"] = 1001 + static_cast<int>(n % 100);
+        push["new_score"] = static_cast<int>(n % 20000);
+        mgr->s2c_update(push);
+        ++n;
+    }
+    const std::vector<kelvo::DUNGEONINFO>& ranked = mgr->getFriendRank();
+    bool sorted = ranked.size() == 200;
+    for (size_t i = 1; sorted && i < ranked.size(); ++i) sorted = ranked[i - 1].score >= ranked[i].score;
+    if (!sorted) state.SkipWithError("the totals are not 200 sorted entries");
+    state.counters["updates"] = static_cast<double>(n);
+    mgr->reset();
+}
+BENCHMARK(BM_FriendScorePush)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
