@@ -1,5 +1,7 @@
 #include "shell/screens/SceneFactory.h"
 
+// Hero screens.
+#include "hero/ZDNSortLayer.h"
 #include "shell/screens/LoginSelectPlaceholder.h"
 #include "shell/screens/MainMenuScene.h"
 #include "shell/screens/OtherScene.h"
@@ -66,7 +68,7 @@ constexpr SceneEntry kScenes[] = {
     // Until the login screens land: the resource check at its entrance.
     {37, "LoginSelectScene", &LoginSelectPlaceholder::create},
     {38, "GameScene", nullptr},
-    {39, "ZDNSortScene", nullptr},
+    {39, "ZDNSortScene", make<ZDNSortScene>},
     {40, nullptr, nullptr},
     {41, "ChoosePlayerScene", nullptr},
     {42, "FriendExchangeScene", nullptr},

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/Array.h"
+#include "hero/ZDNSortLayer.h"
 #include "qkCore/draw/DrawTestSupport.h"
 #include "shell/screens/LoginSelectPlaceholder.h"
 #include "shell/screens/MainMenuScene.h"
@@ -104,6 +105,7 @@ const std::map<int, bool (*)(kelvo::QMyScene*)> kBuilt = {
     {2, is<kelvo::SettingScene>},
     {3, is<kelvo::OtherScene>},
     {25, is<kelvo::MainMenuScene>},
+    {39, is<kelvo::ZDNSortScene>},
 };
 
 }  // namespace
