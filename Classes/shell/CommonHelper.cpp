@@ -8,9 +8,11 @@
 
 #include "base/qkDateTime.h"
 #include "shell/GameSingleton.h"
+#include "shell/Singleton.h"
 #include "shell/text/StringMgr.h"
 #include "shell/text/Utility.h"
 #include "world/GatePointConfig.h"
+#include "world/PvpRankMgr.h"
 
 namespace kelvo {
 
@@ -139,6 +141,10 @@ bool isOpenPassGift(const GatePointConfig& gate) {
         return true;
     }
     return true;
+}
+
+void updateUIMaterial(int materialId) {
+    if (materialId == 7) Singleton<PvpRankMgr>::getObject()->updateMainLayerBtnStates();
 }
 
 void RunTestCase() { Test_VER_INFO(); }

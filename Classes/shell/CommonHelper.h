@@ -6,6 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/Geometry.h"
+
+namespace engine {
+class Node;
+}
+
 namespace kelvo {
 
 struct GatePointConfig;
@@ -60,6 +66,31 @@ void updateUIMaterial(int materialId);
 // Shows the highlight of the guide due now; nothing while the first-pass
 // reward box is open.
 void TestGuideShow();
+// On world-map pages 2 to 4 the page's balloon ("BalloonMapPos<page>" less
+// the pages before it, 640 each) less the first page's; else (0, 0).
+engine::Point GetBalloonOffset();
+
+// ---- player values ----
+// The player's total count of the material id over every count row (64-bit
+// sum clamped to int); 0 without a material store.
+int getItemNumber(int id);
+// The hero-team cost cap of the level: the script's maxCost truncated (a
+// result that is not finite or outside int counts as 0), plus 20 with VIP.
+int getMaxCostForLv(int level);
+// The heroes that stand for the player: 10011 to 10015 and 10021 to 10025.
+bool isMajorHero(int heroId);
+
+// ---- layout helpers ----
+// The name when the file is found, else the name with the extension of its
+// last path part replaced by ".jpg" (no extension: unchanged). Null reads "".
+std::string GetImageFileName(const char* name);
+// A window point in layout units: y less half the height the window has
+// beyond the layout; x unchanged.
+engine::Point ConvertTouchToLayout(const engine::Point& point);
+// Adds the layout's node to the node, centred and scaled so its "RealW" x
+// "RealH" (default: its content size) fills the node; an axis whose real
+// size is 0 or less keeps scale 1. Nothing for a null node or layout.
+void AddScaleChild(engine::Node* node, const char* layout);
 
 // ---- team checks (main toolbar) ----
 // No hero card in the fight team and no support hero placed.

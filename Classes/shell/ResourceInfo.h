@@ -2,6 +2,8 @@
 // "type:amount") read into a record.
 #pragma once
 
+#include <string>
+
 namespace engine {
 class Node;
 }
@@ -20,9 +22,23 @@ struct RESOUCRE_INFO {
 // Three numbers separated by ":" are type, id and amount; two are type and
 // amount (id 0); parts that are missing or no number read 0.
 RESOUCRE_INFO GetResourceInfo(const char* text);
-// The icon node of the resource text, laid out by the named section;
-// autoreleased, null when it cannot be made. Its body comes with the shell's
-// resource icons.
+// The picture of a resource: "gold.png" (1), "lumosoul.png" (2), the
+// material row's picture (4), the hero row's face (5), "rmb.png" (6),
+// "bag.png" (7); "" for any other type or an id without row.
+std::string GetResourceImageName(int type, int id);
+// The icon node of a resource laid out by the named section: a hero's face
+// (null while the hero table is absent), a fragment's face, or the plain
+// icon of "ResourceImg" ("MailItemEnergy" for energy) with the picture; a
+// non-zero amount adds its count text as "ResourceNum" (a fragment with
+// enough pieces: "FragmentNum_Enough"). Autoreleased.
+engine::Node* CreateResourceNode(int type, int id, int amount, const char* layout);
+// The same of a record; null for null.
+engine::Node* CreateResourceNode(const RESOUCRE_INFO* info, const char* layout);
+// The same of a text read by GetResourceInfo.
 engine::Node* CreateResourceNode(const char* text, const char* layout);
+// A sprite of the layout with the amount inside ("ResourceInNum"); a hero
+// fragment shows its face instead. Null for null info or when the layout
+// builds no sprite. Autoreleased.
+engine::Node* CreateAmountInResourceNode(const RESOUCRE_INFO* info, const char* layout);
 
 }  // namespace kelvo

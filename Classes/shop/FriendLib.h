@@ -2,6 +2,9 @@
 // far use is declared here.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/base/Object.h"
 #include "shell/Subject.h"
 
@@ -50,6 +53,15 @@ public:
     // Whether the tool-bar warning bit is set (4 mail gift, 2 mail, 1 invitation).
     bool TestToolBarWarningStatus(int bit);
     void ClearToolBarWarningStatus();
+
+    // The shell's common helpers
+    // One friend of the list: the id and the name shown.
+    struct FriendEntry {
+        int id = 0;
+        std::string name;
+    };
+    // The friend list in its order; empty before the server sent it.
+    std::vector<FriendEntry> GetFriendList();
 };
 
 }  // namespace kelvo

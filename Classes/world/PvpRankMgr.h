@@ -33,6 +33,9 @@ public:
     PvpRankInfo getRankInfo();
     // The medal picture of a rank and its points.
     std::string getMedalsPath(int rank, int points);
+    // The shell's common helpers
+    // Refreshes the buttons of the main screen after the ticket count changed.
+    void updateMainLayerBtnStates();
 };
 
 }  // namespace kelvo

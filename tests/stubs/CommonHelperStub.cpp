@@ -1,10 +1,8 @@
-// The shell's screen helpers of the common rules until they land: recorded.
+// The team checks of the common rules until they land: recorded.
 #include "shell/CommonHelper.h"
 #include "stubs/StubJournal.h"
 
 namespace kelvo {
-
-void updateUIMaterial(int materialId) { stubs::record("updateUIMaterial", materialId); }
 
 // The team checks answer what a test set (0 by default).
 bool isNoneTeam() {

@@ -5,8 +5,6 @@
 #include "fight/model/FightMgr.h"
 #include "hero/HeroGrowthScreens.h"
 #include "net/updateGameProcess.h"
-#include "shell/CommonHelper.h"
-#include "shell/ResourceInfo.h"
 #include "shop/BuyEMoneyTableViewLayer.h"
 #include "shop/BuyMoreConfirmLayer.h"
 #include "shop/EMoneyShopMgr.h"
@@ -70,19 +68,5 @@ void CustomizeChallengeMgr::entry() { stubs::record("CustomizeChallengeMgr::entr
 void SelectGateLayer::entryFight() { stubs::record("SelectGateLayer::entryFight"); }
 
 void UIHeroAdvancedLayer::clickToUpgradeNext() { stubs::record("UIHeroAdvancedLayer::clickToUpgradeNext"); }
-
-void TestGuideShow() { stubs::record("TestGuideShow"); }
-
-}  // namespace kelvo
-
-namespace kelvo {
-
-// A plain node per call, so each reward has an icon of its own; null for a
-// text a test answered "CreateResourceNode <text>" with 1.
-engine::Node* CreateResourceNode(const char* text, const char* layout) {
-    stubs::record("CreateResourceNode", text, layout);
-    if (stubs::intAnswer(std::string("CreateResourceNode ") + (text ? text : "")) != 0) return nullptr;
-    return engine::Node::create();
-}
 
 }  // namespace kelvo

@@ -15,6 +15,8 @@ namespace kelvo {
 
 namespace {
 
+constexpr size_t kRewardIconsMax = 100;
+
 // Built or deleted: a box whose init failed is never shown.
 ConfirmLayer* built(ConfirmLayer* box) {
     if (!box->init()) {
@@ -65,8 +67,13 @@ ConfirmLayer* MsgBox(int action, const char* text, int param, engine::Object* ta
 
 ConfirmLayer* PopRewardMsgBox(const char* templateName, bool animate, int action, const char* rewardText,
                               const char* text, engine::Object* target) {
-    const std::vector<std::string> items = StringSplit(rewardText ? rewardText : "", ";");
+    std::vector<std::string> items = StringSplit(rewardText ? rewardText : "", ";");
     if (items.empty()) return nullptr;
+    // The list comes from the server: a box holds at most this many icons.
+    if (items.size() > kRewardIconsMax) {
+        engine::log("PopRewardMsgBox: %zu rewards, the first %zu shown", items.size(), kRewardIconsMax);
+        items.resize(kRewardIconsMax);
+    }
     const int step = items.size() == 2 ? 165 : 126;
     const int shown = static_cast<int>(std::min<size_t>(items.size(), 3));
     int x = (1 - shown) * step / 2;

@@ -409,26 +409,42 @@ TEST_F(FightResult, FirstPassRewardBox) {
         const char* drops;
         Lines boxes;
     };
+    // Each reward's icon of "Reward_Resource" stands in the box, in order.
     const Case cases[] = {
         {R"({"pass_reward": ["A", "B"]})",
-         {"Fight_FirstPassReward, 26, , , 0, null, false", "CreateResourceNode A, Reward_Resource",
-          "CreateResourceNode B, Reward_Resource"}},
+         {"Fight_FirstPassReward, 26, , , 0, null, false", "Reward_Resource at -82", "Reward_Resource at 83"}},
         {R"({"pass_reward": ["4:101:2", 7]})",
-         {"Fight_FirstPassReward, 26, , , 0, null, false", "CreateResourceNode 4:101:2, Reward_Resource",
-          "CreateResourceNode 7, Reward_Resource"}},
+         {"Fight_FirstPassReward, 26, , , 0, null, false", "Reward_Resource at -82", "Reward_Resource at 83"}},
+        {R"({"pass_reward": ["1:5", "7", "4:101:2"]})",
+         {"Fight_FirstPassReward, 26, , , 0, null, false", "Reward_Resource at -126", "Reward_Resource at 0",
+          "Reward_Resource at 126"}},
         {R"({"pass_reward": []})", {}},
         {R"({"pass_reward": {"a": 1}})", {}},
         {"{}", {}},
     };
+    testsupport::ScopedFileFolders folders;
+    shelltest::putFile(folders.resources(), "ini/ui_element.ini", "[Reward_Resource]\nNodeType=1\n");
+    CIniMgr::GetInstance()->Reload("ini/ui_element.ini");
+    kelvo::UIMgr* ui = kelvo::UIMgr::GetInstance();
     for (const Case& c : cases) {
         mgr->SetMonsterDrop(parse(c.drops));
         freshJournal();
         mgr->PopFirstPassReward(nullptr);
         Lines boxes = boxtest::boxes();
-        for (const std::string& icon : linesOf("CreateResourceNode")) boxes.push_back(icon);
+        for (kelvo::ConfirmLayer* box : boxtest::open()) {
+            for (unsigned i = 0; i < box->getChildrenCount(); ++i) {
+                auto* child = static_cast<engine::Node*>(box->getChildren()->objectAtIndex(i));
+                const char* section = ui->GetNodeConfig(child->id());
+                if (section && std::string(section) == "Reward_Resource")
+                    boxes.push_back(std::string(section) + " at " +
+                                    std::to_string(static_cast<int>(child->getPosition().x)));
+            }
+        }
         EXPECT_EQ(c.boxes, boxes) << c.drops;
         boxtest::closeAll();
     }
+    shelltest::putFile(folders.resources(), "ini/ui_element.ini", "");
+    CIniMgr::GetInstance()->Reload("ini/ui_element.ini");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "fight/model/FightMonsterInfo.h"
 #include "net/data/HeroStorageLib.h"
 #include "net/data/MonsterLib.h"
+#include "shell/ui/UIMgr.h"
 
 namespace {
 
@@ -38,10 +39,15 @@ protected:
         const std::vector<kelvo::ConfirmLayer*> open = boxtest::open();
         return open.size() == 1 ? open[0] : nullptr;
     }
-    engine::Node* answerFace() {
-        engine::Node* face = engine::Node::create();
-        stubs::setAnswer("CreateHeroFaceSprite", static_cast<void*>(face));
-        return face;
+    // The hero faces of "ConfirmSkillFace" the box holds.
+    static int facesIn(engine::Node* box) {
+        int faces = 0;
+        for (unsigned i = 0; box && i < box->getChildrenCount(); ++i) {
+            auto* child = static_cast<engine::Node*>(box->getChildren()->objectAtIndex(i));
+            const char* section = kelvo::UIMgr::GetInstance()->GetNodeConfig(child->id());
+            faces += section && std::string(section) == "ConfirmSkillFace";
+        }
+        return faces;
     }
 };
 
@@ -80,7 +86,6 @@ TEST_F(CastTest, PrepairBranches) {
         stubs::setAnswer("CFightMgr::GetFocusSkillSlot", static_cast<long long>(c.focusSlot));
         stubs::setAnswer("CFightMgr::GetFocusSkillTriggerRound", 2LL);
         mgr->GetFightInfo(0).round = c.round;
-        engine::Node* face = answerFace();
         kelvo::BagDB hero = card(501);
         mgr->PrepairCastSkill(&hero);
 
@@ -92,12 +97,11 @@ TEST_F(CastTest, PrepairBranches) {
             ASSERT_EQ(1u, boxes.size());
             EXPECT_EQ(c.box, boxes[0]);
             EXPECT_EQ(onlyBox(), mgr->GetSkillConfirm());
-            EXPECT_EQ(onlyBox(), face->getParent());
+            EXPECT_EQ(1, facesIn(onlyBox())) << "the card's face";
         } else {
             EXPECT_TRUE(boxes.empty());
             EXPECT_EQ(nullptr, mgr->GetSkillConfirm());
         }
-        EXPECT_EQ(1u, journalFrom("CreateHeroFaceSprite ConfirmSkillFace, ").size());
         // Casting pays the steps: the heal lands, or a target is to be picked.
         if (std::string(c.name) == "need select") {
             EXPECT_TRUE(mgr->IsBoardSkillTargeting());
@@ -132,7 +136,6 @@ TEST_F(CastTest, MissingRowStoresThePreparedCastOnly) {
     mgr->PrepairCastSkill(&hero);
     EXPECT_EQ(999, mgr->GetPrepairCastSkillId());
     EXPECT_TRUE(boxtest::boxes().empty());
-    EXPECT_TRUE(journalFrom("CreateHeroFaceSprite").empty());
     mgr->PrepairCastSkill(nullptr);
     EXPECT_EQ(999, mgr->GetPrepairCastSkillId());
 }

@@ -4,6 +4,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -85,11 +86,12 @@ TEST_F(CardMaterialTest, UpdateMaterialNumCases) {
             EXPECT_EQ(count.second, row->num);
         }
         EXPECT_EQ(c.notifications, m_counter.events.size());
-        std::vector<std::string> stored, told;
-        for (const auto& count : c.counts) stored.push_back("updateUIMaterial " + count.first);
-        for (const std::string& line : stubs::journal())
-            if (line.rfind("updateUIMaterial ", 0) == 0) told.push_back(line);
-        EXPECT_EQ(stored, told) << "updateUIMaterial per stored count";
+        // A stored count of the PvP ticket (material 7) refreshes the PvP buttons.
+        size_t tickets = 0;
+        for (const auto& count : c.counts) tickets += count.first == "7";
+        const std::vector<std::string> journal = stubs::journal();
+        EXPECT_EQ(tickets, static_cast<size_t>(
+                               std::count(journal.begin(), journal.end(), "PvpRankMgr::updateMainLayerBtnStates")));
         if (c.notifications) {
             EXPECT_EQ("0:0", m_counter.events.front());
         }

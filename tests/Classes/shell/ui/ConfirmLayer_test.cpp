@@ -361,17 +361,22 @@ TEST_F(ConfirmLayerTest, TheTargetLivesAsLongAsTheBox) {
 TEST_F(ConfirmLayerTest, TheRewardBoxChecksTheGuideOnTheFrameAfterItWent) {
     if (!m_context) return;
     runStable();
+    // Guide 14 is due in the lottery (scene 13): the check opens its box.
+    kelvo::SCENE_PARAM lottery;
+    lottery.type = 13;
+    UIMgr::GetInstance()->SetCurrentSceneParam(lottery);
+    game()->setCurPassId(10);
+    game()->setGuideStep("0:0:0:0:0:0:0:0:0:0:0:0:0:1");
     ConfirmLayer* box = kelvo::PopRewardMsgBox("Fight_FirstPassReward", false, 26, "1:5;4:101:2;", "won", nullptr);
     ASSERT_NE(nullptr, box);
     EXPECT_EQ("Fight_FirstPassReward, 26, won, , 0, null, false", boxtest::describe(box));
     box->OnClickOK(nullptr);
     engine::AutoreleasePool::current().drain();
-    EXPECT_TRUE(UIMgr::GetInstance()->GetMsgBox(nullptr, -1).empty());
-    EXPECT_FALSE(stubs::journalHas("TestGuideShow")) << "not inside the destructor";
+    EXPECT_TRUE(UIMgr::GetInstance()->GetMsgBox(nullptr, -1).empty()) << "not inside the destructor";
     step(0);
     step(0);
-    const Lines journal = stubs::journal();
-    EXPECT_EQ(1, std::count(journal.begin(), journal.end(), "TestGuideShow"));
+    EXPECT_EQ(Lines{"Guide_Lottery, 21, , , 0, null, false"}, boxtest::boxes());
+    UIMgr::GetInstance()->SetCurrentSceneParam(kelvo::SCENE_PARAM());
 }
 
 TEST_F(ConfirmLayerTest, RewardIconsInARowFromTheMiddle) {
