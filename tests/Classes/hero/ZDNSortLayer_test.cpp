@@ -272,16 +272,17 @@ TEST_F(SortDialogTest, GetCurStringKeepsTheTextForATypeWithoutLabel) {
 
 TEST_F(SortDialogTest, TheSceneReplacedUnderAnOpenDialog) {
     if (!m_context) return;
-    // The list is a layer of the scene that goes; the dialog still holds it.
-    auto* list = kelvo::CreateNode<RecordingList>();
+    // The list is a layer of the scene that goes; the open dialog holds it.
+    RecordingList* list = this->list();
     director()->getRunningScene()->addChild(list);
     ASSERT_NE(nullptr, open(2, list));
     navtest::start({17});
     step(0);
     step(0);
     step(0.5f);
-    EXPECT_EQ(0, dialogs()) << "the dialog left with its scene";
     engine::AutoreleasePool::current().drain();
+    EXPECT_EQ(0, dialogs()) << "the dialog left with its scene";
+    EXPECT_EQ(1u, list->retainCount()) << "and let the list go";
     tap(320, rowY(1));
     EXPECT_TRUE(list->sorts.empty());
 }
