@@ -54,10 +54,4 @@ public:
     void doSetIconOk();
 };
 
-// The bag screen.
-class BagScrollViewLayer : public engine::Layer {
-public:
-    void addBagNumOk();
-};
-
 }  // namespace kelvo

@@ -16,6 +16,5 @@ void UIUpdateSkillLayer::countMaterialNum() { stubs::record("UIUpdateSkillLayer:
 void HeroStorageDetailLayer::doLock(bool locked) { stubs::record("HeroStorageDetailLayer::doLock", locked); }
 void UIHeroTeamInfoLayer::doResetHeroIcon() { stubs::record("UIHeroTeamInfoLayer::doResetHeroIcon"); }
 void ChoosePlayerIconBtnLayer::doSetIconOk() { stubs::record("ChoosePlayerIconBtnLayer::doSetIconOk"); }
-void BagScrollViewLayer::addBagNumOk() { stubs::record("BagScrollViewLayer::addBagNumOk"); }
 
 }  // namespace kelvo

@@ -1,6 +1,7 @@
 #include "shell/screens/SceneFactory.h"
 
 // Hero screens.
+#include "hero/StorageScene.h"
 #include "hero/ZDNSortLayer.h"
 #include "shell/screens/LoginSelectPlaceholder.h"
 #include "shell/screens/MainMenuScene.h"
@@ -54,7 +55,7 @@ constexpr SceneEntry kScenes[] = {
     {23, "UIHeroUpdateScene", nullptr},
     {24, "UIHeroInfoScene", nullptr},
     {25, "MainMenuScene", make<MainMenuScene>},
-    {26, "StorageScene", nullptr},
+    {26, "StorageScene", make<StorageScene>},
     {27, "UIHeroTeamInfoScene", nullptr},
     {28, "UIResolveScene", nullptr},
     {29, "UIResolveListScene", nullptr},

@@ -13,6 +13,7 @@
 #include "Classes/net/messages/FacadeLink.h"
 #include "engine/scene/Director.h"
 #include "hero/HeroGrowthScreens.h"
+#include "hero/StorageScene.h"
 #include "net/data/HeroLib.h"
 #include "net/data/HeroStorageLib.h"
 #include "net/data/SupportBag.h"
@@ -278,9 +279,13 @@ TEST_F(HeroGrowthTest, TeamResetBagRoomItemAndSynthesisCases) {
          "gamelogic.shop.buyHeroBag",
          "{}",
          R"({"success":1,"maxBagNum":35})",
-         {"BagScrollViewLayer::addBagNumOk"},
          {},
-         [&] { EXPECT_EQ(35, game()->getMaxBagNum()); }},
+         {},
+         // The grid took the new capacity.
+         [&] {
+             EXPECT_EQ(35, game()->getMaxBagNum());
+             EXPECT_EQ(35, bag->getGrid().slotCount());
+         }},
         {"bag room refused",
          [&] { facade->requestAddBagNum(bag); },
          "gamelogic.shop.buyHeroBag",
