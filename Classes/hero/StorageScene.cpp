@@ -105,6 +105,7 @@ void ChangeBagLayer::reloadCount() {
     HeroStorageLib* storage = game()->getHeroStorageLib();
     char count[48];
     std::snprintf(count, sizeof count, "(%d/%d)", storage ? storage->count() : 0, game()->getMaxBagNum());
+    m_count = count;
     for (int i = 0; i < kTabs; ++i) {
         engine::Node* item = keep(AddConfigNode(i == m_current ? kTabTable[i].on : kTabTable[i].off,
                                                 ENGINE_MENU_SELECTOR(ChangeBagLayer::OnClickTab)));

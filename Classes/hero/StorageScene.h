@@ -4,6 +4,9 @@
 // card offers it for the slot. Main thread only.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "hero/BagGrid.h"
 #include "hero/ZDNSortLayer.h"
 #include "shell/Subject.h"
@@ -33,9 +36,11 @@ public:
     void OnClickTab(engine::Object* sender);
     // 0 card, 1 support, 2 material, 3 fragment; -1 for another state.
     int GetCurrentTab() const { return m_current; }
+    const std::string& GetCountText() const { return m_count; }
 
 private:
     int m_current = -1;
+    std::string m_count;
     std::vector<engine::Node*> m_built;  // retained until the next build
 };
 

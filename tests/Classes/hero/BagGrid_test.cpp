@@ -5,7 +5,6 @@
 
 #include "Classes/formulas/FormulaTestSupport.h"
 #include "Classes/hero/HeroSortTestSupport.h"
-#include "Classes/net/NetJson.h"
 #include "Classes/shell/SingletonHolders.h"
 #include "engine/base/AutoreleasePool.h"
 #include "hero/BagGrid.h"
@@ -33,19 +32,6 @@ protected:
         engine::AutoreleasePool::current().drain();
     }
     static kelvo::GameSingleton* game() { return kelvo::GameSingleton::shareGameSingleton(); }
-    // A hero row of the given group and cost.
-    static void hero(int id, int group, int cost) {
-        kelvo::HeroDB* row = kelvo::HeroDB::create();
-        row->id = id;
-        row->hero_group = group;
-        row->cost = cost;
-        game()->getHeroLib()->AddHeroInfo(id, row);
-    }
-    static void card(int id, int heroId, int slot) {
-        game()->getHeroStorageLib()->AddHeroes(parse("[{\"id\": " + std::to_string(id) +
-                                                     ", \"hero_id\": " + std::to_string(heroId) +
-                                                     ", \"slot_id\": " + std::to_string(slot) + ", \"level\": 1}]"));
-    }
     // One letter per cell: C card, E empty, L locked, B buy, _ blank.
     static std::string cells(const BagGrid& grid) {
         std::string out;
@@ -57,7 +43,7 @@ protected:
 };
 
 TEST_F(BagGridTest, SlotsAndCellsFromCountAndCapacity) {
-    hero(101, 1, 1);
+    herotest::addHero(101, 1, 1);
     struct Case {
         const char* name;
         int cards, capacity;
@@ -76,7 +62,7 @@ TEST_F(BagGridTest, SlotsAndCellsFromCountAndCapacity) {
     };
     for (const Case& c : cases) {
         shelltest::freshHeroStorageLib();
-        for (int i = 1; i <= c.cards; ++i) card(i, 101, 0);
+        for (int i = 1; i <= c.cards; ++i) herotest::addCard(i, 101, 0);
         game()->setMaxBagNum(c.capacity);
         game()->setBagIsMax(c.atMaximum);
         BagGrid grid;
@@ -91,8 +77,8 @@ TEST_F(BagGridTest, SlotsAndCellsFromCountAndCapacity) {
 }
 
 TEST_F(BagGridTest, AServerCapacityCannotBuildMillionsOfCells) {
-    hero(101, 1, 1);
-    card(1, 101, 0);
+    herotest::addHero(101, 1, 1);
+    herotest::addCard(1, 101, 0);
     for (int capacity : {9995, 9996, INT_MAX}) {
         game()->setMaxBagNum(capacity);
         testsupport::LogRecorder log;
@@ -105,8 +91,8 @@ TEST_F(BagGridTest, AServerCapacityCannotBuildMillionsOfCells) {
 }
 
 TEST_F(BagGridTest, WithoutAHeroTableTheGridStaysEmpty) {
-    hero(101, 1, 1);
-    card(1, 101, 0);
+    herotest::addHero(101, 1, 1);
+    herotest::addCard(1, 101, 0);
     shelltest::freshHeroLib();
     game()->setMaxBagNum(10);
     BagGrid grid;
@@ -119,25 +105,7 @@ class TeamGridTest : public BagGridTest {
 protected:
     void SetUp() override {
         BagGridTest::SetUp();
-        // Team: costs 10 + 12 + 8 in slots 1 to 3 (groups 1 to 3), slot 4
-        // unfilled; a level-11 player may spend maxCost(11) = 40: 10 left.
-        hero(201, 1, 10);
-        hero(202, 2, 12);
-        hero(203, 3, 8);
-        hero(301, 9, 11);  // too costly
-        hero(302, 8, 10);  // just affordable
-        hero(303, 2, 5);   // the group of slot 2
-        hero(304, 2, 12);  // both
-        hero(305, 0, 1);   // group 0: the unfilled slot covers nothing
-        card(1, 201, 1);
-        card(2, 202, 2);
-        card(3, 203, 3);
-        card(11, 301, 0);
-        card(12, 302, 0);
-        card(13, 303, 0);
-        card(14, 304, 0);
-        card(15, 305, 0);
-        game()->setUserLevel(11);
+        herotest::addTeamBag();
         game()->setMaxBagNum(40);
     }
     // "id:mark" per card cell, in grid order (sorted by hero id, type 1).
@@ -185,7 +153,7 @@ TEST_F(TeamGridTest, GroupsCostAndMarks) {
 }
 
 TEST_F(TeamGridTest, ASupportHeroInTheTeamCostsAndCovers) {
-    hero(401, 8, 7);
+    herotest::addHero(401, 8, 7);
     game()->getSupportBag()->AddSupportHeroes(parse(R"([{"id": 90, "hero_id": 401, "slot_id": 4}])"));
     game()->setInSelectTeamState(true);
     BagGrid grid;
@@ -222,13 +190,13 @@ TEST_F(TeamGridTest, OffersForTheSlotBeingFilled) {
 }
 
 TEST_F(TeamGridTest, TheRemainingCostIsSummedWideAndClamped) {
-    hero(501, 4, INT_MAX);
-    hero(502, 5, INT_MAX);
+    herotest::addHero(501, 4, INT_MAX);
+    herotest::addHero(502, 5, INT_MAX);
     shelltest::freshHeroStorageLib();
-    card(21, 501, 4);
-    card(23, 501, 1);
-    card(24, 502, 2);
-    card(22, 502, 0);
+    herotest::addCard(21, 501, 4);
+    herotest::addCard(23, 501, 1);
+    herotest::addCard(24, 502, 2);
+    herotest::addCard(22, 502, 0);
     game()->setInSelectTeamState(true);
     BagGrid grid;
     grid.load(1);

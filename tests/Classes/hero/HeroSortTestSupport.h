@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "Classes/net/NetJson.h"
 #include "engine/script/ScriptHost.h"
 #include "formulas/Formula.h"
+#include "net/data/HeroLib.h"
 #include "net/data/HeroStorageLib.h"
+#include "shell/GameSingleton.h"
 
 namespace herotest {
 
@@ -78,6 +81,43 @@ inline std::string ids(const std::vector<kelvo::BagDB*>& cards) {
         out += card ? std::to_string(card->id) : "null";
     }
     return out;
+}
+
+// A hero row of the singleton's hero table: element 1, picture "pic/h.png".
+inline void addHero(int id, int group, int cost) {
+    kelvo::HeroDB* row = kelvo::HeroDB::create();
+    row->id = id;
+    row->element_type = 1;
+    row->hero_group = group;
+    row->cost = cost;
+    row->pic_res = "pic/h.png";
+    kelvo::GameSingleton::shareGameSingleton()->getHeroLib()->AddHeroInfo(id, row);
+}
+
+// A level-3 card of the singleton's storage.
+inline void addCard(int id, int heroId, int slot, int lock = 0) {
+    kelvo::GameSingleton::shareGameSingleton()->getHeroStorageLib()->AddHeroes(netjson::parse(
+        "[{\"id\": " + std::to_string(id) + ", \"hero_id\": " + std::to_string(heroId) +
+        ", \"slot_id\": " + std::to_string(slot) + ", \"level\": 3, \"lock_flag\": " + std::to_string(lock) + "}]"));
+}
+
+// Team: costs 10 + 12 + 8 in slots 1 to 3 (groups 1 to 3), slot 4 unfilled;
+// a level-11 player may spend maxCost(11) = 40: 10 left. Outside, by kind:
+// 11 costs 11, 12 costs 10, 13 has slot 2's group, 14 both, 15 group 0.
+inline void addTeamBag() {
+    addHero(201, 1, 10);
+    addHero(202, 2, 12);
+    addHero(203, 3, 8);
+    addHero(301, 9, 11);
+    addHero(302, 8, 10);
+    addHero(303, 2, 5);
+    addHero(304, 2, 12);
+    addHero(305, 0, 1);
+    addCard(1, 201, 1);
+    addCard(2, 202, 2);
+    addCard(3, 203, 3);
+    for (int i = 0; i < 5; ++i) addCard(11 + i, 301 + i, 0);
+    kelvo::GameSingleton::shareGameSingleton()->setUserLevel(11);
 }
 
 }  // namespace herotest
