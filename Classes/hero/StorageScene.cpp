@@ -81,6 +81,10 @@ engine::Node* sprite(engine::Node* parent, const std::string& picture, const eng
 
 // ---- tabs ----
 
+ChangeBagLayer::~ChangeBagLayer() {
+    for (engine::Node* node : m_built) node->release();
+}
+
 ChangeBagLayer* ChangeBagLayer::create() { return CreateNode<ChangeBagLayer>(); }
 
 bool ChangeBagLayer::init() {

@@ -29,6 +29,7 @@ public:
 class ChangeBagLayer : public QMyLayer, public BagNumDelegate {
 public:
     static constexpr int kTabs = 4;
+    ~ChangeBagLayer() override;
     static ChangeBagLayer* create();
     bool init() override;
     // Rebuilds the tabs and the "(cards/capacity)" count.

@@ -89,6 +89,12 @@ protected:
         while (qk::qkModuleDialog::getDialogStack()->count())
             static_cast<qk::qkModuleDialog*>(qk::qkModuleDialog::getDialogStack()->getTailObject())->close(true);
         m_tips.reset();
+        if (m_context) {
+            // The screens (the toolbar observes the singleton's subjects)
+            // go before the singleton, as in the game.
+            kelvo::UIMgr::GetInstance()->SetCurrentSceneObject(nullptr);
+            director()->purge();
+        }
         ScreenTest::TearDown();
     }
     static void cards(int n) {
