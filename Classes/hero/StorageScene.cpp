@@ -386,6 +386,8 @@ void BagScrollViewLayer::offerForSlot(int index) {
     if (!card) return;
     switch (m_grid.offerFor(index)) {
     case BagGrid::Offer::TakeOut:
+        // One request at a time: a second tap before the reply does nothing.
+        if (game()->getNetInGame()->isTeamSlotAwaited()) return;
         game()->SetDetailId(card->id, 0);
         game()->setWhichFiledToReplace(0);
         game()->getNetInGame()->requestTeamSlot(0, card->id);

@@ -234,6 +234,8 @@ void NetInGame::requestCustomizeMonster(int gateId, int flag, int customize) {
 
 void NetInGame::requestTeamSlot(int slot, int cardId) { m_pTeamSlot->requestNetTeamSlot(slot, cardId); }
 
+bool NetInGame::isTeamSlotAwaited() const { return m_pTeamSlot->isAwaited(); }
+
 // Request first, then the screen: the order the slot's reply expects.
 void NetInGame::requesetResetSlot(engine::Object* teamScreen) {
     m_pResetSlot->request();

@@ -91,6 +91,9 @@ public:
     void requestGateMonster(int gateId, int flag);
     void requestCustomizeMonster(int gateId, int flag, int customize);
     void requestTeamSlot(int slot, int cardId);
+    // A team-slot request was accepted and its reply has not come (nor a
+    // disconnect): screens send no second one.
+    bool isTeamSlotAwaited() const;
     void requesetResetSlot(engine::Object* teamScreen);
     void requesetLock(int cardId, int state, int previousState, engine::Object* detailScreen);
     void requestSetSignature(const char* text);

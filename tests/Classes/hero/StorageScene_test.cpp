@@ -327,3 +327,31 @@ TEST_F(StorageTest, APurchaseReloadsTheGridAndTheCount) {
     EXPECT_EQ("(3/30)", find<kelvo::ChangeBagLayer>(director()->getRunningScene())->GetCountText());
     EXPECT_EQ(0.0f, grid->getScrollBag()->getContentOffset().y) << "above 24: (x of the last tap, 0)";
 }
+
+TEST_F(StorageTest, TakingACardOutSendsOnceUntilItsReply) {
+    if (!m_context) return;
+    herotest::addTeamBag();
+    game()->setMaxBagNum(40);
+    game()->setInSelectTeamState(true);
+    engine::UserDefault::shared().setStringForKey("sortSetting_2", "1");
+    BagScrollViewLayer* grid = open();
+    ASSERT_NE(nullptr, grid);
+    nettest::ServerConn link = openLink();
+    for (int round = 0; round < 2; ++round) {
+        stubs::resetJournal();
+        game()->setWhichFiledToReplace(2);
+        tapCell(grid, 1);
+        game()->setWhichFiledToReplace(2);
+        tapCell(grid, 1);  // before the reply: nothing
+        const nettest::ClientMessage sent = next(link);
+        EXPECT_EQ("gamelogic.main.setHeroPos", sent.route) << round;
+        EXPECT_EQ(1u, journalOf({"send "}).size()) << round;
+        EXPECT_TRUE(m_facade->isTeamSlotAwaited());
+        // Whatever the reply says, the wait is over.
+        link.send(nettest::responsePackage(sent.id, round == 0 ? R"({"success":0})" : R"({"success":1})"));
+        for (int i = 0; i < 5 && m_facade->isTeamSlotAwaited(); ++i) step(0.05f);
+        EXPECT_FALSE(m_facade->isTeamSlotAwaited()) << round;
+        grid = find<BagScrollViewLayer>(director()->getRunningScene());
+        ASSERT_NE(nullptr, grid);
+    }
+}
