@@ -4,6 +4,7 @@
 // (scenes, tips, journal, requests).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "Classes/shell/SingletonHolders.h"
 #include "Classes/shell/screens/ScreenTestSupport.h"
 #include "Classes/shell/ui/TipTestSupport.h"
+#include "base/qkIntent.h"
 #include "hero/StorageScene.h"
+#include "shop/EMoneyShopMgr.h"
 #include "qkCore/draw/DrawTestSupport.h"
 #include "ui/qkModuleDialog.h"
 
@@ -326,6 +329,13 @@ TEST_F(StorageTest, APurchaseReloadsTheGridAndTheCount) {
     EXPECT_EQ(45u, grid->numberOfCellsInTableView(grid->getScrollBag()));
     EXPECT_EQ("(3/30)", find<kelvo::ChangeBagLayer>(director()->getRunningScene())->GetCountText());
     EXPECT_EQ(0.0f, grid->getScrollBag()->getContentOffset().y) << "above 24: (x of the last tap, 0)";
+    // Leaving, the grid stops hearing the shop.
+    const auto& observers = kelvo::CEMoneyShopMgr::GetInstance()->GetObservers();
+    EXPECT_EQ(1, std::count(observers.begin(), observers.end(), static_cast<Observer*>(grid)));
+    navtest::start({17});
+    step(0);
+    step(0);
+    EXPECT_EQ(0, std::count(observers.begin(), observers.end(), static_cast<Observer*>(grid)));
 }
 
 TEST_F(StorageTest, TakingACardOutSendsOnceUntilItsReply) {
@@ -354,4 +364,38 @@ TEST_F(StorageTest, TakingACardOutSendsOnceUntilItsReply) {
         grid = find<BagScrollViewLayer>(director()->getRunningScene());
         ASSERT_NE(nullptr, grid);
     }
+}
+
+TEST_F(StorageTest, SortAndOffsetKeptPerUser) {
+    if (!m_context) return;
+    cards(60);
+    game()->setMaxBagNum(60);
+    engine::UserDefault::shared().setStringForKey("userName", "alice");
+    game()->convertUserKey();
+    qk::qkIntent* intent = qk::qkIntent::shareIntent();
+    intent->cleanAllObjects();
+    // A first start: the saved choice (none, 0) comes after the intent's
+    // default and sorts like type 1; the intent keeps it.
+    BagScrollViewLayer* grid = open();
+    ASSERT_NE(nullptr, grid);
+    EXPECT_EQ(0, grid->GetSortType());
+    auto* kept = dynamic_cast<kelvo::BagSortIntent*>(intent->getObject("alicekey3"));
+    ASSERT_NE(nullptr, kept);
+    EXPECT_EQ(0, kept->sortType);
+
+    // An offset past the content is clamped to the table's range; an entry
+    // of the wrong kind restores nothing.
+    qk::qkTableView* table = grid->getScrollBag();
+    const float top = table->minContainerOffset().y;
+    intent->addObject("alicekey4", kelvo::tableOffsetPoint::create(engine::Point(0, 99999)));
+    grid = open();
+    ASSERT_NE(nullptr, grid);
+    EXPECT_EQ(grid->getScrollBag()->maxContainerOffset().y, grid->getScrollBag()->getContentOffset().y);
+    intent->addObject("alicekey4", kelvo::tableOffsetPoint::create(engine::Point(0, -99999)));
+    grid = open();
+    EXPECT_EQ(grid->getScrollBag()->minContainerOffset().y, grid->getScrollBag()->getContentOffset().y);
+    intent->addObject("alicekey4", kelvo::BagSortIntent::create(3));
+    grid = open();
+    EXPECT_EQ(top, grid->getScrollBag()->getContentOffset().y) << "the table's own start";
+    intent->cleanAllObjects();
 }
