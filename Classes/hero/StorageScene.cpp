@@ -375,7 +375,7 @@ void BagScrollViewLayer::tableCellTouched(qk::qkTableView* table, engine::TableV
         if (game()->getInSelectTeamState())
             offerForSlot(index);
         else
-            game()->SetDetailId(m_grid.cardAt(index)->id, 0);
+            openDetail(*m_grid.cardAt(index));
         return;
     default: return;
     }
@@ -403,6 +403,16 @@ void BagScrollViewLayer::offerForSlot(int index) {
         return;
     case BagGrid::Offer::Replace: game()->SetDetailId(card->id, 0); return;
     }
+}
+
+void BagScrollViewLayer::openDetail(const BagDB& card) {
+    if (dialogOpen()) return;
+    game()->SetDetailId(card.id, 0);
+    HeroStorageDetailLayer* detail = HeroStorageDetailLayer::create();
+    if (!detail) return;
+    detail->setDetailDelegate(this);
+    keepDialog(detail);
+    detail->MakeSureShowMe(true, false);
 }
 
 void BagScrollViewLayer::tableCellLongTouched(qk::qkTableView*, engine::TableViewCell* cell) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hero/BagGrid.h"
+#include "hero/HeroStorageDetailLayer.h"
 #include "hero/ZDNSortLayer.h"
 #include "shell/Subject.h"
 #include "shell/ui/QMyObserverLayer.h"
@@ -63,6 +64,7 @@ private:
 
 class BagScrollViewLayer : public QMyObserverLayer,
                            public SortDelegate,
+                           public heroDetailDelegate,
                            public qk::qkTableViewDataSource,
                            public qk::qkTableViewDelegate {
 public:
@@ -85,6 +87,8 @@ public:
     // The bag grew: reload, the offset (x of the last tap, 0) above 24 slots,
     // and the tabs' count.
     void addBagNumOk();
+    // The detail pop-up's return: reload, re-sort, keep the offset.
+    void refleshStorage() override { resortTableView(); }
     void resortTableView();
     void readOffset();
     void setBagNumDelegate(BagNumDelegate* delegate) { m_numDelegate = delegate; }
@@ -110,6 +114,7 @@ public:
 private:
     void reload();
     void offerForSlot(int index);
+    void openDetail(const BagDB& card);
     void drawCard(engine::Node* cardNode, const BagDB& card, int index);
     // True while a dialog this grid opened is pending or open.
     bool dialogOpen() const;

@@ -96,6 +96,8 @@ public:
     bool isTeamSlotAwaited() const;
     void requesetResetSlot(engine::Object* teamScreen);
     void requesetLock(int cardId, int state, int previousState, engine::Object* detailScreen);
+    // A lock request was accepted and neither its reply nor a disconnect came.
+    bool isLockAwaited() const;
     void requestSetSignature(const char* text);
     void requestResolveCard(const Json::Value& cards);
     void requestSellCard(const Json::Value& cards);

@@ -1,6 +1,7 @@
 #include "shell/screens/SceneFactory.h"
 
 // Hero screens.
+#include "hero/HeroStorageDetailLayer.h"
 #include "hero/StorageScene.h"
 #include "hero/ZDNSortLayer.h"
 #include "shell/screens/LoginSelectPlaceholder.h"
@@ -63,7 +64,7 @@ constexpr SceneEntry kScenes[] = {
     {31, "LoginScene", nullptr},
     {32, "RegisterUserScene", nullptr},
     {33, "UIUpdateSkillScene", nullptr},
-    {34, "HeroStorageDetailScene", nullptr},
+    {34, "HeroStorageDetailScene", make<HeroStorageDetailScene>},
     {35, "UIReplaceHeroScene", nullptr},
     {36, "AreaScene", nullptr},
     // Until the login screens land: the resource check at its entrance.

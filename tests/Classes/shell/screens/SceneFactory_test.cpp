@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/Array.h"
+#include "hero/HeroStorageDetailLayer.h"
 #include "hero/StorageScene.h"
 #include "hero/ZDNSortLayer.h"
 #include "qkCore/draw/DrawTestSupport.h"
@@ -103,8 +104,12 @@ bool is(kelvo::QMyScene* scene) {
     return dynamic_cast<Scene*>(scene) != nullptr;
 }
 const std::map<int, bool (*)(kelvo::QMyScene*)> kBuilt = {
-    {2, is<kelvo::SettingScene>},  {3, is<kelvo::OtherScene>},    {25, is<kelvo::MainMenuScene>},
-    {26, is<kelvo::StorageScene>}, {39, is<kelvo::ZDNSortScene>},
+    {2, is<kelvo::SettingScene>},
+    {3, is<kelvo::OtherScene>},
+    {25, is<kelvo::MainMenuScene>},
+    {26, is<kelvo::StorageScene>},
+    {34, is<kelvo::HeroStorageDetailScene>},
+    {39, is<kelvo::ZDNSortScene>},
 };
 
 }  // namespace
