@@ -192,6 +192,7 @@ bool HeroStorageDetailLayer::actOnce() {
 
 void HeroStorageDetailLayer::leaveTo(int scene) {
     if (!actOnce()) return;
+    setDetailDelegate(nullptr);
     close(false);
     UIMgr::GetInstance()->ReplaceScene(scene, 0, 0, true);
 }
@@ -233,6 +234,7 @@ void HeroStorageDetailLayer::OnOperBack() {
         if (m_delegate) m_delegate->refleshStorage();
         close(false);
     }
+    setDetailDelegate(nullptr);
     pointGuide();
 }
 

@@ -216,6 +216,8 @@ void BagScrollViewLayer::onEnter() {
 void BagScrollViewLayer::onExit() {
     if (m_observing) CEMoneyShopMgr::GetInstance()->DelObserver(this);
     m_observing = false;
+    // The pop-up holds the grid while open: no cycle once the grid leaves.
+    keepDialog(nullptr);
     // A tip still showing ends with the grid.
     if (m_tip) m_tip->removeFromParentAndCleanup(true);
     m_tip = nullptr;
@@ -348,7 +350,10 @@ void BagScrollViewLayer::scrollViewDidScroll(engine::ScrollView*) {
         qk::qkIntent::shareIntent()->addObject(key, tableOffsetPoint::create(m_table->getContentOffset()));
 }
 
-bool BagScrollViewLayer::dialogOpen() const { return m_dialog && (m_dialog->isOpened() || m_dialog->IsShowPending()); }
+bool BagScrollViewLayer::dialogOpen() {
+    if (m_dialog && !m_dialog->isOpened() && !m_dialog->IsShowPending()) keepDialog(nullptr);
+    return m_dialog != nullptr;
+}
 
 void BagScrollViewLayer::keepDialog(QMyLayer* dialog) { engine::assignRetained(m_dialog, dialog); }
 

@@ -116,8 +116,9 @@ private:
     void offerForSlot(int index);
     void openDetail(const BagDB& card);
     void drawCard(engine::Node* cardNode, const BagDB& card, int index);
-    // True while a dialog this grid opened is pending or open.
-    bool dialogOpen() const;
+    // True while a dialog this grid opened is pending or open (a closed one
+    // is let go).
+    bool dialogOpen();
     void keepDialog(QMyLayer* dialog);
 
     BagGrid m_grid;

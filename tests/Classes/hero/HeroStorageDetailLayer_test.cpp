@@ -228,3 +228,20 @@ TEST_F(DetailTest, ButtonsLeaveOnceAndBackReturnsToTheBag) {
         if (c.y == 140) EXPECT_EQ(2, game()->getStorageState());
     }
 }
+
+TEST_F(DetailTest, TheBagReplacedUnderAnOpenPopUp) {
+    if (!m_context) return;
+    kelvo::BagScrollViewLayer* grid = bag();
+    ASSERT_NE(nullptr, grid);
+    tapCard(grid, 0);
+    step(0);
+    ASSERT_EQ(1, dialogs());
+    // Pop-up and grid hold each other while open; both go with the scene
+    // (the sanitizer build reports a cycle as a leak).
+    navtest::start({17});
+    step(0);
+    step(0);
+    engine::AutoreleasePool::current().drain();
+    EXPECT_EQ(0, dialogs());
+    EXPECT_EQ(nullptr, find<kelvo::BagScrollViewLayer>(director()->getRunningScene()));
+}
