@@ -22,3 +22,10 @@ Handler.prototype.update = function (msg, session, next) {
 Handler.prototype.getHeroLib = function (msg, session, next) {
     next(null, { heros: [{ id: 1, hero_id: 7, rank: 1, level: 1 }, { id: 2, hero_id: 8, rank: 2, level: 3 }] });
 };
+
+// Hero screens: the favourite lock. Card 2 is refused; every other card
+// takes the asked state.
+Handler.prototype.lock = function (msg, session, next) {
+    if (msg.id === 2) next(null, { success: 0, error: 'locked elsewhere' });
+    else next(null, { success: 1 });
+};
