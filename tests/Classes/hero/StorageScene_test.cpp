@@ -17,6 +17,8 @@
 #include "Classes/shell/ui/TipTestSupport.h"
 #include "base/qkIntent.h"
 #include "hero/StorageScene.h"
+#include "engine/services/AudioEngine.h"
+#include "shell/platform/GameSound.h"
 #include "shop/EMoneyShopMgr.h"
 #include "qkCore/draw/DrawTestSupport.h"
 #include "ui/qkModuleDialog.h"
@@ -87,11 +89,18 @@ protected:
         shelltest::freshHeroStorageLib();
         shelltest::freshSupportBag();
         herotest::addHero(101, 1, 1);
+        shelltest::putFile(m_folders.resources(), kelvo::GameSound::kSoundIni, "[Res]\nSOUND_CLICK_OK=sound/ok.wav\n");
+        shelltest::putFile(m_folders.resources(), "sound/ok.wav", "RIFF");
+        engine::FileUtils::shared().purgeCachedEntries();
+        CIniMgr::GetInstance()->Reload(kelvo::GameSound::kSoundIni);
     }
     void TearDown() override {
         while (qk::qkModuleDialog::getDialogStack()->count())
             static_cast<qk::qkModuleDialog*>(qk::qkModuleDialog::getDialogStack()->getTailObject())->close(true);
         m_tips.reset();
+        kelvo::GameSound::Reset();
+        CIniMgr::GetInstance()->Reload(kelvo::GameSound::kSoundIni);
+        engine::AudioEngine::end();
         if (m_context) {
             // The screens (the toolbar observes the singleton's subjects)
             // go before the singleton, as in the game.
