@@ -245,3 +245,23 @@ TEST_F(DetailTest, TheBagReplacedUnderAnOpenPopUp) {
     EXPECT_EQ(0, dialogs());
     EXPECT_EQ(nullptr, find<kelvo::BagScrollViewLayer>(director()->getRunningScene()));
 }
+
+TEST_F(DetailTest, ItsOwnCallbacksActOnceInAFrame) {
+    if (!m_context) return;
+    kelvo::BagScrollViewLayer* grid = bag();
+    ASSERT_NE(nullptr, grid);
+    tapCard(grid, 0);
+    step(0);
+    auto* detail = find<HeroStorageDetailLayer>(director()->getRunningScene());
+    ASSERT_NE(nullptr, detail);
+    // The first closes the pop-up and leaves; it lives to the frame's end
+    // and does nothing more.
+    detail->enterLevelUp(nullptr);
+    detail->enterAdvanced(nullptr);
+    detail->OnOperBack();
+    EXPECT_EQ(10, game()->getStorageState()) << "the back after it did nothing";
+    step(0);
+    step(0);
+    EXPECT_EQ("at 23, 0, 0 back 26", navtest::where());
+    EXPECT_EQ(0, dialogs());
+}

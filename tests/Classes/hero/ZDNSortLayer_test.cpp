@@ -226,6 +226,32 @@ TEST_F(SortDialogTest, AChoiceSortsOnceStoresAndCloses) {
     EXPECT_EQ(1u, list->retainCount()) << "the closed dialog let its list go";
 }
 
+TEST_F(SortDialogTest, ItsOwnCallbacksActOnceInAFrame) {
+    if (!m_context) return;
+    // An entry twice, then an outside touch, before the frame ends: the
+    // first closes the dialog, which lives on to the frame's end and does
+    // nothing more.
+    RecordingList* list = this->list();
+    ZDNSortLayer* dialog = open(2, list);
+    ASSERT_NE(nullptr, dialog);
+    std::vector<engine::Node*> items = named(dialog, "SortLayer_ItemBk");
+    ASSERT_EQ(7u, items.size());
+    dialog->ClickSortItem(items[1]);
+    dialog->ClickSortItem(items[2]);
+    dialog->ccTouchBegan(nullptr, nullptr);
+    EXPECT_EQ(std::vector<int>{4}, list->sorts);
+    EXPECT_EQ("4", engine::UserDefault::shared().getStringForKey("sortSetting_2", ""));
+    step(0);
+    EXPECT_EQ(0, dialogs());
+
+    ZDNSortLayer* outside = open(2, list);
+    ASSERT_NE(nullptr, outside);
+    list->sorts.clear();
+    outside->ccTouchBegan(nullptr, nullptr);
+    outside->ccTouchBegan(nullptr, nullptr);
+    EXPECT_EQ(std::vector<int>{3}, list->sorts);
+}
+
 TEST_F(SortDialogTest, AnOutsideTapKeepsTheListsSortAndStoresNothing) {
     if (!m_context) return;
     RecordingList* list = this->list();
