@@ -225,7 +225,9 @@ TEST_F(DetailTest, ButtonsLeaveOnceAndBackReturnsToTheBag) {
         step(0);
         EXPECT_EQ(c.where, navtest::where()) << c.y;
         EXPECT_EQ(0, dialogs()) << c.y;
-        if (c.y == 140) EXPECT_EQ(2, game()->getStorageState());
+        if (c.y == 140) {
+            EXPECT_EQ(2, game()->getStorageState());
+        }
     }
 }
 

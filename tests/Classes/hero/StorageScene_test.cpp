@@ -35,7 +35,6 @@ constexpr uint32_t kSlotColour = 0x606060FF;
 constexpr uint32_t kLockColour = 0xC02020FF;
 constexpr uint32_t kBuyColour = 0x20C020FF;
 constexpr uint32_t kHeroColour = 0xE0C040FF;
-constexpr uint32_t kFrameColour = 0x2060E0FF;
 
 class StorageTest : public screentest::ScreenTest {
 protected:
