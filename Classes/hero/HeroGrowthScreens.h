@@ -33,13 +33,6 @@ public:
     void countMaterialNum();
 };
 
-// The card-detail screen.
-class HeroStorageDetailLayer : public engine::Layer {
-public:
-    // Shows the locked (true) or the free lock button.
-    void doLock(bool locked);
-};
-
 // The fighting-team screen.
 class UIHeroTeamInfoLayer : public QMyLayer {
 public:
@@ -52,12 +45,6 @@ class ChoosePlayerIconBtnLayer : public engine::Layer {
 public:
     // The server took the new icon.
     void doSetIconOk();
-};
-
-// The bag screen.
-class BagScrollViewLayer : public engine::Layer {
-public:
-    void addBagNumOk();
 };
 
 }  // namespace kelvo

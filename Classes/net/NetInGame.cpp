@@ -234,6 +234,10 @@ void NetInGame::requestCustomizeMonster(int gateId, int flag, int customize) {
 
 void NetInGame::requestTeamSlot(int slot, int cardId) { m_pTeamSlot->requestNetTeamSlot(slot, cardId); }
 
+bool NetInGame::isTeamSlotAwaited() const { return m_pTeamSlot->isAwaited(); }
+
+bool NetInGame::isLockAwaited() const { return m_pLockCard->isAwaited(); }
+
 // Request first, then the screen: the order the slot's reply expects.
 void NetInGame::requesetResetSlot(engine::Object* teamScreen) {
     m_pResetSlot->request();

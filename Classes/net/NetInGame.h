@@ -91,8 +91,13 @@ public:
     void requestGateMonster(int gateId, int flag);
     void requestCustomizeMonster(int gateId, int flag, int customize);
     void requestTeamSlot(int slot, int cardId);
+    // A team-slot request was accepted and its reply has not come (nor a
+    // disconnect): screens send no second one.
+    bool isTeamSlotAwaited() const;
     void requesetResetSlot(engine::Object* teamScreen);
     void requesetLock(int cardId, int state, int previousState, engine::Object* detailScreen);
+    // A lock request was accepted and neither its reply nor a disconnect came.
+    bool isLockAwaited() const;
     void requestSetSignature(const char* text);
     void requestResolveCard(const Json::Value& cards);
     void requestSellCard(const Json::Value& cards);

@@ -3,6 +3,7 @@
 #include <json/value.h>
 
 #include "hero/HeroGrowthScreens.h"
+#include "hero/StorageScene.h"
 #include "net/ReplyRead.h"
 #include "shell/GameSingleton.h"
 

@@ -5,6 +5,7 @@
 #include <json/value.h>
 
 #include "hero/HeroGrowthScreens.h"
+#include "hero/HeroStorageDetailLayer.h"
 #include "net/ReplyRead.h"
 #include "net/data/HeroStorageLib.h"
 #include "shell/GameSingleton.h"
@@ -21,7 +22,18 @@ void NetLockCard::request(int cardId, int state, int previousState) {
     Json::Value body(Json::objectValue);
     body["id"] = cardId;
     body["type"] = state;
-    send(body, NetLockArgs{state, previousState});
+    if (send(body, NetLockArgs{state, previousState})) m_awaited = true;
+}
+
+void NetLockCard::netReceiveHandle(Json::Value& message) {
+    m_awaited = false;
+    NetFamily::netReceiveHandle(message);
+}
+
+bool NetLockCard::disconnectCb(Json::Value& message) {
+    (void)message;
+    m_awaited = false;
+    return false;
 }
 
 void NetLockCard::setTempLayer(engine::Object* detailScreen) { m_detailScreen.set(detailScreen); }

@@ -22,12 +22,18 @@ public:
     void setTempLayer(engine::Object* detailScreen);
     // The screen while it is on stage, else null (logged).
     engine::Object* getTempLayer() const;
+    // From the manager's acceptance of a request to its reply, whatever it
+    // says, or a disconnect.
+    bool isAwaited() const { return m_awaited; }
+    void netReceiveHandle(Json::Value& message) override;
+    bool disconnectCb(Json::Value& message) override;
 
 protected:
     void onSuccess(Json::Value& reply) override;
 
 private:
     NetScreenSlot m_detailScreen;
+    bool m_awaited = false;
 };
 
 }  // namespace kelvo

@@ -28,7 +28,18 @@ void NetTeamSlot::requestNetTeamSlot(int slot, int cardId) {
     Json::Value body(Json::objectValue);
     body["slot_id"] = slot;
     body["id"] = cardId;
-    send(body);
+    if (send(body)) m_awaited = true;
+}
+
+void NetTeamSlot::netReceiveHandle(Json::Value& message) {
+    m_awaited = false;
+    NetFamily::netReceiveHandle(message);
+}
+
+bool NetTeamSlot::disconnectCb(Json::Value& message) {
+    (void)message;
+    m_awaited = false;
+    return false;
 }
 
 void NetTeamSlot::onFailure(Json::Value& reply) {

@@ -1,6 +1,10 @@
 #include "shell/screens/SceneFactory.h"
 
 #include "fight/screen/GameScene.h"
+// Hero screens.
+#include "hero/HeroStorageDetailLayer.h"
+#include "hero/StorageScene.h"
+#include "hero/ZDNSortLayer.h"
 #include "shell/screens/LoginSelectPlaceholder.h"
 #include "shell/screens/MainMenuScene.h"
 #include "shell/screens/OtherScene.h"
@@ -55,7 +59,7 @@ constexpr SceneEntry kScenes[] = {
     {23, "UIHeroUpdateScene", nullptr},
     {24, "UIHeroInfoScene", nullptr},
     {25, "MainMenuScene", make<MainMenuScene>},
-    {26, "StorageScene", nullptr},
+    {26, "StorageScene", make<StorageScene>},
     {27, "UIHeroTeamInfoScene", nullptr},
     {28, "UIResolveScene", nullptr},
     {29, "UIResolveListScene", nullptr},
@@ -63,13 +67,13 @@ constexpr SceneEntry kScenes[] = {
     {31, "LoginScene", nullptr},
     {32, "RegisterUserScene", nullptr},
     {33, "UIUpdateSkillScene", nullptr},
-    {34, "HeroStorageDetailScene", nullptr},
+    {34, "HeroStorageDetailScene", make<HeroStorageDetailScene>},
     {35, "UIReplaceHeroScene", nullptr},
     {36, "AreaScene", nullptr},
     // Until the login screens land: the resource check at its entrance.
     {37, "LoginSelectScene", &LoginSelectPlaceholder::create},
     {38, "GameScene", make<GameScene>},
-    {39, "ZDNSortScene", nullptr},
+    {39, "ZDNSortScene", make<ZDNSortScene>},
     {40, nullptr, nullptr},
     {41, "ChoosePlayerScene", nullptr},
     {42, "FriendExchangeScene", nullptr},

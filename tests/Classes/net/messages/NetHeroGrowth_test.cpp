@@ -13,6 +13,8 @@
 #include "Classes/net/messages/FacadeLink.h"
 #include "engine/scene/Director.h"
 #include "hero/HeroGrowthScreens.h"
+#include "hero/HeroStorageDetailLayer.h"
+#include "hero/StorageScene.h"
 #include "net/data/HeroLib.h"
 #include "net/data/HeroStorageLib.h"
 #include "net/data/SupportBag.h"
@@ -178,13 +180,17 @@ TEST_F(HeroGrowthTest, LockStoresTheStateOrPutsThePreviousBack) {
     auto* detail = onStage<kelvo::HeroStorageDetailLayer>();
     detailId = 57;
     facade->requesetLock(57, 1, 0, detail);
-    EXPECT_EQ(std::vector<std::string>{"HeroStorageDetailLayer::doLock true"},
-              exchange("gamelogic.main.lock", R"({"id":57,"type":1})", R"({"success":1})"));
+    EXPECT_TRUE(facade->isLockAwaited());
+    EXPECT_EQ(std::vector<std::string>{}, exchange("gamelogic.main.lock", R"({"id":57,"type":1})", R"({"success":1})"));
     EXPECT_EQ(1, stored(57)->lock_flag);
+    EXPECT_TRUE(detail->isFavourite()) << "the pop-up shows the lock";
+    EXPECT_FALSE(facade->isLockAwaited());
     facade->requesetLock(57, 0, 1, detail);
-    EXPECT_EQ((std::vector<std::string>{"Tip busy", "HeroStorageDetailLayer::doLock true"}),
+    EXPECT_EQ((std::vector<std::string>{"Tip busy"}),
               exchange("gamelogic.main.lock", R"({"id":57,"type":0})", R"({"error":"busy","success":0})"));
     EXPECT_EQ(1, stored(57)->lock_flag) << "a refused lock changes nothing";
+    EXPECT_TRUE(detail->isFavourite()) << "the previous flag shown again";
+    EXPECT_FALSE(facade->isLockAwaited()) << "whatever the reply says";
 }
 
 TEST_F(HeroGrowthTest, TeamSlotCases) {
@@ -278,9 +284,13 @@ TEST_F(HeroGrowthTest, TeamResetBagRoomItemAndSynthesisCases) {
          "gamelogic.shop.buyHeroBag",
          "{}",
          R"({"success":1,"maxBagNum":35})",
-         {"BagScrollViewLayer::addBagNumOk"},
          {},
-         [&] { EXPECT_EQ(35, game()->getMaxBagNum()); }},
+         {},
+         // The grid took the new capacity.
+         [&] {
+             EXPECT_EQ(35, game()->getMaxBagNum());
+             EXPECT_EQ(35, bag->getGrid().slotCount());
+         }},
         {"bag room refused",
          [&] { facade->requestAddBagNum(bag); },
          "gamelogic.shop.buyHeroBag",

@@ -9,6 +9,7 @@
 #include <json/value.h>
 
 #include "Classes/net/NetJson.h"
+#include "Classes/shell/NavigationTestSupport.h"
 #include "Classes/net/messages/FacadeLink.h"
 #include "analytics/MobClickCpp.h"
 #include "base/qkAvlTree.h"
@@ -51,6 +52,8 @@ protected:
         return ids;
     }
     kelvo::HeroStorageLib* storage = nullptr;
+    // The replies return to the bag by its number; the bag's own screen stays out.
+    navtest::StandIns<26> m_standIn;
 };
 
 TEST_F(HeroStorageTest, TheStorageAnswerFillsCountsReportsAndTellsTheWorldBoss) {

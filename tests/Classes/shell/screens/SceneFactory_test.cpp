@@ -7,6 +7,9 @@
 
 #include "engine/base/Array.h"
 #include "fight/screen/GameScene.h"
+#include "hero/HeroStorageDetailLayer.h"
+#include "hero/StorageScene.h"
+#include "hero/ZDNSortLayer.h"
 #include "qkCore/draw/DrawTestSupport.h"
 #include "shell/screens/LoginSelectPlaceholder.h"
 #include "shell/screens/MainMenuScene.h"
@@ -103,8 +106,14 @@ bool is(kelvo::QMyScene* scene) {
     return dynamic_cast<Scene*>(scene) != nullptr;
 }
 const std::map<int, bool (*)(kelvo::QMyScene*)> kBuilt = {
-    {2, is<kelvo::SettingScene>}, {3, is<kelvo::OtherScene>},  {25, is<kelvo::MainMenuScene>},
-    {38, is<kelvo::GameScene>},   {17, is<kelvo::WorldScene>},
+    {2, is<kelvo::SettingScene>},
+    {3, is<kelvo::OtherScene>},
+    {25, is<kelvo::MainMenuScene>},
+    {26, is<kelvo::StorageScene>},
+    {34, is<kelvo::HeroStorageDetailScene>},
+    {39, is<kelvo::ZDNSortScene>},
+    {38, is<kelvo::GameScene>},
+    {17, is<kelvo::WorldScene>},
 };
 
 }  // namespace

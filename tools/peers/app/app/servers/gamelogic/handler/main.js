@@ -56,3 +56,10 @@ Handler.prototype.enterPass = function (msg, session, next) {
     next(null, { monster_table: [{ monster_id: 7000 + Number(id) % 100 }], monster_list: [[7000 + Number(id) % 100]],
                  pass_time: 120, pass_reward: {} });
 };
+
+// Hero screens: the favourite lock. Card 2 is refused; every other card
+// takes the asked state.
+Handler.prototype.lock = function (msg, session, next) {
+    if (msg.id === 2) next(null, { success: 0, error: 'locked elsewhere' });
+    else next(null, { success: 1 });
+};

@@ -1,20 +1,9 @@
-// The hero storage screen's sort until it lands: recorded, and sorted by
-// slot as the screen's type 1 does.
-#include <algorithm>
-
+// The hero screens' calls from the growth, lock and team replies until the
+// screens land: recorded.
 #include "hero/HeroGrowthScreens.h"
-#include "hero/HeroStorageFrame.h"
-#include "net/data/HeroStorageLib.h"
 #include "stubs/StubJournal.h"
 
 namespace kelvo {
-
-void HeroStorageFrame::SortBag(std::vector<BagDB*>& cards, int sortType) {
-    stubs::record("HeroStorageFrame::SortBag", cards.size(), sortType);
-    if (sortType == 1)
-        std::stable_sort(cards.begin(), cards.end(),
-                         [](const BagDB* a, const BagDB* b) { return a->slot_id < b->slot_id; });
-}
 
 void UIHeroUpdateLayer::showFinishActor() { stubs::record("UIHeroUpdateLayer::showFinishActor"); }
 void UIHeroUpdateLayer::updateSoulAndMoney() { stubs::record("UIHeroUpdateLayer::updateSoulAndMoney"); }
@@ -24,9 +13,7 @@ void UIHeroAdvancedLayer::resetBtnLock() { stubs::record("UIHeroAdvancedLayer::r
 void UIHeroAdvancedLayer::hideBtn() { stubs::record("UIHeroAdvancedLayer::hideBtn"); }
 void UIUpdateSkillLayer::closeLock() { stubs::record("UIUpdateSkillLayer::closeLock"); }
 void UIUpdateSkillLayer::countMaterialNum() { stubs::record("UIUpdateSkillLayer::countMaterialNum"); }
-void HeroStorageDetailLayer::doLock(bool locked) { stubs::record("HeroStorageDetailLayer::doLock", locked); }
 void UIHeroTeamInfoLayer::doResetHeroIcon() { stubs::record("UIHeroTeamInfoLayer::doResetHeroIcon"); }
 void ChoosePlayerIconBtnLayer::doSetIconOk() { stubs::record("ChoosePlayerIconBtnLayer::doSetIconOk"); }
-void BagScrollViewLayer::addBagNumOk() { stubs::record("BagScrollViewLayer::addBagNumOk"); }
 
 }  // namespace kelvo

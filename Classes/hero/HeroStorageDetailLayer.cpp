@@ -1,0 +1,249 @@
+#include "hero/HeroStorageDetailLayer.h"
+
+#include <cstdio>
+
+#include "engine/scene/Director.h"
+#include "engine/services/UserDefault.h"
+#include "formulas/Formula.h"
+#include "hero/HeroStorage.h"
+#include "hero/StorageScene.h"
+#include "net/NetInGame.h"
+#include "net/data/SkillTree.h"
+#include "shell/CommonHelper.h"
+#include "shell/GameSingleton.h"
+#include "shell/text/StringMgr.h"
+#include "shell/ui/CreateNode.h"
+#include "shell/ui/QMyMenu.h"
+#include "shell/ui/UIMgr.h"
+#include "shop/FriendLib.h"
+#include "text/qkTextLabel.h"
+#include "world/GuideStepLayer.h"
+
+namespace kelvo {
+
+namespace {
+
+constexpr int kDetailState = 10;
+constexpr int kStorageState = 2;
+constexpr int kInfoScene = 24;
+constexpr int kLevelUpScene = 23;
+constexpr int kAdvancedScene = 19;
+constexpr int kSkillUpScene = 33;
+
+GameSingleton* game() { return GameSingleton::shareGameSingleton(); }
+
+void pointGuide() {
+    if (GuideStepLayer* guide = game()->getGuideStepContent()) guide->TouchArrow();
+}
+
+// "{tag}text value" with the value as the format gives it; texts are
+// arguments, never formats.
+std::string line(const char* key, int value) {
+    const char* text = CStringMgr::Instance()->GetStr(key);
+    char out[256];
+    std::snprintf(out, sizeof out, "{%s}%s%d", HeroStorageDetailLayer::kColourTag, text ? text : "", value);
+    return out;
+}
+
+std::string line(const char* key, float value) {
+    const char* text = CStringMgr::Instance()->GetStr(key);
+    char out[256];
+    std::snprintf(out, sizeof out, "{%s}%s%1.0f", HeroStorageDetailLayer::kColourTag, text ? text : "", value);
+    return out;
+}
+
+}  // namespace
+
+HeroStorageDetailLayer::HeroStorageDetailLayer() {
+    game()->setStorageState(kDetailState);
+    pointGuide();
+}
+
+HeroStorageDetailLayer::~HeroStorageDetailLayer() { engine::assignRetained(m_delegateObject, nullptr); }
+
+HeroStorageDetailLayer* HeroStorageDetailLayer::create() { return CreateNode<HeroStorageDetailLayer>(); }
+
+void HeroStorageDetailLayer::setDetailDelegate(heroDetailDelegate* delegate) {
+    m_delegate = delegate;
+    engine::assignRetained(m_delegateObject, dynamic_cast<engine::Object*>(delegate));
+}
+
+std::vector<std::string> HeroStorageDetailLayer::ButtonsOf(const BagDB& card, const skillTree* skills) {
+    if (card.isHelper) return {"Detail_HeroInfo", "Detail_ReturnBtn_Support"};
+    std::vector<std::string> out = {"Detail_HeroInfo"};
+    if (card.level < card.heroDB.max_level) out.push_back("Detail_HeroLevel");
+    if (card.heroDB.after_id != 0) out.push_back("Detail_HeroAdvanced");
+    const std::string skill = std::to_string(card.heroDB.active_skill_id);
+    const skillConfig* row = skills ? skills->getSkillConfigFromTable(skill.c_str()) : nullptr;
+    if (row && card.active_skill_level < row->max_lv) out.push_back("Detail_SkillUpdate");
+    out.push_back("Detail_ReturnBtn");
+    return out;
+}
+
+std::string HeroStorageDetailLayer::NameOf(const BagDB& card) {
+    const int friendId = game()->getHelpFriendId();
+    game()->setHelpFriendId(0);
+    if (!isMajorHero(card.heroDB.id)) return card.heroDB.name;
+    if (friendId == 0) return engine::UserDefault::shared().getStringForKey("roleName", "");
+    FriendLib* friends = game()->getFriendLib();
+    if (!friends) return "";
+    for (const FriendLib::FriendEntry& entry : friends->GetFriendList())
+        if (entry.id == friendId) return entry.name;
+    return "";
+}
+
+bool HeroStorageDetailLayer::init() {
+    if (!QMyLayer::init()) return false;
+    setSwallowTouches(true);
+    setTouchEnabled(true);
+    AddConfigNode("FullScrMask");
+    GameCommonFun::copyBagDB_BtoA(&m_card, &HeroStorage::cardOf(HeroStorage::create()));
+    m_favourite = m_card.lock_flag != 0;
+
+    engine::Node* panel = AddConfigNode("Detail_Img_TipBg");
+    if (!panel) panel = this;
+    if (engine::Node* rule = AddConfigNode(panel, "Detail_NameLine")) rule->setScaleX(3);
+    std::string back, badge;
+    GameCommonFun::setBackColorAndIconColor(m_card.heroDB.element_type, back, badge);
+    engine::Node* frame = AddConfigSprite(panel, "Detail_Img_HeroBack", back.empty() ? nullptr : back.c_str());
+    engine::Node* icon = frame ? AddConfigSprite(frame, "Detail_Img_HeroIcon", m_card.heroDB.pic_res.c_str()) : nullptr;
+    if (frame && !badge.empty()) AddConfigSprite(frame, "Detail_AttriIcon", badge.c_str());
+    const std::string name = NameOf(m_card);
+    AddConfigTextLabel(panel, "Detail_HeroName", ("{" + std::string(kColourTag) + "}" + name).c_str());
+    if (icon) {
+        AddConfigSprite(icon, "Detail_Img_Lv", "level_bg.png");
+        char level[32];
+        std::snprintf(level, sizeof level, "Lv.%d", m_card.level);
+        if (qk::qkTextLabel* label = AddConfigTextLabel(icon, "Detail_Lv", level, 100))
+            label->setAglinType(qk::TextAglinRight);
+    }
+    DrawAllRankLeftToRight(panel, "Detail_RankNode", m_card.heroDB.max_rank, m_card.rank, m_card.heroDB.element_type,
+                           1.0f);
+
+    if (GetMenu()) GetMenu()->removeAllChildren();
+    struct Action {
+        const char* section;
+        engine::SEL_MenuHandler handler;
+    };
+    const Action actions[] = {
+        {"Detail_HeroInfo", ENGINE_MENU_SELECTOR(HeroStorageDetailLayer::enterHeroInfo)},
+        {"Detail_HeroLevel", ENGINE_MENU_SELECTOR(HeroStorageDetailLayer::enterLevelUp)},
+        {"Detail_HeroAdvanced", ENGINE_MENU_SELECTOR(HeroStorageDetailLayer::enterAdvanced)},
+        {"Detail_SkillUpdate", ENGINE_MENU_SELECTOR(HeroStorageDetailLayer::enterSkillLevelUp)},
+        {"Detail_ReturnBtn", ENGINE_MENU_SELECTOR(QMyLayer::OnBtnBack)},
+        {"Detail_ReturnBtn_Support", ENGINE_MENU_SELECTOR(QMyLayer::OnBtnBack)},
+    };
+    const float height = engine::Director::getInstance()->getWinSize().height;
+    int k = 0;
+    for (const std::string& section : ButtonsOf(m_card, game()->getSkillTree())) {
+        for (const Action& action : actions) {
+            if (section != action.section) continue;
+            engine::Node* item = AddConfigNode(action.section, action.handler);
+            if (!item) break;
+            if (section == "Detail_HeroInfo") item->setTag(1);
+            // Own cards close up in one column.
+            if (!m_card.isHelper) item->setPosition(engine::Point(kColumnX, height / 2 + 20 - kRowStep * k));
+            ++k;
+            break;
+        }
+    }
+    if (!m_card.isHelper) addToggle();
+
+    struct Attribute {
+        const char* entry;
+        const char* key;
+        bool whole;
+        float value;
+    };
+    const float level = static_cast<float>(m_card.level);
+    const Attribute attributes[] = {
+        {"Detail_Img_IconCost", "STR_COST", true, static_cast<float>(m_card.heroDB.cost)},
+        {"Detail_Img_IconAct", "STR_ACTION_VAL", true, static_cast<float>(m_card.heroDB.act)},
+        {"Detail_Img_IconHp", "STR_HP", false, get_hero_formula_result_JS(m_card.heroDB.hp_formula_id, level)},
+        {"Detail_Img_Recovery", "STR_RECOVERY", false,
+         get_hero_formula_result_JS(m_card.heroDB.hp_recovery_formula_id, level)},
+        {"Detail_Img_IconAttack", "STR_ATTACK", false,
+         get_hero_formula_result_JS(m_card.heroDB.damage_formula_id, level)},
+        {"Detail_Img_IconDef", "STR_ARMOR", false, get_hero_formula_result_JS(m_card.heroDB.armor_formula_id, level)},
+    };
+    for (const Attribute& a : attributes) {
+        engine::Node* bar = AddConfigNode(panel, a.entry);
+        if (!bar) continue;
+        const std::string text = a.whole ? line(a.key, static_cast<int>(a.value)) : line(a.key, a.value);
+        AddConfigTextLabel(bar, "Detail_AttriStr", text.c_str());
+    }
+    return true;
+}
+
+void HeroStorageDetailLayer::addToggle() {
+    m_toggle = AddConfigNode(m_favourite ? "Detail_Favorite_Lock" : "Detail_Favorite_UnLock",
+                             ENGINE_MENU_SELECTOR(HeroStorageDetailLayer::enterLock));
+}
+
+bool HeroStorageDetailLayer::ccTouchBegan(engine::Touch*, engine::Event*) { return true; }
+
+bool HeroStorageDetailLayer::actOnce() {
+    if (m_acted) return false;
+    m_acted = true;
+    retain();
+    autorelease();
+    return true;
+}
+
+void HeroStorageDetailLayer::leaveTo(int scene) {
+    if (!actOnce()) return;
+    setDetailDelegate(nullptr);
+    close(false);
+    UIMgr::GetInstance()->ReplaceScene(scene, 0, 0, true);
+}
+
+void HeroStorageDetailLayer::enterHeroInfo(engine::Object*) {
+    if (m_acted) return;
+    game()->setPlayAdvancedAct(false);
+    leaveTo(kInfoScene);
+}
+
+void HeroStorageDetailLayer::enterLevelUp(engine::Object*) { leaveTo(kLevelUpScene); }
+void HeroStorageDetailLayer::enterAdvanced(engine::Object*) { leaveTo(kAdvancedScene); }
+void HeroStorageDetailLayer::enterSkillLevelUp(engine::Object*) { leaveTo(kSkillUpScene); }
+
+void HeroStorageDetailLayer::enterLock(engine::Object*) {
+    NetInGame* net = game()->getNetInGame();
+    if (m_acted || !net || net->isLockAwaited()) return;
+    HeroStorageLib* storage = game()->getHeroStorageLib();
+    const BagDB* card = storage ? storage->getHeroFromStorage(std::to_string(game()->GetDetailId()).c_str()) : nullptr;
+    const int current = card ? card->lock_flag : m_card.lock_flag;
+    net->requesetLock(game()->GetDetailId(), current == 0 ? 1 : 0, current, this);
+}
+
+void HeroStorageDetailLayer::doLock(bool locked) {
+    m_favourite = locked;
+    if (!m_toggle) return;
+    m_toggle->removeFromParentAndCleanup(true);
+    addToggle();
+}
+
+void HeroStorageDetailLayer::OnOperBack() {
+    if (!actOnce()) return;
+    game()->setStorageState(kStorageState);
+    if (m_returnByRemoving) {
+        if (auto* storage = dynamic_cast<HeroStorageLayer*>(getParent()))
+            if (BagScrollViewLayer* grid = storage->getScrollViewLayer()) grid->resortTableView();
+        removeFromParentAndCleanup(true);
+    } else {
+        if (m_delegate) m_delegate->refleshStorage();
+        close(false);
+    }
+    setDetailDelegate(nullptr);
+    pointGuide();
+}
+
+HeroStorageDetailScene* HeroStorageDetailScene::create() { return CreateNode<HeroStorageDetailScene>(); }
+
+bool HeroStorageDetailScene::OnInit() {
+    if (!QMyScene::OnInit()) return false;
+    if (HeroStorageDetailLayer* layer = HeroStorageDetailLayer::create()) addChild(layer);
+    return true;
+}
+
+}  // namespace kelvo
