@@ -85,6 +85,9 @@ bool showMaterialInfo::init() {
 
 void showMaterialInfo::onEnter() {
     QMyLayer::onEnter();
+    // Uncovered again, a tip neither grows nor stays anew.
+    if (m_bStarted) return;
+    m_bStarted = true;
     // On the tip itself, so the stay ends with it when it leaves first.
     setVisible(false);
     setScale(0.5f);
@@ -168,7 +171,7 @@ void showMaterialInfo::closeMyTip() {
         listener->onMaterialTipClosed(this);
         listener->release();
     }
-    if (m_bDialog)
+    if (isOpened())
         close(false);
     else
         removeFromParentAndCleanup(true);

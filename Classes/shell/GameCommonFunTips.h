@@ -22,8 +22,8 @@ public:
     virtual void onMaterialTipClosed(showMaterialInfo* tip) = 0;
 };
 
-// Grows in, stays 3 s (or until closeMyTip) and goes; 180 above a touch in
-// the lower half of the window, else 180 below it.
+// Grows in on its first entry, stays 3 s (or until closeMyTip) and goes;
+// 180 above a touch in the lower half of the window, else 180 below it.
 class showMaterialInfo : public QMyLayer, public GameCommonFun {
 public:
     static constexpr float kGrowTime = 0.3f;
@@ -44,9 +44,8 @@ public:
     void showInfo();
     void showBossInfo();
     void setCloseListener(MaterialTipListener* listener);
-    void setOpenedAsDialog(bool dialog) { m_bDialog = dialog; }
-    // Tells the listener, then closes (a dialog) or leaves its parent. Acts
-    // once: the stay's end and a caller may both reach it.
+    // Tells the listener, then closes (opened as a dialog) or leaves its
+    // parent. Acts once: the stay's end and a caller may both reach it.
     void closeMyTip();
 
     const std::string& getTitle() const { return m_title; }
@@ -64,7 +63,7 @@ private:
     FontStyle* m_style = nullptr;  // retained
     engine::Node* m_back = nullptr;
     engine::Point m_bgPos;
-    bool m_bDialog = false;
+    bool m_bStarted = false;
     bool m_bClosed = false;
     MaterialTipListener* m_listener = nullptr;  // retained
 };

@@ -37,8 +37,8 @@ const char* const kTexts =
     "STR_RES_DES_LUMO_SOUL=Feeds\n";
 const uint32_t kTipColour = drawtest::rgbaOf(30 / 255.f, 60 / 255.f, 220 / 255.f, 1);
 
-// Counts its calls; may close the tip again and drop it from its parent
-// while being told.
+// Counts its calls; may close the tip again and drop it from its parent, or
+// let go of the tip it holds, while being told.
 class Listener : public kelvo::MaterialTipListener {
 public:
     static Listener* make(int* calls, bool* alive) {
@@ -52,11 +52,16 @@ public:
     ~Listener() override { *m_alive = false; }
     void onMaterialTipClosed(showMaterialInfo* tip) override {
         ++*m_calls;
+        if (held) {
+            held->release();
+            held = nullptr;
+        }
         if (!reenter) return;
         tip->closeMyTip();
         if (tip->getParent()) tip->getParent()->removeChild(tip, true);
     }
     bool reenter = false;
+    showMaterialInfo* held = nullptr;
 
 private:
     int* m_calls = nullptr;
@@ -231,6 +236,19 @@ TEST_F(TipTest, CloseReachedTwiceActsOnce) {
     tip->release();
 }
 
+TEST_F(TipTest, KeptWhileItsListenerLetsGoOfIt) {
+    if (!m_context) return;
+    showMaterialInfo* tip = kelvo::CreateItemTip(1, 0, Point(100, 100));
+    Listener* listener = Listener::make(&m_calls, &m_alive);
+    tip->setCloseListener(listener);
+    tip->retain();
+    listener->held = tip;  // the screen's hold, the only one left
+    engine::AutoreleasePool::current().drain();
+    tip->closeMyTip();
+    EXPECT_EQ(1, m_calls);
+    EXPECT_FALSE(m_alive);
+}
+
 TEST_F(TipTest, OffTheStageNothingFires) {
     if (!m_context) return;
     showMaterialInfo* tip = openTip(false);
@@ -265,4 +283,41 @@ TEST_F(TipTest, NoticeStaysThreeSecondsOnItsOwnTip) {
     step(0.1f);
     EXPECT_EQ(nullptr, tips->getCurrentTips());
     EXPECT_FALSE(gltest::near(kTipColour, probe(m_scene, 340, 320)));
+}
+
+TEST_F(TipTest, ADialogTipClosesAsADialog) {
+    if (!m_context) return;
+    showMaterialInfo* tip = kelvo::CreateItemTip(1, 0, Point(100, 100));
+    tip->setCloseListener(Listener::make(&m_calls, &m_alive));
+    tip->retain();
+    tip->open(true, false);
+    step(0);
+    ASSERT_TRUE(tip->isOpened());
+    ASSERT_NE(nullptr, tip->getParent());
+    step(0.5f);
+    tip->closeMyTip();
+    EXPECT_EQ(1, m_calls);
+    step(1);
+    EXPECT_FALSE(tip->isOpened());
+    EXPECT_EQ(nullptr, tip->getParent());
+    step(4);
+    EXPECT_EQ(1, m_calls);
+    tip->release();
+}
+
+TEST_F(TipTest, BackOnTheStageItNeitherGrowsNorStaysAnew) {
+    if (!m_context) return;
+    showMaterialInfo* tip = openTip(false);
+    tip->retain();
+    step(0);
+    step(2);
+    m_scene->removeChild(tip, false);  // covered, its actions kept
+    m_scene->addChild(tip);
+    step(0);
+    EXPECT_FLOAT_EQ(1.0f, tip->getScale());
+    step(1.2f);
+    EXPECT_EQ(m_scene, tip->getParent());
+    step(0.2f);
+    EXPECT_EQ(nullptr, tip->getParent()) << "the first stay ends on time";
+    tip->release();
 }
