@@ -117,7 +117,7 @@ qk::qkTextLabel* GameCommonFun::EveryAttribute(QMyLayer* layer, const char* sect
 }
 
 engine::Node* GameCommonFun::drawAttriBg(engine::Node* parent, const char* section, engine::Node* icon,
-                                         const engine::Size& size, QMyLayer* layer, FontStyle* style,
+                                         const engine::Size& size, QMyLayer* /*layer*/, FontStyle* /*style*/,
                                          const char* text) {
     if (!parent || !section) return nullptr;
     engine::Scale9Sprite* line = engine::Scale9Sprite::create(kAttriLine);
@@ -126,7 +126,10 @@ engine::Node* GameCommonFun::drawAttriBg(engine::Node* parent, const char* secti
         return nullptr;
     }
     engine::Node* back = UIMgr::GetInstance()->CreateConfigSprite(section);
-    if (!back) return nullptr;
+    if (!back) {
+        engine::log("drawAttriBg: section %s builds no sprite", section);
+        return nullptr;
+    }
     parent->addChild(back);
     line->setAnchorPoint(engine::Point(0, 0));
     line->setContentSize(size);
@@ -138,8 +141,10 @@ engine::Node* GameCommonFun::drawAttriBg(engine::Node* parent, const char* secti
         back->addChild(icon);
     }
     if (text) {
-        const int width = UIMgr::GetInstance()->GetConfigValue(kAttriText, "Width", -1);
-        DrawString(line, kAttriText, text, style, qk::TextAglinLeft, static_cast<float>(width), layer);
+        // Wrapped at the width the layout manager made it with (bounded there).
+        qk::qkTextLabel* label = UIMgr::GetInstance()->CreateConfigTextLabel(kAttriText, "", -1);
+        if (label) line->addChild(label);
+        setLine(label, text, qk::TextAglinLeft, label ? label->getWidth() : -1);
     }
     return back;
 }

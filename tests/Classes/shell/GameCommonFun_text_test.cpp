@@ -17,6 +17,7 @@
 #include "shell/GameCommonFun.h"
 #include "shell/text/IniMgr.h"
 #include "shell/ui/QMyLayer.h"
+#include "shell/ui/UIMgr.h"
 #include "text/qkTextLabel.h"
 
 using engine::Point;
@@ -147,6 +148,7 @@ TEST_F(TextLineTest, AttributeBackgroundStretchesItsLine) {
     ASSERT_NE(nullptr, text);
     EXPECT_STREQ("Hp 40", text->getString());
     EXPECT_FLOAT_EQ(120, text->getWidth()) << "the text section's own width";
+
     EXPECT_EQ(qk::TextAglinLeft, text->getAglinType());
 
     // The back (40 x 40 from (100, 100)) has the line 300 x 60 from its
@@ -156,6 +158,19 @@ TEST_F(TextLineTest, AttributeBackgroundStretchesItsLine) {
     EXPECT_TRUE(gltest::near(kIconColour, probe(m_parent, 110, 110)));
     EXPECT_TRUE(gltest::near(0, probe(m_parent, 350, 165))) << "nothing above the line";
     EXPECT_TRUE(gltest::near(0, probe(m_parent, 405, 125))) << "nothing beyond it";
+
+    // A downloaded layout's width out of bounds is clamped where it is read.
+    std::string layout = kLayout;
+    layout.replace(layout.find("Width=120"), 9, "Width=99999");
+    shelltest::putFile(m_folders.resources(), "ini/ui_element.ini", layout);
+    CIniMgr::GetInstance()->Reload("ini/ui_element.ini");
+    engine::Node* wide =
+        GameCommonFun::drawAttriBg(m_parent, "AttriBack", nullptr, engine::Size(10, 10), nullptr, nullptr, "x");
+    ASSERT_NE(nullptr, wide);
+    auto* wideLine = static_cast<engine::Node*>(wide->getChildren()->objectAtIndex(0));
+    auto* wideText = dynamic_cast<qkTextLabel*>(static_cast<engine::Node*>(wideLine->getChildren()->lastObject()));
+    ASSERT_NE(nullptr, wideText);
+    EXPECT_FLOAT_EQ(kelvo::kLayoutMaxSide, wideText->getWidth());
 }
 
 TEST_F(TextLineTest, AttributeBackgroundWithoutItsLineAddsNothing) {
