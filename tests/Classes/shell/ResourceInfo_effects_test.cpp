@@ -100,3 +100,20 @@ TEST_F(FlashTest, EveryPictureBelowFlashes) {
     runTo(8.0f / 24);
     EXPECT_FALSE(gltest::near(kWhite, probe(m_scene, 320, 480)));
 }
+
+TEST_F(FlashTest, OneIconsFlashLeavesTheOthersAlone) {
+    if (!m_context) return;
+    engine::Node* first = kelvo::CreateResourceNode(1, 0, 0, "Icon");
+    engine::Node* second = kelvo::CreateResourceNode(1, 0, 0, "Cell");
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    m_scene->addChild(first);
+    m_scene->addChild(second);
+    kelvo::PlayCardNewEffect(first, 0);
+    kelvo::PlayCardNewEffect(second, 1);
+    step(0);
+    runTo(1 + 4.0f / 24 + 1.0f / 24);
+    // "Cell" stands from (100, 100), "Icon" about (320, 480).
+    EXPECT_TRUE(gltest::near(kWhite, probe(m_scene, 120, 120)));
+    EXPECT_TRUE(gltest::near(kCell, probe(m_scene, 325, 490))) << "the first flash is long over";
+}
