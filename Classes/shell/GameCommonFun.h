@@ -15,10 +15,15 @@ class Node;
 struct Color3B;
 }  // namespace engine
 
+namespace qk {
+class qkTextLabel;
+}
+
 namespace kelvo {
 
 class AdvancedItemDB;
 class BagDB;
+class FontStyle;
 class HeroDB;
 class MaterialConfig;
 class TaskConfig;
@@ -107,6 +112,40 @@ public:
     // (integer objects by decimal id; 0 when absent): 2 equal, 3 below,
     // else 1; 3 for the player's highest pass.
     static int getPointCommonState(qk::qkAVLTree* tree, int id, int progress);
+
+    // ---- rich-text lines ----
+    // The section's text label, made empty at its configured width, with the
+    // game's tags registered, then given the text wrapped at width with the
+    // alignment (qk::TextAglinType). The first form adds it to the layer's
+    // container, the second to the parent. Null without layer (first form),
+    // parent (second) or section.
+    static constexpr float kLineWidth = 200;
+    static qk::qkTextLabel* DrawString(const char* section, const char* text, FontStyle* style, int alignment,
+                                       float width, QMyLayer* layer);
+    static qk::qkTextLabel* DrawString(engine::Node* parent, const char* section, const char* text, FontStyle* style,
+                                       int alignment, float width, QMyLayer* layer);
+    static qk::qkTextLabel* DrawStringText(engine::Node* parent, const char* section, const char* text,
+                                           FontStyle* style, int alignment, float width, QMyLayer* layer);
+    // "{code}text{null}", left, 200 wide.
+    static qk::qkTextLabel* DrawNormalStr(engine::Node* parent, const char* section, const char* text, const char* code,
+                                          FontStyle* style, QMyLayer* layer);
+    // "{teamC}label<value, no decimals>{null}", left, 200 wide, on the layer.
+    static qk::qkTextLabel* EveryAttribute(QMyLayer* layer, const char* section, const char* label, float value,
+                                           FontStyle* style);
+    // The section's sprite goes onto the parent; under it the stretched line
+    // "pvp_enterline2.png" (anchor (0, 0), the size) and the icon (anchor
+    // (0, 0) at (-1, -2)); a text goes under the line as "Detail_AttriStr",
+    // left, at that section's configured width. Null, and nothing added,
+    // when the line picture or the parent is missing; else the section's
+    // sprite.
+    static engine::Node* drawAttriBg(engine::Node* parent, const char* section, engine::Node* icon,
+                                     const engine::Size& size, QMyLayer* layer, FontStyle* style, const char* text);
+    // A new markup label, cascading colour, anchor (0, 0) at the position,
+    // wrapped at the size's width with the alignment; the short form sets
+    // the text only. Autoreleased.
+    static qk::qkTextLabel* CreateTextFast(const char* text, const engine::Point& position, const engine::Size& size,
+                                           int alignment);
+    static qk::qkTextLabel* CreateTextFast(const char* text, const engine::Point& position);
 };
 
 }  // namespace kelvo

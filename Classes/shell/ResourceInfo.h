@@ -4,11 +4,15 @@
 
 #include <string>
 
+#include "engine/base/Geometry.h"
+
 namespace engine {
 class Node;
 }
 
 namespace kelvo {
+
+class showMaterialInfo;
 
 // Spelled as the rest of the game spells it.
 struct RESOUCRE_INFO {
@@ -40,5 +44,17 @@ engine::Node* CreateResourceNode(const char* text, const char* layout);
 // fragment shows its face instead. Null for null info or when the layout
 // builds no sprite. Autoreleased.
 engine::Node* CreateAmountInResourceNode(const RESOUCRE_INFO* info, const char* layout);
+// The item tooltip of a resource, filled and laid out, for the caller to
+// add: gold and Lumo soul by their texts, a material by its row, any other
+// type empty. The point is the touch in window coordinates. Autoreleased;
+// null when the layer cannot be made.
+showMaterialInfo* CreateItemTip(int type, int id, const engine::Point& point);
+// The flash of a newly gained icon: after delay + 4/24 s the node and all
+// below it turn white in 1/24 s and back in 2/24 s while the node scales
+// to 0.857 and back to 1; a "ResourceNew_ForEff" node added after the
+// gathering (so it never flashes) pulses 0.9 and back after the delay.
+constexpr float kNewFlashScale = 0.857f;
+constexpr float kNewMarkScale = 0.9f;
+void PlayCardNewEffect(engine::Node* node, float delay);
 
 }  // namespace kelvo
