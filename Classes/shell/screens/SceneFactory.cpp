@@ -1,6 +1,7 @@
 #include "shell/screens/SceneFactory.h"
 
-#include "shell/screens/LoginSelectPlaceholder.h"
+#include "net/LoginLayer.h"
+#include "net/LoginSelectLayer.h"
 #include "shell/screens/MainMenuScene.h"
 #include "shell/screens/OtherScene.h"
 #include "shell/screens/SettingScene.h"
@@ -56,15 +57,14 @@ constexpr SceneEntry kScenes[] = {
     {27, "UIHeroTeamInfoScene", nullptr},
     {28, "UIResolveScene", nullptr},
     {29, "UIResolveListScene", nullptr},
-    {30, "LoginResetPwdScene", nullptr},
-    {31, "LoginScene", nullptr},
-    {32, "RegisterUserScene", nullptr},
+    {30, "LoginResetPwdScene", make<LoginResetPwdScene>},
+    {31, "LoginScene", make<LoginScene>},
+    {32, "RegisterUserScene", make<RegisterUserScene>},
     {33, "UIUpdateSkillScene", nullptr},
     {34, "HeroStorageDetailScene", nullptr},
     {35, "UIReplaceHeroScene", nullptr},
     {36, "AreaScene", nullptr},
-    // Until the login screens land: the resource check at its entrance.
-    {37, "LoginSelectScene", &LoginSelectPlaceholder::create},
+    {37, "LoginSelectScene", make<LoginSelectScene>},
     {38, "GameScene", nullptr},
     {39, "ZDNSortScene", nullptr},
     {40, nullptr, nullptr},
@@ -80,7 +80,7 @@ constexpr SceneEntry kScenes[] = {
     {50, "AntiAddictionScene", nullptr},
     {51, "buildRoleScene", nullptr},
     {52, "playStartMvScene", nullptr},
-    {53, "forgetPwdScene", nullptr},
+    {53, "forgetPwdScene", make<forgetPwdScene>},
     {54, "celebrationGateScene", nullptr},
     {55, "TaskUiScene", nullptr},
     {56, "StarSpaceScene", nullptr},

@@ -111,7 +111,7 @@ TEST_F(HostRun, TheFadesMiddleFrameLiesBetweenSplashAndSceneThirtySeven) {
     const uint32_t middle = pixel("fade", kWidth / 2, kHeight / 8);
     const uint32_t splash = colour("splash_back");
     EXPECT_FALSE(gltest::near(splash, middle));
-    EXPECT_FALSE(gltest::near(colour("login_back"), middle));
+    EXPECT_FALSE(gltest::near(colour("login_bg"), middle));
     // Towards the fade's black and back: every channel at most the splash's.
     for (int c = 0; c < 3; ++c) EXPECT_LE(gltest::channel(middle, c), gltest::channel(splash, c)) << c;
     EXPECT_GT(gltest::channel(middle, 2), 0) << "not yet all black";
@@ -122,13 +122,18 @@ TEST_F(HostRun, SceneThirtySevensColoursAtTheirLayoutPositionsAfterTheCheck) {
         float x, y;
         const char* colour;
     };
+    // No account is stored: the start button shows its "Null" face; no
+    // channel user is logged in: the change-account button stays hidden.
     const Probe probes[] = {
-        {40, 480, "login_back"},      // background over the whole layout
-        {320, 240, "login_panel"},    // the panel
-        {160, 800, "login_mark"},     // the mark
-        {480, 800, "login_checked"},  // shown once the checks are over
-        {320, 1000, "lace"},          // the bar above the layout on a tall screen
-        {320, -40, "lace"},           // and below it
+        {40, 480, "login_bg"},         // background over the whole layout
+        {320, 760, "login_logo"},      // the logo
+        {40, 10, "login_form"},        // the form strip
+        {320, 200, "login_btnframe"},  // the start button's frame
+        {220, 150, "login_btn"},       // the start button beside its face
+        {320, 60, "login_strnull"},    // its face without an account
+        {560, 900, "login_bg"},        // no change-account button
+        {320, 1000, "lace"},           // the bar above the layout on a tall screen
+        {320, -40, "lace"},            // and below it
     };
     for (const Probe& probe : probes) {
         int x = 0, y = 0;

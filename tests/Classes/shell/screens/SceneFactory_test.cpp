@@ -6,8 +6,9 @@
 #include <string>
 
 #include "engine/base/Array.h"
+#include "net/LoginLayer.h"
+#include "net/LoginSelectLayer.h"
 #include "qkCore/draw/DrawTestSupport.h"
-#include "shell/screens/LoginSelectPlaceholder.h"
 #include "shell/screens/MainMenuScene.h"
 #include "shell/screens/OtherScene.h"
 #include "shell/screens/SceneFactory.h"
@@ -104,6 +105,12 @@ const std::map<int, bool (*)(kelvo::QMyScene*)> kBuilt = {
     {2, is<kelvo::SettingScene>},
     {3, is<kelvo::OtherScene>},
     {25, is<kelvo::MainMenuScene>},
+    // The login screens.
+    {30, is<kelvo::LoginResetPwdScene>},
+    {31, is<kelvo::LoginScene>},
+    {32, is<kelvo::RegisterUserScene>},
+    {37, is<kelvo::LoginSelectScene>},
+    {53, is<kelvo::forgetPwdScene>},
 };
 
 }  // namespace
@@ -118,11 +125,6 @@ TEST_F(SceneFactoryTest, EveryIdItsClassAndTheIdsWithoutAScene) {
             continue;
         }
         EXPECT_STREQ(kNames[id], CMySceneFactory::GetSceneClassName(id)) << id;
-        if (id == kelvo::LoginSelectPlaceholder::kSceneId) {
-            // Its own stand-in: it starts the resource check.
-            EXPECT_NE(nullptr, dynamic_cast<kelvo::LoginSelectPlaceholder*>(scene));
-            continue;
-        }
         if (const auto built = kBuilt.find(id); built != kBuilt.end()) {
             EXPECT_TRUE(built->second(scene)) << id << " is its own class";
             continue;
@@ -141,13 +143,13 @@ TEST_F(SceneFactoryTest, EveryIdItsClassAndTheIdsWithoutAScene) {
 
 TEST_F(SceneFactoryTest, PlaceholderShowsItsIdAndClassInTheLayout) {
     if (!m_context) return;
-    auto* scene = static_cast<PlaceholderScene*>(CMySceneFactory::createScene(31));
+    auto* scene = static_cast<PlaceholderScene*>(CMySceneFactory::createScene(4));
     ASSERT_NE(nullptr, scene);
     EXPECT_EQ(nullptr, scene->GetLabel()) << "built by OnInit";
     scene->setInitData(4);
     ASSERT_TRUE(scene->OnInit());
     ASSERT_NE(nullptr, scene->GetLabel());
-    EXPECT_STREQ("31 LoginScene", scene->GetLabel()->getString());
+    EXPECT_STREQ("4 AchievementScene", scene->GetLabel()->getString());
     EXPECT_EQ(scene->GetLayoutNode(), scene->GetLabel()->getParent());
     EXPECT_EQ(engine::Point(320, 480), scene->GetLabel()->getPosition());
     EXPECT_EQ(4, scene->getInitData());
