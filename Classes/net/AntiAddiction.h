@@ -7,7 +7,18 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/input/EditBox.h"
+#include "shell/GameCommonFun.h"
+#include "shell/ui/QMyLayer.h"
+#include "shell/ui/QMyScene.h"
+
+namespace qk {
+class qkTextLabel;
+}
+
 namespace kelvo {
+
+class cCheckIdCard;
 
 // The time played, from the server's count at login and the ticks since the
 // player entered (milliseconds). A tick before the entry (the wall clock set
@@ -27,5 +38,77 @@ const char* AntiTimeColor(unsigned hours);
 // stands). The percent text: colour code and reward rate.
 std::string AntiTimeText(const char* format, unsigned hours, unsigned minutes);
 std::string AntiPercentText(unsigned hours, int rewardRate);
+
+// Scene 50: the identity screen, opened only by the notice's OK button.
+class AntiAddictionScene : public QMyScene {
+public:
+    static constexpr int kSceneId = 50;
+    static AntiAddictionScene* create();
+    bool OnInit() override;
+};
+
+// Name and identity number; the number is checked before it is sent. The
+// number is never logged here.
+class identityCardLayer : public QMyLayer, public engine::EditBoxDelegate, public GameCommonFun {
+public:
+    static constexpr const char* kRectIni = "ini/GuidePos.ini";
+    static constexpr float kTipWidth = 225;
+    static identityCardLayer* create();
+    ~identityCardLayer() override;
+    bool init() override;
+    // A refused number: the error tip; else name and number are sent.
+    void commitIdCard(engine::Object* sender);
+    // To the world map (17).
+    void cancelCommitIdCard(engine::Object* sender);
+    void editBoxReturn(engine::EditBox*) override {}
+
+    engine::EditBox* GetNameBox() const { return m_pName; }
+    engine::EditBox* GetNumberBox() const { return m_pNumber; }
+
+private:
+    engine::EditBox* m_pName = nullptr;    // retained
+    engine::EditBox* m_pNumber = nullptr;  // retained
+    cCheckIdCard* m_pChecker = nullptr;    // retained
+};
+
+// The notice that leads to the identity screen; its state 0 to 3 picks the
+// text. It claims every touch it is offered.
+class AntiAddiction : public QMyLayer {
+public:
+    static constexpr float kTextWidth = 400;
+    static AntiAddiction* create(int state);
+    bool init() override;
+    bool ccTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    // Scene 50.
+    void EntryAntiAddictionUI(engine::Object* sender);
+    // Off its parent.
+    void CancelBtn(engine::Object* sender);
+    // The text id of a state: nullptr outside 0 to 3.
+    static const char* TipIdOf(int state);
+    void setTipStr(int state);
+    const std::string& GetTipStr() const { return m_tip; }
+
+private:
+    int m_state = 0;
+    std::string m_tip;
+};
+
+// The time played and the reward rate, refreshed every second.
+class antiAddictionShowTimeLayer : public QMyLayer, public GameCommonFun {
+public:
+    static antiAddictionShowTimeLayer* create();
+    ~antiAddictionShowTimeLayer() override;
+    bool init() override;
+    void updateShowTime(float elapsed);
+    // The colour code of the hours.
+    void setTimeColor(unsigned hours);
+    qk::qkTextLabel* GetTimeLabel() const { return m_pTime; }
+    qk::qkTextLabel* GetPercentLabel() const { return m_pPercent; }
+
+private:
+    std::string m_color;
+    qk::qkTextLabel* m_pTime = nullptr;     // held by the layer
+    qk::qkTextLabel* m_pPercent = nullptr;  // held by the layer
+};
 
 }  // namespace kelvo

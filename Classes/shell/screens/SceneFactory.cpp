@@ -1,5 +1,6 @@
 #include "shell/screens/SceneFactory.h"
 
+#include "net/AntiAddiction.h"
 #include "net/LoginLayer.h"
 #include "net/LoginSelectLayer.h"
 #include "shell/screens/MainMenuScene.h"
@@ -77,7 +78,7 @@ constexpr SceneEntry kScenes[] = {
     {47, "rankListScene", nullptr},
     {48, "PvpQualifyingScene", nullptr},
     {49, "MaterialBagUIScene", nullptr},
-    {50, "AntiAddictionScene", nullptr},
+    {50, "AntiAddictionScene", make<AntiAddictionScene>},
     {51, "buildRoleScene", nullptr},
     {52, "playStartMvScene", nullptr},
     {53, "forgetPwdScene", make<forgetPwdScene>},

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/Array.h"
+#include "net/AntiAddiction.h"
 #include "net/LoginLayer.h"
 #include "net/LoginSelectLayer.h"
 #include "qkCore/draw/DrawTestSupport.h"
@@ -110,6 +111,7 @@ const std::map<int, bool (*)(kelvo::QMyScene*)> kBuilt = {
     {31, is<kelvo::LoginScene>},
     {32, is<kelvo::RegisterUserScene>},
     {37, is<kelvo::LoginSelectScene>},
+    {50, is<kelvo::AntiAddictionScene>},
     {53, is<kelvo::forgetPwdScene>},
 };
 
