@@ -3,6 +3,7 @@
 #include "net/AntiAddiction.h"
 #include "net/LoginLayer.h"
 #include "net/LoginSelectLayer.h"
+#include "net/buildRoleLayer.h"
 #include "shell/screens/MainMenuScene.h"
 #include "shell/screens/OtherScene.h"
 #include "shell/screens/SettingScene.h"
@@ -79,8 +80,8 @@ constexpr SceneEntry kScenes[] = {
     {48, "PvpQualifyingScene", nullptr},
     {49, "MaterialBagUIScene", nullptr},
     {50, "AntiAddictionScene", make<AntiAddictionScene>},
-    {51, "buildRoleScene", nullptr},
-    {52, "playStartMvScene", nullptr},
+    {51, "buildRoleScene", make<buildRoleScene>},
+    {52, "playStartMvScene", make<playStartMvScene>},
     {53, "forgetPwdScene", make<forgetPwdScene>},
     {54, "celebrationGateScene", nullptr},
     {55, "TaskUiScene", nullptr},

@@ -3,6 +3,7 @@
 // stepped clock.
 #include <gtest/gtest.h>
 
+#include "Classes/net/IdNumbers.h"
 #include "Classes/net/LoginScreensTestSupport.h"
 #include "base/qkDateTime.h"
 #include "engine/input/EditBox.h"
@@ -20,15 +21,6 @@ constexpr uint32_t kTab = 0x4488CCFF;
 constexpr uint32_t kCommit = 0x22AA44FF;
 constexpr uint32_t kNoticeBg = 0xCCBB99FF;
 constexpr uint32_t kNoticeOk = 0xAA3366FF;
-
-// The test's own number: region, place, date, sequence, check character.
-std::string numberOf(const std::string& region, const std::string& date, const std::string& sequence) {
-    const std::string first = region + "0102" + date + sequence;
-    int sum = 0;
-    for (int i = 0; i < 17; ++i) sum += (first[i] - '0') * ((1 << (17 - i)) % 11);
-    const int value = (12 - sum % 11) % 11;
-    return first + (value == 10 ? 'X' : static_cast<char>('0' + value));
-}
 
 // The identity request as the send seam records it.
 std::string sent(const std::string& number) {
@@ -82,7 +74,7 @@ TEST_F(AntiAddictionScreens, TheIdentityScreenDrawsItsPanelAndButtons) {
 
 TEST_F(AntiAddictionScreens, ACommitSendsOnlyANumberThatPassesTheCheck) {
     if (!m_context) return;
-    const std::string good = numberOf("11", "19800101", "123");
+    const std::string good = idtest::number18("11", "19800101", "123");
     const std::string badCheck = good.substr(0, 17) + (good[17] == '1' ? '2' : '1');
     struct Row {
         std::string number;

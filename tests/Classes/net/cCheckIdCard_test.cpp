@@ -4,25 +4,11 @@
 
 #include <string>
 
+#include "Classes/net/IdNumbers.h"
+
 namespace {
 
-// The check character by the standard's own rule, written apart from the
-// code under test: sum of digit times 2^(17-i) mod 11, then (12 - r) mod 11.
-char checkOf(const std::string& first17) {
-    int sum = 0;
-    for (int i = 0; i < 17; ++i) {
-        const int weight = (1 << (17 - i)) % 11;
-        sum += (first17[i] - '0') * weight;
-    }
-    const int value = (12 - sum % 11) % 11;
-    return value == 10 ? 'X' : static_cast<char>('0' + value);
-}
-
-// region (2) + place (4) + yyyymmdd + sequence (3) + its check character.
-std::string number18(const std::string& region, const std::string& date, const std::string& sequence) {
-    const std::string first = region + "0102" + date + sequence;
-    return first + checkOf(first);
-}
+using idtest::number18;
 
 // A sequence whose check character, with the rest given, is X.
 std::string sequenceForX(const std::string& region, const std::string& date) {

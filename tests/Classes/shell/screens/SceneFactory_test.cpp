@@ -9,6 +9,7 @@
 #include "net/AntiAddiction.h"
 #include "net/LoginLayer.h"
 #include "net/LoginSelectLayer.h"
+#include "net/buildRoleLayer.h"
 #include "qkCore/draw/DrawTestSupport.h"
 #include "shell/screens/MainMenuScene.h"
 #include "shell/screens/OtherScene.h"
@@ -112,6 +113,8 @@ const std::map<int, bool (*)(kelvo::QMyScene*)> kBuilt = {
     {32, is<kelvo::RegisterUserScene>},
     {37, is<kelvo::LoginSelectScene>},
     {50, is<kelvo::AntiAddictionScene>},
+    {51, is<kelvo::buildRoleScene>},
+    {52, is<kelvo::playStartMvScene>},
     {53, is<kelvo::forgetPwdScene>},
 };
 

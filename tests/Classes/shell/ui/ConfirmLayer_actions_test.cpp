@@ -188,9 +188,11 @@ protected:
     // The download dialog is real: found on the running scene.
     static void updateDialog(Lines& out) {
         engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-        engine::Array* children = scene ? scene->getChildren() : nullptr;
-        for (unsigned int i = 0; children && i < children->count(); ++i)
-            if (auto* dialog = dynamic_cast<kelvo::updateGameProcess*>(children->objectAtIndex(i)))
+        if (!scene) return;
+        std::vector<engine::Node*> nodes;
+        GetNodeAllChild(scene, nodes);
+        for (engine::Node* node : nodes)
+            if (auto* dialog = dynamic_cast<kelvo::updateGameProcess*>(node))
                 out.push_back("dialog updateGameProcess: " + stateOf(dialog));
     }
 
