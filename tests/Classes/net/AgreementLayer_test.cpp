@@ -110,6 +110,7 @@ TEST_F(AgreementDialog, BothButtonsOnlyClose) {
     for (bool ok : {true, false}) {
         kelvo::AgreementLayer* dialog = openWith("Words\n");
         ASSERT_NE(nullptr, dialog);
+        dialog->retain();  // closing lets the stage drop it
         stubs::resetJournal();
         if (ok)
             dialog->OnBtnOk(nullptr);
@@ -117,6 +118,7 @@ TEST_F(AgreementDialog, BothButtonsOnlyClose) {
             dialog->OnBtnCancel(nullptr);
         EXPECT_FALSE(dialog->isOpened()) << ok;
         EXPECT_TRUE(stubs::journal().empty()) << ok;
+        dialog->release();
         step(1);
     }
 }

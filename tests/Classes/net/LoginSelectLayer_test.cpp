@@ -185,11 +185,21 @@ protected:
                "[updateCurProcess]\nNodeType=2\nx=320\ny=440\n" +
                "[updateGameSlider]\nNodeType=17\nbg=pic/face.png\nthumb=pic/null.png\nprogress=pic/face.png\n";
     }
+    // Open, and held by the test (closing lets the stage drop it).
     kelvo::updateGameProcess* openDialog() {
         auto* dialog = kelvo::updateGameProcess::create();
-        if (dialog) dialog->open(true, false);
+        if (!dialog) return nullptr;
+        dialog->open(true, false);
+        dialog->retain();
+        m_dialogs.push_back(dialog);
         return dialog;
     }
+    void TearDown() override {
+        for (kelvo::updateGameProcess* dialog : m_dialogs) dialog->release();
+        m_dialogs.clear();
+        LoginSelectTest::TearDown();
+    }
+    std::vector<kelvo::updateGameProcess*> m_dialogs;
     // No content server: every run of the downloader fails on the version
     // file. Waits (bounded) for the run, then lets its messages be heard.
     void finishRun() {
@@ -242,7 +252,6 @@ TEST_F(UpdateDialogTest, APackThatAlwaysFailsIsTriedThreeRunsThenTheDialogGivesU
     m_log.clear();
     kelvo::updateGameProcess* dialog = openDialog();
     ASSERT_NE(nullptr, dialog);
-    dialog->retain();
     for (int round = 0; round < 10 && dialog->isOpened(); ++round) finishRun();
     EXPECT_FALSE(dialog->isOpened());
     EXPECT_EQ(kelvo::updateGameProcess::kMaxFailedRuns, failedRuns());
@@ -253,7 +262,6 @@ TEST_F(UpdateDialogTest, APackThatAlwaysFailsIsTriedThreeRunsThenTheDialogGivesU
     // A late error of the closed dialog starts nothing.
     dialog->onError(1);
     EXPECT_FALSE(m_downloader.IsRunning());
-    dialog->release();
     // The next start runs a new check of the update manager's.
     tap(320, 90);
     EXPECT_EQ(static_cast<qk::qkResourceDelegate*>(Singleton<UpdateMgr>::getObject()), m_downloader.getDelegate());
@@ -272,7 +280,6 @@ TEST_F(UpdateDialogTest, UnpackFailureDropsTheVersionRecordBeforeTheRetry) {
     for (const Row& row : rows) {
         kelvo::updateGameProcess* dialog = openDialog();
         ASSERT_NE(nullptr, dialog);
-        dialog->retain();
         waitRun();  // its first run ends, unheard
         setBook("7");
         m_log.clear();
@@ -284,7 +291,6 @@ TEST_F(UpdateDialogTest, UnpackFailureDropsTheVersionRecordBeforeTheRetry) {
         EXPECT_TRUE(dialog->isOpened()) << row.code;
         dialog->closeDialog();
         EXPECT_FALSE(m_downloader.IsRunning()) << "closing stops the download";
-        dialog->release();
         step(1);
     }
 }
