@@ -68,10 +68,11 @@ bool buildRoleScene::OnInit() {
 playStartMvScene* playStartMvScene::create() { return CreateNode<playStartMvScene>(); }
 
 bool playStartMvScene::OnInit() {
+    // The base adds the bars in its OnInit: off before it.
+    EnableLace(false);
     if (!QMyScene::OnInit()) return false;
     if (playStartMvLayer* layer = playStartMvLayer::create()) addChild(layer);
     EnableTopLayer(kWaitingTopLayer);
-    EnableLace(false);
     return true;
 }
 

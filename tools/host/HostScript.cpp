@@ -122,6 +122,15 @@ bool parseLine(const std::string& line, Command& command, std::string& why) {
     } else if (name == "shot") {
         command.op = Op::Shot;
         ok = (in >> command.text) && validShotName(command.text) && atEnd(in);
+    } else if (name == "scene") {
+        command.op = Op::OpenScene;
+        long scene = 0;
+        ok = readInteger(in, 0, 1000, &scene) && atEnd(in);
+        command.scene = static_cast<int>(scene);
+    } else if (name == "movie") {
+        std::string what;
+        ok = (in >> what) && (what == "start" || what == "end") && atEnd(in);
+        command.op = what == "start" ? Op::MovieStart : Op::MovieEnd;
     } else {
         why = "unknown command '" + name + "'";
         return false;
@@ -145,6 +154,9 @@ const char* OpName(Op op) {
     case Op::Foreground: return "foreground";
     case Op::LoseContext: return "lose-context";
     case Op::Shot: return "shot";
+    case Op::OpenScene: return "scene";
+    case Op::MovieStart: return "movie start";
+    case Op::MovieEnd: return "movie end";
     }
     return "?";
 }

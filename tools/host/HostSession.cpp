@@ -9,6 +9,7 @@
 #include <set>
 #include <thread>
 
+#include "device/qkMoviePlayer.h"
 #include "engine/base/Macros.h"
 #include "engine/gl/GLContext.h"
 #include "engine/gl/GLStateCache.h"
@@ -212,6 +213,19 @@ bool HostSession::run(const Command& command, std::string& error) {
         frame();
         return true;
     case Op::Shot: return shot(command.text, error);
+    case Op::OpenScene:
+        kelvo::UIMgr::GetInstance()->ReplaceScene(command.scene, 0, 0, true);
+        frame();
+        return true;
+    // Without a Java side the host reports the movie as the activity would.
+    case Op::MovieStart:
+        qk::qkMoviePlayer::shareMoviePlayer()->notifyStarts();
+        frame();
+        return true;
+    case Op::MovieEnd:
+        qk::qkMoviePlayer::shareMoviePlayer()->notifyFinished();
+        frame();
+        return true;
     }
     return true;
 }

@@ -2,81 +2,30 @@
 // first, into KELVO_HOST_RUN_OUT): probes of the package's own solid colours.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "Pictures.h"
-#include "engine/sprites/Image.h"
-#include "shell/AppDelegate.h"
+#include "HostShots.h"
 #include "support/GLTestSupport.h"
-#include "support/TestSupport.h"
 
 namespace {
 
-constexpr int kWidth = 720;
-constexpr int kHeight = 1280;
-
-struct Shot {
-    std::string file, name;
-    long frame = 0;
-    double seconds = 0;
-    int scene = 0;
-};
-
-std::vector<Shot> readIndex() {
-    std::ifstream in(std::string(KELVO_HOST_RUN_OUT) + "/index.txt");
-    std::vector<Shot> shots;
-    Shot shot;
-    while (in >> shot.file >> shot.name >> shot.frame >> shot.seconds >> shot.scene) shots.push_back(shot);
-    return shots;
-}
-
-std::map<std::string, kelvohost::Rgb> colourTable() {
-    std::map<std::string, kelvohost::Rgb> table;
-    std::string error;
-    EXPECT_TRUE(
-        kelvohost::ParseColours(testsupport::readFile(testsupport::sourcePath("res/host/colours.txt")), table, error))
-        << error;
-    return table;
-}
+using hostshots::kHeight;
+using hostshots::kWidth;
 
 class HostRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_shots = readIndex();
-        m_colours = colourTable();
+        m_shots = hostshots::readIndex(KELVO_HOST_RUN_OUT);
+        m_colours = hostshots::colourTable();
     }
-    // The shot's pixel at frame pixel (x, y), top row first, as 0xRRGGBBAA.
     uint32_t pixel(const std::string& name, int x, int y) {
-        for (const Shot& shot : m_shots)
-            if (shot.name == name) {
-                engine::Image* image = new engine::Image();
-                const bool loaded = image->initWithImageFile(std::string(KELVO_HOST_RUN_OUT) + "/" + shot.file, false);
-                uint32_t value = 0;
-                if (loaded && x < image->getWidth() && y < image->getHeight()) {
-                    const uint8_t* p = image->getData() + (static_cast<size_t>(y) * image->getWidth() + x) * 4;
-                    value = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-                }
-                image->release();
-                EXPECT_TRUE(loaded) << shot.file;
-                return value;
-            }
-        ADD_FAILURE() << "no shot " << name;
-        return 0;
+        return hostshots::pixel(KELVO_HOST_RUN_OUT, m_shots, name, x, y);
     }
     uint32_t colour(const char* name) { return kelvohost::ColourRgba(m_colours, name); }
-    // A layout point (640 x 960, centred in the design area) in frame pixels.
-    static void layoutToFrame(float x, float y, int* fx, int* fy) {
-        const engine::Size design = kelvo::DesignSizeForFrame(kWidth, kHeight);
-        const float scale = kWidth / design.width;
-        const float dx = x + (design.width - 640) / 2, dy = y + (design.height - 960) / 2;
-        *fx = static_cast<int>(dx * scale);
-        *fy = static_cast<int>(kHeight - dy * scale);
-    }
+    static void layoutToFrame(float x, float y, int* fx, int* fy) { hostshots::layoutToFrame(x, y, fx, fy); }
 
-    std::vector<Shot> m_shots;
+    std::vector<hostshots::Shot> m_shots;
     std::map<std::string, kelvohost::Rgb> m_colours;
 };
 
