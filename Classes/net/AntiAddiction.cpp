@@ -32,8 +32,8 @@ const char* AntiTimeColor(unsigned hours) {
     return "newColor:ff0000";
 }
 
-std::string AntiTimeText(const char* format, unsigned hours, unsigned minutes) {
-    return FormatDataText(format, AntiTimeColor(hours), hours, minutes);
+std::string AntiTimeText(const char* format, const std::string& colour, unsigned hours, unsigned minutes) {
+    return FormatDataText(format, colour, hours, minutes);
 }
 
 std::string AntiPercentText(unsigned hours, int rewardRate) {
@@ -191,7 +191,8 @@ void antiAddictionShowTimeLayer::updateShowTime(float) {
     const PlayedTime played =
         PlayedTimeOf(game->getAntiAddictionTime(), qk::qkDateTime::getTickCount(), game->getEntryGameTime());
     setTimeColor(played.hours);
-    if (m_pTime) m_pTime->setString(AntiTimeText(text("STR_ANTI_TIME_FORMAT"), played.hours, played.minutes).c_str());
+    if (m_pTime)
+        m_pTime->setString(FormatDataText(text("STR_ANTI_TIME_FORMAT"), m_color, played.hours, played.minutes).c_str());
     if (m_pPercent) m_pPercent->setString(AntiPercentText(played.hours, game->getRewardRate()).c_str());
 }
 

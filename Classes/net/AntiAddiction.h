@@ -35,8 +35,8 @@ const char* AntiTimeColor(unsigned hours);
 
 // The time text: the data text used as a format with the colour code, the
 // hours and the minutes (checked: a text that does not fit comes back as it
-// stands). The percent text: colour code and reward rate.
-std::string AntiTimeText(const char* format, unsigned hours, unsigned minutes);
+// stands). The percent text: the hours' colour code and the reward rate.
+std::string AntiTimeText(const char* format, const std::string& colour, unsigned hours, unsigned minutes);
 std::string AntiPercentText(unsigned hours, int rewardRate);
 
 // Scene 50: the identity screen, opened only by the notice's OK button.

@@ -26,7 +26,9 @@ TEST(AntiAddiction, PlayedTimeColourAndTexts) {
     const uint64_t entry = 1000000;
     for (const Row& row : rows) {
         const kelvo::PlayedTime played = kelvo::PlayedTimeOf(row.serverMillis, entry + row.sinceEntry, entry);
-        EXPECT_EQ(row.time, kelvo::AntiTimeText("<%s>%u:%u", played.hours, played.minutes)) << row.time;
+        EXPECT_EQ(row.time,
+                  kelvo::AntiTimeText("<%s>%u:%u", kelvo::AntiTimeColor(played.hours), played.hours, played.minutes))
+            << row.time;
         EXPECT_EQ(row.percent, kelvo::AntiPercentText(played.hours, 30)) << row.time;
     }
 }
@@ -38,8 +40,8 @@ TEST(AntiAddiction, ClockSetBackCountsNoTimeSinceEntry) {
 }
 
 TEST(AntiAddiction, ATimeFormatThatDoesNotFitComesBackAsItStands) {
-    EXPECT_EQ("%s%n", kelvo::AntiTimeText("%s%n", 1, 2));
-    EXPECT_EQ("%s %s %s", kelvo::AntiTimeText("%s %s %s", 1, 2));
+    EXPECT_EQ("%s%n", kelvo::AntiTimeText("%s%n", "c", 1, 2));
+    EXPECT_EQ("%s %s %s", kelvo::AntiTimeText("%s %s %s", "c", 1, 2));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // line per effect a screen had.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
