@@ -1,5 +1,6 @@
 #include "HostScript.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -78,6 +79,14 @@ bool readQuoted(const std::string& rest, std::string* out) {
     return false;  // no closing quote
 }
 
+// A user default's name: 1 to 64 of A-Z a-z 0-9 _.
+bool validKey(const std::string& key) {
+    if (key.empty() || key.size() > 64) return false;
+    for (char c : key)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
+}
+
 // One line's command; false with the reason.
 bool parseLine(const std::string& line, Command& command, std::string& why) {
     std::istringstream in(line);
@@ -127,6 +136,14 @@ bool parseLine(const std::string& line, Command& command, std::string& why) {
         long scene = 0;
         ok = readInteger(in, 0, 1000, &scene) && atEnd(in);
         command.scene = static_cast<int>(scene);
+    } else if (name == "default") {
+        command.op = Op::SetDefault;
+        std::string rest;
+        ok = (in >> command.key) && validKey(command.key);
+        if (ok) {
+            std::getline(in, rest);
+            ok = readQuoted(rest, &command.text);
+        }
     } else if (name == "movie") {
         std::string what;
         ok = (in >> what) && (what == "start" || what == "end") && atEnd(in);
@@ -157,6 +174,7 @@ const char* OpName(Op op) {
     case Op::OpenScene: return "scene";
     case Op::MovieStart: return "movie start";
     case Op::MovieEnd: return "movie end";
+    case Op::SetDefault: return "default";
     }
     return "?";
 }

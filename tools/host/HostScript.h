@@ -15,6 +15,8 @@
 //   scene N                       scene N entered by number, pushed (0 to 1000;
 //                                 the screens no control opens)
 //   movie start | movie end       the activity reports the movie's start / end
+//   default KEY "..."             a text user default (KEY: 1 to 64 of A-Z a-z
+//                                 0-9 _), as a stored account leaves it
 #pragma once
 
 #include <string>
@@ -37,6 +39,7 @@ enum class Op {
     OpenScene,
     MovieStart,
     MovieEnd,
+    SetDefault,
 };
 
 struct Command {
@@ -47,7 +50,8 @@ struct Command {
     double seconds = 0;    // wait, drag, until's timeout
     float x1 = 0, y1 = 0;  // touch, drag start
     float x2 = 0, y2 = 0;  // drag end
-    std::string text;      // text, shot name
+    std::string text;      // text, shot name, default's value
+    std::string key;       // default
 };
 
 constexpr double kDefaultUntilTimeout = 30;

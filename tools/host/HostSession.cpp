@@ -16,6 +16,7 @@
 #include "engine/gl/GLView.h"
 #include "engine/scene/Director.h"
 #include "engine/services/FileUtils.h"
+#include "engine/services/UserDefault.h"
 #include "net/qkNetManager.h"
 #include "net/qkResourceDownload.h"
 #include "shell/AppDelegate.h"
@@ -226,6 +227,7 @@ bool HostSession::run(const Command& command, std::string& error) {
         qk::qkMoviePlayer::shareMoviePlayer()->notifyFinished();
         frame();
         return true;
+    case Op::SetDefault: engine::UserDefault::shared().setStringForKey(command.key.c_str(), command.text); return true;
     }
     return true;
 }

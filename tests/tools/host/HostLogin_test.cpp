@@ -84,6 +84,10 @@ const ShotCase kCases[] = {
       {110, 260, "login_okbtn", true},
       {440, 275, "login_backbtn", true},
       {320, 100, "login_stars", false}}},
+    {"s37_account",
+     "s37_account",
+     37,
+     {{320, 60, "login_strstart", true}, {320, 60, "login_strnull", false}, {220, 150, "login_btn", true}}},
     {"s52", "s52", 52, {{320, 480, "login_bg", false}, {320, 480, "login_stars", false}, {320, 1000, "lace", false}}},
 };
 

@@ -56,6 +56,7 @@ TEST(HostScript, EveryCommandWithItsArguments) {
         {"scene 53", Op::OpenScene, 0, 53, 0, 0, 0, 0, 0, ""},
         {"movie start", Op::MovieStart, 0, 0, 0, 0, 0, 0, 0, ""},
         {"movie end", Op::MovieEnd, 0, 0, 0, 0, 0, 0, 0, ""},
+        {"default userName \"ann b\"", Op::SetDefault, 0, 0, 0, 0, 0, 0, 0, "ann b"},
     };
     for (const Row& row : rows) {
         const Command c = one(row.line);
@@ -105,6 +106,9 @@ TEST(HostScript, BadLinesNameTheirLineAndWhy) {
         {"movie\n", "line 1: bad arguments for 'movie'"},
         {"movie pause\n", "line 1: bad arguments for 'movie'"},
         {"movie end now\n", "line 1: bad arguments for 'movie'"},
+        {"default userName ann\n", "line 1: bad arguments for 'default'"},
+        {"default user.Name \"ann\"\n", "line 1: bad arguments for 'default'"},
+        {"default\n", "line 1: bad arguments for 'default'"},
         {"shot aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n",
          "line 1: bad arguments for 'shot'"},
     };
