@@ -79,9 +79,10 @@ bool readQuoted(const std::string& rest, std::string* out) {
     return false;  // no closing quote
 }
 
-// A user default's name: 1 to 64 of A-Z a-z 0-9 _.
+// A user default's name: 1 to 64 of A-Z a-z 0-9 _. The stored password is
+// the credential store's, never a plain default.
 bool validKey(const std::string& key) {
-    if (key.empty() || key.size() > 64) return false;
+    if (key.empty() || key.size() > 64 || key == "userPwd") return false;
     for (char c : key)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
     return true;

@@ -16,7 +16,8 @@
 //                                 the screens no control opens)
 //   movie start | movie end       the activity reports the movie's start / end
 //   default KEY "..."             a text user default (KEY: 1 to 64 of A-Z a-z
-//                                 0-9 _), as a stored account leaves it
+//                                 0-9 _, not "userPwd"), as a stored account
+//                                 leaves it
 #pragma once
 
 #include <string>

@@ -109,6 +109,7 @@ TEST(HostScript, BadLinesNameTheirLineAndWhy) {
         {"default userName ann\n", "line 1: bad arguments for 'default'"},
         {"default user.Name \"ann\"\n", "line 1: bad arguments for 'default'"},
         {"default\n", "line 1: bad arguments for 'default'"},
+        {"default userPwd \"secret\"\n", "line 1: bad arguments for 'default'"},
         {"shot aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n",
          "line 1: bad arguments for 'shot'"},
     };
