@@ -137,6 +137,10 @@ bool parseLine(const std::string& line, Command& command, std::string& why) {
         long scene = 0;
         ok = readInteger(in, 0, 1000, &scene) && atEnd(in);
         command.scene = static_cast<int>(scene);
+    } else if (name == "layer") {
+        command.op = Op::OpenLayer;
+        ok = (in >> command.text) &&
+             (command.text == "notice" || command.text == "playtime" || command.text == "agreement") && atEnd(in);
     } else if (name == "default") {
         command.op = Op::SetDefault;
         std::string rest;
@@ -176,6 +180,7 @@ const char* OpName(Op op) {
     case Op::MovieStart: return "movie start";
     case Op::MovieEnd: return "movie end";
     case Op::SetDefault: return "default";
+    case Op::OpenLayer: return "layer";
     }
     return "?";
 }

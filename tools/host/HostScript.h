@@ -15,6 +15,10 @@
 //   scene N                       scene N entered by number, pushed (0 to 1000;
 //                                 the screens no control opens)
 //   movie start | movie end       the activity reports the movie's start / end
+//   layer notice | playtime | agreement
+//                                 the anti-addiction notice (state 0), the
+//                                 playtime display or the agreement dialog over
+//                                 the current scene (no screen opens them)
 //   default KEY "..."             a text user default (KEY: 1 to 64 of A-Z a-z
 //                                 0-9 _, not "userPwd"), as a stored account
 //                                 leaves it
@@ -41,6 +45,7 @@ enum class Op {
     MovieStart,
     MovieEnd,
     SetDefault,
+    OpenLayer,
 };
 
 struct Command {

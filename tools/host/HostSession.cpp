@@ -17,6 +17,8 @@
 #include "engine/scene/Director.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/UserDefault.h"
+#include "net/AgreementLayer.h"
+#include "net/AntiAddiction.h"
 #include "net/qkNetManager.h"
 #include "net/qkResourceDownload.h"
 #include "shell/AppDelegate.h"
@@ -227,9 +229,24 @@ bool HostSession::run(const Command& command, std::string& error) {
         qk::qkMoviePlayer::shareMoviePlayer()->notifyFinished();
         frame();
         return true;
+    case Op::OpenLayer:
+        openLayer(command.text);
+        frame();
+        return true;
     case Op::SetDefault: engine::UserDefault::shared().setStringForKey(command.key.c_str(), command.text); return true;
     }
     return true;
+}
+
+void HostSession::openLayer(const std::string& which) {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (which == "agreement") {
+        if (kelvo::AgreementLayer* dialog = kelvo::AgreementLayer::create()) dialog->open(true, false);
+        return;
+    }
+    engine::Node* layer = which == "notice" ? static_cast<engine::Node*>(kelvo::AntiAddiction::create(0))
+                                            : kelvo::antiAddictionShowTimeLayer::create();
+    if (layer && scene) scene->addChild(layer, 10);
 }
 
 std::vector<std::string> TouchedStubClasses(const std::vector<std::string>& journal) {

@@ -88,6 +88,19 @@ const ShotCase kCases[] = {
      "s37_account",
      37,
      {{320, 60, "login_strstart", true}, {320, 60, "login_strnull", false}, {220, 150, "login_btn", true}}},
+    {"notice",
+     "notice",
+     37,
+     {{120, 600, "notice_bg", true},
+      {180, 380, "login_okbtn", true},
+      {460, 380, "login_backbtn", true},
+      {40, 700, "id_tab", false}}},
+    {"agreement",
+     "agreement",
+     37,
+     {{120, 120, "login_okbtn", true}, {460, 120, "login_backbtn", true}, {120, 600, "notice_bg", false}}},
+    // Text only: the page below still shows, with no notice over it.
+    {"playtime", "playtime", 37, {{40, 480, "login_bg", true}, {120, 600, "notice_bg", false}}},
     {"s52", "s52", 52, {{320, 480, "login_bg", false}, {320, 480, "login_stars", false}, {320, 1000, "lace", false}}},
 };
 

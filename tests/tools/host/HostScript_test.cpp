@@ -57,6 +57,7 @@ TEST(HostScript, EveryCommandWithItsArguments) {
         {"movie start", Op::MovieStart, 0, 0, 0, 0, 0, 0, 0, ""},
         {"movie end", Op::MovieEnd, 0, 0, 0, 0, 0, 0, 0, ""},
         {"default userName \"ann b\"", Op::SetDefault, 0, 0, 0, 0, 0, 0, 0, "ann b"},
+        {"layer agreement", Op::OpenLayer, 0, 0, 0, 0, 0, 0, 0, "agreement"},
     };
     for (const Row& row : rows) {
         const Command c = one(row.line);
@@ -109,6 +110,8 @@ TEST(HostScript, BadLinesNameTheirLineAndWhy) {
         {"default userName ann\n", "line 1: bad arguments for 'default'"},
         {"default user.Name \"ann\"\n", "line 1: bad arguments for 'default'"},
         {"default\n", "line 1: bad arguments for 'default'"},
+        {"layer menu\n", "line 1: bad arguments for 'layer'"},
+        {"layer notice 2\n", "line 1: bad arguments for 'layer'"},
         {"default userPwd \"secret\"\n", "line 1: bad arguments for 'default'"},
         {"shot aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n",
          "line 1: bad arguments for 'shot'"},
