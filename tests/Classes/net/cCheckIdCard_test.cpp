@@ -68,4 +68,14 @@ TEST(cCheckIdCard, FifteenBecomesEighteen) {
     EXPECT_FALSE(checker.VarifyCode(full.substr(0, 17)));
 }
 
+TEST(cCheckIdCard, CharactersBelowZeroStillPickACheckCharacter) {
+    // Not tested for being digits: a negative sum must not index outside the table.
+    const std::string table = "10X98765432";
+    for (const char* text : {"11010219491231!!!", "!!!!!!!!!!!!!!!!!", "11010219491231 a~"})
+        EXPECT_NE(std::string::npos, table.find(kelvo::cCheckIdCard::CheckCharacter(text))) << text;
+    EXPECT_EQ('\0', kelvo::cCheckIdCard::CheckCharacter("1234"));
+    kelvo::cCheckIdCard checker;
+    EXPECT_FALSE(checker.CheckIDCard("11010219491231!!!Z"));
+}
+
 }  // namespace
