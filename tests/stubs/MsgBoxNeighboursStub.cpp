@@ -4,7 +4,6 @@
 // recorded, and the layer made last is its pointer answer.
 #include "fight/model/FightMgr.h"
 #include "hero/HeroGrowthScreens.h"
-#include "net/updateGameProcess.h"
 #include "shop/BuyEMoneyTableViewLayer.h"
 #include "shop/BuyMoreConfirmLayer.h"
 #include "shop/EMoneyShopMgr.h"
@@ -54,7 +53,6 @@ BuyEMoneyTableViewLayer* BuyEMoneyTableViewLayer::create() {
     return made<BuyEMoneyTableViewLayer>("BuyEMoneyTableViewLayer::create");
 }
 BuyMoreConfirmLayer* BuyMoreConfirmLayer::create() { return made<BuyMoreConfirmLayer>("BuyMoreConfirmLayer::create"); }
-updateGameProcess* updateGameProcess::create() { return made<updateGameProcess>("updateGameProcess::create"); }
 
 void CFightMgr::RequestPVPGiveUp() { stubs::record("CFightMgr::RequestPVPGiveUp"); }
 void CFightMgr::OnDelayForceFin(bool showNext) { stubs::record("CFightMgr::OnDelayForceFin", showNext); }

@@ -1,5 +1,6 @@
 #include "HostScript.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -78,6 +79,15 @@ bool readQuoted(const std::string& rest, std::string* out) {
     return false;  // no closing quote
 }
 
+// A user default's name: 1 to 64 of A-Z a-z 0-9 _. The stored password is
+// the credential store's, never a plain default.
+bool validKey(const std::string& key) {
+    if (key.empty() || key.size() > 64 || key == "userPwd") return false;
+    for (char c : key)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
+}
+
 // One line's command; false with the reason.
 bool parseLine(const std::string& line, Command& command, std::string& why) {
     std::istringstream in(line);
@@ -122,6 +132,27 @@ bool parseLine(const std::string& line, Command& command, std::string& why) {
     } else if (name == "shot") {
         command.op = Op::Shot;
         ok = (in >> command.text) && validShotName(command.text) && atEnd(in);
+    } else if (name == "scene") {
+        command.op = Op::OpenScene;
+        long scene = 0;
+        ok = readInteger(in, 0, 1000, &scene) && atEnd(in);
+        command.scene = static_cast<int>(scene);
+    } else if (name == "layer") {
+        command.op = Op::OpenLayer;
+        ok = (in >> command.text) &&
+             (command.text == "notice" || command.text == "playtime" || command.text == "agreement") && atEnd(in);
+    } else if (name == "default") {
+        command.op = Op::SetDefault;
+        std::string rest;
+        ok = (in >> command.key) && validKey(command.key);
+        if (ok) {
+            std::getline(in, rest);
+            ok = readQuoted(rest, &command.text);
+        }
+    } else if (name == "movie") {
+        std::string what;
+        ok = (in >> what) && (what == "start" || what == "end") && atEnd(in);
+        command.op = what == "start" ? Op::MovieStart : Op::MovieEnd;
     } else {
         why = "unknown command '" + name + "'";
         return false;
@@ -145,6 +176,11 @@ const char* OpName(Op op) {
     case Op::Foreground: return "foreground";
     case Op::LoseContext: return "lose-context";
     case Op::Shot: return "shot";
+    case Op::OpenScene: return "scene";
+    case Op::MovieStart: return "movie start";
+    case Op::MovieEnd: return "movie end";
+    case Op::SetDefault: return "default";
+    case Op::OpenLayer: return "layer";
     }
     return "?";
 }

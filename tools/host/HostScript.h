@@ -12,6 +12,16 @@
 //   background | foreground       the activity pauses / resumes
 //   lose-context                  a new GL context, then the renderer init again
 //   shot NAME                     the frame as a PNG (NAME: 1 to 64 of A-Z a-z 0-9 _ -)
+//   scene N                       scene N entered by number, pushed (0 to 1000;
+//                                 the screens no control opens)
+//   movie start | movie end       the activity reports the movie's start / end
+//   layer notice | playtime | agreement
+//                                 the anti-addiction notice (state 0), the
+//                                 playtime display or the agreement dialog over
+//                                 the current scene (no screen opens them)
+//   default KEY "..."             a text user default (KEY: 1 to 64 of A-Z a-z
+//                                 0-9 _, not "userPwd"), as a stored account
+//                                 leaves it
 #pragma once
 
 #include <string>
@@ -19,17 +29,35 @@
 
 namespace kelvohost {
 
-enum class Op { Frames, Wait, UntilScene, Touch, Drag, KeyBack, Text, Background, Foreground, LoseContext, Shot };
+enum class Op {
+    Frames,
+    Wait,
+    UntilScene,
+    Touch,
+    Drag,
+    KeyBack,
+    Text,
+    Background,
+    Foreground,
+    LoseContext,
+    Shot,
+    OpenScene,
+    MovieStart,
+    MovieEnd,
+    SetDefault,
+    OpenLayer,
+};
 
 struct Command {
     Op op = Op::Frames;
     int line = 0;
     long count = 0;        // frames
-    int scene = 0;         // until scene
+    int scene = 0;         // until scene, scene
     double seconds = 0;    // wait, drag, until's timeout
     float x1 = 0, y1 = 0;  // touch, drag start
     float x2 = 0, y2 = 0;  // drag end
-    std::string text;      // text, shot name
+    std::string text;      // text, shot name, default's value
+    std::string key;       // default
 };
 
 constexpr double kDefaultUntilTimeout = 30;

@@ -9,12 +9,16 @@
 #include <set>
 #include <thread>
 
+#include "device/qkMoviePlayer.h"
 #include "engine/base/Macros.h"
 #include "engine/gl/GLContext.h"
 #include "engine/gl/GLStateCache.h"
 #include "engine/gl/GLView.h"
 #include "engine/scene/Director.h"
 #include "engine/services/FileUtils.h"
+#include "engine/services/UserDefault.h"
+#include "net/AgreementLayer.h"
+#include "net/AntiAddiction.h"
 #include "net/qkNetManager.h"
 #include "net/qkResourceDownload.h"
 #include "shell/AppDelegate.h"
@@ -212,8 +216,37 @@ bool HostSession::run(const Command& command, std::string& error) {
         frame();
         return true;
     case Op::Shot: return shot(command.text, error);
+    case Op::OpenScene:
+        kelvo::UIMgr::GetInstance()->ReplaceScene(command.scene, 0, 0, true);
+        frame();
+        return true;
+    // Without a Java side the host reports the movie as the activity would.
+    case Op::MovieStart:
+        qk::qkMoviePlayer::shareMoviePlayer()->notifyStarts();
+        frame();
+        return true;
+    case Op::MovieEnd:
+        qk::qkMoviePlayer::shareMoviePlayer()->notifyFinished();
+        frame();
+        return true;
+    case Op::OpenLayer:
+        openLayer(command.text);
+        frame();
+        return true;
+    case Op::SetDefault: engine::UserDefault::shared().setStringForKey(command.key.c_str(), command.text); return true;
     }
     return true;
+}
+
+void HostSession::openLayer(const std::string& which) {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (which == "agreement") {
+        if (kelvo::AgreementLayer* dialog = kelvo::AgreementLayer::create()) dialog->open(true, false);
+        return;
+    }
+    engine::Node* layer = which == "notice" ? static_cast<engine::Node*>(kelvo::AntiAddiction::create(0))
+                                            : kelvo::antiAddictionShowTimeLayer::create();
+    if (layer && scene) scene->addChild(layer, 10);
 }
 
 std::vector<std::string> TouchedStubClasses(const std::vector<std::string>& journal) {

@@ -5,7 +5,10 @@
 #include "hero/HeroStorageDetailLayer.h"
 #include "hero/StorageScene.h"
 #include "hero/ZDNSortLayer.h"
-#include "shell/screens/LoginSelectPlaceholder.h"
+#include "net/AntiAddiction.h"
+#include "net/LoginLayer.h"
+#include "net/LoginSelectLayer.h"
+#include "net/buildRoleLayer.h"
 #include "shell/screens/MainMenuScene.h"
 #include "shell/screens/OtherScene.h"
 #include "shell/screens/SettingScene.h"
@@ -63,15 +66,14 @@ constexpr SceneEntry kScenes[] = {
     {27, "UIHeroTeamInfoScene", nullptr},
     {28, "UIResolveScene", nullptr},
     {29, "UIResolveListScene", nullptr},
-    {30, "LoginResetPwdScene", nullptr},
-    {31, "LoginScene", nullptr},
-    {32, "RegisterUserScene", nullptr},
+    {30, "LoginResetPwdScene", make<LoginResetPwdScene>},
+    {31, "LoginScene", make<LoginScene>},
+    {32, "RegisterUserScene", make<RegisterUserScene>},
     {33, "UIUpdateSkillScene", nullptr},
     {34, "HeroStorageDetailScene", make<HeroStorageDetailScene>},
     {35, "UIReplaceHeroScene", nullptr},
     {36, "AreaScene", nullptr},
-    // Until the login screens land: the resource check at its entrance.
-    {37, "LoginSelectScene", &LoginSelectPlaceholder::create},
+    {37, "LoginSelectScene", make<LoginSelectScene>},
     {38, "GameScene", make<GameScene>},
     {39, "ZDNSortScene", make<ZDNSortScene>},
     {40, nullptr, nullptr},
@@ -84,10 +86,10 @@ constexpr SceneEntry kScenes[] = {
     {47, "rankListScene", nullptr},
     {48, "PvpQualifyingScene", nullptr},
     {49, "MaterialBagUIScene", nullptr},
-    {50, "AntiAddictionScene", nullptr},
-    {51, "buildRoleScene", nullptr},
-    {52, "playStartMvScene", nullptr},
-    {53, "forgetPwdScene", nullptr},
+    {50, "AntiAddictionScene", make<AntiAddictionScene>},
+    {51, "buildRoleScene", make<buildRoleScene>},
+    {52, "playStartMvScene", make<playStartMvScene>},
+    {53, "forgetPwdScene", make<forgetPwdScene>},
     {54, "celebrationGateScene", nullptr},
     {55, "TaskUiScene", nullptr},
     {56, "StarSpaceScene", nullptr},

@@ -86,6 +86,9 @@ protected:
     }
 
     testsupport::ScopedFileFolders m_folders;
+    // The login screens are real; the road's rules look at their numbers
+    // only (their own work, such as reading the server list, stays out).
+    navtest::StandIns<30, 31, 32, 37, 50, 51, 52, 53> m_loginScreens;
     senttest::RecordSends m_sends;
     tiptest::TipStage m_tips;
     kelvo::NetInGame* m_facade = nullptr;

@@ -2,81 +2,30 @@
 // first, into KELVO_HOST_RUN_OUT): probes of the package's own solid colours.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "Pictures.h"
-#include "engine/sprites/Image.h"
-#include "shell/AppDelegate.h"
+#include "HostShots.h"
 #include "support/GLTestSupport.h"
-#include "support/TestSupport.h"
 
 namespace {
 
-constexpr int kWidth = 720;
-constexpr int kHeight = 1280;
-
-struct Shot {
-    std::string file, name;
-    long frame = 0;
-    double seconds = 0;
-    int scene = 0;
-};
-
-std::vector<Shot> readIndex() {
-    std::ifstream in(std::string(KELVO_HOST_RUN_OUT) + "/index.txt");
-    std::vector<Shot> shots;
-    Shot shot;
-    while (in >> shot.file >> shot.name >> shot.frame >> shot.seconds >> shot.scene) shots.push_back(shot);
-    return shots;
-}
-
-std::map<std::string, kelvohost::Rgb> colourTable() {
-    std::map<std::string, kelvohost::Rgb> table;
-    std::string error;
-    EXPECT_TRUE(
-        kelvohost::ParseColours(testsupport::readFile(testsupport::sourcePath("res/host/colours.txt")), table, error))
-        << error;
-    return table;
-}
+using hostshots::kHeight;
+using hostshots::kWidth;
 
 class HostRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_shots = readIndex();
-        m_colours = colourTable();
+        m_shots = hostshots::readIndex(KELVO_HOST_RUN_OUT);
+        m_colours = hostshots::colourTable();
     }
-    // The shot's pixel at frame pixel (x, y), top row first, as 0xRRGGBBAA.
     uint32_t pixel(const std::string& name, int x, int y) {
-        for (const Shot& shot : m_shots)
-            if (shot.name == name) {
-                engine::Image* image = new engine::Image();
-                const bool loaded = image->initWithImageFile(std::string(KELVO_HOST_RUN_OUT) + "/" + shot.file, false);
-                uint32_t value = 0;
-                if (loaded && x < image->getWidth() && y < image->getHeight()) {
-                    const uint8_t* p = image->getData() + (static_cast<size_t>(y) * image->getWidth() + x) * 4;
-                    value = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-                }
-                image->release();
-                EXPECT_TRUE(loaded) << shot.file;
-                return value;
-            }
-        ADD_FAILURE() << "no shot " << name;
-        return 0;
+        return hostshots::pixel(KELVO_HOST_RUN_OUT, m_shots, name, x, y);
     }
     uint32_t colour(const char* name) { return kelvohost::ColourRgba(m_colours, name); }
-    // A layout point (640 x 960, centred in the design area) in frame pixels.
-    static void layoutToFrame(float x, float y, int* fx, int* fy) {
-        const engine::Size design = kelvo::DesignSizeForFrame(kWidth, kHeight);
-        const float scale = kWidth / design.width;
-        const float dx = x + (design.width - 640) / 2, dy = y + (design.height - 960) / 2;
-        *fx = static_cast<int>(dx * scale);
-        *fy = static_cast<int>(kHeight - dy * scale);
-    }
+    static void layoutToFrame(float x, float y, int* fx, int* fy) { hostshots::layoutToFrame(x, y, fx, fy); }
 
-    std::vector<Shot> m_shots;
+    std::vector<hostshots::Shot> m_shots;
     std::map<std::string, kelvohost::Rgb> m_colours;
 };
 
@@ -90,7 +39,9 @@ TEST_F(HostRun, TheIndexListsTheShotsInOrder) {
         char file[64];
         std::snprintf(file, sizeof file, "%03zu_%s.png", i + 1, names[i]);
         EXPECT_EQ(file, m_shots[i].file);
-        if (i > 0) EXPECT_LT(m_shots[i - 1].frame, m_shots[i].frame);
+        if (i > 0) {
+            EXPECT_LT(m_shots[i - 1].frame, m_shots[i].frame);
+        }
         EXPECT_NEAR(m_shots[i].frame / 60.0, m_shots[i].seconds, 0.001);
     }
     EXPECT_EQ(0, m_shots[0].scene) << "nothing recorded before the launch scene's hand-over";
@@ -111,7 +62,7 @@ TEST_F(HostRun, TheFadesMiddleFrameLiesBetweenSplashAndSceneThirtySeven) {
     const uint32_t middle = pixel("fade", kWidth / 2, kHeight / 8);
     const uint32_t splash = colour("splash_back");
     EXPECT_FALSE(gltest::near(splash, middle));
-    EXPECT_FALSE(gltest::near(colour("login_back"), middle));
+    EXPECT_FALSE(gltest::near(colour("login_bg"), middle));
     // Towards the fade's black and back: every channel at most the splash's.
     for (int c = 0; c < 3; ++c) EXPECT_LE(gltest::channel(middle, c), gltest::channel(splash, c)) << c;
     EXPECT_GT(gltest::channel(middle, 2), 0) << "not yet all black";
@@ -122,13 +73,18 @@ TEST_F(HostRun, SceneThirtySevensColoursAtTheirLayoutPositionsAfterTheCheck) {
         float x, y;
         const char* colour;
     };
+    // No account is stored: the start button shows its "Null" face; no
+    // channel user is logged in: the change-account button stays hidden.
     const Probe probes[] = {
-        {40, 480, "login_back"},      // background over the whole layout
-        {320, 240, "login_panel"},    // the panel
-        {160, 800, "login_mark"},     // the mark
-        {480, 800, "login_checked"},  // shown once the checks are over
-        {320, 1000, "lace"},          // the bar above the layout on a tall screen
-        {320, -40, "lace"},           // and below it
+        {40, 480, "login_bg"},         // background over the whole layout
+        {320, 760, "login_logo"},      // the logo
+        {40, 10, "login_form"},        // the form strip
+        {320, 200, "login_btnframe"},  // the start button's frame
+        {220, 150, "login_btn"},       // the start button beside its face
+        {320, 60, "login_strnull"},    // its face without an account
+        {560, 900, "login_bg"},        // no change-account button
+        {320, 1000, "lace"},           // the bar above the layout on a tall screen
+        {320, -40, "lace"},            // and below it
     };
     for (const Probe& probe : probes) {
         int x = 0, y = 0;

@@ -53,6 +53,11 @@ TEST(HostScript, EveryCommandWithItsArguments) {
         {"lose-context", Op::LoseContext, 0, 0, 0, 0, 0, 0, 0, ""},
         {"shot after_fade-2", Op::Shot, 0, 0, 0, 0, 0, 0, 0, "after_fade-2"},
         {"  frames 3  \r", Op::Frames, 3, 0, 0, 0, 0, 0, 0, ""},
+        {"scene 53", Op::OpenScene, 0, 53, 0, 0, 0, 0, 0, ""},
+        {"movie start", Op::MovieStart, 0, 0, 0, 0, 0, 0, 0, ""},
+        {"movie end", Op::MovieEnd, 0, 0, 0, 0, 0, 0, 0, ""},
+        {"default userName \"ann b\"", Op::SetDefault, 0, 0, 0, 0, 0, 0, 0, "ann b"},
+        {"layer agreement", Op::OpenLayer, 0, 0, 0, 0, 0, 0, 0, "agreement"},
     };
     for (const Row& row : rows) {
         const Command c = one(row.line);
@@ -97,6 +102,17 @@ TEST(HostScript, BadLinesNameTheirLineAndWhy) {
         {"shot ../up\n", "line 1: bad arguments for 'shot'"},
         {"shot a/b\n", "line 1: bad arguments for 'shot'"},
         {"shot\n", "line 1: bad arguments for 'shot'"},
+        {"scene\n", "line 1: bad arguments for 'scene'"},
+        {"scene 1001\n", "line 1: bad arguments for 'scene'"},
+        {"movie\n", "line 1: bad arguments for 'movie'"},
+        {"movie pause\n", "line 1: bad arguments for 'movie'"},
+        {"movie end now\n", "line 1: bad arguments for 'movie'"},
+        {"default userName ann\n", "line 1: bad arguments for 'default'"},
+        {"default user.Name \"ann\"\n", "line 1: bad arguments for 'default'"},
+        {"default\n", "line 1: bad arguments for 'default'"},
+        {"layer menu\n", "line 1: bad arguments for 'layer'"},
+        {"layer notice 2\n", "line 1: bad arguments for 'layer'"},
+        {"default userPwd \"secret\"\n", "line 1: bad arguments for 'default'"},
         {"shot aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n",
          "line 1: bad arguments for 'shot'"},
     };

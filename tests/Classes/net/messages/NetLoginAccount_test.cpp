@@ -10,6 +10,7 @@
 
 #include "Classes/net/NetJson.h"
 #include "Classes/net/messages/FacadeLink.h"
+#include "Classes/shell/NavigationTestSupport.h"
 #include "analytics/MobClickCpp.h"
 #include "engine/scene/Director.h"
 #include "engine/services/UserDefault.h"
@@ -61,6 +62,9 @@ protected:
         return password;
     }
 
+    // Role creation and the opening movie are real screens (the movie's
+    // analytics event, its player): the rules here look at their numbers.
+    navtest::StandIns<51, 52> m_roleStandIns;
     engine::Scene* scene = nullptr;
     facadetest::ServerConn c;
     ResetScreen* resetScreen = nullptr;

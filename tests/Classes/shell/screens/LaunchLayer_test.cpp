@@ -10,10 +10,11 @@
 #include "engine/scene/Transition.h"
 #include "engine/sprites/Image.h"
 #include "engine/sprites/Sprite.h"
+#include "base/qkIntent.h"
+#include "net/LoginSelectLayer.h"
 #include "net/qkResourceDownload.h"
 #include "shell/Singleton.h"
 #include "shell/platform/UpdateMgr.h"
-#include "shell/screens/LoginSelectPlaceholder.h"
 #include "shell/ui/UIMgr.h"
 #include "shell/ui/WaitingLayer.h"
 #include "shell/ui/WaitingMgr.h"
@@ -42,6 +43,7 @@ protected:
     void TearDown() override {
         m_downloader.shutdown();
         Singleton<kelvo::UpdateMgr>::getObject()->setDownloader(nullptr);
+        qk::qkIntent::purgeShareIntent();
         EngineFixture::TearDown();
     }
     bool launchFinished() const { return m_log.contains("ADD_SHADER_IN_MANAGER"); }
@@ -71,9 +73,11 @@ TEST_F(LaunchTest, WaitsThenFadesToSceneThirtySevenRecordedAsCurrent) {
     auto* fade = dynamic_cast<engine::TransitionFade*>(director()->getNextScene());
     ASSERT_NE(nullptr, fade);
     EXPECT_FLOAT_EQ(0.5f, fade->getDuration());
-    auto* scene37 = dynamic_cast<kelvo::LoginSelectPlaceholder*>(fade->getInScene());
+    auto* scene37 = dynamic_cast<kelvo::LoginSelectScene*>(fade->getInScene());
     ASSERT_NE(nullptr, scene37);
-    EXPECT_NE(nullptr, scene37->GetLabel()) << "its OnInit ran";
+    auto* layer = dynamic_cast<kelvo::LoginSelectLayer*>(
+        qk::qkIntent::shareIntent()->getObject(kelvo::LoginSelectScene::kRegistryName));
+    EXPECT_NE(nullptr, layer) << "its OnInit ran";
     // Current in the manager from the start of the fade: type 37, init 0,
     // transition 0, nothing pushed.
     kelvo::SCENE_PARAM expected;
@@ -95,25 +99,6 @@ TEST_F(LaunchTest, WaitsThenFadesToSceneThirtySevenRecordedAsCurrent) {
     EXPECT_EQ(1, kelvo::CWaitingMgr::GetInstance()->GetWaitingLayer()->GetTextType());
     EXPECT_TRUE(systemWait());
     EXPECT_EQ(kelvo::UpdateMgr::LOGIN_OPENED, Singleton<kelvo::UpdateMgr>::getObject()->getLoginState());
-}
-
-TEST_F(LaunchTest, SceneThirtySevenShowsItsCheckedNodeWhenTheChecksAreOver) {
-    kelvo::QMyScene* scene = kelvo::LoginSelectPlaceholder::create();
-    ASSERT_NE(nullptr, scene);
-    ASSERT_TRUE(scene->OnInit());
-    auto* placeholder = static_cast<kelvo::LoginSelectPlaceholder*>(scene);
-    ASSERT_NE(nullptr, placeholder->GetCheckedNode());
-    director()->runWithScene(scene);
-    frame(0);
-    EXPECT_FALSE(placeholder->GetCheckedNode()->isVisible());
-    kelvo::UpdateMgr* update = Singleton<kelvo::UpdateMgr>::getObject();
-    update->NotifyObserver(kelvo::UpdateMgr::NOTIFY_NO_NEW_VERSION, 0);
-    EXPECT_FALSE(placeholder->GetCheckedNode()->isVisible());
-    update->NotifyObserver(kelvo::UpdateMgr::NOTIFY_CHECKS_OVER, 0);
-    EXPECT_TRUE(placeholder->GetCheckedNode()->isVisible());
-    // Off the stage it hears nothing more.
-    director()->purge();
-    EXPECT_TRUE(update->GetObservers().empty());
 }
 
 TEST_F(LaunchTest, TheSplashIsCentredAndStretchedOverTheVisibleArea) {

@@ -10,8 +10,11 @@
 #include "hero/HeroStorageDetailLayer.h"
 #include "hero/StorageScene.h"
 #include "hero/ZDNSortLayer.h"
+#include "net/AntiAddiction.h"
+#include "net/LoginLayer.h"
+#include "net/LoginSelectLayer.h"
+#include "net/buildRoleLayer.h"
 #include "qkCore/draw/DrawTestSupport.h"
-#include "shell/screens/LoginSelectPlaceholder.h"
 #include "shell/screens/MainMenuScene.h"
 #include "shell/screens/OtherScene.h"
 #include "shell/screens/SceneFactory.h"
@@ -114,6 +117,15 @@ const std::map<int, bool (*)(kelvo::QMyScene*)> kBuilt = {
     {39, is<kelvo::ZDNSortScene>},
     {38, is<kelvo::GameScene>},
     {17, is<kelvo::WorldScene>},
+    // The login screens.
+    {30, is<kelvo::LoginResetPwdScene>},
+    {31, is<kelvo::LoginScene>},
+    {32, is<kelvo::RegisterUserScene>},
+    {37, is<kelvo::LoginSelectScene>},
+    {50, is<kelvo::AntiAddictionScene>},
+    {51, is<kelvo::buildRoleScene>},
+    {52, is<kelvo::playStartMvScene>},
+    {53, is<kelvo::forgetPwdScene>},
 };
 
 }  // namespace
@@ -128,11 +140,6 @@ TEST_F(SceneFactoryTest, EveryIdItsClassAndTheIdsWithoutAScene) {
             continue;
         }
         EXPECT_STREQ(kNames[id], CMySceneFactory::GetSceneClassName(id)) << id;
-        if (id == kelvo::LoginSelectPlaceholder::kSceneId) {
-            // Its own stand-in: it starts the resource check.
-            EXPECT_NE(nullptr, dynamic_cast<kelvo::LoginSelectPlaceholder*>(scene));
-            continue;
-        }
         if (const auto built = kBuilt.find(id); built != kBuilt.end()) {
             EXPECT_TRUE(built->second(scene)) << id << " is its own class";
             continue;
@@ -151,13 +158,13 @@ TEST_F(SceneFactoryTest, EveryIdItsClassAndTheIdsWithoutAScene) {
 
 TEST_F(SceneFactoryTest, PlaceholderShowsItsIdAndClassInTheLayout) {
     if (!m_context) return;
-    auto* scene = static_cast<PlaceholderScene*>(CMySceneFactory::createScene(31));
+    auto* scene = static_cast<PlaceholderScene*>(CMySceneFactory::createScene(4));
     ASSERT_NE(nullptr, scene);
     EXPECT_EQ(nullptr, scene->GetLabel()) << "built by OnInit";
     scene->setInitData(4);
     ASSERT_TRUE(scene->OnInit());
     ASSERT_NE(nullptr, scene->GetLabel());
-    EXPECT_STREQ("31 LoginScene", scene->GetLabel()->getString());
+    EXPECT_STREQ("4 AchievementScene", scene->GetLabel()->getString());
     EXPECT_EQ(scene->GetLayoutNode(), scene->GetLabel()->getParent());
     EXPECT_EQ(engine::Point(320, 480), scene->GetLabel()->getPosition());
     EXPECT_EQ(4, scene->getInitData());

@@ -19,11 +19,14 @@
 #include "Classes/shell/ui/TipTestSupport.h"
 #include "EmbeddedJvm.h"
 #include "analytics/MobClickCpp.h"
+#include "engine/base/Array.h"
+#include "engine/scene/Director.h"
 #include "android/JniBridge.h"
 #include "fight/model/FightMgr.h"
 #include "hero/HeroGrowthScreens.h"
 #include "hero/ResolveScrollLayer.h"
 #include "net/NetInGame.h"
+#include "net/updateGameProcess.h"
 #include "net/qkNetManager.h"
 #include "qkCore/net/ScriptedServer.h"
 #include "shell/GameSingleton.h"
@@ -171,15 +174,27 @@ protected:
         }
         return out;
     }
+    static std::string stateOf(const kelvo::QMyLayer* made) {
+        return made->IsShowPending() ? "waiting"
+               : !made->isOpened()   ? "closed"
+               : made->isModal()     ? "open modal"
+                                     : "open";
+    }
     // How a layer the action made stands.
     static void layer(Lines& out, const char* create) {
         auto* made = static_cast<kelvo::QMyLayer*>(stubs::pointerAnswer(create));
         if (!made) return;
-        std::string state = made->IsShowPending() ? "waiting"
-                            : !made->isOpened()   ? "closed"
-                            : made->isModal()     ? "open modal"
-                                                  : "open";
-        out.push_back(std::string("layer ") + create + ": " + state);
+        out.push_back(std::string("layer ") + create + ": " + stateOf(made));
+    }
+    // The download dialog is real: found on the running scene.
+    static void updateDialog(Lines& out) {
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        if (!scene) return;
+        std::vector<engine::Node*> nodes;
+        GetNodeAllChild(scene, nodes);
+        for (engine::Node* node : nodes)
+            if (auto* dialog = dynamic_cast<kelvo::updateGameProcess*>(node))
+                out.push_back("dialog updateGameProcess: " + stateOf(dialog));
     }
 
     std::optional<tiptest::TipStage> m_tips;
@@ -279,9 +294,9 @@ TEST_P(ActionTableTest, Click) {
         for (const std::string& line : sent) effects.push_back(line);
     for (ConfirmLayer* open : boxtest::open())
         if (open != box) effects.push_back("box " + boxtest::describe(open));
-    for (const char* create :
-         {"BuyEMoneyTableViewLayer::create", "BuyMoreConfirmLayer::create", "updateGameProcess::create"})
+    for (const char* create : {"BuyEMoneyTableViewLayer::create", "BuyMoreConfirmLayer::create"})
         layer(effects, create);
+    updateDialog(effects);
     const int storage = kelvo::GameSingleton::shareGameSingleton()->getStorageState();
     if (storage != storageBefore) effects.push_back("storage " + std::to_string(storage));
     const int footPrint = kelvo::CFightMgr::GetInstance()->GetGateFootPrint();
@@ -516,7 +531,7 @@ const Row kRows[] = {
      false,
      Target::Advanced},
     {"a39_no_target", 39, Button::Ok, "CostIsFullMsg", {}},
-    {"a40_update", 40, Button::Ok, "needUpdateUI", {"layer updateGameProcess::create: open modal"}},
+    {"a40_update", 40, Button::Ok, "needUpdateUI", {"dialog updateGameProcess: open modal"}},
     {"a41_closes", 41, Button::Ok, "", {}},
     {"a42_guide", 42, Button::Ok, "Guide_MsgTeamFirstTouch", guideAt(20)},
     {"a43_guide", 43, Button::Ok, "Guide_MsgTeamSecondTouch", guideAt(1)},

@@ -1,0 +1,75 @@
+// The frames of a host run as the checks read them: its index, the package's
+// colour table, a shot's pixel at a layout point of the 720 x 1280 frame.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Pictures.h"
+#include "engine/sprites/Image.h"
+#include "shell/AppDelegate.h"
+#include "support/TestSupport.h"
+
+namespace hostshots {
+
+constexpr int kWidth = 720;
+constexpr int kHeight = 1280;
+
+struct Shot {
+    std::string file, name;
+    long frame = 0;
+    double seconds = 0;
+    int scene = 0;
+};
+
+inline std::vector<Shot> readIndex(const std::string& folder) {
+    std::ifstream in(folder + "/index.txt");
+    std::vector<Shot> shots;
+    Shot shot;
+    while (in >> shot.file >> shot.name >> shot.frame >> shot.seconds >> shot.scene) shots.push_back(shot);
+    return shots;
+}
+
+inline std::map<std::string, kelvohost::Rgb> colourTable() {
+    std::map<std::string, kelvohost::Rgb> table;
+    std::string error;
+    EXPECT_TRUE(
+        kelvohost::ParseColours(testsupport::readFile(testsupport::sourcePath("res/host/colours.txt")), table, error))
+        << error;
+    return table;
+}
+
+// The shot's pixel at frame pixel (x, y), top row first, as 0xRRGGBBAA.
+inline uint32_t pixel(const std::string& folder, const std::vector<Shot>& shots, const std::string& name, int x,
+                      int y) {
+    for (const Shot& shot : shots)
+        if (shot.name == name) {
+            engine::Image* image = new engine::Image();
+            const bool loaded = image->initWithImageFile(folder + "/" + shot.file, false);
+            uint32_t value = 0;
+            if (loaded && x < image->getWidth() && y < image->getHeight()) {
+                const uint8_t* p = image->getData() + (static_cast<size_t>(y) * image->getWidth() + x) * 4;
+                value = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+            }
+            image->release();
+            EXPECT_TRUE(loaded) << shot.file;
+            return value;
+        }
+    ADD_FAILURE() << "no shot " << name;
+    return 0;
+}
+
+// A layout point (640 x 960, centred in the design area) in frame pixels.
+inline void layoutToFrame(float x, float y, int* fx, int* fy) {
+    const engine::Size design = kelvo::DesignSizeForFrame(kWidth, kHeight);
+    const float scale = kWidth / design.width;
+    const float dx = x + (design.width - 640) / 2, dy = y + (design.height - 960) / 2;
+    *fx = static_cast<int>(dx * scale);
+    *fy = static_cast<int>(kHeight - dy * scale);
+}
+
+}  // namespace hostshots
