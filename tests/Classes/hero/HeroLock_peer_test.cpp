@@ -19,32 +19,14 @@
 #include "net/data/HeroStorageLib.h"
 #include "shell/GameSingleton.h"
 #include "stubs/StubJournal.h"
+#include "Classes/net/messages/PeerLink.h"
 #include "support/EngineTest.h"
 #include "support/PomeloPeer.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-using kelvo::NetErrorPolicy;
-using kelvo::NetReplyShape;
-using kelvo::NetSuccessTest;
-using netjson::parse;
-
-// Sends a body to its route and keeps the last reply.
-class Asker : public kelvo::NetFamily<> {
-public:
-    explicit Asker(const char* route)
-        : NetFamily(route, NetReplyShape{NetErrorPolicy::None, true, NetSuccessTest::None, "success", 21}) {}
-    bool request(const Json::Value& body) { return send(body); }
-    Json::Value last;
-
-protected:
-    void onSuccess(Json::Value& reply) override { last = reply; }
-};
-
-bool pumpUntil(const std::function<bool()>& done) {
-    return nettest::pumpUntil(*qk::qkNetManager::shareNetManager(), done, 10000);
-}
+using peerlink::pumpUntil;
 
 class LockPeerTest : public enginetest::EngineFixture {
 protected:
@@ -72,18 +54,10 @@ TEST_F(LockPeerTest, TakenAndRefusedFromTheRealReply) {
 
     kelvo::GameSingleton::purgeGameSingleton();
     kelvo::NetInGame* facade = shelltest::game()->getNetInGame();
-    auto* gate = new Asker("gate.gateWay.queryEntry");
-    auto* account = new Asker("connector.main.accountCheck");
     kelvo::HeroStorageLib* storage = shelltest::game()->getHeroStorageLib();
     qk::qkNetManager* mgr = qk::qkNetManager::shareNetManager();
     mgr->setWaitPeriod(20);
-    mgr->reconnect("127.0.0.1", peer.gatePort(), true);
-    ASSERT_TRUE(gate->request(parse(R"({"userName":"u"})")));
-    ASSERT_TRUE(pumpUntil([&] { return !gate->last.isNull(); })) << peer.log();
-    mgr->reconnect(kelvo::replyText(gate->last, "host"), kelvo::replyInt(gate->last, "port"), false);
-    ASSERT_TRUE(account->request(parse(R"({"uid":7,"token":"good-token","password":"pw"})")));
-    ASSERT_TRUE(pumpUntil([&] { return !account->last.isNull(); })) << peer.log();
-    mgr->onLogined();
+    ASSERT_NO_FATAL_FAILURE(peerlink::logIn(peer));
 
     facade->requestGetStorage();
     ASSERT_TRUE(pumpUntil([&] { return storage->getHeroFromStorage("2") != nullptr; })) << peer.log();
@@ -103,7 +77,6 @@ TEST_F(LockPeerTest, TakenAndRefusedFromTheRealReply) {
 
     mgr->shutdown();
     peer.stop();
-    for (engine::Object* o : std::vector<engine::Object*>{gate, account}) o->release();
 }
 
 }  // namespace

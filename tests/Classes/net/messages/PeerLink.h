@@ -52,6 +52,31 @@ inline bool pumpUntil(const std::function<bool()>& done, const std::function<voi
     return false;
 }
 
+// The connector learns of its back ends a moment after the peer is up: until
+// then it answers their routes with an error. The route is asked with the
+// body until the answer holds the key; use a route no object of the game
+// holds yet (the asker takes the route and gives it back to whoever
+// registers it next).
+inline void untilHandled(testsupport::PomeloPeer& peer, const char* route, const char* body, const char* key,
+                         const std::function<void()>& step = {}) {
+    auto* asker = new Asker(route);
+    bool answered = false;
+    for (int attempt = 0; attempt < 50 && !answered; ++attempt) {
+        asker->last = Json::Value();
+        ASSERT_TRUE(asker->request(netjson::parse(body))) << route;
+        ASSERT_TRUE(pumpUntil([&] { return !asker->last.isNull(); }, step)) << route << peer.log();
+        answered = asker->last.isMember(key);
+    }
+    asker->release();
+    ASSERT_TRUE(answered) << route << " never reached its handler" << peer.log();
+}
+
+// Each (route, key) asked with an empty body.
+inline void warmUp(testsupport::PomeloPeer& peer, const std::vector<std::pair<const char*, const char*>>& probes,
+                   const std::function<void()>& step = {}) {
+    for (const auto& probe : probes) ASSERT_NO_FATAL_FAILURE(untilHandled(peer, probe.first, "{}", probe.second, step));
+}
+
 // The game server the gate named, for a later reconnect.
 struct GameServer {
     std::string host;
@@ -76,6 +101,10 @@ inline void logIn(testsupport::PomeloPeer& peer, Asker* gate, Asker* account, bo
     ASSERT_TRUE(pumpUntil([&] { return !account->last.isNull(); }, step)) << peer.log();
     ASSERT_EQ(kelvo::replyInt(account->last, "code", -1), 0) << peer.log();
     mgr->onLogined();
+    // A first login also waits until the connector routes to every back end.
+    if (!first) return;
+    ASSERT_NO_FATAL_FAILURE(warmUp(
+        peer, {{"gamelogic.main.ping", "pong"}, {"passWorld.pass.ping", "pong"}, {"hall.hall.ping", "pong"}}, step));
 }
 
 // The same with askers of its own, gone after.
@@ -86,31 +115,6 @@ inline void logIn(testsupport::PomeloPeer& peer, const std::function<void()>& st
     logIn(peer, gate, account, true, server, step);
     gate->release();
     account->release();
-}
-
-// The connector learns of its back ends a moment after the peer is up: until
-// then it answers their routes with an error. The route is asked with the
-// body until the answer holds the key; use a route no object of the game
-// holds yet (the asker takes the route and gives it back to whoever
-// registers it next).
-inline void untilHandled(testsupport::PomeloPeer& peer, const char* route, const char* body, const char* key,
-                         const std::function<void()>& step = {}) {
-    auto* asker = new Asker(route);
-    bool answered = false;
-    for (int attempt = 0; attempt < 50 && !answered; ++attempt) {
-        asker->last = Json::Value();
-        ASSERT_TRUE(asker->request(netjson::parse(body))) << route;
-        ASSERT_TRUE(pumpUntil([&] { return !asker->last.isNull(); }, step)) << route << peer.log();
-        answered = asker->last.isMember(key);
-    }
-    asker->release();
-    ASSERT_TRUE(answered) << route << " never reached its handler" << peer.log();
-}
-
-// Each (route, key) asked with an empty body.
-inline void warmUp(testsupport::PomeloPeer& peer, const std::vector<std::pair<const char*, const char*>>& probes,
-                   const std::function<void()>& step = {}) {
-    for (const auto& probe : probes) ASSERT_NO_FATAL_FAILURE(untilHandled(peer, probe.first, "{}", probe.second, step));
 }
 
 // A running scene, a fresh network manager and singleton; the objects a test

@@ -63,3 +63,8 @@ Handler.prototype.lock = function (msg, session, next) {
     if (msg.id === 2) next(null, { success: 0, error: 'locked elsewhere' });
     else next(null, { success: 1 });
 };
+
+// Answers once the connector routes to the game logic (tests wait for it).
+Handler.prototype.ping = function (msg, session, next) {
+    next(null, { pong: 1 });
+};
