@@ -6,6 +6,7 @@
 #include "shell/GameSingleton.h"
 #include "shell/ui/CreateNode.h"
 #include "shell/ui/QMyFrameAnimationNode.h"
+#include "shell/ui/ToolbarWithScene.h"
 #include "shell/ui/UIMgr.h"
 #include "world/WorldScrollLayer.h"
 
@@ -61,6 +62,9 @@ bool WorldLayer::init() {
         m_scroll->setArrow(left, right);
         m_scroll->changeArrowState();
     }
+    m_toolbar = ToolbarWithScene::create();
+    if (m_toolbar) addChild(m_toolbar);
+    GameSingleton::shareGameSingleton()->setWaitGuide(true);
     return true;
 }
 

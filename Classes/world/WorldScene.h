@@ -7,6 +7,7 @@
 
 namespace kelvo {
 
+class ToolbarWithScene;
 class WorldScrollLayer;
 
 class WorldLayer : public QMyLayer {
@@ -20,9 +21,12 @@ public:
     static WorldLayer* create();
     bool init() override;
     WorldScrollLayer* getScrollLayer() const { return m_scroll; }
+    // The bottom toolbar; null when it could not be built.
+    ToolbarWithScene* getToolbar() const { return m_toolbar; }
 
 private:
     WorldScrollLayer* m_scroll = nullptr;
+    ToolbarWithScene* m_toolbar = nullptr;
 };
 
 class WorldScene : public QMyScene {

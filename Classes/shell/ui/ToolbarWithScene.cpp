@@ -49,10 +49,18 @@ const char* text(const char* key) { return CStringMgr::Instance()->GetStr(key); 
 }  // namespace
 
 ToolbarWithScene::ToolbarWithScene() {
-    m_subjects = {CMailMgr::GetInstance(), game()->getSupportBag(), game()->getFriendLib(),
-                  CEMoneyShopMgr::GetInstance()};
-    for (Subject*& subject : m_subjects)
+    SupportBag* support = game()->getSupportBag();
+    FriendLib* friends = game()->getFriendLib();
+    m_subjects = {CMailMgr::GetInstance(), support, friends, CEMoneyShopMgr::GetInstance()};
+    for (Subject* subject : m_subjects)
         if (subject) subject->AddObserver(this);
+    // The singleton's subjects may go before a screen's toolbar (a purge of
+    // the singleton): held, they stay alive until it leaves them.
+    for (engine::Object* object : {static_cast<engine::Object*>(support), static_cast<engine::Object*>(friends)})
+        if (object) {
+            object->retain();
+            m_held.push_back(object);
+        }
     m_arenaTipHolder = engine::Node::create();
     if (m_arenaTipHolder) m_arenaTipHolder->retain();
 }
@@ -60,6 +68,7 @@ ToolbarWithScene::ToolbarWithScene() {
 ToolbarWithScene::~ToolbarWithScene() {
     for (Subject* subject : m_subjects)
         if (subject) subject->DelObserver(this);
+    for (engine::Object* object : m_held) object->release();
     if (m_arenaTipHolder) m_arenaTipHolder->release();
 }
 

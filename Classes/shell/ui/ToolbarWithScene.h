@@ -96,7 +96,8 @@ private:
     bool m_showEnergyTime = false;
     std::string m_countDownString;
     std::string m_energyString;
-    std::vector<Subject*> m_subjects;  // those joined, left in the destructor
+    std::vector<Subject*> m_subjects;     // those joined, left in the destructor
+    std::vector<engine::Object*> m_held;  // the singleton's among them, retained
 };
 
 }  // namespace kelvo

@@ -83,7 +83,7 @@ protected:
     }
     // The rules here look only at the scene's number: the fight scene's own
     // layer would deal a board and start a fight.
-    navtest::StandIns<38> m_fightStandIn;
+    navtest::StandIns<17, 38> m_fightStandIn;
 };
 
 TEST_F(FightFlow, ModesAndTheirQueries) {

@@ -205,6 +205,17 @@ TEST_F(ToolbarTest, Presses) {
     EXPECT_TRUE(game()->getIsWorldReceiveSupportBag() == false);
 }
 
+TEST_F(ToolbarTest, ASingletonPurgedBeforeItsScreenLeavesTheToolbarSafe) {
+    if (!m_context) return;
+    ToolbarWithScene* bar = onStage();
+    bar->retain();
+    bar->removeFromParent();
+    // The support bag and friend list it observes go with the singleton
+    // unless the toolbar holds them (AddressSanitizer: use after free).
+    kelvo::GameSingleton::purgeGameSingleton();
+    bar->release();
+}
+
 TEST_F(ToolbarTest, TheArenaAsksForATeamFirst) {
     if (!m_context) return;
     navtest::StandIns<46> arenaScreen;
