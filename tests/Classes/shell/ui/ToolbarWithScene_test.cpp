@@ -240,7 +240,10 @@ TEST_F(ToolbarTest, TheArenaAsksForATeamFirst) {
             card->slot_id = slot;
             storage.setHeroInStorage(std::to_string(id).c_str(), card);
         }
-        ToolbarWithScene* bar = onStage();
+        // On the running scene: the arena's entry replaces the test's own.
+        ToolbarWithScene* bar = ToolbarWithScene::create();
+        ASSERT_NE(nullptr, bar);
+        director()->getRunningScene()->addChild(bar);
         bar->selectHandle(static_cast<engine::MenuItem*>(bar->GetMenu()->getChildren()->objectAtIndex(5)));
         const std::vector<std::string> boxes = boxtest::boxes();
         if (row.box[0]) {
