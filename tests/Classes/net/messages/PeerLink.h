@@ -55,8 +55,8 @@ inline bool pumpUntil(const std::function<bool()>& done, const std::function<voi
 // The connector learns of its back ends a moment after the peer is up: until
 // then it answers their routes with an error. The route is asked with the
 // body until the answer holds the key; use a route no object of the game
-// holds yet (the asker takes the route and gives it back to whoever
-// registers it next).
+// holds yet (the route is the asker's, then nobody's until an object
+// registers it).
 inline void untilHandled(testsupport::PomeloPeer& peer, const char* route, const char* body, const char* key,
                          const std::function<void()>& step = {}) {
     auto* asker = new Asker(route);
@@ -67,6 +67,11 @@ inline void untilHandled(testsupport::PomeloPeer& peer, const char* route, const
         ASSERT_TRUE(pumpUntil([&] { return !asker->last.isNull(); }, step)) << route << peer.log();
         answered = asker->last.isMember(key);
     }
+    // The manager keeps a registered delegate until another takes its route:
+    // a sink that lives as long as the process takes it from the asker, so
+    // a later connect or disconnect event reaches nothing freed.
+    static qk::qkNetRequestDelegate unheard;
+    qk::qkNetManager::shareNetManager()->addDelegate(route, &unheard);
     asker->release();
     ASSERT_TRUE(answered) << route << " never reached its handler" << peer.log();
 }
