@@ -78,7 +78,7 @@ const std::vector<unsigned char>& heroCacheBytes() {
     static const std::vector<unsigned char> bytes = [] {
         benchFolders();
         Json::Value answer = heroAnswer(2000);
-        kelvo::HeroLib& lib = freshHeroLib();
+        freshHeroLib();  // the cache is written from an empty library
         kelvo::HeroLibData data;
         kelvo::NetGetHeroInfo(&data).netReceiveHandle(answer);
         engine::AutoreleasePool::current().drain();
