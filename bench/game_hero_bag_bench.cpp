@@ -15,6 +15,7 @@
 #include <json/value.h>
 
 #include "GLBench.h"
+#include "ScreenBench.h"
 #include "base/qkAvlTree.h"
 #include "QuietTraces.h"
 #include "engine/base/AutoreleasePool.h"
@@ -38,18 +39,6 @@ namespace {
 constexpr int kWidth = 160;
 constexpr int kHeight = 240;
 constexpr int kCards = 300;
-
-void writePicture(const std::string& path, int width, int height, uint8_t r, uint8_t g, uint8_t b) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::vector<uint8_t> rgba;
-    for (int i = 0; i < width * height; ++i) rgba.insert(rgba.end(), {r, g, b, 255});
-    engine::Image::writePNG(path, rgba.data(), width, height, true);
-}
-
-engine::ManualClock& benchClock() {
-    static engine::ManualClock* clock = new engine::ManualClock();
-    return *clock;
-}
 
 // 300 cards of three elements, capacity 300.
 void fillBag() {
@@ -79,28 +68,15 @@ void fillBag() {
 bool prepare() {
     static bool ready = [] {
         if (!glbench::context()) return false;
-        std::string templ = (std::filesystem::temp_directory_path() / "kelvo-bag-bench-XXXXXX").string();
-        char* made = mkdtemp(templ.data());
-        const std::string dir = std::string(made ? made : templ.c_str()) + "/";
-        std::filesystem::create_directories(dir + "writable");
-        std::filesystem::create_directories(dir + "ini");
-        std::ofstream(dir + "ini/ui_element.ini", std::ios::binary)
-            << "[BagTableView]\nNodeType=0\nx=65\ny=50\nw=510\nh=864\nsub=5\ndir=1\norder=0\n";
-        std::ofstream(dir + "ini/strRes.ini", std::ios::binary) << "texts\n";
-        writePicture(dir + "bagbg.png", 640, 960, 0, 0, 60);
-        writePicture(dir + "heroBack.png", 100, 100, 0x60, 0x60, 0x60);
-        writePicture(dir + "charabg_1.png", 100, 100, 0x20, 0x60, 0xE0);
-        writePicture(dir + "charabg_2.png", 100, 100, 0xE0, 0x60, 0x20);
-        writePicture(dir + "charabg_3.png", 100, 100, 0x20, 0xE0, 0x60);
-        writePicture(dir + "pic/h.png", 40, 40, 0xE0, 0xC0, 0x40);
-        writePicture(dir + "hero_Lv_Bg.png", 60, 20, 0x10, 0x10, 0x60);
-        engine::FileUtils& files = engine::FileUtils::shared();
-        files.setResourceRoot(dir);
-        files.setWritablePath(dir + "writable/");
-        files.setSearchPaths({dir + "writable/", ""});
-        CIniMgr::GetInstance()->Reload("ini/ui_element.ini");
-        engine::FontRenderer::setGlyphSource(&engine::FontRenderer::renderBoxFont);
-        engine::setClock(&benchClock());
+        const std::string dir = screenbench::makePackage(
+            "bag-bench", "[BagTableView]\nNodeType=0\nx=65\ny=50\nw=510\nh=864\nsub=5\ndir=1\norder=0\n", "texts\n");
+        screenbench::writePicture(dir + "bagbg.png", 640, 960, 0, 0, 60);
+        screenbench::writePicture(dir + "heroBack.png", 100, 100, 0x60, 0x60, 0x60);
+        screenbench::writePicture(dir + "charabg_1.png", 100, 100, 0x20, 0x60, 0xE0);
+        screenbench::writePicture(dir + "charabg_2.png", 100, 100, 0xE0, 0x60, 0x20);
+        screenbench::writePicture(dir + "charabg_3.png", 100, 100, 0x20, 0xE0, 0x60);
+        screenbench::writePicture(dir + "pic/h.png", 40, 40, 0xE0, 0xC0, 0x40);
+        screenbench::writePicture(dir + "hero_Lv_Bg.png", 60, 20, 0x10, 0x10, 0x60);
         engine::ScriptHost& host = engine::ScriptHost::shared();
         if (!host.start() || !host.resetGlobal() ||
             !host.runScriptText("function cal_hero_formula(id, l) { return id + l; }\n"
@@ -108,25 +84,16 @@ bool prepare() {
                                 "formulas.js"))
             return false;
         std::atexit([] { engine::ScriptHost::shared().shutdown(); });
-        static const std::string* s_made = new std::string(dir);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(*s_made, ignored);
-        });
         return true;
     }();
     if (!ready) return false;
-    engine::Director* director = engine::Director::getInstance();
-    director->getOpenGLView()->setFrameSize(kWidth, kHeight);
-    director->getOpenGLView()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ShowAll);
-    director->resetWinSize();
-    director->setProjection(engine::Projection::TwoD);
+    screenbench::designWindow(kWidth, kHeight);
     fillBag();
     return true;
 }
 
 void frame(engine::Director* director) {
-    benchClock().advanceSeconds(1.0 / 60);
+    screenbench::clock().advanceSeconds(1.0 / 60);
     director->step(1.0f / 60);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GLBench.h"
+#include "ScreenBench.h"
 #include "QuietTraces.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
@@ -27,103 +28,62 @@
 #include "shell/ui/ConfirmLayer.h"
 #include "shell/ui/MsgBox.h"
 #include "shell/ui/QMyScene.h"
+#include "shell/GameSingleton.h"
 #include "shell/ui/UIMgr.h"
 #include "stubs/StubJournal.h"
 
 namespace {
 
-void writePicture(const std::string& path, int size, uint8_t r, uint8_t g, uint8_t b) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::vector<uint8_t> rgba;
-    for (int i = 0; i < size * size; ++i) rgba.insert(rgba.end(), {r, g, b, 255});
-    engine::Image::writePNG(path, rgba.data(), size, size, true);
-}
-
-engine::ManualClock& benchClock() {
-    static engine::ManualClock* clock = new engine::ManualClock();
-    return *clock;
-}
-
-kelvo::HeroLib* heroes() {
-    static kelvo::HeroLib* lib = [] {
-        auto* made = new kelvo::HeroLib();
-        for (int id = 201; id <= 205; ++id) {
-            auto* hero = kelvo::HeroDB::create();
-            hero->id = id;
-            hero->element_type = 1 + id % 3;
-            hero->pic_res = "face.png";
-            hero->debris_need = 10;
-            made->AddHeroInfo(id, hero);
-        }
-        return made;
-    }();
-    return lib;
-}
-
-kelvo::CardMaterial* materials() {
-    static kelvo::CardMaterial* store = [] {
-        auto* made = new kelvo::CardMaterial();
-        for (int id : {101, 102, 103, 201, 202, 203}) {
-            kelvo::MaterialConfig row;
-            row.id = id;
-            row.type = id > 200 ? 5 : 1;
-            row.material_pic = "mat.png";
-            made->addMaterialTable(std::to_string(id).c_str(), &row);
-        }
-        return made;
-    }();
-    return store;
+// The singleton's hero and material tables, filled once: hero cards and
+// fragments get their faces.
+void fillTables() {
+    kelvo::GameSingleton* game = kelvo::GameSingleton::shareGameSingleton();
+    for (int id = 201; id <= 205; ++id) {
+        auto* hero = kelvo::HeroDB::create();
+        hero->id = id;
+        hero->element_type = 1 + id % 3;
+        hero->pic_res = "face.png";
+        hero->debris_need = 10;
+        game->getHeroLib()->AddHeroInfo(id, hero);
+    }
+    for (int id : {101, 102, 103, 201, 202, 203}) {
+        kelvo::MaterialConfig row;
+        row.id = id;
+        row.type = id > 200 ? 5 : 1;
+        row.material_pic = "mat.png";
+        game->getCardMaterial()->addMaterialTable(std::to_string(id).c_str(), &row);
+    }
 }
 
 // The package, tables and design window; false without a context.
 bool prepare() {
     static bool ready = [] {
         if (!glbench::context()) return false;
-        std::string templ = (std::filesystem::temp_directory_path() / "kelvo-rewards-bench-XXXXXX").string();
-        char* made = mkdtemp(templ.data());
-        const std::string dir = std::string(made ? made : templ.c_str()) + "/";
-        std::filesystem::create_directories(dir + "ini");
-        std::ofstream(dir + "ini/ui_element.ini", std::ios::binary)
-            << "[Reward_Resource]\nNodeType=1\nValue=cell.png\nx=320\ny=480\nAnchorType=5\n"
-               "[ResourceImg]\nNodeType=1\n[ResourceNum]\nNodeType=2\n[FragmentNum_Enough]\nNodeType=2\n"
-               "[HeroFace_Bottom]\nNodeType=1\n[MailItemEnergy]\nNodeType=1\n"
-               "[ConfirmBg]\nNodeType=1\nValue=cell.png\nx=320\ny=480\nAnchorType=5\n";
-        std::ofstream(dir + "ini/strRes.ini", std::ios::binary)
-            << "texts\nSTR_RES_COUNT_FORMAT_GOLD=%d\nSTR_RES_COUNT_FORMAT_GOLD_EX=%dw\n"
-               "STR_RES_COUNT_FORMAT_MATERIAL=x%d\nSTR_RES_COUNT_FORMAT_MATERIAL_EX=x%dw\n"
-               "STR_RES_COUNT_FORMAT_CARD=x%d\n";
+        const std::string dir = screenbench::makePackage(
+            "rewards-bench",
+            "[Reward_Resource]\nNodeType=1\nValue=cell.png\nx=320\ny=480\nAnchorType=5\n"
+            "[ResourceImg]\nNodeType=1\n[ResourceNum]\nNodeType=2\n[FragmentNum_Enough]\nNodeType=2\n"
+            "[HeroFace_Bottom]\nNodeType=1\n[MailItemEnergy]\nNodeType=1\n"
+            "[ConfirmBg]\nNodeType=1\nValue=cell.png\nx=320\ny=480\nAnchorType=5\n",
+            "texts\nSTR_RES_COUNT_FORMAT_GOLD=%d\nSTR_RES_COUNT_FORMAT_GOLD_EX=%dw\n"
+            "STR_RES_COUNT_FORMAT_MATERIAL=x%d\nSTR_RES_COUNT_FORMAT_MATERIAL_EX=x%dw\n"
+            "STR_RES_COUNT_FORMAT_CARD=x%d\n");
         const char* pictures[] = {"cell.png",     "gold.png",       "lumosoul.png", "mat.png",    "face.png",
                                   "heroBack.png", "heroBack_2.png", "piece1.png",   "piece2.png", "piece3.png"};
         int shade = 40;
         for (const char* picture : pictures)
-            writePicture(dir + picture, 32, static_cast<uint8_t>(shade += 20), 80, 160);
+            screenbench::writePicture(dir + picture, 32, 32, static_cast<uint8_t>(shade += 20), 80, 160);
         for (int element = 1; element <= 3; ++element)
             for (const char* format : {"charabg_%d.png", "charabg_icon%d.png", "charabgadd_%d.png"}) {
                 char name[32];
                 std::snprintf(name, sizeof name, format, element);
-                writePicture(dir + name, 32, 200, static_cast<uint8_t>(element * 60), 40);
+                screenbench::writePicture(dir + name, 32, 32, 200, static_cast<uint8_t>(element * 60), 40);
             }
-        engine::FileUtils& files = engine::FileUtils::shared();
-        files.setResourceRoot(dir);
-        files.setSearchPaths({""});
-        CIniMgr::GetInstance()->Reload("ini/ui_element.ini");
-        engine::FontRenderer::setGlyphSource(&engine::FontRenderer::renderBoxFont);
-        engine::setClock(&benchClock());
-        static const std::string* s_made = new std::string(dir);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(*s_made, ignored);
-        });
+        fillTables();
         return true;
     }();
     if (!ready) return false;
-    stubs::setAnswer("GameSingleton::getHeroLib", static_cast<void*>(heroes()));
-    stubs::setAnswer("GameSingleton::getCardMaterial", static_cast<void*>(materials()));
-    engine::Director* director = engine::Director::getInstance();
-    director->getOpenGLView()->setFrameSize(160, 240);
-    director->getOpenGLView()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ShowAll);
-    director->resetWinSize();
-    director->setProjection(engine::Projection::TwoD);
+    screenbench::designWindow(160, 240);
     return true;
 }
 
@@ -188,7 +148,7 @@ void BM_AnimatedRewardBox(benchmark::State& state) {
     for (auto _ : state) {
         kelvo::ConfirmLayer* box = kelvo::PopRewardMsgBox("", true, 21, "1:0:500;4:101:3;5:202:1", "", nullptr);
         for (int i = 0; box && i < frames; ++i) {
-            benchClock().advanceSeconds(1.0 / 60);
+            screenbench::clock().advanceSeconds(1.0 / 60);
             director->step(1.0f / 60);
             ++drawnFrames;
         }

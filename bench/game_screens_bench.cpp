@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "GLBench.h"
+#include "ScreenBench.h"
 #include "QuietTraces.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
@@ -59,61 +60,27 @@ std::string layoutText() {
     return text;
 }
 
-void writePicture(const std::string& path, int width, int height, uint8_t r, uint8_t g, uint8_t b) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::vector<uint8_t> rgba;
-    for (int i = 0; i < width * height; ++i) rgba.insert(rgba.end(), {r, g, b, 255});
-    engine::Image::writePNG(path, rgba.data(), width, height, true);
-}
-
-engine::ManualClock& benchClock() {
-    static engine::ManualClock* clock = new engine::ManualClock();
-    return *clock;
-}
-
 // The package in a temporary folder, the box font, the stepped clock and the
 // design window on the shared context; false without a context.
 bool prepare() {
     static bool ready = [] {
         if (!glbench::context()) return false;
-        std::string templ = (std::filesystem::temp_directory_path() / "kelvo-screens-bench-XXXXXX").string();
-        char* made = mkdtemp(templ.data());
-        const std::string dir = std::string(made ? made : templ.c_str()) + "/";
-        std::filesystem::create_directories(dir + "ini");
-        std::filesystem::create_directories(dir + "writable");
-        std::ofstream(dir + "ini/ui_element.ini", std::ios::binary) << layoutText();
-        std::ofstream(dir + "ini/strRes.ini", std::ios::binary) << "texts\n";
-        writePicture(dir + "pic/spin.png", 64, 64, 200, 200, 200);
-        writePicture(dir + "pic/num.png", 110, 20, 255, 255, 255);
-        writePicture(dir + "pic/flag.png", 40, 40, 0x20, 0xC0, 0x40);
-        writePicture(dir + "pic/bar.png", 400, 40, 0, 0, 200);
-        writePicture(dir + "starBg.png", 640, 960, 0, 0, 80);
-        writePicture(dir + "bagbg.png", 640, 960, 0, 0, 60);
-        engine::FileUtils& files = engine::FileUtils::shared();
-        files.setResourceRoot(dir);
-        files.setWritablePath(dir + "writable/");
-        files.setSearchPaths({dir + "writable/", ""});
-        CIniMgr::GetInstance()->Reload("ini/ui_element.ini");
-        engine::FontRenderer::setGlyphSource(&engine::FontRenderer::renderBoxFont);
-        engine::setClock(&benchClock());
-        static const std::string* s_made = new std::string(dir);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(*s_made, ignored);
-        });
+        const std::string dir = screenbench::makePackage("screens-bench", layoutText(), "texts\n");
+        screenbench::writePicture(dir + "pic/spin.png", 64, 64, 200, 200, 200);
+        screenbench::writePicture(dir + "pic/num.png", 110, 20, 255, 255, 255);
+        screenbench::writePicture(dir + "pic/flag.png", 40, 40, 0x20, 0xC0, 0x40);
+        screenbench::writePicture(dir + "pic/bar.png", 400, 40, 0, 0, 200);
+        screenbench::writePicture(dir + "starBg.png", 640, 960, 0, 0, 80);
+        screenbench::writePicture(dir + "bagbg.png", 640, 960, 0, 0, 60);
         return true;
     }();
     if (!ready) return false;
-    engine::Director* director = engine::Director::getInstance();
-    director->getOpenGLView()->setFrameSize(kWidth, kHeight);
-    director->getOpenGLView()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ShowAll);
-    director->resetWinSize();
-    director->setProjection(engine::Projection::TwoD);
+    screenbench::designWindow(kWidth, kHeight);
     return true;
 }
 
 void frame(engine::Director* director) {
-    benchClock().advanceSeconds(1.0 / 60);
+    screenbench::clock().advanceSeconds(1.0 / 60);
     director->step(1.0f / 60);
 }
 

@@ -15,6 +15,7 @@
 #include <stdlib.h>
 
 #include "GLBench.h"
+#include "ScreenBench.h"
 #include "QuietTraces.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
@@ -35,13 +36,6 @@ namespace {
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 240;
-
-void writePicture(const std::string& path, int width, int height, uint8_t r, uint8_t g, uint8_t b) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::vector<uint8_t> rgba;
-    for (int i = 0; i < width * height; ++i) rgba.insert(rgba.end(), {r, g, b, 255});
-    engine::Image::writePNG(path, rgba.data(), width, height, true);
-}
 
 // Ten gates of point 101 (the first five passed, the sixth playable), and
 // twenty friends on each.
@@ -79,45 +73,26 @@ Json::Value friendPass(int gates, int friends) {
 bool prepare() {
     static bool ready = [] {
         if (!glbench::context()) return false;
-        std::string templ = (std::filesystem::temp_directory_path() / "kelvo-world-bench-XXXXXX").string();
-        char* made = mkdtemp(templ.data());
-        const std::string dir = std::string(made ? made : templ.c_str()) + "/";
-        std::filesystem::create_directories(dir + "ini");
-        std::filesystem::create_directories(dir + "writable");
-        std::ofstream(dir + "ini/ui_element.ini", std::ios::binary)
-            << "[SelectGate_SelectBg]\nNodeType=1\nValue=pic/holder.png\nx=0\ny=250\nAnchorType=1\n"
-               "[SelectGate_SelectBg1]\nNodeType=1\nValue=pic/card.png\nx=135\ny=90\nAnchorType=5\n"
-               "[SelectGate_SelectBg2]\nNodeType=1\nValue=pic/card.png\nx=135\ny=90\nAnchorType=5\n"
-               "[SelectGate_RankIconBg]\nNodeType=1\nValue=pic/row.png\nx=80\ny=80\n"
-               "[SelectGate_RoleName]\nNodeType=2\nx=60\ny=20\n"
-               "[SelectGate_PointsTxt]\nNodeType=2\nx=60\ny=5\n"
-               "[SelectGate_title]\nNodeType=1\nValue=pic/row.png\nx=320\ny=560\n"
-               "[SelectGate_PassName]\nNodeType=2\nx=100\ny=20\n";
-        std::ofstream(dir + "ini/strRes.ini", std::ios::binary) << "texts\nSTR_FRIEND_PASS_ASSESS=%d pts\n";
-        writePicture(dir + "bagbg.png", 640, 960, 0x20, 0x30, 0x90);
-        writePicture(dir + "gate_bg.png", 640, 300, 0x10, 0x80, 0x10);
-        writePicture(dir + "pic/holder.png", 4, 4, 0x20, 0x30, 0x90);
-        writePicture(dir + "pic/card.png", 100, 140, 0xE0, 0xC0, 0x20);
-        writePicture(dir + "pic/row.png", 140, 150, 0x60, 0x20, 0x20);
-        engine::FileUtils& files = engine::FileUtils::shared();
-        files.setResourceRoot(dir);
-        files.setWritablePath(dir + "writable/");
-        files.setSearchPaths({dir + "writable/", ""});
-        CIniMgr::GetInstance()->Reload("ini/ui_element.ini");
-        engine::FontRenderer::setGlyphSource(&engine::FontRenderer::renderBoxFont);
-        static const std::string* s_made = new std::string(dir);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(*s_made, ignored);
-        });
+        const std::string dir = screenbench::makePackage(
+            "world-bench",
+            "[SelectGate_SelectBg]\nNodeType=1\nValue=pic/holder.png\nx=0\ny=250\nAnchorType=1\n"
+            "[SelectGate_SelectBg1]\nNodeType=1\nValue=pic/card.png\nx=135\ny=90\nAnchorType=5\n"
+            "[SelectGate_SelectBg2]\nNodeType=1\nValue=pic/card.png\nx=135\ny=90\nAnchorType=5\n"
+            "[SelectGate_RankIconBg]\nNodeType=1\nValue=pic/row.png\nx=80\ny=80\n"
+            "[SelectGate_RoleName]\nNodeType=2\nx=60\ny=20\n"
+            "[SelectGate_PointsTxt]\nNodeType=2\nx=60\ny=5\n"
+            "[SelectGate_title]\nNodeType=1\nValue=pic/row.png\nx=320\ny=560\n"
+            "[SelectGate_PassName]\nNodeType=2\nx=100\ny=20\n",
+            "texts\nSTR_FRIEND_PASS_ASSESS=%d pts\n", false);
+        screenbench::writePicture(dir + "bagbg.png", 640, 960, 0x20, 0x30, 0x90);
+        screenbench::writePicture(dir + "gate_bg.png", 640, 300, 0x10, 0x80, 0x10);
+        screenbench::writePicture(dir + "pic/holder.png", 4, 4, 0x20, 0x30, 0x90);
+        screenbench::writePicture(dir + "pic/card.png", 100, 140, 0xE0, 0xC0, 0x20);
+        screenbench::writePicture(dir + "pic/row.png", 140, 150, 0x60, 0x20, 0x20);
         return true;
     }();
     if (!ready) return false;
-    engine::Director* director = engine::Director::getInstance();
-    director->getOpenGLView()->setFrameSize(kWidth, kHeight);
-    director->getOpenGLView()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ShowAll);
-    director->resetWinSize();
-    director->setProjection(engine::Projection::TwoD);
+    screenbench::designWindow(kWidth, kHeight);
     return true;
 }
 
