@@ -29,6 +29,8 @@ struct HostOptions {
     std::string resources;  // the package folder (res/)
     std::string pictures;   // the generated pictures
     std::string out;        // shots, index, engine log, writable folder
+    std::string content;    // the content server's folder; empty: <resources>/content/
+    std::string seed;       // copied into the fresh writable folder; empty: none
 };
 
 class HostSession {
@@ -69,7 +71,7 @@ private:
     HostOptions m_options;
     engine::ManualClock m_clock;
     std::unique_ptr<engine::GLContext> m_context;
-    std::unique_ptr<testsupport::NginxServer> m_server;  // serves res/content/
+    std::unique_ptr<testsupport::NginxServer> m_server;  // serves the content folder
     FILE* m_index = nullptr;
     long m_frames = 0;
     long m_pacedFrames = 0;

@@ -24,18 +24,14 @@ struct ShotCase {
     std::vector<Probe> probes;
 };
 
-// The base layer's configured sprites hang from its background picture, which
-// on this tall frame stands 88 layout units higher than the layout; the
-// probes of such sprites carry that offset ("+ kPage"). Buttons and edit
-// boxes (from x, y over w, h) stand at their layout positions.
-constexpr float kPage = 88;
-
+// Every node at its layout position: on this tall frame the base layer's
+// sprites (hung from its page picture) and its buttons share one layout.
 const ShotCase kCases[] = {
     {"s31",
      "s31",
      31,
      {{40, 450, "login_stars", true},
-      {80, 300 + kPage, "login_regpanel", true},
+      {80, 300, "login_regpanel", true},
       {240, 200, "login_okbtn", true},
       {60, 900, "login_backbtn", true},
       {180, 760, "login_serverbtn", true},
@@ -44,7 +40,7 @@ const ShotCase kCases[] = {
      "s32",
      32,
      {{40, 450, "login_stars", true},
-      {80, 300 + kPage, "login_regpanel", true},
+      {80, 300, "login_regpanel", true},
       {100, 200, "login_checkbox", true},
       {560, 200, "login_agreebtn", true},
       {600, 460, "login_edit", true},
@@ -53,30 +49,30 @@ const ShotCase kCases[] = {
      "s30",
      30,
      {{20, 300, "login_stars", true},
-      {60, 300 + kPage, "login_regbg", true},
+      {60, 300, "login_regbg", true},
       {600, 660, "login_edit", true},
       {240, 160, "login_okbtn", true},
       {60, 900, "login_backbtn", true},
-      {80, 300 + kPage, "login_regpanel", false}}},
+      {80, 300, "login_regpanel", false}}},
     {"s53",
      "s53",
      53,
-     {{60, 300 + kPage, "login_regbg", true},
+     {{60, 300, "login_regbg", true},
       {600, 620, "login_edit", true},
       {240, 160, "login_okbtn", true},
       {60, 900, "login_backbtn", true},
-      {110, 640 + kPage, "login_item", false}}},
+      {110, 640, "login_item", false}}},
     {"s51",
      "s51_waiting",
      51,
-     {{40, 450, "login_stars", true}, {320, 880 + kPage - 10, "role_sex", true}, {120, 300, "role_namebg", false}}},
+     {{40, 450, "login_stars", true}, {320, 880 - 10, "role_sex", true}, {120, 200, "role_namebg", false}}},
     {"s51",
      "s51_chosen",
      51,
-     {{130, 610 + kPage, "role_boy", true},
-      {120, 300, "role_namebg", true},
-      {190, 380 + kPage, "role_word", true},
-      {470, 380 + kPage, "role_word", false}}},
+     {{130, 610, "role_boy", true},
+      {120, 200, "role_namebg", true},
+      {190, 380, "role_word", true},
+      {470, 380, "role_word", false}}},
     {"s50",
      "s50",
      50,
