@@ -97,6 +97,23 @@ const ShotCase kCases[] = {
      {{120, 120, "login_okbtn", true}, {460, 120, "login_backbtn", true}, {120, 600, "notice_bg", false}}},
     // Text only: the page below still shows, with no notice over it.
     {"playtime", "playtime", 37, {{40, 480, "login_bg", true}, {120, 600, "notice_bg", false}}},
+    // Our patch announced: the box, the dialog its OK opens, then scene 37
+    // alone again once the pack is in.
+    {"update_box",
+     "update_box",
+     37,
+     {{120, 600, "update_box", true},
+      {220, 380, "update_okbtn", true},
+      {460, 380, "update_cancel", true},
+      {120, 600, "notice_bg", false}}},
+    {"update_box",
+     "update_dialog",
+     37,
+     {{120, 600, "notice_bg", true}, {500, 580, "update_cancel", true}, {120, 360, "update_box", false}}},
+    {"update_box",
+     "update_done",
+     37,
+     {{40, 480, "login_bg", true}, {120, 600, "notice_bg", false}, {120, 600, "update_box", false}}},
     {"s52", "s52", 52, {{320, 480, "login_bg", false}, {320, 480, "login_stars", false}, {320, 1000, "lace", false}}},
 };
 
@@ -124,8 +141,29 @@ TEST(HostLogin, EachScreensColoursAtTheirLayoutPositions) {
 
 TEST(HostLogin, TheMovieRunEndsInTheAccountCheck) {
     const std::string log = testsupport::readFile(std::string(KELVO_HOST_LOGIN_OUT) + "/s52/engine.log");
-    EXPECT_NE(std::string::npos, log.find("qkMoviePlayer::playMovie [")) << "the movie was asked for";
-    EXPECT_NE(std::string::npos, log.find("play_op_end")) << "its end was heard";
+    EXPECT_NE(std::string::npos, log.find("mv/open.mp4] [true]")) << "the package's movie was asked for";
+    EXPECT_NE(std::string::npos, log.find("play_op_end")) << "the desktop player's end was heard";
+}
+
+// The pack went in whole: its version and its text in the writable folder,
+// the version text before and after, and the patched agreement on show.
+TEST(HostLogin, TheUpdateRunInstallsOurPatch) {
+    const std::string run = std::string(KELVO_HOST_LOGIN_OUT) + "/update_box/";
+    const std::string pack = std::string(KELVO_SOURCE_DIR) + "/res/content/patch/pack/";
+    EXPECT_EQ("1", testsupport::readFile(run + "writable/patch.ver"));
+    const std::string agreement = testsupport::readFile(run + "writable/ini/UserAgreement.ini");
+    EXPECT_EQ(testsupport::readFile(pack + "ini/UserAgreement.ini"), agreement);
+    EXPECT_NE(testsupport::readFile(std::string(KELVO_SOURCE_DIR) + "/res/ini/UserAgreement.ini"), agreement);
+    const std::string log = testsupport::readFile(run + "engine.log");
+    const size_t before = log.find("VersionInfo: [1.0][");
+    const size_t after = log.find("VersionInfo: [1.1][");
+    ASSERT_NE(std::string::npos, before);
+    ASSERT_NE(std::string::npos, after);
+    EXPECT_LT(before, after);
+    EXPECT_EQ(std::string::npos, log.find("and_patch.zip", after)) << "no second download after the install";
+    const std::vector<hostshots::Shot> shots = hostshots::readIndex(run);
+    ASSERT_EQ(4u, shots.size());
+    EXPECT_EQ("agreement_patched", shots[3].name);
 }
 
 }  // namespace
