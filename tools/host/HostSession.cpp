@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "android/DesktopVideo.h"
+#include "channel/AgentManager.h"
 #include "device/qkMoviePlayer.h"
 #include "engine/base/Macros.h"
 #include "engine/gl/GLContext.h"
@@ -109,8 +110,10 @@ bool HostSession::start(std::string& error) {
 
     // Debian's nginx on 127.0.0.1, as the downloader tests run it.
     fs::create_directories(out + "nginx", code);
-    const std::string served =
-        m_options.content.empty() ? folderOf(m_options.resources) + "content/" : folderOf(m_options.content);
+    // nginx reads a relative root against its own prefix: the folder goes absolute.
+    const std::string served = folderOf(
+        fs::absolute(m_options.content.empty() ? folderOf(m_options.resources) + "content/" : m_options.content, code)
+            .string());
     m_server.reset(new testsupport::NginxServer(out + "nginx/", served));
     if (!m_server->running()) {
         error = "the content server (nginx) did not start; see " + out + "nginx/error.log";
@@ -118,6 +121,10 @@ bool HostSession::start(std::string& error) {
     }
     kelvo::UpdateMgr::setContentBaseUrl(m_server->url(""));
 
+    // The token the channel kit's login answers with, as a phone's kit would
+    // for its account (the peer knows one).
+    if (!m_options.channelToken.empty())
+        channelkit::KitHost::setLoginResult(channelkit::kLoginSuccess, m_options.channelToken.c_str());
     // No Java VM on this machine: the bridges' Java calls are quiet no-ops.
     JNI_OnLoad(nullptr, nullptr);
     // The activity's video player: movies play for their length on our clock.

@@ -31,6 +31,7 @@ struct HostOptions {
     std::string out;        // shots, index, engine log, writable folder
     std::string content;    // the content server's folder; empty: <resources>/content/
     std::string seed;       // copied into the fresh writable folder; empty: none
+    std::string channelToken;  // the channel kit's login token; empty: the kit's own
 };
 
 class HostSession {
