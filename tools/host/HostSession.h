@@ -26,11 +26,11 @@ namespace kelvohost {
 struct HostOptions {
     int width = 720;
     int height = 1280;
-    std::string resources;  // the package folder (res/)
-    std::string pictures;   // the generated pictures
-    std::string out;        // shots, index, engine log, writable folder
-    std::string content;    // the content server's folder; empty: <resources>/content/
-    std::string seed;       // copied into the fresh writable folder; empty: none
+    std::string resources;     // the package folder (res/)
+    std::string pictures;      // the generated pictures
+    std::string out;           // shots, index, engine log, writable folder
+    std::string content;       // the content server's folder; empty: <resources>/content/
+    std::string seed;          // copied into the fresh writable folder; empty: none
     std::string channelToken;  // the channel kit's login token; empty: the kit's own
 };
 

@@ -38,7 +38,7 @@ TEST_F(HostRun, TheIndexListsTheShotsInOrderWithTheirScenes) {
     // (name, scene): nothing recorded before the launch scene's hand-over,
     // scene 37 from the start of the fade to the login screen's entry.
     const std::pair<const char*, int> expected[] = {
-        {"launch", 0},       {"fade", 37},  {"update_box", 37}, {"download", 37},
+        {"launch", 0},        {"fade", 37},  {"update_box", 37}, {"download", 37},
         {"login_select", 37}, {"login", 31}, {"loading", 25},    {"world_map", 17},
     };
     ASSERT_EQ(std::size(expected), m_shots.size());
@@ -63,16 +63,11 @@ TEST_F(HostRun, TheUpdateAndTheRoadIntoTheGameShowTheirNodes) {
         const char* colour;
         bool shown;
     } probes[] = {
-        {"update_box", 120, 600, "update_box", true},
-        {"update_box", 220, 380, "update_okbtn", true},
-        {"download", 120, 600, "notice_bg", true},
-        {"download", 120, 360, "update_box", false},
-        {"login_select", 120, 600, "notice_bg", false},
-        {"login", 80, 300, "login_regpanel", true},
-        {"login", 240, 200, "login_okbtn", true},
-        {"login", 320, 60, "login_strnull", false},
-        {"world_map", 200, 905, "hud_back", true},
-        {"world_map", 112, 50, "tb_back", true},
+        {"update_box", 120, 600, "update_box", true},   {"update_box", 220, 380, "update_okbtn", true},
+        {"download", 120, 600, "notice_bg", true},      {"download", 120, 360, "update_box", false},
+        {"login_select", 120, 600, "notice_bg", false}, {"login", 80, 300, "login_regpanel", true},
+        {"login", 240, 200, "login_okbtn", true},       {"login", 320, 60, "login_strnull", false},
+        {"world_map", 200, 905, "hud_back", true},      {"world_map", 112, 50, "tb_back", true},
         {"world_map", 40, 480, "login_bg", false},
     };
     for (const auto& p : probes) {
