@@ -10,9 +10,9 @@ set -eu
 host=$1
 out=$2
 shift 2
+node=$(command -v node) || { echo "peer_run: node is not installed" >&2; exit 3; }
 root=$(cd "$(dirname "$0")/../.." && pwd)
 peers=$root/tools/peers
-node=$(command -v node) || { echo "peer_run: node is not installed" >&2; exit 3; }
 sh "$peers/install.sh"
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
