@@ -15,6 +15,7 @@
 //   scene N                       scene N entered by number, pushed (0 to 1000;
 //                                 the screens no control opens)
 //   movie start | movie end       the activity reports the movie's start / end
+//                                 (end: the player skips the movie playing)
 //   layer notice | playtime | agreement
 //                                 the anti-addiction notice (state 0), the
 //                                 playtime display or the agreement dialog over

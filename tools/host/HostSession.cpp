@@ -9,6 +9,8 @@
 #include <set>
 #include <thread>
 
+#include "android/DesktopVideo.h"
+#include "channel/AgentManager.h"
 #include "device/qkMoviePlayer.h"
 #include "engine/base/Macros.h"
 #include "engine/gl/GLContext.h"
@@ -47,6 +49,7 @@ std::string folderOf(std::string path) {
 HostSession::HostSession(const HostOptions& options) : m_options(options), m_clock(wallSeconds()) {}
 
 HostSession::~HostSession() {
+    engine::DesktopVideo::uninstall();
     if (m_index) std::fclose(m_index);
     engine::setLogHook(nullptr);
     engine::setClock(nullptr);
@@ -71,6 +74,14 @@ bool HostSession::start(std::string& error) {
     // Every run starts as a fresh install: no writable files of an earlier run.
     fs::remove_all(out + "writable", code);
     fs::create_directories(out + "writable", code);
+    // Files an earlier install left (a server list of the caller's).
+    if (!m_options.seed.empty()) {
+        fs::copy(m_options.seed, out + "writable", fs::copy_options::recursive, code);
+        if (code) {
+            error = "cannot copy " + m_options.seed + " into " + out + "writable: " + code.message();
+            return false;
+        }
+    }
     for (const fs::directory_entry& entry : fs::directory_iterator(out, code))
         if (entry.path().extension() == ".png") fs::remove(entry.path(), code);
     m_index = std::fopen((out + "index.txt").c_str(), "w");
@@ -99,15 +110,25 @@ bool HostSession::start(std::string& error) {
 
     // Debian's nginx on 127.0.0.1, as the downloader tests run it.
     fs::create_directories(out + "nginx", code);
-    m_server.reset(new testsupport::NginxServer(out + "nginx/", folderOf(m_options.resources) + "content/"));
+    // nginx reads a relative root against its own prefix: the folder goes absolute.
+    const std::string served = folderOf(
+        fs::absolute(m_options.content.empty() ? folderOf(m_options.resources) + "content/" : m_options.content, code)
+            .string());
+    m_server.reset(new testsupport::NginxServer(out + "nginx/", served));
     if (!m_server->running()) {
         error = "the content server (nginx) did not start; see " + out + "nginx/error.log";
         return false;
     }
     kelvo::UpdateMgr::setContentBaseUrl(m_server->url(""));
 
+    // The token the channel kit's login answers with, as a phone's kit would
+    // for its account (the peer knows one).
+    if (!m_options.channelToken.empty())
+        channelkit::KitHost::setLoginResult(channelkit::kLoginSuccess, m_options.channelToken.c_str());
     // No Java VM on this machine: the bridges' Java calls are quiet no-ops.
     JNI_OnLoad(nullptr, nullptr);
+    // The activity's video player: movies play for their length on our clock.
+    engine::DesktopVideo::install();
     kelvo::RendererInit(m_options.width, m_options.height);
     return true;
 }
@@ -220,13 +241,14 @@ bool HostSession::run(const Command& command, std::string& error) {
         kelvo::UIMgr::GetInstance()->ReplaceScene(command.scene, 0, 0, true);
         frame();
         return true;
-    // Without a Java side the host reports the movie as the activity would.
+    // The activity's reports: a movie of the desktop player is skipped; with
+    // none playing, the start and end are reported as they are.
     case Op::MovieStart:
-        qk::qkMoviePlayer::shareMoviePlayer()->notifyStarts();
+        if (!engine::DesktopVideo::installed()->isPlaying()) qk::qkMoviePlayer::shareMoviePlayer()->notifyStarts();
         frame();
         return true;
     case Op::MovieEnd:
-        qk::qkMoviePlayer::shareMoviePlayer()->notifyFinished();
+        if (!engine::DesktopVideo::installed()->finish()) qk::qkMoviePlayer::shareMoviePlayer()->notifyFinished();
         frame();
         return true;
     case Op::OpenLayer:

@@ -26,9 +26,12 @@ namespace kelvohost {
 struct HostOptions {
     int width = 720;
     int height = 1280;
-    std::string resources;  // the package folder (res/)
-    std::string pictures;   // the generated pictures
-    std::string out;        // shots, index, engine log, writable folder
+    std::string resources;     // the package folder (res/)
+    std::string pictures;      // the generated pictures
+    std::string out;           // shots, index, engine log, writable folder
+    std::string content;       // the content server's folder; empty: <resources>/content/
+    std::string seed;          // copied into the fresh writable folder; empty: none
+    std::string channelToken;  // the channel kit's login token; empty: the kit's own
 };
 
 class HostSession {
@@ -69,7 +72,7 @@ private:
     HostOptions m_options;
     engine::ManualClock m_clock;
     std::unique_ptr<engine::GLContext> m_context;
-    std::unique_ptr<testsupport::NginxServer> m_server;  // serves res/content/
+    std::unique_ptr<testsupport::NginxServer> m_server;  // serves the content folder
     FILE* m_index = nullptr;
     long m_frames = 0;
     long m_pacedFrames = 0;

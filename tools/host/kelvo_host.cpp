@@ -1,5 +1,9 @@
 // kelvo_host: the library on this machine as on a phone, driven by a script.
-//   kelvo_host [--size WxH] [--out FOLDER] [--res FOLDER] [--pictures FOLDER] [SCRIPT]
+//   kelvo_host [--size WxH] [--out FOLDER] [--res FOLDER] [--pictures FOLDER]
+//              [--content FOLDER] [--seed FOLDER] [--channel-token TEXT] [SCRIPT]
+// --content: the folder the content server serves (default <res>/content/);
+// --seed: files copied into the fresh writable folder, as an earlier install
+// left them; --channel-token: what the channel kit's login answers with.
 // Shots land in FOLDER as numbered PNGs with index.txt ("file name frame
 // seconds scene" a line) and engine.log. Exits 1 when a command times out or
 // fails, 2 on a bad command line or script.
@@ -63,6 +67,12 @@ int main(int argc, char** argv) {
             options.resources = argv[++i];
         } else if (std::strcmp(arg, "--pictures") == 0 && hasValue) {
             options.pictures = argv[++i];
+        } else if (std::strcmp(arg, "--content") == 0 && hasValue) {
+            options.content = argv[++i];
+        } else if (std::strcmp(arg, "--seed") == 0 && hasValue) {
+            options.seed = argv[++i];
+        } else if (std::strcmp(arg, "--channel-token") == 0 && hasValue) {
+            options.channelToken = argv[++i];
         } else if (arg[0] == '-') {
             return usage((std::string("unknown option ") + arg).c_str());
         } else {

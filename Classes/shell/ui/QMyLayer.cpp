@@ -80,7 +80,10 @@ bool QMyLayer::init() {
         m_pFrontSprite = qk::qkShaderSprite::create();
         attach(m_pFrontSprite, "spriteFront create err!!");
     }
-    setContentSize(m_rcLayout.size);
+    // The engine layer's init sized us to the window through setContentSize,
+    // which overwrote the layout rectangle: back to the layout's size, or a
+    // page picture leaves the background's nodes off the buttons on tall windows.
+    setContentSize(UIMgr::GetInstance()->GetSizeConfig());
     m_pContainer = m_pBgSprite;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <jni.h>
 
+#include "android/DesktopVideo.h"
 #include "android/JniBridge.h"
 #include "engine/services/FileUtils.h"
 #include "engine/base/Macros.h"
@@ -12,6 +13,15 @@ namespace {
 constexpr const char* kActivity = "org/qkCore/lib/qkActivity";
 qkMoviePlayer* s_shareMoviePlayer = nullptr;
 }  // namespace
+
+// Without a Java side the installed desktop player stands in for it.
+static engine::DesktopVideo* desktopVideo() {
+    engine::DesktopVideo* video = engine::DesktopVideo::installed();
+    if (video)
+        video->setReports([] { qkMoviePlayer::shareMoviePlayer()->notifyStarts(); },
+                          [] { qkMoviePlayer::shareMoviePlayer()->notifyFinished(); });
+    return video;
+}
 
 qkMoviePlayer* qkMoviePlayer::shareMoviePlayer() {
     if (!s_shareMoviePlayer) s_shareMoviePlayer = new qkMoviePlayer();
@@ -26,9 +36,13 @@ void qkMoviePlayer::purgeShareMoviePlayer() {
 void qkMoviePlayer::playMovie(const char* path) {
     auto& fu = engine::FileUtils::shared();
     const std::string full = fu.fullPathForFilename(path ? path : "");
-    ENGINE_LOG("qkMoviePlayer::playMovie [%s] [%s]", full.c_str(), fu.isFileExist(full) ? "true" : "false");
+    const bool exists = fu.isFileExist(full);
+    ENGINE_LOG("qkMoviePlayer::playMovie [%s] [%s]", full.c_str(), exists ? "true" : "false");
     engine::JniMethodInfo info;
-    if (!engine::JniBridge::getStaticMethodInfo(info, kActivity, "playVideo", "(Ljava/lang/String;)V")) return;
+    if (!engine::JniBridge::getStaticMethodInfo(info, kActivity, "playVideo", "(Ljava/lang/String;)V")) {
+        if (engine::DesktopVideo* video = desktopVideo()) video->play(full, exists);
+        return;
+    }
     jstring text = engine::JniBridge::newStringUtf8(info.env, full.c_str());
     info.env->CallStaticVoidMethod(info.classID, info.methodID, text);
     engine::JniBridge::clearException(info.env);
@@ -36,18 +50,29 @@ void qkMoviePlayer::playMovie(const char* path) {
     engine::JniBridge::release(info);
 }
 
-void qkMoviePlayer::cancelPlaying() { engine::JniBridge::callStaticVoidMethod(kActivity, "stopVideo", "()V"); }
+void qkMoviePlayer::cancelPlaying() {
+    if (engine::JniBridge::callStaticVoidMethod(kActivity, "stopVideo", "()V")) return;
+    if (engine::DesktopVideo* video = desktopVideo()) video->stop();
+}
 
 void qkMoviePlayer::setNoSkip(bool flag) {
-    engine::JniBridge::callStaticVoidMethod(kActivity, "setVideoNoSkip", "(Z)V", static_cast<jboolean>(flag));
+    if (engine::JniBridge::callStaticVoidMethod(kActivity, "setVideoNoSkip", "(Z)V", static_cast<jboolean>(flag)))
+        return;
+    if (engine::DesktopVideo* video = desktopVideo()) video->setNoSkip(flag);
 }
 
 void qkMoviePlayer::updateOrientationWithOrientation(int orientation) {
-    engine::JniBridge::callStaticVoidMethod(kActivity, "setVideoRequestedOrientation", "(I)V",
-                                            static_cast<jint>(orientation));
+    if (engine::JniBridge::callStaticVoidMethod(kActivity, "setVideoRequestedOrientation", "(I)V",
+                                                static_cast<jint>(orientation)))
+        return;
+    if (engine::DesktopVideo* video = desktopVideo()) video->setOrientation(orientation);
 }
 
 bool qkMoviePlayer::isPlaying() {
+    if (!engine::JniBridge::getJavaVM()) {
+        engine::DesktopVideo* video = desktopVideo();
+        return video && video->isPlaying();
+    }
     return engine::JniBridge::callStaticBooleanMethod(false, kActivity, "isVideoPlaying", "()Z");
 }
 

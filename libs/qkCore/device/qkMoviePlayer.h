@@ -6,7 +6,8 @@
 // Java calls on "org/qkCore/lib/qkActivity" ("playVideo"
 // (Ljava/lang/String;)V, "stopVideo" ()V, "setVideoNoSkip" (Z)V,
 // "setVideoRequestedOrientation" (I)V, "isVideoPlaying" ()Z) are skipped
-// silently when missing.
+// silently when missing; without a Java VM they go to the desktop player
+// when a host installed one (android/DesktopVideo.h).
 #pragma once
 
 namespace qk {

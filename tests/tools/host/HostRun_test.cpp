@@ -2,11 +2,14 @@
 // first, into KELVO_HOST_RUN_OUT): probes of the package's own solid colours.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HostShots.h"
 #include "support/GLTestSupport.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -31,22 +34,62 @@ protected:
 
 }  // namespace
 
-TEST_F(HostRun, TheIndexListsTheShotsInOrder) {
-    ASSERT_EQ(3u, m_shots.size());
-    const char* names[] = {"launch", "fade", "login_select"};
+TEST_F(HostRun, TheIndexListsTheShotsInOrderWithTheirScenes) {
+    // (name, scene): nothing recorded before the launch scene's hand-over,
+    // scene 37 from the start of the fade to the login screen's entry.
+    const std::pair<const char*, int> expected[] = {
+        {"launch", 0},        {"fade", 37},  {"update_box", 37}, {"download", 37},
+        {"login_select", 37}, {"login", 31}, {"loading", 25},    {"world_map", 17},
+    };
+    ASSERT_EQ(std::size(expected), m_shots.size());
     for (size_t i = 0; i < m_shots.size(); ++i) {
-        EXPECT_EQ(names[i], m_shots[i].name);
+        EXPECT_EQ(expected[i].first, m_shots[i].name);
+        EXPECT_EQ(expected[i].second, m_shots[i].scene) << expected[i].first;
         char file[64];
-        std::snprintf(file, sizeof file, "%03zu_%s.png", i + 1, names[i]);
+        std::snprintf(file, sizeof file, "%03zu_%s.png", i + 1, expected[i].first);
         EXPECT_EQ(file, m_shots[i].file);
         if (i > 0) {
             EXPECT_LT(m_shots[i - 1].frame, m_shots[i].frame);
         }
         EXPECT_NEAR(m_shots[i].frame / 60.0, m_shots[i].seconds, 0.001);
     }
-    EXPECT_EQ(0, m_shots[0].scene) << "nothing recorded before the launch scene's hand-over";
-    EXPECT_EQ(37, m_shots[1].scene) << "scene 37 is current from the start of the fade";
-    EXPECT_EQ(37, m_shots[2].scene);
+}
+
+// The road after scene 37: each step's own colours, and one it must not show.
+TEST_F(HostRun, TheUpdateAndTheRoadIntoTheGameShowTheirNodes) {
+    const struct {
+        const char* shot;
+        float x, y;
+        const char* colour;
+        bool shown;
+    } probes[] = {
+        {"update_box", 120, 600, "update_box", true},   {"update_box", 220, 380, "update_okbtn", true},
+        {"download", 120, 600, "notice_bg", true},      {"download", 120, 360, "update_box", false},
+        {"login_select", 120, 600, "notice_bg", false}, {"login", 80, 300, "login_regpanel", true},
+        {"login", 240, 200, "login_okbtn", true},       {"login", 320, 60, "login_strnull", false},
+        {"world_map", 200, 905, "hud_back", true},      {"world_map", 112, 50, "tb_back", true},
+        {"world_map", 40, 480, "login_bg", false},
+    };
+    for (const auto& p : probes) {
+        int x = 0, y = 0;
+        layoutToFrame(p.x, p.y, &x, &y);
+        const uint32_t got = pixel(p.shot, x, y);
+        EXPECT_EQ(p.shown, gltest::near(colour(p.colour), got))
+            << p.shot << ": " << p.colour << " at " << p.x << "," << p.y << " read " << std::hex << got;
+    }
+}
+
+// The writable folder holds our pack and the run's server list; the peer
+// heard the login with the kit's token.
+TEST_F(HostRun, ThePackWentInAndThePeerHeardTheLogin) {
+    const std::string out = std::string(KELVO_HOST_RUN_OUT) + "/";
+    EXPECT_EQ("1", testsupport::readFile(out + "writable/patch.ver"));
+    const std::string list = testsupport::readFile(out + "writable/ini/Ip.ini");
+    EXPECT_EQ(0u, list.find("; The server list of this run: the peer's gate.\n[IpInfo]\n1=Local:127.0.0.1:")) << list;
+    const std::string peer = testsupport::readFile(out + "peer/peer.log");
+    EXPECT_NE(std::string::npos, peer.find("gate.gateWay.queryEntry"));
+    EXPECT_NE(std::string::npos, peer.find("connector.main.accountCheck"));
+    EXPECT_EQ(std::string::npos, peer.find("bad token"));
 }
 
 TEST_F(HostRun, TheSplashFillsTheSurface) {

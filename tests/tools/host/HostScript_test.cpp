@@ -145,5 +145,7 @@ TEST(HostScript, TheDefaultScriptParses) {
     std::vector<std::string> shots;
     for (const Command& c : commands)
         if (c.op == Op::Shot) shots.push_back(c.text);
-    EXPECT_EQ((std::vector<std::string>{"launch", "fade", "login_select"}), shots);
+    EXPECT_EQ((std::vector<std::string>{"launch", "fade", "update_box", "download", "login_select", "login", "loading",
+                                        "world_map"}),
+              shots);
 }

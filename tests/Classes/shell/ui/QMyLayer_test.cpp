@@ -500,3 +500,26 @@ TEST_F(BaseLayerTest, ReloadPosKeepsTheRecordedMoveOverAnEditedSection) {
     director()->purge();
     UIMgr::GetInstance()->ReloadPos();  // no running scene: nothing
 }
+
+// On a window taller than the layout (a phone's 640 x 1136) the layer keeps
+// the layout's size: the engine layer's init sizes it to the window first,
+// and a page picture of the layout's size then left the background's nodes
+// 88 units above the buttons.
+TEST_F(BaseLayerTest, OnATallWindowTheBackgroundsNodesAndTheButtonsShareTheLayout) {
+    if (!m_context) return;
+    std::vector<uint8_t> page;
+    for (int i = 0; i < 640 * 960; ++i) page.insert(page.end(), {255, 0, 0, 255});
+    ASSERT_TRUE(engine::Image::writePNG(m_folders.resources() + "pic/page.png", page.data(), 640, 960, true));
+    window(640, 1136);
+    CountingLayer* layer = CountingLayer::make();
+    EXPECT_EQ(Size(640, 960), layer->getContentSize());
+    EXPECT_EQ(Point(320, 480), layer->background()->getPosition());
+    layer->SetImage("pic/page.png");
+    Node* sprite = layer->AddConfigNode("CoverFront");
+    Node* button = layer->AddConfigNode("Btn");
+    const Point spriteAt = sprite->convertToWorldSpace(Point(0, 0));
+    const Point buttonAt = button->convertToWorldSpace(Point(0, 0));
+    EXPECT_EQ(buttonAt, spriteAt) << "sprite at " << spriteAt.x << "," << spriteAt.y << ", button at " << buttonAt.x
+                                  << "," << buttonAt.y;
+    window(640, 960);
+}
