@@ -68,6 +68,32 @@ inline const std::vector<Section>& sections() {
         {"FightResult_CasualReward", 1, 85, 0, 68, 0, 400},
         {"ResourceNode_FightResult", 1, 102, 0, 85},
         {"ResourceImg", 1, 119, 0, 102},
+        {"FightResult_Common", 1, 136, 0, 119, 320, 700},
+        {"FightResult_TableView", 0},
+        {"FightResult_Frame", 1, 153, 0, 136, 320, 400},
+        {"FightResult_ExpBg", 1, 170, 0, 153, 320, 300},
+        {"FightSpoil_ExpProgress", 10, 187, 0, 170, 0, 0},
+        {"FightSpoil_Lev", 2},
+        {"FightSpoil_Exp", 2},
+        {"FightSpoil_ExpInc", 2},
+        {"FightResult_StageName", 2},
+        {"FightResult_Assess", 2, 0, 0, 0, 200, 500},
+        {"FightResult_AssessPoints", 2, 0, 0, 0, 400, 500},
+        {"GenerallyBtn", 4, 204, 0, 187, 560, 500},
+        {"DetailsBtn", 4, 221, 0, 204, 560, 500},
+        {"FightResult_Title_Col_1", 2, 0, 0, 0, 100, 600},
+        {"FightResult_Title_Col_2", 2, 0, 0, 0, 300, 600},
+        {"FightResult_Value_Col_1", 2, 0, 0, 0, 200, 600},
+        {"FightResult_Value_Col_2", 2, 0, 0, 0, 400, 600},
+        {"FightResult_Quit_Single", 4, 238, 0, 221, 320, 60},
+        {"FightResult_Title", 1, 255, 0, 238, 320, 880},
+        {"ResultAssessL", 1, 0, 34, 0, 220, 820},
+        {"ResultAssessM", 1, 0, 51, 17, 320, 820},
+        {"ResultAssessR", 1, 0, 68, 34, 420, 820},
+        {"ResultAssessEftL", 1, 0, 85, 51, 220, 820},
+        {"ResultAssessEftM", 1, 0, 102, 68, 320, 820},
+        {"ResultAssessEftR", 1, 0, 119, 85, 420, 820},
+        {"FightSpoil_LevelUpEffect", 1, 0, 136, 102, 0, 0},
     };
     return table;
 }
@@ -79,7 +105,11 @@ const char* const kFormulas = R"(var formula = {
   upgradeEnergyRecovery: function (l) { return 30 + l / 2; },
   energyRecovery: function (l) { return 300 - 17.5 * l; },
   maxCost: function (l) { return l < 10 ? 30 : 30 + (l - 10) * 3; },
-  reviveCost: function (c) { return c * 2; }
+  reviveCost: function (c) { return c * 2; },
+  playerUpgradeWholeExp: function (l) { return 100 * (l - 1); },
+  playerUpgradeRequireExp: function (l) { return 100; },
+  score: 0,
+  battleReward: function () { return formula.score; }
 };)";
 
 constexpr int kGateId = 10001;
@@ -93,6 +123,8 @@ protected:
             if (s.type == 1 || s.type == 4) out += "Value=" + picture(s) + "\n";
             if (s.type == 2) out += "Value=\n";
             if (s.type == 0) out += "CellW=100\nCellH=100\nWidth=500\nHeight=120\n";
+            if (s.type == 10) out += "Image=" + picture(s) + "\n";
+            if (std::string(s.name) == "FightResult_Title_Col_1") out += "eLineHeight=30\n";
             out += "x=" + std::to_string(s.x) + "\ny=" + std::to_string(s.y) + "\n";
         }
         return out + extraLayout();
@@ -102,7 +134,7 @@ protected:
         static std::vector<std::string> names;
         std::vector<Picture> out;
         for (const Section& s : sections())
-            if (s.type == 1 || s.type == 4) {
+            if (s.type == 1 || s.type == 4 || s.type == 10) {
                 names.push_back(picture(s));
                 out.push_back({names.back().c_str(), s.r, s.g, s.b});
             }
@@ -134,6 +166,8 @@ protected:
         ASSERT_TRUE(host.resetGlobal());
         ASSERT_TRUE(host.runScriptText(kFormulas, "formulas.js"));
         mgr->Reset();
+        for (int side = 0; side < kelvo::kFightSides; ++side) mgr->GetFightInfo(side) = kelvo::FIGHT_INFO();
+        mgr->StatisticsClear();
         mgr->SetFightMode(1);
         mgr->SetActMode(0);
         mgr->GetFightResult() = kelvo::FIGHT_RESULT();
