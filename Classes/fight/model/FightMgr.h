@@ -203,8 +203,9 @@ public:
     // The gate's story before a fresh fight: true when a story layer opened
     // with the delegate.
     bool ProcessStory(IStoryDelegate* delegate);
-    // True while the in-fight settings menu is open.
+    // True while the in-fight settings menu is open (the menu sets it).
     bool IsSettingOpen();
+    void SetSettingStatus(bool open);
     // The guide fight's slots whose heroes enter later.
     std::vector<int> GetJoinSlot();
     // The server's end of a PvP pause, in ms of server time.
@@ -479,6 +480,7 @@ private:
     int m_passTime = 0;
     int m_fightMode = 1;
     int m_actMode = 0;
+    bool m_settingOpen = false;  // fight screens (b)
     bool m_loading = false;
     bool m_roundDeferred = false;
     bool m_settleSkillsRunning = false;

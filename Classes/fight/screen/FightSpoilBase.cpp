@@ -162,4 +162,20 @@ void CFightRebirthLayer::OnBtnExit(engine::Object*) {
     CFightMgr::GetInstance()->ReportFightResult(2);
 }
 
+CFightSpoilLayer* CFightSpoilLayer::create() { return CreateNode<CFightSpoilLayer>(); }
+
+bool CFightSpoilLayer::init() {
+    engine::Node* common = UIMgr::GetInstance()->CreateConfigNode("FightSpoil_Common");
+    m_tableName = "FightSpoil_TableView";
+    if (!CFightSpoilBase::init(common)) return false;
+    AddConfigNode("FullScrMask");
+    AddConfigNode("FightSpoil_Frame");
+    AddConfigTextLabel("FightSpoil_StageName", CFightMgr::GetInstance()->GetPassProgressTitle().c_str());
+    AddConfigNode(common, "FightSpoilCommon_TitleText");
+    AddConfigNode("FightSetting_BackToGame", ENGINE_MENU_SELECTOR(CFightSpoilLayer::OnClickBackToGame));
+    return true;
+}
+
+void CFightSpoilLayer::OnClickBackToGame(engine::Object*) { close(false); }
+
 }  // namespace kelvo

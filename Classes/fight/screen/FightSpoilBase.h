@@ -55,4 +55,14 @@ public:
     void OnBtnExit(engine::Object* sender);
 };
 
+// The spoils so far, opened from the settings menu (fights against
+// monsters only); back returns to the fight.
+class CFightSpoilLayer : public CFightSpoilBase {
+public:
+    static CFightSpoilLayer* create();
+    using CFightSpoilBase::init;
+    bool init() override;
+    void OnClickBackToGame(engine::Object* sender);
+};
+
 }  // namespace kelvo

@@ -94,6 +94,20 @@ inline const std::vector<Section>& sections() {
         {"ResultAssessEftM", 1, 0, 102, 68, 320, 820},
         {"ResultAssessEftR", 1, 0, 119, 85, 420, 820},
         {"FightSpoil_LevelUpEffect", 1, 0, 136, 102, 0, 0},
+        {"FightSetting_TitleBg", 1, 0, 153, 119, 320, 900},
+        {"FightSetting_EffectSetting", 4, 0, 170, 136, 320, 700},
+        {"FightSetting_LeftHandOn", 4, 0, 187, 153, 320, 600},
+        {"FightSetting_LeftHandOff", 4, 0, 204, 170, 320, 600},
+        {"FightSetting_Spoil", 4, 0, 221, 187, 320, 500},
+        {"FightSetting_QuitFight", 4, 0, 238, 204, 320, 400},
+        {"FightSetting_TitleInfo", 2},
+        {"FightSetting_BackToGame", 4, 0, 255, 221, 320, 200},
+        {"SettingSkillEffectOpen", 4, 17, 17, 0, 320, 500},
+        {"SettingSkillEffectClose", 4, 34, 34, 0, 320, 500},
+        {"FightSpoil_Common", 1, 51, 51, 0, 320, 700},
+        {"FightSpoil_TableView", 0},
+        {"FightSpoil_Frame", 1, 68, 68, 0, 320, 300},
+        {"FightSpoil_StageName", 2},
     };
     return table;
 }

@@ -18,6 +18,7 @@
 #include "fight/board/ZDNChess.h"
 #include "fight/controller/HeroFrame.h"
 #include "fight/model/FightMgr.h"
+#include "fight/screen/FightSettingLayer.h"
 #include "fight/screen/GameScene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/input/Menu.h"
@@ -306,7 +307,7 @@ TEST_F(GameLayerRouting, TheBackKeyQuitsOnlyAnOpenFightAgainstMonsters) {
         SCOPED_TRACE(r.label);
         boxtest::closeAll();
         stubs::resetJournal();
-        stubs::setAnswer("CFightMgr::IsSettingOpen", r.settingOpen ? 1LL : 0LL);
+        mgr->SetSettingStatus(r.settingOpen);
         mgr->SetFightMode(r.mode);
         engine::Node* scene = enter(38);
         mgr->SetFightResultType(r.result);
@@ -322,6 +323,7 @@ TEST_F(GameLayerRouting, TheBackKeyQuitsOnlyAnOpenFightAgainstMonsters) {
         if (popUp) popUp->close(true);
     }
     boxtest::closeAll();
+    mgr->SetSettingStatus(false);
 }
 
 // The settings button opens the menu, but not while loading, while the menu
@@ -341,13 +343,22 @@ TEST_F(GameLayerRouting, TheSettingsButtonOpensTheMenuOnce) {
     for (const auto& r : rows) {
         SCOPED_TRACE(r.label);
         stubs::resetJournal();
-        stubs::setAnswer("CFightMgr::IsSettingOpen", r.open ? 1LL : 0LL);
+        mgr->SetSettingStatus(r.open);
         if (r.loading)
             mgr->OnInitChessBoard(6, 7, layer->GetBoard());
         else
             mgr->OperStart();
         layer->OnBtnSetting(nullptr);
-        EXPECT_EQ(r.opens ? 1u : 0u, journalOf({"CFightSettingLayer::create"}).size());
+        kelvo::CFightSettingLayer* menu = find<kelvo::CFightSettingLayer>(director()->getRunningScene());
+        EXPECT_EQ(r.opens, menu != nullptr);
+        EXPECT_EQ(r.open || r.opens, mgr->IsSettingOpen());
+        // The menu's status lasts as long as the menu.
+        if (menu) {
+            menu->close(true);
+            step(0);
+            EXPECT_FALSE(mgr->IsSettingOpen());
+        }
+        mgr->SetSettingStatus(false);
     }
 }
 
