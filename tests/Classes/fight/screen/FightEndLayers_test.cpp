@@ -15,6 +15,7 @@
 #include "fight/screen/FightLevelUpLayer.h"
 #include "fight/screen/FightPVPResult.h"
 #include "fight/screen/FightSpoilBase.h"
+#include "world/FightBossResultLayer.h"
 #include "net/data/PvpRoomData.h"
 #include "shell/GameSingleton.h"
 #include "stubs/StubJournal.h"
@@ -170,6 +171,46 @@ TEST(FightSpoilItems, OrderAndRows) {
         EXPECT_EQ(0, items[i].amount);
     }
     result = kelvo::FIGHT_RESULT();
+}
+
+class BossResultTest : public fightend::FightEndTest {};
+
+// The boss line and whether the damage counted, by stage and blow; the
+// win picture only for a boss down; leave goes back one scene.
+TEST_F(BossResultTest, StageTable) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    const struct {
+        int stage;
+        bool killer;
+        const char* boss;
+        const char* damage;
+        const char* picture;
+    } rows[] = {
+        {3, false, "Still standing", "Dealt 1500", "Fight_Lose"}, {4, true, "Down", "Dealt 1500", "Fight_Win"},
+        {4, false, "Down", "Too late for 1500", "Fight_Win"},     {5, true, "Gone", "Too late for 1500", "Fight_Lose"},
+        {1, true, "", "Too late for 1500", "Fight_Lose"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.stage * 10 + r.killer);
+        stubs::setAnswer("WorldBossMgr::GetStageStatus", static_cast<long long>(r.stage));
+        stubs::setAnswer("WorldBossMgr::IsBossKiller", r.killer ? 1LL : 0LL);
+        kelvo::FightBossResultLayer* layer = kelvo::FightBossResultLayer::create(1500);
+        ASSERT_NE(nullptr, layer);
+        m_host->addChild(layer);
+        EXPECT_EQ(r.boss, textOf(layer, "WorldBossResult_Boss"));
+        EXPECT_EQ(r.damage, textOf(layer, "WorldBossResult_Damage"));
+        EXPECT_EQ(1u, named(layer, r.picture).size());
+        EXPECT_EQ(1u, named(layer, "FullScrMask").size());
+        layer->removeFromParent();
+    }
+    navtest::StandIns<17, 21> scenes;
+    navtest::start({17, 21, 38});
+    step(0);
+    kelvo::FightBossResultLayer::create(1)->OnBtnQuit(nullptr);
+    step(0);
+    step(0);
+    EXPECT_EQ(21, kelvo::UIMgr::GetInstance()->GetCurrentSceneType());
+    runStable(m_host);
 }
 
 class PvpResultTest : public fightend::FightEndTest {

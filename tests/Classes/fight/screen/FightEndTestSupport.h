@@ -108,6 +108,9 @@ inline const std::vector<Section>& sections() {
         {"FightSpoil_TableView", 0},
         {"FightSpoil_Frame", 1, 68, 68, 0, 320, 300},
         {"FightSpoil_StageName", 2},
+        {"WorldBossResult_Leave", 4, 85, 85, 0, 320, 100},
+        {"WorldBossResult_Boss", 2},
+        {"WorldBossResult_Damage", 2},
     };
     return table;
 }
@@ -169,7 +172,12 @@ protected:
                "STR_FIGHT_PVP_RESULT_POINTS_WIN=Points %d +%d\n"
                "STR_FIGHT_PVP_RESULT_POINTS_LOSE=Points %d -%d\n"
                "STR_FIGHT_PVP_RESULT_SAY_WIN=Well fought\n"
-               "STR_FIGHT_PVP_RESULT_SAY_LOSE=Next time\n" +
+               "STR_FIGHT_PVP_RESULT_SAY_LOSE=Next time\n"
+               "STR_WORLDBOSS_RESULT_BOSS_ACTIVE=Still standing\n"
+               "STR_WORLDBOSS_RESULT_BOSS_DOWN=Down\n"
+               "STR_WORLDBOSS_RESULT_BOSS_LOST=Gone\n"
+               "STR_WORLDBOSS_RESULT_DAMAGE=Dealt %d\n"
+               "STR_WORLDBOSS_RESULT_DAMAGE_TOO_LATE=Too late for %d\n" +
                extraTexts();
     }
     virtual std::string extraTexts() const { return ""; }
