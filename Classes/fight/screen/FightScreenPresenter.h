@@ -34,6 +34,18 @@ public:
     void ClearBuff(int side) override;
     CFightWaitingLayer* GetWaitingLayer() const { return m_waiting; }
 
+    // ---- ends (fight screens b) ----
+    // The result screen drops in over a darkened screen; once per fight
+    // (a second win event is logged and shows nothing).
+    void OnPVEWin() override;
+    void ShowRebirthLayer() override;
+    // Once per fight, like the win.
+    void ShowPVPResult(bool win) override;
+    // How the result screen drops in: after the wait, down from this
+    // height, then a small bounce.
+    static constexpr float kResultWait = 1.0f;
+    static constexpr float kResultDrop = 300;
+
     // ---- sound ----
     void PlaySound(const char* name) override;
     void PlayBackgroundSound(const char* name) override;
@@ -46,6 +58,8 @@ public:
 private:
     HeroFrame* m_frame;                       // not owned; outlives the presenter's use
     CFightWaitingLayer* m_waiting = nullptr;  // retained while shown
+    bool m_pveResultShown = false;
+    bool m_pvpResultShown = false;
 };
 
 }  // namespace kelvo

@@ -110,6 +110,8 @@ inline const std::vector<Section>& sections() {
         {"FightSpoil_StageName", 2},
         {"WorldBossResult_Leave", 4, 85, 85, 0, 320, 100},
         {"WorldBossResult_Boss", 2},
+        {"FullScrDarkMask", 1, 102, 102, 0, 320, 480},
+        {"Fight_Victory", 1, 119, 119, 0, 320, 800},
         {"WorldBossResult_Damage", 2},
     };
     return table;

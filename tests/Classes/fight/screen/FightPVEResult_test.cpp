@@ -13,6 +13,8 @@
 #include "engine/sprites/ProgressTimer.h"
 #include "fight/screen/FightLevelUpLayer.h"
 #include "fight/screen/FightPVEResult.h"
+#include "fight/screen/FightPVPResult.h"
+#include "fight/screen/FightScreenPresenter.h"
 #include "json/reader.h"
 #include "shell/GameSingleton.h"
 #include "stubs/StubJournal.h"
@@ -261,6 +263,42 @@ TEST_F(PveResultTest, FailingFormulasEndTheCountUp) {
     EXPECT_EQ(5, layer->GetShownLevel());
     EXPECT_EQ(0u, layer->GetExpBar()->numberOfRunningActions());
     EXPECT_EQ("950/0", textOf(layer, "FightSpoil_Exp"));
+}
+
+// The win on screen: the result screen waits 1 s unseen 300 above, drops
+// in with a bounce that ends 10 above its place, then starts its stars; a
+// second win event shows no second screen, nor a second PvP result.
+TEST_F(PveResultTest, TheWinDropsTheScreenInOnce) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    kelvo::FightScreenPresenter presenter(nullptr);
+    presenter.OnPVEWin();
+    presenter.OnPVEWin();
+    step(0);
+    std::vector<CFightPVEResult*> screens;
+    for (engine::Node* node : all(director()->getRunningScene()))
+        if (auto* screen = dynamic_cast<CFightPVEResult*>(node)) screens.push_back(screen);
+    ASSERT_EQ(1u, screens.size());
+    CFightPVEResult* screen = screens[0];
+    EXPECT_EQ(1u, named(director()->getRunningScene(), "Fight_Victory").size());
+    run(0.98f);
+    EXPECT_EQ(0, screen->getOpacity());
+    EXPECT_FLOAT_EQ(300, screen->getPositionY());
+    EXPECT_EQ(0u, named(screen, "FightResult_Title").size());
+    run(0.3f);
+    EXPECT_EQ(255, screen->getOpacity());
+    EXPECT_FLOAT_EQ(10, screen->getPositionY());
+    EXPECT_EQ(1u, named(screen, "FightResult_Title").size());
+
+    presenter.ShowPVPResult(true);
+    presenter.ShowPVPResult(false);
+    step(0);
+    int pvp = 0;
+    for (engine::Node* node : all(director()->getRunningScene()))
+        if (auto* layer = dynamic_cast<kelvo::CFightPVPResult*>(node)) {
+            ++pvp;
+            EXPECT_TRUE(layer->isWinner());
+        }
+    EXPECT_EQ(1, pvp);
 }
 
 }  // namespace
