@@ -12,6 +12,9 @@
 #include "Classes/fight/screen/FightEndTestSupport.h"
 #include "Classes/net/SentRequests.h"
 #include "Classes/shell/ui/BoxTestSupport.h"
+#include "Classes/shell/ui/TipTestSupport.h"
+#include "json/reader.h"
+#include "net/messages/NetFightRebirth.h"
 #include "fight/screen/FightLevelUpLayer.h"
 #include "fight/screen/FightPVPResult.h"
 #include "fight/screen/FightSpoilBase.h"
@@ -108,7 +111,35 @@ TEST_F(LevelUpTest, DigitsAtThreeQuartersAndClosedAtFourAndAHalf) {
 
 class RebirthTest : public fightend::FightEndTest {
 protected:
+    std::string extraLayout() const override {
+        return "[TipBg]\nNodeType=1\n[TipText]\nNodeType=2\n[TipTextMain]\nNodeType=2\n[TipTextExtra]\nNodeType=2\n";
+    }
+    std::string extraTexts() const override { return "STR_FIGHT_REBIRTH_REFUSED=Not revived\n"; }
 };
+
+// A refused revival changes nothing in the fight, but shows why and offers
+// again, so the player can still revive or leave.
+TEST_F(RebirthTest, ARefusedRevivalOffersAgain) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    kelvo::NetFightRebirth* message = new kelvo::NetFightRebirth();
+    for (const char* reply : {R"({"result":0,"error":"Gems changed"})", "{}"}) {
+        SCOPED_TRACE(reply);
+        tiptest::clear();
+        Json::Value body;
+        Json::Reader().parse(reply, body);
+        message->netReceiveHandle(body);
+        step(0);
+        EXPECT_EQ(
+            std::vector<std::string>{std::string("Tip ") + (body.isMember("error") ? "Gems changed" : "Not revived")},
+            tiptest::shown());
+        CFightRebirthLayer* offer = find<CFightRebirthLayer>(director()->getRunningScene());
+        ASSERT_NE(nullptr, offer);
+        EXPECT_TRUE(offer->isOpened());
+        offer->close(true);
+        step(0);
+    }
+    message->release();
+}
 
 // The cost is floor(reviveCost(6)) = 12: with 12 gems the offer closes
 // and the revival goes to the server; with 11 the purchase box opens and
