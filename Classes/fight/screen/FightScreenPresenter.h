@@ -34,6 +34,17 @@ public:
     void ClearBuff(int side) override;
     CFightWaitingLayer* GetWaitingLayer() const { return m_waiting; }
 
+    // ---- cut scenes (fight screens b) ----
+    // The stage counter (kind 0) or the boss warning (1) in the cut-scene
+    // container, after the background transition from the second group on.
+    // The container waits kCutSceneSeconds, the flow's length of it.
+    void PlayCutscene(int kind) override;
+    // The container's wait runs (its nodes' own actions do not count: a
+    // boss warning may loop).
+    bool IsCutScenePlaying() const override;
+    void PlaySceneTrans();
+    static constexpr float kCutSceneSeconds = 1.0f;
+
     // ---- ends (fight screens b) ----
     // The result screen drops in over a darkened screen; once per fight
     // (a second win event is logged and shows nothing).
