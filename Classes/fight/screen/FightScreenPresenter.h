@@ -34,6 +34,13 @@ public:
     void ClearBuff(int side) override;
     CFightWaitingLayer* GetWaitingLayer() const { return m_waiting; }
 
+    // ---- skill markers (fight screens b) ----
+    // The marker of a cast effect on each own hero picture (timed effects
+    // show none). The enemy's markers go with the monster figures.
+    void PlaySkillTargetEffect(const SKILL_EFFECT_ARG& effect) override;
+    // The marker's section for an effect and its value; null for none.
+    static const char* SkillMarkerName(const SKILL_EFFECT_ARG& effect, float value);
+
     // ---- cut scenes (fight screens b) ----
     // The stage counter (kind 0) or the boss warning (1) in the cut-scene
     // container, after the background transition from the second group on.
