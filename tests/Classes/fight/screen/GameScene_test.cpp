@@ -18,6 +18,7 @@
 #include "fight/board/ZDNChess.h"
 #include "fight/controller/HeroFrame.h"
 #include "fight/model/FightMgr.h"
+#include "fight/screen/FightScreenPresenter.h"
 #include "fight/screen/FightSettingLayer.h"
 #include "fight/screen/GameScene.h"
 #include "engine/base/AutoreleasePool.h"
@@ -332,6 +333,11 @@ TEST_F(GameLayerRouting, TheSettingsButtonOpensTheMenuOnce) {
     if (!m_context) GTEST_SKIP() << "no GL";
     GameLayer* layer = built();
     layer->GetStartNode()->stopAllActions();
+    // The first group's cut scene ignores the button while it plays.
+    EXPECT_TRUE(layer->GetPresenter()->IsCutScenePlaying());
+    layer->OnBtnSetting(nullptr);
+    EXPECT_FALSE(mgr->IsSettingOpen());
+    for (int i = 0; i < 120 && layer->GetPresenter()->IsCutScenePlaying(); ++i) step(1.0f / 60);
     const struct {
         const char* label;
         bool loading, open, opens;
