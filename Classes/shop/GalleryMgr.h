@@ -24,6 +24,8 @@ public:
     BagDB* GetSelectBagDB();
     // Remembers which heroes the player owns now.
     void BackupCollectStatus();
+    // fight screens (b): true when the player owned the hero at the backup.
+    bool IsHeroCollectedBefore(int heroId);
     // The version of the gallery's own cache (0 without one).
     int GetDocVer();
     // The update answer of "gallery_version": its table, or the cache.

@@ -2,6 +2,10 @@
 // use is declared here.
 #pragma once
 
+namespace Json {
+class Value;
+}
+
 namespace kelvo {
 
 class CombatReportMgr {
@@ -21,6 +25,11 @@ public:
     // of the rival.
     void setSelfVictory(int wins, int streak);
     void setEnemyVictory(int wins, int currentWins);
+    // fight screens (b): the end of a recorded fight, its recipients (an
+    // array of role ids) and the report sent to them.
+    void finish();
+    void addRoleIdData(const Json::Value& roleIds);
+    void c2s_data();
 };
 
 }  // namespace kelvo

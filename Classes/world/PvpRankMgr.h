@@ -49,6 +49,11 @@ public:
     PvpRankInfo getRankInfo();
     // The medal picture of a rank and its points.
     std::string getMedalsPath(int rank, int points);
+    // fight screens (b): the changes of the last qualifying result, that
+    // result's type (0 none), and the result made the own standing.
+    PvpRankInfo getDiffRankInfo();
+    int getResultType();
+    void copyResultInfoToRankInfo();
     // The shell's common helpers
     // Refreshes the buttons of the main screen after the ticket count changed.
     void updateMainLayerBtnStates();

@@ -35,6 +35,8 @@ public:
     void confirmRequestWorldBoss();
     // The stage of the boss (3: the stage guide 15 belongs to).
     int GetStageStatus();
+    // fight screens (b): true when the player dealt the killing blow.
+    bool IsBossKiller();
     // world-boss replies and pushes
     void OnRecevieMyInfo(const Json::Value& role);
     // The boss fight's gate: the manager prepares the fight from it.

@@ -1,12 +1,10 @@
 // The fight screens' neighbours until their bodies land: no story (or the
-// answer a test set), a story layer that only records, no settings menu open,
-// no join slots.
+// answer a test set), a story layer that only records, no join slots.
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "fight/model/FightMgr.h"
-#include "fight/screen/FightSettingLayer.h"
 #include "shell/ui/CreateNode.h"
 #include "stubs/StubJournal.h"
 #include "world/StoryLayer.h"
@@ -27,16 +25,6 @@ std::string CStoryMgr::GetStoryBG() {
 StoryLayer* StoryLayer::create(const char* name) {
     stubs::record("StoryLayer::create", name);
     return CreateNode<StoryLayer>();
-}
-
-CFightSettingLayer* CFightSettingLayer::create() {
-    stubs::record("CFightSettingLayer::create");
-    return CreateNode<CFightSettingLayer>();
-}
-
-bool CFightMgr::IsSettingOpen() {
-    stubs::record("CFightMgr::IsSettingOpen");
-    return stubs::intAnswer("CFightMgr::IsSettingOpen") != 0;
 }
 
 std::vector<int> CFightMgr::GetJoinSlot() {

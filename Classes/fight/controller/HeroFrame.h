@@ -184,6 +184,8 @@ public:
     engine::Node* GetMonsterArea() const { return m_monsterArea; }
     engine::Menu* GetHeroMenu() const { return m_heroMenu; }
     engine::Node* GetFrontEffects() const { return m_frontEffects; }
+    // fight screens (b): where a cut scene runs.
+    engine::Node* GetCutSceneContainer() const { return m_cutSceneContainer; }
     engine::Node* GetBoardMask() const { return m_boardMask; }
     engine::Node* GetActPanel() const { return m_actPanel; }
     engine::Node* GetResPanel() const { return m_resPanel; }

@@ -134,6 +134,13 @@ public:
     int GetOrgUserLevel() const { return m_orgUserLevel; }
     int GetOrgUserEnergy() const { return m_orgUserEnergy; }
     double GetOrgUserExp() const { return m_orgUserExp; }
+    // fight screens (b): the player's level and experience as the board came
+    // and the energy as the result went, for a result shown without a fight.
+    void SetOrgUserRecord(int level, double exp, int energy) {
+        m_orgUserLevel = level;
+        m_orgUserExp = exp;
+        m_orgUserEnergy = energy;
+    }
     void SetPassTime(int time) { m_passTime = time; }
     int GetPassTime() const { return m_passTime; }
     const std::vector<BagDB*>& GetMyTeamHeroes() const { return m_myTeamHeroes; }
@@ -196,8 +203,9 @@ public:
     // The gate's story before a fresh fight: true when a story layer opened
     // with the delegate.
     bool ProcessStory(IStoryDelegate* delegate);
-    // True while the in-fight settings menu is open.
+    // True while the in-fight settings menu is open (the menu sets it).
     bool IsSettingOpen();
+    void SetSettingStatus(bool open);
     // The guide fight's slots whose heroes enter later.
     std::vector<int> GetJoinSlot();
     // The server's end of a PvP pause, in ms of server time.
@@ -444,9 +452,13 @@ public:
     void OnPVPRoundOver(const Json::Value& over);
     void SetTimePauseEnd(double endMs);
     void SetTimeOutFlag(int type);
+    // fight screens (b): the "type" of the PvP result push (2 qualifying).
+    int GetTimeOutFlag();
     // The casual match's rewards.
     void clearCasualReward();
     void pushCasualReward(const RESOUCRE_INFO& reward);
+    // fight screens (b): a copy of the casual match's rewards, in order.
+    std::vector<RESOUCRE_INFO> getCasualReward();
     // The own fighter as a room or match request carries it.
     Json::Value GenerateMyFightInfo();
 
@@ -468,6 +480,7 @@ private:
     int m_passTime = 0;
     int m_fightMode = 1;
     int m_actMode = 0;
+    bool m_settingOpen = false;  // fight screens (b)
     bool m_loading = false;
     bool m_roundDeferred = false;
     bool m_settleSkillsRunning = false;

@@ -34,6 +34,36 @@ public:
     void ClearBuff(int side) override;
     CFightWaitingLayer* GetWaitingLayer() const { return m_waiting; }
 
+    // ---- skill markers (fight screens b) ----
+    // The marker of a cast effect on each own hero picture (timed effects
+    // show none). The enemy's markers go with the monster figures.
+    void PlaySkillTargetEffect(const SKILL_EFFECT_ARG& effect) override;
+    // The marker's section for an effect and its value; null for none.
+    static const char* SkillMarkerName(const SKILL_EFFECT_ARG& effect, float value);
+
+    // ---- cut scenes (fight screens b) ----
+    // The stage counter (kind 0) or the boss warning (1) in the cut-scene
+    // container, after the background transition from the second group on.
+    // The container waits kCutSceneSeconds, the flow's length of it.
+    void PlayCutscene(int kind) override;
+    // The container's wait runs (its nodes' own actions do not count: a
+    // boss warning may loop).
+    bool IsCutScenePlaying() const override;
+    void PlaySceneTrans();
+    static constexpr float kCutSceneSeconds = 1.0f;
+
+    // ---- ends (fight screens b) ----
+    // The result screen drops in over a darkened screen; once per fight
+    // (a second win event is logged and shows nothing).
+    void OnPVEWin() override;
+    void ShowRebirthLayer() override;
+    // Once per fight, like the win.
+    void ShowPVPResult(bool win) override;
+    // How the result screen drops in: after the wait, down from this
+    // height, then a small bounce.
+    static constexpr float kResultWait = 1.0f;
+    static constexpr float kResultDrop = 300;
+
     // ---- sound ----
     void PlaySound(const char* name) override;
     void PlayBackgroundSound(const char* name) override;
@@ -46,6 +76,8 @@ public:
 private:
     HeroFrame* m_frame;                       // not owned; outlives the presenter's use
     CFightWaitingLayer* m_waiting = nullptr;  // retained while shown
+    bool m_pveResultShown = false;
+    bool m_pvpResultShown = false;
 };
 
 }  // namespace kelvo

@@ -10,6 +10,9 @@
 #include "Classes/shell/ui/LayerTestSupport.h"
 #include "Pictures.h"
 #include "engine/services/FileUtils.h"
+#include "fight/model/FightMgr.h"
+#include "fight/screen/FightPVEResult.h"
+#include "fight/screen/FightSettingLayer.h"
 #include "shell/GameSingleton.h"
 #include "shell/text/IniMgr.h"
 #include "shell/ui/PlayerInfo.h"
@@ -96,6 +99,43 @@ TEST_F(SamplePackage, TheToolbarShowsItsButtonsAndCoversTheArenaBeforeItsPass) {
                         {"tb_item5", {476, 50}},
                         {"tb_arena_cover", {580, 50}}});
     EXPECT_FALSE(gltest::near(colour("tb_cover"), probe(bar, 60, 50))) << "no new-map cover on the main map";
+}
+
+// fight screens (b): the PvE result screen and the settings menu from the
+// package's own sections.
+TEST_F(SamplePackage, ThePveResultShowsItsPanelsAndQuit) {
+    if (!m_context) return;
+    kelvo::CFightMgr* fight = kelvo::CFightMgr::GetInstance();
+    fight->SetOrgUserRecord(1, 0, 0);
+    kelvo::GameSingleton::shareGameSingleton()->saveAssess(fight->GetPassId(), 1);
+    kelvo::CFightPVEResult* result = kelvo::CFightPVEResult::create();
+    ASSERT_NE(nullptr, result);
+    m_scene->addChild(result);
+    step(0);
+    expectColours(result, {{"fight_spoil_common", {580, 690}},
+                           {"fight_spoil_title", {580, 725}},
+                           {"fight_frame", {100, 440}},
+                           {"fight_exp_bg", {540, 236}},
+                           {"fight_btn_quit", {260, 85}}});
+    result->OnMoveEnded();
+    step(0);
+    expectColours(result, {{"fight_result_title", {320, 915}}, {"fight_star_place", {240, 820}}});
+}
+
+TEST_F(SamplePackage, TheFightMenuShowsItsButtons) {
+    if (!m_context) return;
+    kelvo::CFightMgr::GetInstance()->SetFightMode(1);
+    kelvo::CFightSettingLayer* menu = kelvo::CFightSettingLayer::create();
+    ASSERT_NE(nullptr, menu);
+    m_scene->addChild(menu);
+    step(0);
+    expectColours(menu, {{"fight_menu_title", {150, 860}},
+                         {"fight_menu_btn", {210, 680}},
+                         {"fight_menu_hand_off", {210, 590}},
+                         {"fight_menu_spoil", {210, 500}},
+                         {"fight_menu_quit", {210, 410}},
+                         {"fight_menu_back", {210, 200}}});
+    menu->removeFromParent();
 }
 
 }  // namespace

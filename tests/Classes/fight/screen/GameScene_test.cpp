@@ -18,6 +18,8 @@
 #include "fight/board/ZDNChess.h"
 #include "fight/controller/HeroFrame.h"
 #include "fight/model/FightMgr.h"
+#include "fight/screen/FightScreenPresenter.h"
+#include "fight/screen/FightSettingLayer.h"
 #include "fight/screen/GameScene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/input/Menu.h"
@@ -306,7 +308,7 @@ TEST_F(GameLayerRouting, TheBackKeyQuitsOnlyAnOpenFightAgainstMonsters) {
         SCOPED_TRACE(r.label);
         boxtest::closeAll();
         stubs::resetJournal();
-        stubs::setAnswer("CFightMgr::IsSettingOpen", r.settingOpen ? 1LL : 0LL);
+        mgr->SetSettingStatus(r.settingOpen);
         mgr->SetFightMode(r.mode);
         engine::Node* scene = enter(38);
         mgr->SetFightResultType(r.result);
@@ -322,6 +324,7 @@ TEST_F(GameLayerRouting, TheBackKeyQuitsOnlyAnOpenFightAgainstMonsters) {
         if (popUp) popUp->close(true);
     }
     boxtest::closeAll();
+    mgr->SetSettingStatus(false);
 }
 
 // The settings button opens the menu, but not while loading, while the menu
@@ -330,6 +333,11 @@ TEST_F(GameLayerRouting, TheSettingsButtonOpensTheMenuOnce) {
     if (!m_context) GTEST_SKIP() << "no GL";
     GameLayer* layer = built();
     layer->GetStartNode()->stopAllActions();
+    // The first group's cut scene ignores the button while it plays.
+    EXPECT_TRUE(layer->GetPresenter()->IsCutScenePlaying());
+    layer->OnBtnSetting(nullptr);
+    EXPECT_FALSE(mgr->IsSettingOpen());
+    for (int i = 0; i < 120 && layer->GetPresenter()->IsCutScenePlaying(); ++i) step(1.0f / 60);
     const struct {
         const char* label;
         bool loading, open, opens;
@@ -341,13 +349,22 @@ TEST_F(GameLayerRouting, TheSettingsButtonOpensTheMenuOnce) {
     for (const auto& r : rows) {
         SCOPED_TRACE(r.label);
         stubs::resetJournal();
-        stubs::setAnswer("CFightMgr::IsSettingOpen", r.open ? 1LL : 0LL);
+        mgr->SetSettingStatus(r.open);
         if (r.loading)
             mgr->OnInitChessBoard(6, 7, layer->GetBoard());
         else
             mgr->OperStart();
         layer->OnBtnSetting(nullptr);
-        EXPECT_EQ(r.opens ? 1u : 0u, journalOf({"CFightSettingLayer::create"}).size());
+        kelvo::CFightSettingLayer* menu = find<kelvo::CFightSettingLayer>(director()->getRunningScene());
+        EXPECT_EQ(r.opens, menu != nullptr);
+        EXPECT_EQ(r.open || r.opens, mgr->IsSettingOpen());
+        // The menu's status lasts as long as the menu.
+        if (menu) {
+            menu->close(true);
+            step(0);
+            EXPECT_FALSE(mgr->IsSettingOpen());
+        }
+        mgr->SetSettingStatus(false);
     }
 }
 

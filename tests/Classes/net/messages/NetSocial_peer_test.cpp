@@ -50,7 +50,6 @@ protected:
         navtest::start({17});
         frame(0);
     }
-    void answers() { stubs::setAnswer("FightBossResultLayer::create", 1LL); }
     // The game's lines in order, without the singleton's getters.
     static std::vector<std::string> lines() {
         std::vector<std::string> out;
@@ -58,13 +57,13 @@ protected:
             if (line.rfind("GameSingleton::get", 0) != 0) out.push_back(line);
         return out;
     }
-    bool resultLayerOpen() {
+    bool resultLayerOpen(int damage) {
         for (engine::Node* stage : tiptest::stageScenes()) {
             std::vector<engine::Node*> all;
             GetNodeAllChild(stage, all);
             for (engine::Node* node : all)
                 if (auto* layer = dynamic_cast<kelvo::FightBossResultLayer*>(node))
-                    if (layer->isOpened()) return true;
+                    if (layer->isOpened() && layer->GetDamage() == damage) return true;
         }
         return false;
     }
@@ -99,19 +98,17 @@ TEST_F(SocialPeerTest, ReportsReadsDeletesAndPushes) {
     //    reconnection's account check, answered on the scene it was made on.
     mgr->shutdown();
     stubs::resetJournal();
-    answers();
     report->ReportDamage(900);
     ASSERT_NO_FATAL_FAILURE(login(peer, gate, account, false));
-    ASSERT_TRUE(journalHolds("FightBossResultLayer::create 900")) << peer.log();
-    EXPECT_EQ((std::vector<std::string>{"WorldBossMgr::OnRecevieMyInfo {\"damage\":900,\"give_up\":0}",
-                                        "WorldBossMgr::OnReceiveBossInfo {\"hp\":99100}",
-                                        "FightBossResultLayer::create 900"}),
-              lines());
-    EXPECT_TRUE(pumpUntil([&] { return resultLayerOpen(); }));
+    ASSERT_TRUE(journalHolds("WorldBossMgr::GetStageStatus")) << peer.log();
+    EXPECT_EQ(
+        (std::vector<std::string>{"WorldBossMgr::OnRecevieMyInfo {\"damage\":900,\"give_up\":0}",
+                                  "WorldBossMgr::OnReceiveBossInfo {\"hp\":99100}", "WorldBossMgr::GetStageStatus"}),
+        lines());
+    EXPECT_TRUE(pumpUntil([&] { return resultLayerOpen(900); }));
 
     // 2. Two mail reads in flight; 3. a friend delete.
     stubs::resetJournal();
-    answers();
     read->request(4);
     read->request(5);
     ASSERT_TRUE(journalHolds("CMailMgr::UpdateMaiListInfo 5, true, false")) << peer.log();
@@ -140,7 +137,6 @@ TEST_F(SocialPeerTest, ReportsReadsDeletesAndPushes) {
     for (const auto& push : pushes) {
         SCOPED_TRACE(push.route);
         stubs::resetJournal();
-        answers();
         pushThroughTheConnector(facade, push.route, push.body);
         EXPECT_TRUE(journalHolds(push.effect)) << peer.log();
     }

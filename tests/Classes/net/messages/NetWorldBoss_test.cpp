@@ -47,9 +47,9 @@ protected:
         navtest::start({17, 21, 20});
         frame(0);
     }
-    void answers() override { stubs::setAnswer("FightBossResultLayer::create", layerBuilds ? 1LL : 0LL); }
+    void answers() override { stubs::setAnswer("WorldBossMgr::GetStageStatus", static_cast<long long>(bossStage)); }
 
-    bool layerBuilds = true;
+    int bossStage = 3;
     kelvo::NetWorldBoss* boss = nullptr;
     kelvo::NetPassWorldPassEnter* enter = nullptr;
     kelvo::NetSetRolePassWorld* report = nullptr;
@@ -136,13 +136,13 @@ TEST_F(WorldBossTest, BossReports) {
          {"send passWorld.pass.setRolePassWorld {\"damage\":1200,\"give_up\":0} flags 4"},
          R"({"role":{"rank":3},"boss":{"hp":1}})",
          {"WorldBossMgr::OnRecevieMyInfo {\"rank\":3}", "WorldBossMgr::OnReceiveBossInfo {\"hp\":1}",
-          "FightBossResultLayer::create 1200", "result layer shown", "at 20, 0, 0 back 21"}},
+          "WorldBossMgr::GetStageStatus", "result layer 1200 shown", "at 20, 0, 0 back 21"}},
         {"a damage of 0 is still sent",
          [&] { report->ReportDamage(0); },
          {"send passWorld.pass.setRolePassWorld {\"damage\":0,\"give_up\":0} flags 4"},
          R"({})",
-         {"WorldBossMgr::OnRecevieMyInfo {}", "WorldBossMgr::OnReceiveBossInfo {}", "FightBossResultLayer::create 0",
-          "result layer shown", "at 20, 0, 0 back 21"}},
+         {"WorldBossMgr::OnRecevieMyInfo {}", "WorldBossMgr::OnReceiveBossInfo {}", "WorldBossMgr::GetStageStatus",
+          "result layer 0 shown", "at 20, 0, 0 back 21"}},
         {"give-up goes back one scene",
          [&] { report->ReportGiveUp(); },
          {"send passWorld.pass.setRolePassWorld {\"give_up\":1} flags 4"},
@@ -160,17 +160,19 @@ TEST_F(WorldBossTest, BossReports) {
     }
 }
 
-TEST_F(WorldBossTest, ANullResultLayerShowsNothing) {
+// A report that reaches the server after the boss got away still shows
+// its layer (whose damage then reads as too late).
+TEST_F(WorldBossTest, ALateReportStillShowsItsLayer) {
     onBossFight();
-    run(Row{"no layer",
+    run(Row{"boss lost",
             [&] {
-                layerBuilds = false;
+                bossStage = 5;
                 report->ReportDamage(7);
             },
             {"send passWorld.pass.setRolePassWorld {\"damage\":7,\"give_up\":0} flags 4"},
             R"({})",
-            {"WorldBossMgr::OnRecevieMyInfo {}", "WorldBossMgr::OnReceiveBossInfo {}", "FightBossResultLayer::create 7",
-             "at 20, 0, 0 back 21"}});
+            {"WorldBossMgr::OnRecevieMyInfo {}", "WorldBossMgr::OnReceiveBossInfo {}", "WorldBossMgr::GetStageStatus",
+             "result layer 7 shown", "at 20, 0, 0 back 21"}});
 }
 
 // Two reports in flight: each reply acts on its own report, whatever the
@@ -187,7 +189,7 @@ TEST_F(WorldBossTest, EachReplyActsOnTheReportItAnswers) {
     frame(0);
     EXPECT_EQ(
         (std::vector<std::string>{"WorldBossMgr::OnRecevieMyInfo {}", "WorldBossMgr::OnReceiveBossInfo {}",
-                                  "FightBossResultLayer::create 300", "result layer shown", "at 20, 0, 0 back 21"}),
+                                  "WorldBossMgr::GetStageStatus", "result layer 300 shown", "at 20, 0, 0 back 21"}),
         seen());
 }
 

@@ -85,7 +85,8 @@ protected:
             GetNodeAllChild(scene, all);
             for (engine::Node* node : all)
                 if (auto* layer = dynamic_cast<kelvo::FightBossResultLayer*>(node))
-                    out.push_back(layer->isOpened() ? "result layer shown" : "result layer waiting");
+                    out.push_back("result layer " + std::to_string(layer->GetDamage()) +
+                                  (layer->isOpened() ? " shown" : " waiting"));
         }
         for (const std::string& line : navtest::entered()) out.push_back(line);
         return out;
