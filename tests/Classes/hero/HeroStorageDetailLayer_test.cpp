@@ -38,9 +38,7 @@ kelvo::BagDB card(int level, int maxLevel, int afterId, int skillLevel, bool hel
 TEST(HeroDetailButtons, PerCard) {
     kelvo::GameSingleton::purgeGameSingleton();
     kelvo::skillTree& skills = shelltest::freshSkillTree();
-    kelvo::skillConfig* row = kelvo::skillConfig::create();
-    row->max_lv = 5;
-    skills.getSkillTable()->addObject("700", row);
+    herotest::addSkill(skills, "700", 5);
     struct Case {
         const char* name;
         kelvo::BagDB card;
@@ -134,10 +132,7 @@ protected:
         ASSERT_TRUE(herotest::loadFormulaScript());
         shelltest::freshHeroLib();
         shelltest::freshHeroStorageLib();
-        kelvo::skillTree& skills = shelltest::freshSkillTree();
-        kelvo::skillConfig* row = kelvo::skillConfig::create();
-        row->max_lv = 5;
-        skills.getSkillTable()->addObject("700", row);
+        herotest::addSkill(shelltest::freshSkillTree(), "700", 5);
         kelvo::HeroDB* hero = kelvo::HeroDB::create();
         hero->id = 101;
         hero->element_type = 1;
@@ -151,8 +146,7 @@ protected:
         game()->setMaxBagNum(10);
     }
     void TearDown() override {
-        while (qk::qkModuleDialog::getDialogStack()->count())
-            static_cast<qk::qkModuleDialog*>(qk::qkModuleDialog::getDialogStack()->getTailObject())->close(true);
+        herotest::closeDialogs();
         if (m_context) {
             kelvo::UIMgr::GetInstance()->SetCurrentSceneObject(nullptr);
             director()->purge();

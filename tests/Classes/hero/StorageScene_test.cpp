@@ -94,8 +94,7 @@ protected:
         CIniMgr::GetInstance()->Reload(kelvo::GameSound::kSoundIni);
     }
     void TearDown() override {
-        while (qk::qkModuleDialog::getDialogStack()->count())
-            static_cast<qk::qkModuleDialog*>(qk::qkModuleDialog::getDialogStack()->getTailObject())->close(true);
+        herotest::closeDialogs();
         m_tips.reset();
         kelvo::GameSound::Reset();
         CIniMgr::GetInstance()->Reload(kelvo::GameSound::kSoundIni);
