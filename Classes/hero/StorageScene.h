@@ -115,6 +115,7 @@ private:
     void reload();
     void offerForSlot(int index);
     void openDetail(const BagDB& card);
+    void offerReplacement(const BagDB& card);
     void drawCard(engine::Node* cardNode, const BagDB& card, int index);
     // True while a dialog this grid opened is pending or open (a closed one
     // is let go).
