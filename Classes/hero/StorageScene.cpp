@@ -355,11 +355,17 @@ void BagScrollViewLayer::scrollViewDidScroll(engine::ScrollView*) {
 }
 
 bool BagScrollViewLayer::dialogOpen() {
+    // A modal dialog suspends the scene, and the grid's exit lets it go: the
+    // frame it opened in still counts.
+    if (m_dialogFrame == static_cast<long long>(engine::Director::getInstance()->getTotalFrames())) return true;
     if (m_dialog && !m_dialog->isOpened() && !m_dialog->IsShowPending()) keepDialog(nullptr);
     return m_dialog != nullptr;
 }
 
-void BagScrollViewLayer::keepDialog(QMyLayer* dialog) { engine::assignRetained(m_dialog, dialog); }
+void BagScrollViewLayer::keepDialog(QMyLayer* dialog) {
+    if (dialog) m_dialogFrame = static_cast<long long>(engine::Director::getInstance()->getTotalFrames());
+    engine::assignRetained(m_dialog, dialog);
+}
 
 void BagScrollViewLayer::tableCellTouched(qk::qkTableView* table, engine::TableViewCell* cell) {
     if (!cell) return;
@@ -439,6 +445,7 @@ void BagScrollViewLayer::openDetail(const BagDB& card) {
     if (guide && guide->isInGuideUpdate() && getParent()) {
         detail->setReturnType(true);
         getParent()->addChild(detail, kDetailChildZ);
+        m_dialogFrame = static_cast<long long>(engine::Director::getInstance()->getTotalFrames());
         return;
     }
     keepDialog(detail);

@@ -131,6 +131,7 @@ private:
     bool m_offsetRestored = true;
     bool m_observing = false;
     QMyLayer* m_dialog = nullptr;  // retained while it may be open
+    long long m_dialogFrame = -1;  // the frame the last dialog opened in
     engine::Node* m_tip = nullptr;
 };
 

@@ -285,6 +285,30 @@ TEST_F(StorageTest, TeamEditingMarksAndOffers) {
     EXPECT_EQ(0, game()->getWhichFiledToReplace());
 }
 
+TEST_F(StorageTest, AFreeCardOpensOneReplacementCard) {
+    if (!m_context) return;
+    herotest::addTeamBag();
+    game()->setMaxBagNum(40);
+    game()->setInSelectTeamState(true);
+    game()->setWhichFiledToReplace(2);
+    engine::UserDefault::shared().setStringForKey("sortSetting_2", "1");  // cell 4: card 12, cost 10 of 10 left
+    BagScrollViewLayer* grid = open();
+    ASSERT_NE(nullptr, grid);
+    for (bool teamGuide : {false, true}) {
+        stubs::resetJournal();
+        stubs::setAnswer("GuideStepLayer::hasSearchItem", teamGuide ? 1LL : 0LL);
+        grid->tableCellTouched(grid->getScrollBag(), grid->getScrollBag()->cellAtIndex(4));
+        grid->tableCellTouched(grid->getScrollBag(), grid->getScrollBag()->cellAtIndex(4));  // same frame
+        step(0);
+        EXPECT_EQ((Lines{"UIReplaceHeroLayer::create", "GuideStepLayer::hasSearchItem 8"}),
+                  journalOf({"UIReplaceHeroLayer", "GuideStepLayer::hasSearchItem"}))
+            << teamGuide;
+        EXPECT_EQ(12, game()->GetDetailId()) << teamGuide;
+        EXPECT_EQ(1u, qk::qkModuleDialog::getDialogStack()->count()) << teamGuide;
+        herotest::closeDialogs();
+    }
+}
+
 TEST_F(StorageTest, TabsButtonsAndTheLongPress) {
     if (!m_context) return;
     cards(3);
