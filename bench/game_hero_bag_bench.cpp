@@ -116,6 +116,23 @@ kelvo::BagScrollViewLayer* gridOf(engine::Node* root) {
     return nullptr;
 }
 
+// The scene entered and its first frame drawn, once per iteration; look sees
+// the running scene in the time, the teardown is left out.
+template <class Look>
+void timeFirstFrames(benchmark::State& state, engine::Director* director, int scene, Look look) {
+    for (auto _ : state) {
+        kelvo::UIMgr::GetInstance()->RunWithScene(scene, 0);
+        frame(director);
+        look(director->getRunningScene());
+        state.PauseTiming();
+        glFinish();
+        director->purge();
+        engine::AutoreleasePool::current().drain();
+        director->startAnimation();
+        state.ResumeTiming();
+    }
+}
+
 void BM_BagSceneFirstFrame(benchmark::State& state) {
     benchsupport::QuietTraces quiet;
     if (!prepare()) {
@@ -125,18 +142,10 @@ void BM_BagSceneFirstFrame(benchmark::State& state) {
     engine::Director* director = engine::Director::getInstance();
     director->startAnimation();
     int cells = 0;
-    for (auto _ : state) {
-        kelvo::UIMgr::GetInstance()->RunWithScene(26, 0);
-        frame(director);
-        kelvo::BagScrollViewLayer* grid = gridOf(director->getRunningScene());
+    timeFirstFrames(state, director, 26, [&cells](engine::Node* scene) {
+        kelvo::BagScrollViewLayer* grid = gridOf(scene);
         cells = grid ? static_cast<int>(grid->getScrollBag()->shownCount()) : 0;
-        state.PauseTiming();
-        glFinish();
-        director->purge();
-        engine::AutoreleasePool::current().drain();
-        director->startAnimation();
-        state.ResumeTiming();
-    }
+    });
     kelvo::UIMgr::GetInstance()->RunWithScene(26, 0);
     frame(director);
     glbench::startClean();
@@ -200,16 +209,7 @@ void BM_HeroCardFirstFrame(benchmark::State& state) {
     kelvo::GameSingleton::shareGameSingleton()->SetDetailId(7, 0);
     engine::Director* director = engine::Director::getInstance();
     director->startAnimation();
-    for (auto _ : state) {
-        kelvo::UIMgr::GetInstance()->RunWithScene(24, 0);
-        frame(director);
-        state.PauseTiming();
-        glFinish();
-        director->purge();
-        engine::AutoreleasePool::current().drain();
-        director->startAnimation();
-        state.ResumeTiming();
-    }
+    timeFirstFrames(state, director, 24, [](engine::Node*) {});
     kelvo::UIMgr::GetInstance()->RunWithScene(24, 0);
     for (int i = 0; i < 60; ++i) frame(director);  // popped in
     glbench::startClean();
