@@ -1,7 +1,8 @@
 // The hero bag with 300 cards on the headless GL context: scene 26 built
 // and drawn once, a frame while the grid is dragged (its offset moved every
-// frame, cells recycled), and the hp sort of the 300 cards (one formula
-// script call per card).
+// frame, cells recycled), the hero card (scene 24) of one of them built and
+// drawn once, and the hp sort of the 300 cards (one formula script call per
+// card).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -53,6 +54,10 @@ void fillBag() {
         row->element_type = element;
         row->hp_formula_id = 10 * element;
         row->pic_res = "pic/h.png";
+        row->pic_hero = "pic/h.png";
+        row->name = "Hero";
+        row->max_rank = 5;
+        row->rank = 3;
         heroes->AddHeroInfo(row->id, row);
     }
     std::string list = "[";
@@ -68,8 +73,14 @@ void fillBag() {
 bool prepare() {
     static bool ready = [] {
         if (!glbench::context()) return false;
-        const std::string dir = screenbench::makePackage(
-            "bag-bench", "[BagTableView]\nNodeType=0\nx=65\ny=50\nw=510\nh=864\nsub=5\ndir=1\norder=0\n", "texts\n");
+        const std::string dir =
+            screenbench::makePackage("bag-bench",
+                                     "[BagTableView]\nNodeType=0\nx=65\ny=50\nw=510\nh=864\nsub=5\ndir=1\norder=0\n"
+                                     "[HeroInfo_Img_Hero]\nNodeType=1\nx=320\ny=560\nAnchorType=5\n"
+                                     "[HeroInfo_str_HeroNameDown]\nNodeType=2\nx=60\ny=850\nWidth=200\n"
+                                     "[HeroInfo_RankNode]\nNodeType=1\nValue=star_1.png\nx=380\ny=520\n",
+                                     "texts\n");
+        screenbench::writePicture(dir + "star_1.png", 8, 8, 0xE0, 0xE0, 0x00);
         screenbench::writePicture(dir + "bagbg.png", 640, 960, 0, 0, 60);
         screenbench::writePicture(dir + "heroBack.png", 100, 100, 0x60, 0x60, 0x60);
         screenbench::writePicture(dir + "charabg_1.png", 100, 100, 0x20, 0x60, 0xE0);
@@ -105,6 +116,23 @@ kelvo::BagScrollViewLayer* gridOf(engine::Node* root) {
     return nullptr;
 }
 
+// The scene entered and its first frame drawn, once per iteration; look sees
+// the running scene in the time, the teardown is left out.
+template <class Look>
+void timeFirstFrames(benchmark::State& state, engine::Director* director, int scene, Look look) {
+    for (auto _ : state) {
+        kelvo::UIMgr::GetInstance()->RunWithScene(scene, 0);
+        frame(director);
+        look(director->getRunningScene());
+        state.PauseTiming();
+        glFinish();
+        director->purge();
+        engine::AutoreleasePool::current().drain();
+        director->startAnimation();
+        state.ResumeTiming();
+    }
+}
+
 void BM_BagSceneFirstFrame(benchmark::State& state) {
     benchsupport::QuietTraces quiet;
     if (!prepare()) {
@@ -114,18 +142,10 @@ void BM_BagSceneFirstFrame(benchmark::State& state) {
     engine::Director* director = engine::Director::getInstance();
     director->startAnimation();
     int cells = 0;
-    for (auto _ : state) {
-        kelvo::UIMgr::GetInstance()->RunWithScene(26, 0);
-        frame(director);
-        kelvo::BagScrollViewLayer* grid = gridOf(director->getRunningScene());
+    timeFirstFrames(state, director, 26, [&cells](engine::Node* scene) {
+        kelvo::BagScrollViewLayer* grid = gridOf(scene);
         cells = grid ? static_cast<int>(grid->getScrollBag()->shownCount()) : 0;
-        state.PauseTiming();
-        glFinish();
-        director->purge();
-        engine::AutoreleasePool::current().drain();
-        director->startAnimation();
-        state.ResumeTiming();
-    }
+    });
     kelvo::UIMgr::GetInstance()->RunWithScene(26, 0);
     frame(director);
     glbench::startClean();
@@ -176,6 +196,30 @@ void BM_BagDragFrame(benchmark::State& state) {
     engine::AutoreleasePool::current().drain();
 }
 BENCHMARK(BM_BagDragFrame)->Unit(benchmark::kMillisecond);
+
+// Scene 24 with one of the 300 cards: built and drawn once (its pop-in's
+// first frame).
+void BM_HeroCardFirstFrame(benchmark::State& state) {
+    benchsupport::QuietTraces quiet;
+    if (!prepare()) {
+        state.SkipWithError("no GL context or script");
+        return;
+    }
+    kelvo::GameSingleton::shareGameSingleton()->setHeroInfoState(1);
+    kelvo::GameSingleton::shareGameSingleton()->SetDetailId(7, 0);
+    engine::Director* director = engine::Director::getInstance();
+    director->startAnimation();
+    timeFirstFrames(state, director, 24, [](engine::Node*) {});
+    kelvo::UIMgr::GetInstance()->RunWithScene(24, 0);
+    for (int i = 0; i < 60; ++i) frame(director);  // popped in
+    glbench::startClean();
+    frame(director);
+    glFinish();
+    glbench::checkDrawn(state, kWidth, kHeight);
+    director->purge();
+    engine::AutoreleasePool::current().drain();
+}
+BENCHMARK(BM_HeroCardFirstFrame)->Unit(benchmark::kMillisecond);
 
 void BM_SortHp300(benchmark::State& state) {
     benchsupport::QuietTraces quiet;

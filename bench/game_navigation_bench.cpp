@@ -13,7 +13,7 @@ namespace {
 
 // Scenes still without a screen of their own: plain placeholders.
 constexpr int kHome = 36;
-constexpr int kAway = 24;
+constexpr int kAway = 9;
 
 void BM_ReplaceAndPopRoundTrip(benchmark::State& state) {
     engine::Director* director = engine::Director::getInstance();

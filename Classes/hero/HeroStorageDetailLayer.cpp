@@ -13,7 +13,9 @@
 #include "shell/GameSingleton.h"
 #include "shell/text/StringMgr.h"
 #include "shell/ui/CreateNode.h"
+#include "shell/ui/QMyFrameAnimationNode.h"
 #include "shell/ui/QMyMenu.h"
+#include "shell/text/Utility.h"
 #include "shell/ui/UIMgr.h"
 #include "shop/FriendLib.h"
 #include "text/qkTextLabel.h"
@@ -151,33 +153,57 @@ bool HeroStorageDetailLayer::init() {
 
     struct Attribute {
         const char* entry;
+        const char* icon;
         const char* key;
         bool whole;
         float value;
     };
     const float level = static_cast<float>(m_card.level);
     const Attribute attributes[] = {
-        {"Detail_Img_IconCost", "STR_COST", true, static_cast<float>(m_card.heroDB.cost)},
-        {"Detail_Img_IconAct", "STR_ACTION_VAL", true, static_cast<float>(m_card.heroDB.act)},
-        {"Detail_Img_IconHp", "STR_HP", false, get_hero_formula_result_JS(m_card.heroDB.hp_formula_id, level)},
-        {"Detail_Img_Recovery", "STR_RECOVERY", false,
+        {"Detail_Img_IconCost", "icon_area.png", "STR_COST", true, static_cast<float>(m_card.heroDB.cost)},
+        {"Detail_Img_IconAct", "icon_moves.png", "STR_ACTION_VAL", true, static_cast<float>(m_card.heroDB.act)},
+        {"Detail_Img_IconHp", "icon_hp.png", "STR_HP", false,
+         get_hero_formula_result_JS(m_card.heroDB.hp_formula_id, level)},
+        {"Detail_Img_Recovery", "icon_recovery.png", "STR_RECOVERY", false,
          get_hero_formula_result_JS(m_card.heroDB.hp_recovery_formula_id, level)},
-        {"Detail_Img_IconAttack", "STR_ATTACK", false,
+        {"Detail_Img_IconAttack", "icon_attack.png", "STR_ATTACK", false,
          get_hero_formula_result_JS(m_card.heroDB.damage_formula_id, level)},
-        {"Detail_Img_IconDef", "STR_ARMOR", false, get_hero_formula_result_JS(m_card.heroDB.armor_formula_id, level)},
+        {"Detail_Img_IconDef", "icon_def.png", "STR_ARMOR", false,
+         get_hero_formula_result_JS(m_card.heroDB.armor_formula_id, level)},
     };
     for (const Attribute& a : attributes) {
-        engine::Node* bar = AddConfigNode(panel, a.entry);
-        if (!bar) continue;
         const std::string text = a.whole ? line(a.key, static_cast<int>(a.value)) : line(a.key, a.value);
-        AddConfigTextLabel(bar, "Detail_AttriStr", text.c_str());
+        drawAttriBg(panel, a.entry, SpriteCreate(a.icon), engine::Size(kBarWidth, kBarHeight), this,
+                    game()->getFontStyle(), text.c_str());
     }
+    drawGuideArrow();
     return true;
 }
 
 void HeroStorageDetailLayer::addToggle() {
     m_toggle = AddConfigNode(m_favourite ? "Detail_Favorite_Lock" : "Detail_Favorite_UnLock",
                              ENGINE_MENU_SELECTOR(HeroStorageDetailLayer::enterLock));
+}
+
+void HeroStorageDetailLayer::drawGuideArrow() {
+    ClearFrontSprite();
+    GameSingleton* g = game();
+    const char* section = nullptr;
+    if (g->getArrowUpdateLv()) {
+        section = "Guide_ConfirmUpdateHeroIcon_Arrow";
+        g->setArrowUpdateLv(false);
+    } else if (g->getArrowRank()) {
+        section = m_card.level < m_card.heroDB.max_level ? "Guide_confirmAdvancedHeroIcon_Arrow"
+                                                         : "Guide_confirmLvMaxAdvanced_Arrow";
+        g->setArrowRank(false);
+    }
+    if (!section) return;
+    engine::Node* arrow = UIMgr::GetInstance()->CreateConfigAnimation("arrow2Left", 0);
+    if (!arrow) return;
+    engine::Point at;
+    setIniPos(section, at);
+    arrow->setPosition(at);
+    if (m_pFrontSprite) m_pFrontSprite->addChild(arrow);
 }
 
 bool HeroStorageDetailLayer::ccTouchBegan(engine::Touch*, engine::Event*) { return true; }

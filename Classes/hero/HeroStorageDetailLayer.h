@@ -29,6 +29,8 @@ class HeroStorageDetailLayer : public QMyLayer, public GameCommonFun {
 public:
     static constexpr float kColumnX = 320;
     static constexpr float kRowStep = 90;
+    static constexpr float kBarWidth = 165;
+    static constexpr float kBarHeight = 30;
     static constexpr const char* kColourTag = "newColor:ffeba4";
 
     HeroStorageDetailLayer();
@@ -65,6 +67,8 @@ public:
 
 private:
     void addToggle();
+    // The level-up or rank guide's arrow on the front, once per flag.
+    void drawGuideArrow();
     // Keeps the layer to the end of the frame; false once it has acted.
     bool actOnce();
     void leaveTo(int scene);

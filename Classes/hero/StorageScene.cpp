@@ -11,6 +11,7 @@
 #include "engine/scene/Director.h"
 #include "engine/services/UserDefault.h"
 #include "engine/text/LabelTTF.h"
+#include "hero/UIReplaceHeroLayer.h"
 #include "net/NetInGame.h"
 #include "net/data/HeroStorageLib.h"
 #include "shell/GameCommonFun.h"
@@ -27,6 +28,7 @@
 #include "shop/BuyMoreConfirmLayer.h"
 #include "shop/EMoneyShopMgr.h"
 #include "text/qkTextLabel.h"
+#include "world/GuideStepLayer.h"
 
 namespace kelvo {
 
@@ -41,6 +43,8 @@ constexpr int kWorldScene = 17;
 constexpr int kInfoScene = 24;
 constexpr int kBagGoods = 1;
 constexpr int kOffsetRestoreFrom = 24;
+constexpr int kDetailChildZ = 200;
+constexpr int kTeamGuide = 8;
 
 struct Tab {
     const char* on;
@@ -351,11 +355,17 @@ void BagScrollViewLayer::scrollViewDidScroll(engine::ScrollView*) {
 }
 
 bool BagScrollViewLayer::dialogOpen() {
+    // A modal dialog suspends the scene, and the grid's exit lets it go: the
+    // frame it opened in still counts.
+    if (m_dialogFrame == static_cast<long long>(engine::Director::getInstance()->getTotalFrames())) return true;
     if (m_dialog && !m_dialog->isOpened() && !m_dialog->IsShowPending()) keepDialog(nullptr);
     return m_dialog != nullptr;
 }
 
-void BagScrollViewLayer::keepDialog(QMyLayer* dialog) { engine::assignRetained(m_dialog, dialog); }
+void BagScrollViewLayer::keepDialog(QMyLayer* dialog) {
+    if (dialog) m_dialogFrame = static_cast<long long>(engine::Director::getInstance()->getTotalFrames());
+    engine::assignRetained(m_dialog, dialog);
+}
 
 void BagScrollViewLayer::tableCellTouched(qk::qkTableView* table, engine::TableViewCell* cell) {
     if (!cell) return;
@@ -406,8 +416,21 @@ void BagScrollViewLayer::offerForSlot(int index) {
         game()->SetDetailId(card->id, 0);
         showTip("STR_COST_NOT_ENOUGH");
         return;
-    case BagGrid::Offer::Replace: game()->SetDetailId(card->id, 0); return;
+    case BagGrid::Offer::Replace: offerReplacement(*card); return;
     }
+}
+
+void BagScrollViewLayer::offerReplacement(const BagDB& card) {
+    if (dialogOpen()) return;
+    game()->SetDetailId(card.id, 0);
+    UIReplaceHeroLayer* dialog = UIReplaceHeroLayer::create();
+    if (!dialog) return;
+    keepDialog(dialog);
+    GuideStepLayer* guide = game()->getGuideStepContent();
+    const bool guided = guide && guide->hasSearchItem(kTeamGuide);
+    dialog->MakeSureShowMe(true, false);
+    // The team guide points at the card's controls: they must stand still.
+    if (guided && dialog->isOpened()) dialog->stopAllActions();
 }
 
 void BagScrollViewLayer::openDetail(const BagDB& card) {
@@ -416,6 +439,15 @@ void BagScrollViewLayer::openDetail(const BagDB& card) {
     HeroStorageDetailLayer* detail = HeroStorageDetailLayer::create();
     if (!detail) return;
     detail->setDetailDelegate(this);
+    // While the level-up guide runs the detail is a child of the bag, so
+    // the guide's arrows stay over it; it removes itself on return.
+    GuideStepLayer* guide = game()->getGuideStepContent();
+    if (guide && guide->isInGuideUpdate() && getParent()) {
+        detail->setReturnType(true);
+        getParent()->addChild(detail, kDetailChildZ);
+        m_dialogFrame = static_cast<long long>(engine::Director::getInstance()->getTotalFrames());
+        return;
+    }
     keepDialog(detail);
     detail->MakeSureShowMe(true, false);
 }

@@ -115,6 +115,7 @@ private:
     void reload();
     void offerForSlot(int index);
     void openDetail(const BagDB& card);
+    void offerReplacement(const BagDB& card);
     void drawCard(engine::Node* cardNode, const BagDB& card, int index);
     // True while a dialog this grid opened is pending or open (a closed one
     // is let go).
@@ -130,6 +131,7 @@ private:
     bool m_offsetRestored = true;
     bool m_observing = false;
     QMyLayer* m_dialog = nullptr;  // retained while it may be open
+    long long m_dialogFrame = -1;  // the frame the last dialog opened in
     engine::Node* m_tip = nullptr;
 };
 

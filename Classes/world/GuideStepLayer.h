@@ -27,6 +27,8 @@ public:
     void setGuideArea(int area);
     // Moves the arrow to the guide area.
     void TouchArrow();
+    // The hero screens: true while the level-up guide runs.
+    bool isInGuideUpdate();
     // The pending guides: guide number -> GuideItem; null before the layer
     // has one.
     qk::qkAVLTree* getTreeGuide();

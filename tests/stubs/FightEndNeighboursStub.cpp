@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "fight/model/FightMgr.h"
-#include "hero/UIHeroInfoLayer.h"
 #include "shell/ResourceInfo.h"
 #include "shell/ui/CreateNode.h"
 #include "shop/GalleryMgr.h"
@@ -38,7 +37,6 @@ CombatReportLayer* CombatReportLayer::create() {
     return builtWhenAnswered<CombatReportLayer>("CombatReportLayer::create");
 }
 
-UIHeroInfoLayer* UIHeroInfoLayer::create() { return builtWhenAnswered<UIHeroInfoLayer>("UIHeroInfoLayer::create"); }
 
 void ZDNForwardList::clearOther() { stubs::record("ZDNForwardList::clearOther"); }
 

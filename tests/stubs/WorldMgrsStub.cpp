@@ -114,6 +114,11 @@ void GuideStepLayer::removeMask() { stubs::record("GuideStepLayer::removeMask");
 void GuideStepLayer::resetGuide() { stubs::record("GuideStepLayer::resetGuide"); }
 void GuideStepLayer::setGuideArea(int area) { stubs::record("GuideStepLayer::setGuideArea", area); }
 void GuideStepLayer::TouchArrow() { stubs::record("GuideStepLayer::TouchArrow"); }
+// The hero screens.
+bool GuideStepLayer::isInGuideUpdate() {
+    stubs::record("GuideStepLayer::isInGuideUpdate");
+    return stubs::intAnswer("GuideStepLayer::isInGuideUpdate") != 0;
+}
 
 InterludeLayer* InterludeLayer::create(int n) {
     stubs::record("InterludeLayer::create", n);

@@ -149,6 +149,9 @@ bool parseLine(const std::string& line, Command& command, std::string& why) {
             std::getline(in, rest);
             ok = readQuoted(rest, &command.text);
         }
+    } else if (name == "heroes") {
+        command.op = Op::LoadHeroes;
+        ok = atEnd(in);
     } else if (name == "movie") {
         std::string what;
         ok = (in >> what) && (what == "start" || what == "end") && atEnd(in);
@@ -181,6 +184,7 @@ const char* OpName(Op op) {
     case Op::MovieEnd: return "movie end";
     case Op::SetDefault: return "default";
     case Op::OpenLayer: return "layer";
+    case Op::LoadHeroes: return "heroes";
     }
     return "?";
 }

@@ -23,6 +23,10 @@
 //   default KEY "..."             a text user default (KEY: 1 to 64 of A-Z a-z
 //                                 0-9 _, not "userPwd"), as a stored account
 //                                 leaves it
+//   heroes                        the sample bag (host/heroes.json of the
+//                                 package: hero rows, cards, capacity and the
+//                                 player's level) into the game, as the
+//                                 login's replies leave them
 #pragma once
 
 #include <string>
@@ -47,6 +51,7 @@ enum class Op {
     MovieEnd,
     SetDefault,
     OpenLayer,
+    LoadHeroes,
 };
 
 struct Command {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -22,7 +23,11 @@
 #include "net/AgreementLayer.h"
 #include "net/AntiAddiction.h"
 #include "net/qkNetManager.h"
+#include "net/qkJsonReader.h"
 #include "net/qkResourceDownload.h"
+#include "net/data/HeroLib.h"
+#include "net/data/HeroStorageLib.h"
+#include "shell/GameSingleton.h"
 #include "shell/AppDelegate.h"
 #include "shell/platform/UpdateMgr.h"
 #include "shell/ui/UIMgr.h"
@@ -33,6 +38,8 @@ extern "C" jint JNI_OnLoad(JavaVM* vm, void* reserved);
 namespace kelvohost {
 
 namespace {
+
+constexpr const char* kHeroesFile = "host/heroes.json";
 
 int64_t wallSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -256,6 +263,7 @@ bool HostSession::run(const Command& command, std::string& error) {
         frame();
         return true;
     case Op::SetDefault: engine::UserDefault::shared().setStringForKey(command.key.c_str(), command.text); return true;
+    case Op::LoadHeroes: return loadHeroes(error);
     }
     return true;
 }
@@ -269,6 +277,39 @@ void HostSession::openLayer(const std::string& which) {
     engine::Node* layer = which == "notice" ? static_cast<engine::Node*>(kelvo::AntiAddiction::create(0))
                                             : kelvo::antiAddictionShowTimeLayer::create();
     if (layer && scene) scene->addChild(layer, 10);
+}
+
+// The hero screens' sample bag. The file is the package's own, but a
+// package is outside input all the same: the lists are bounded.
+bool HostSession::loadHeroes(std::string& error) {
+    constexpr Json::ArrayIndex kMostRows = 1000;
+    engine::FileUtils& files = engine::FileUtils::shared();
+    std::vector<unsigned char> bytes;
+    Json::Value bag;
+    std::string why;
+    if (!files.getFileData(files.fullPathForFilename(kHeroesFile), &bytes) ||
+        !qk::readJson(reinterpret_cast<const char*>(bytes.data()),
+                      reinterpret_cast<const char*>(bytes.data()) + bytes.size(), bag, &why) ||
+        !bag.isObject()) {
+        error = std::string("heroes: ") + kHeroesFile + " unreadable" + (why.empty() ? "" : ": " + why);
+        return false;
+    }
+    const Json::Value& rows = bag["heroes"];
+    const Json::Value& cards = bag["cards"];
+    if (!rows.isArray() || !cards.isArray() || rows.size() > kMostRows || cards.size() > kMostRows) {
+        error = std::string("heroes: ") + kHeroesFile + " needs at most 1000 heroes and cards";
+        return false;
+    }
+    kelvo::GameSingleton* game = kelvo::GameSingleton::shareGameSingleton();
+    for (const Json::Value& element : rows) {
+        kelvo::HeroDB* row = kelvo::HeroDB::create();
+        row->readJson(element);
+        game->getHeroLib()->AddHeroInfo(row->id, row);
+    }
+    game->getHeroStorageLib()->AddHeroes(cards);
+    game->setMaxBagNum(bag["bag"].isInt() ? std::clamp(bag["bag"].asInt(), 0, 9995) : 0);
+    game->setUserLevel(bag["level"].isInt() ? std::clamp(bag["level"].asInt(), 1, 999) : 1);
+    return true;
 }
 
 std::vector<std::string> TouchedStubClasses(const std::vector<std::string>& journal) {

@@ -62,6 +62,7 @@ private:
     bool shot(const std::string& name, std::string& error);
     // The layers no screen opens, over the running scene.
     void openLayer(const std::string& which);
+    bool loadHeroes(std::string& error);
     // One finger down at (x1, y1), moved to (x2, y2) in even steps over
     // moves frames, then up; a frame after each.
     void press(float x1, float y1, float x2, float y2, long moves);

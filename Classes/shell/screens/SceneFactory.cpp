@@ -4,6 +4,7 @@
 // Hero screens.
 #include "hero/HeroStorageDetailLayer.h"
 #include "hero/StorageScene.h"
+#include "hero/UIHeroInfoLayer.h"
 #include "hero/ZDNSortLayer.h"
 #include "net/AntiAddiction.h"
 #include "net/LoginLayer.h"
@@ -60,7 +61,7 @@ constexpr SceneEntry kScenes[] = {
     {21, "WorldBossScene", nullptr},
     {22, "WorldBossExtraScene", nullptr},
     {23, "UIHeroUpdateScene", nullptr},
-    {24, "UIHeroInfoScene", nullptr},
+    {24, "UIHeroInfoScene", make<UIHeroInfoScene>},
     {25, "MainMenuScene", make<MainMenuScene>},
     {26, "StorageScene", make<StorageScene>},
     {27, "UIHeroTeamInfoScene", nullptr},

@@ -61,6 +61,7 @@ TEST_F(LockPeerTest, TakenAndRefusedFromTheRealReply) {
 
     facade->requestGetStorage();
     ASSERT_TRUE(pumpUntil([&] { return storage->getHeroFromStorage("2") != nullptr; })) << peer.log();
+    EXPECT_EQ(37, storage->count()) << "the peer's whole storage";
 
     struct Case {
         int card;

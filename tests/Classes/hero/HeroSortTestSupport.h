@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "Classes/net/NetJson.h"
+#include "base/qkAvlTree.h"
 #include "engine/script/ScriptHost.h"
 #include "formulas/Formula.h"
 #include "net/data/HeroLib.h"
 #include "net/data/HeroStorageLib.h"
+#include "net/data/SkillTree.h"
 #include "shell/GameSingleton.h"
+#include "ui/qkModuleDialog.h"
 
 namespace herotest {
 
@@ -118,6 +121,20 @@ inline void addTeamBag() {
     addCard(3, 203, 3);
     for (int i = 0; i < 5; ++i) addCard(11 + i, 301 + i, 0);
     kelvo::GameSingleton::shareGameSingleton()->setUserLevel(11);
+}
+
+// A skill row of the table by its decimal id; the row stays the table's.
+inline kelvo::skillConfig* addSkill(kelvo::skillTree& skills, const char* id, int maxLevel) {
+    kelvo::skillConfig* row = kelvo::skillConfig::create();
+    row->max_lv = maxLevel;
+    skills.getSkillTable()->addObject(id, row);
+    return row;
+}
+
+// Every open dialog closed at once, the newest first.
+inline void closeDialogs() {
+    while (qk::qkModuleDialog::getDialogStack()->count())
+        static_cast<qk::qkModuleDialog*>(qk::qkModuleDialog::getDialogStack()->getTailObject())->close(true);
 }
 
 }  // namespace herotest

@@ -16,6 +16,9 @@
 #include "hero/StorageScene.h"
 #include "net/data/SkillTree.h"
 #include "ui/qkModuleDialog.h"
+#include "engine/sprites/Scale9Sprite.h"
+#include "shell/ui/QMyFrameAnimationNode.h"
+#include "text/qkTextLabel.h"
 
 FORMULA_TEST_ENVIRONMENT()
 
@@ -38,9 +41,7 @@ kelvo::BagDB card(int level, int maxLevel, int afterId, int skillLevel, bool hel
 TEST(HeroDetailButtons, PerCard) {
     kelvo::GameSingleton::purgeGameSingleton();
     kelvo::skillTree& skills = shelltest::freshSkillTree();
-    kelvo::skillConfig* row = kelvo::skillConfig::create();
-    row->max_lv = 5;
-    skills.getSkillTable()->addObject("700", row);
+    herotest::addSkill(skills, "700", 5);
     struct Case {
         const char* name;
         kelvo::BagDB card;
@@ -119,6 +120,12 @@ protected:
         for (const char* button : {"Detail_HeroInfo", "Detail_HeroLevel", "Detail_HeroAdvanced", "Detail_SkillUpdate",
                                    "Detail_ReturnBtn", "Detail_Favorite_Lock", "Detail_Favorite_UnLock"})
             out += "[" + std::string(button) + "]\nNodeType=4\nValue=button.png\nx=100\ny=100\n";
+        for (const char* bar : {"Detail_Img_IconCost", "Detail_Img_IconAct", "Detail_Img_IconHp", "Detail_Img_Recovery",
+                                "Detail_Img_IconAttack", "Detail_Img_IconDef"})
+            out += "[" + std::string(bar) + "]\nNodeType=1\nValue=barbg.png\nx=40\ny=40\n";
+        out +=
+            "[Detail_AttriStr]\nNodeType=2\nWidth=160\n"
+            "[arrow2Left]\nNodeType=11\nValue=arrow\nplistPic=none.plist\nplistAni=none.plist\n";
         return out;
     }
     std::vector<Picture> pictures() const override {
@@ -126,7 +133,10 @@ protected:
                 {"panel.png", 0x50, 0x50, 0x20, 400, 700},
                 {"button.png", 0x20, 0x80, 0x20, 120, 60},
                 {"pic/h.png", 0xE0, 0xC0, 0x40, 40, 40},
-                {"charabg_1.png", 0x20, 0x60, 0xE0, 100, 100}};
+                {"charabg_1.png", 0x20, 0x60, 0xE0, 100, 100},
+                {"barbg.png", 0x40, 0x40, 0x40, 8, 8},
+                {"pvp_enterline2.png", 0x60, 0x60, 0x20, 12, 12},
+                {"icon_hp.png", 0x80, 0x20, 0x20, 20, 20}};
     }
     void SetUp() override {
         ScreenTest::SetUp();
@@ -134,10 +144,7 @@ protected:
         ASSERT_TRUE(herotest::loadFormulaScript());
         shelltest::freshHeroLib();
         shelltest::freshHeroStorageLib();
-        kelvo::skillTree& skills = shelltest::freshSkillTree();
-        kelvo::skillConfig* row = kelvo::skillConfig::create();
-        row->max_lv = 5;
-        skills.getSkillTable()->addObject("700", row);
+        herotest::addSkill(shelltest::freshSkillTree(), "700", 5);
         kelvo::HeroDB* hero = kelvo::HeroDB::create();
         hero->id = 101;
         hero->element_type = 1;
@@ -151,8 +158,7 @@ protected:
         game()->setMaxBagNum(10);
     }
     void TearDown() override {
-        while (qk::qkModuleDialog::getDialogStack()->count())
-            static_cast<qk::qkModuleDialog*>(qk::qkModuleDialog::getDialogStack()->getTailObject())->close(true);
+        herotest::closeDialogs();
         if (m_context) {
             kelvo::UIMgr::GetInstance()->SetCurrentSceneObject(nullptr);
             director()->purge();
@@ -201,6 +207,19 @@ TEST_F(DetailTest, OpenedFromTheBagOnceWithItsColumn) {
         EXPECT_EQ(engine::Point(320, expected[k++]), nodes[0]->getPosition()) << section;
     }
     EXPECT_EQ(1u, named(detail, "Detail_Favorite_UnLock").size());
+}
+
+TEST_F(DetailTest, TwoTapsInOneFrameOpenOnePopUp) {
+    if (!m_context) return;
+    kelvo::BagScrollViewLayer* grid = bag();
+    ASSERT_NE(nullptr, grid);
+    // The pop-up suspends the scene at once; the second tap is the same
+    // frame's.
+    grid->tableCellTouched(grid->getScrollBag(), grid->getScrollBag()->cellAtIndex(0));
+    grid->tableCellTouched(grid->getScrollBag(), grid->getScrollBag()->cellAtIndex(1));
+    step(0);
+    EXPECT_EQ(1, dialogs());
+    EXPECT_EQ(1, game()->GetDetailId());
 }
 
 TEST_F(DetailTest, ButtonsLeaveOnceAndBackReturnsToTheBag) {
@@ -266,4 +285,91 @@ TEST_F(DetailTest, ItsOwnCallbacksActOnceInAFrame) {
     step(0);
     EXPECT_EQ("at 23, 0, 0 back 26", navtest::where());
     EXPECT_EQ(0, dialogs());
+}
+
+TEST_F(DetailTest, SixAttributeBarsOfTheirSizeWithTheirTexts) {
+    if (!m_context) return;
+    game()->SetDetailId(1, 0);
+    HeroStorageDetailLayer* detail = HeroStorageDetailLayer::create();
+    ASSERT_NE(nullptr, detail);
+    // Level 3, every formula id 0: cal_hero_formula(0, 3) = 3.
+    struct Case {
+        const char* section;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"Detail_Img_IconCost", "{newColor:ffeba4}0"},   {"Detail_Img_IconAct", "{newColor:ffeba4}0"},
+        {"Detail_Img_IconHp", "{newColor:ffeba4}3"},     {"Detail_Img_Recovery", "{newColor:ffeba4}3"},
+        {"Detail_Img_IconAttack", "{newColor:ffeba4}3"}, {"Detail_Img_IconDef", "{newColor:ffeba4}3"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<engine::Node*> bars = named(detail, c.section);
+        ASSERT_EQ(1u, bars.size()) << c.section;
+        auto* line = find<engine::Scale9Sprite>(bars[0]);
+        ASSERT_NE(nullptr, line) << c.section;
+        EXPECT_EQ(engine::Size(165, 30), line->getContentSize()) << c.section;
+        auto* text = find<qk::qkTextLabel>(line);
+        ASSERT_NE(nullptr, text) << c.section;
+        EXPECT_EQ(c.text, text->getString()) << c.section;
+    }
+}
+
+TEST_F(DetailTest, TheGuidesArrowOncePerFlag) {
+    if (!m_context) return;
+    shelltest::putFile(m_folders.resources(), kelvo::GameCommonFun::kGuidePosFile,
+                       "[Guide_ConfirmUpdateHeroIcon_Arrow]\nx=100\ny=200\n"
+                       "[Guide_confirmAdvancedHeroIcon_Arrow]\nx=110\ny=210\n"
+                       "[Guide_confirmLvMaxAdvanced_Arrow]\nx=120\ny=220\n");
+    engine::FileUtils::shared().purgeCachedEntries();
+    // Card 1 stands at level 3 of 60; card 3 at its maximum.
+    game()->getHeroStorageLib()->AddHeroes(netjson::parse("[{\"id\": 3, \"hero_id\": 101, \"level\": 60}]"));
+    struct Case {
+        const char* name;
+        bool levelUp, rank;
+        int card;
+        std::optional<engine::Point> arrow;
+    };
+    const Case cases[] = {
+        {"level-up guide", true, true, 1, engine::Point(100, 200)},
+        {"rank guide below the maximum", false, true, 1, engine::Point(110, 210)},
+        {"rank guide at the maximum", false, true, 3, engine::Point(120, 220)},
+        {"no guide", false, false, 1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        game()->setArrowUpdateLv(c.levelUp);
+        game()->setArrowRank(c.rank);
+        game()->SetDetailId(c.card, 0);
+        HeroStorageDetailLayer* detail = HeroStorageDetailLayer::create();
+        ASSERT_NE(nullptr, detail) << c.name;
+        auto* arrow = find<kelvo::QMyFrameAnimationNode>(detail);
+        EXPECT_EQ(c.arrow.has_value(), arrow != nullptr) << c.name;
+        if (arrow && c.arrow) {
+            EXPECT_EQ(*c.arrow, arrow->getPosition()) << c.name;
+        }
+        EXPECT_FALSE(game()->getArrowUpdateLv()) << c.name;
+        // The rank flag stays for the level-up guide's turn.
+        EXPECT_EQ(c.levelUp && c.rank, game()->getArrowRank()) << c.name;
+    }
+}
+
+TEST_F(DetailTest, WhileTheLevelUpGuideRunsTheDetailIsTheBagsChild) {
+    if (!m_context) return;
+    stubs::setAnswer("GuideStepLayer::isInGuideUpdate", 1LL);
+    kelvo::BagScrollViewLayer* grid = bag();
+    ASSERT_NE(nullptr, grid);
+    if (!game()->getGuideStepContent()) GTEST_SKIP() << "no guide layer";
+    tapCard(grid, 0);
+    step(0);
+    EXPECT_EQ(0, dialogs()) << "not a dialog";
+    auto* detail = find<HeroStorageDetailLayer>(director()->getRunningScene());
+    ASSERT_NE(nullptr, detail);
+    EXPECT_EQ(grid->getParent(), detail->getParent());
+    EXPECT_EQ(200, detail->getZOrder());
+    EXPECT_TRUE(detail->getReturnType());
+    tap(320, 140);  // back
+    step(0);
+    step(0);
+    EXPECT_EQ(nullptr, find<HeroStorageDetailLayer>(director()->getRunningScene()));
+    EXPECT_EQ("at 26, 0, 0 back 17", navtest::where()) << "still the bag";
+    EXPECT_EQ(2, game()->getStorageState());
 }

@@ -94,8 +94,7 @@ protected:
         CIniMgr::GetInstance()->Reload(kelvo::GameSound::kSoundIni);
     }
     void TearDown() override {
-        while (qk::qkModuleDialog::getDialogStack()->count())
-            static_cast<qk::qkModuleDialog*>(qk::qkModuleDialog::getDialogStack()->getTailObject())->close(true);
+        herotest::closeDialogs();
         m_tips.reset();
         kelvo::GameSound::Reset();
         CIniMgr::GetInstance()->Reload(kelvo::GameSound::kSoundIni);
@@ -284,6 +283,30 @@ TEST_F(StorageTest, TeamEditingMarksAndOffers) {
         EXPECT_TRUE(named(grid, "teamLevelTip").empty()) << "the tip ends after 0.5 s";
     }
     EXPECT_EQ(0, game()->getWhichFiledToReplace());
+}
+
+TEST_F(StorageTest, AFreeCardOpensOneReplacementCard) {
+    if (!m_context) return;
+    herotest::addTeamBag();
+    game()->setMaxBagNum(40);
+    game()->setInSelectTeamState(true);
+    game()->setWhichFiledToReplace(2);
+    engine::UserDefault::shared().setStringForKey("sortSetting_2", "1");  // cell 4: card 12, cost 10 of 10 left
+    BagScrollViewLayer* grid = open();
+    ASSERT_NE(nullptr, grid);
+    for (bool teamGuide : {false, true}) {
+        stubs::resetJournal();
+        stubs::setAnswer("GuideStepLayer::hasSearchItem", teamGuide ? 1LL : 0LL);
+        grid->tableCellTouched(grid->getScrollBag(), grid->getScrollBag()->cellAtIndex(4));
+        grid->tableCellTouched(grid->getScrollBag(), grid->getScrollBag()->cellAtIndex(4));  // same frame
+        step(0);
+        EXPECT_EQ((Lines{"UIReplaceHeroLayer::create", "GuideStepLayer::hasSearchItem 8"}),
+                  journalOf({"UIReplaceHeroLayer", "GuideStepLayer::hasSearchItem"}))
+            << teamGuide;
+        EXPECT_EQ(12, game()->GetDetailId()) << teamGuide;
+        EXPECT_EQ(1u, qk::qkModuleDialog::getDialogStack()->count()) << teamGuide;
+        herotest::closeDialogs();
+    }
 }
 
 TEST_F(StorageTest, TabsButtonsAndTheLongPress) {

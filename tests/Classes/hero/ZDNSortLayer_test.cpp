@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/hero/HeroSortTestSupport.h"
 #include "Classes/shell/screens/ScreenTestSupport.h"
 #include "Classes/shell/ui/TipTestSupport.h"
 #include "engine/services/UserDefault.h"
@@ -71,10 +72,7 @@ protected:
         m_tips.reset();
         ScreenTest::TearDown();
     }
-    static void closeDialogs() {
-        while (qk::qkModuleDialog::getDialogStack()->count())
-            static_cast<qk::qkModuleDialog*>(qk::qkModuleDialog::getDialogStack()->getTailObject())->close(true);
-    }
+    static void closeDialogs() { herotest::closeDialogs(); }
     static int dialogs() { return static_cast<int>(qk::qkModuleDialog::getDialogStack()->count()); }
     // A dialog of the storage state over the running scene, sorting list.
     ZDNSortLayer* open(int state, RecordingList* list, bool selectTeam = false) {

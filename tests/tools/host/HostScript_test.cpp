@@ -58,6 +58,7 @@ TEST(HostScript, EveryCommandWithItsArguments) {
         {"movie end", Op::MovieEnd, 0, 0, 0, 0, 0, 0, 0, ""},
         {"default userName \"ann b\"", Op::SetDefault, 0, 0, 0, 0, 0, 0, 0, "ann b"},
         {"layer agreement", Op::OpenLayer, 0, 0, 0, 0, 0, 0, 0, "agreement"},
+        {"heroes", Op::LoadHeroes, 0, 0, 0, 0, 0, 0, 0, ""},
     };
     for (const Row& row : rows) {
         const Command c = one(row.line);
@@ -81,6 +82,7 @@ TEST(HostScript, BadLinesNameTheirLineAndWhy) {
     const Row rows[] = {
         {"frames 1\n\n# a comment\njump 3\n", "line 4: unknown command 'jump'"},
         {"frames\n", "line 1: bad arguments for 'frames'"},
+        {"heroes other.json\n", "line 1: bad arguments for 'heroes'"},
         {"frames -1\n", "line 1: bad arguments for 'frames'"},
         {"frames 1000001\n", "line 1: bad arguments for 'frames'"},
         {"frames 2x\n", "line 1: bad arguments for 'frames'"},

@@ -9,6 +9,7 @@
 #include "fight/screen/GameScene.h"
 #include "hero/HeroStorageDetailLayer.h"
 #include "hero/StorageScene.h"
+#include "hero/UIHeroInfoLayer.h"
 #include "hero/ZDNSortLayer.h"
 #include "net/AntiAddiction.h"
 #include "net/LoginLayer.h"
@@ -112,6 +113,7 @@ const std::map<int, bool (*)(kelvo::QMyScene*)> kBuilt = {
     {2, is<kelvo::SettingScene>},
     {3, is<kelvo::OtherScene>},
     {25, is<kelvo::MainMenuScene>},
+    {24, is<kelvo::UIHeroInfoScene>},
     {26, is<kelvo::StorageScene>},
     {34, is<kelvo::HeroStorageDetailScene>},
     {39, is<kelvo::ZDNSortScene>},

@@ -46,6 +46,8 @@ protected:
     navtest::StandIns<38> m_fightStandIn;
     // Scene 17 as a plain stand-in: the world map's own screen stays out.
     navtest::StandIns<17> m_worldStandIn;
+    // Scene 24 likewise: the hero card's own screen stays out.
+    navtest::StandIns<24> m_infoStandIn;
 };
 
 }  // namespace

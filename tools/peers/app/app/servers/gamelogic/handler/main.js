@@ -15,12 +15,39 @@ Handler.prototype.update = function (msg, session, next) {
     var answer = {};
     answer[key] = (typeof msg[key] === 'number' ? msg[key] : 0) + 100;
     if (key === 'material_version') answer.material = [{ id: 12, num: 0, material_name: 'Ore' }];
+    if (key === 'hero_version') answer.hero = heroTable;
     next(null, answer);
 };
 
-// The hero storage: two cards.
+// ---- hero screens ----
+// Twelve heroes, four of each element (1 to 3): heroes 1 -> 2 -> 3 and
+// 5 -> 6 advance, each has an active skill (700 + id) and a group (its
+// element), and costs grow with the rank.
+var heroTable = [];
+for (var h = 1; h <= 12; ++h) {
+    var element = (h - 1) % 3 + 1;
+    var rank = Math.floor((h - 1) / 3) + 2;
+    heroTable.push({
+        id: h, name: 'Hero ' + h, title: h % 2 ? 'Title ' + h : '', element_type: element, rank: rank,
+        max_rank: 5, rank_type: rank >= 4 ? 2 : 1, max_level: 10 * rank, cost: 3 * rank + element, act: element + 1,
+        after_id: h === 1 || h === 2 || h === 5 ? h + 1 : 0, active_skill_id: 700 + h, leader_skill_id: 0,
+        hero_group: element, hp_formula_id: h, damage_formula_id: 100 + h, hp_recovery_formula_id: 200 + h,
+        armor_formula_id: 300 + h, pic_res: 'hero/hero_face' + element + '.png',
+        pic_hero: 'hero/hero_big' + element + '.png', hero_phras: 'Phrase of hero ' + h
+    });
+}
+
+// The storage: 37 cards. Cards 1 and 2 are heroes 7 and 8 (the lock's
+// cards); the rest walk the table, three in the team's slots.
+var storage = [{ id: 1, hero_id: 7, rank: 1, level: 1 }, { id: 2, hero_id: 8, rank: 2, level: 3 }];
+for (var c = 3; c <= 37; ++c) {
+    storage.push({ id: c, hero_id: (c - 1) % 12 + 1, rank: (c % 4) + 1, level: c, slot_id: c <= 5 ? c - 2 : 0,
+                   active_skill_level: 1 });
+}
+
+// The hero storage (above).
 Handler.prototype.getHeroLib = function (msg, session, next) {
-    next(null, { heros: [{ id: 1, hero_id: 7, rank: 1, level: 1 }, { id: 2, hero_id: 8, rank: 2, level: 3 }] });
+    next(null, { heros: storage });
 };
 
 // ---- world road ----
