@@ -42,6 +42,13 @@ void drop(qk::qkModuleDialog* layer) {
     layer->release();
 }
 
+// The file can be downloaded: "nan" or "inf" read as the default.
+float floatOf(qk::qkIniFile* ini, const char* section, const char* key, float fallback) {
+    if (!ini || !section) return fallback;
+    const float value = ini->getItemFloat(section, key, fallback);
+    return std::isfinite(value) ? value : fallback;
+}
+
 }  // namespace
 
 GuideStepLayer* GuideStepLayer::create() { return CreateNode<GuideStepLayer>(); }
@@ -129,15 +136,18 @@ void GuideStepLayer::clearPointer() {
 }
 
 bool GuideStepLayer::setMaskArea(const char* name) {
-    const float x = getIniVal(name, "x", 0.0f), y = getIniVal(name, "y", 0.0f);
-    const float w = getIniVal(name, "w", 0.0f), h = getIniVal(name, "h", 0.0f);
+    // One read of the file for the five keys.
+    qk::qkIniFile* ini = qk::qkIniFile::createWithFile(kGuidePosIni);
+    const float x = floatOf(ini, name, "x", 0), y = floatOf(ini, name, "y", 0);
+    const float w = floatOf(ini, name, "w", 0), h = floatOf(ini, name, "h", 0);
     // A hole of no size would cover the whole screen and lock the player out.
     if (!(w > 0) || !(h > 0)) {
         removeMask();
         engine::log("GuideStepLayer: hole %s has no size (w %g, h %g), no mask shown", name ? name : "", w, h);
         return false;
     }
-    return setMaskRect(engine::Rect(x - w / 2, y - h / 2, w, h), true, getIniVal(name, "isHeight", true));
+    const bool light = ini && name ? ini->getItemBool(name, "isHeight", true) : true;
+    return setMaskRect(engine::Rect(x - w / 2, y - h / 2, w, h), true, light);
 }
 
 bool GuideStepLayer::setMaskRect(const engine::Rect& hole, bool sound, bool highlight) {
@@ -162,8 +172,9 @@ bool GuideStepLayer::setMaskRect(const engine::Rect& hole, bool sound, bool high
 }
 
 void GuideStepLayer::setIniPos(const char* name, engine::Point& out) {
-    out.x = getIniVal(name, "x", 0.0f);
-    out.y = getIniVal(name, "y", 0.0f);
+    qk::qkIniFile* ini = qk::qkIniFile::createWithFile(kGuidePosIni);
+    out.x = floatOf(ini, name, "x", 0);
+    out.y = floatOf(ini, name, "y", 0);
 }
 
 void GuideStepLayer::setIniPos(const char* name, engine::Point& out, const engine::Point& offset) {
@@ -173,11 +184,7 @@ void GuideStepLayer::setIniPos(const char* name, engine::Point& out, const engin
 }
 
 float GuideStepLayer::getIniVal(const char* section, const char* key, float fallback) {
-    qk::qkIniFile* ini = qk::qkIniFile::createWithFile(kGuidePosIni);
-    if (!ini || !section) return fallback;
-    // The file can be downloaded: "nan" or "inf" read as the default.
-    const float value = ini->getItemFloat(section, key, fallback);
-    return std::isfinite(value) ? value : fallback;
+    return floatOf(qk::qkIniFile::createWithFile(kGuidePosIni), section, key, fallback);
 }
 
 bool GuideStepLayer::getIniVal(const char* section, const char* key, bool fallback) {
