@@ -35,8 +35,10 @@ GameSingleton* game() { return GameSingleton::shareGameSingleton(); }
 
 std::string keyOf(int n) { return std::to_string(n); }
 
-// A mask or highlight leaves the stage and the layer's reference.
+// A mask or highlight leaves the stage and the layer's reference; a box on
+// it closes first (one whose OK runs is kept alive by its button path).
 void drop(qk::qkModuleDialog* layer) {
+    layer->removeAllChildrenWithCleanup(true);
     if (layer->isOpened()) layer->close(true);
     if (layer->getParent()) layer->removeFromParent();
     layer->release();

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "Classes/shell/screens/ScreenTestSupport.h"
+#include "Classes/net/SentRequests.h"
 #include "Classes/shell/ui/BoxTestSupport.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/sprites/ParticleSystem.h"
 #include "net/data/HeroStorageLib.h"
 #include "shell/ui/ConfirmLayer.h"
 #include "shell/ui/MaskLayer.h"
+#include "shell/ui/QMyLayer.h"
 #include "support/TestSupport.h"
 #include "world/GuideStepLayer.h"
 #include "world/GuideSteps.h"
@@ -77,7 +79,8 @@ const char* const kLayout =
     "[Guide_TeamFirstStepActor]\nNodeType=1\nValue=pic/guide_actor.png\n"
     "[Guide_TeamFirstStepActor2]\nclone=Guide_TeamFirstStepActor\n"
     "[Guide_TeamFirstStepActor3]\nclone=Guide_TeamFirstStepActor\n"
-    "[Guide_TeamSecondStepActor]\nclone=Guide_TeamFirstStepActor\n";
+    "[Guide_TeamSecondStepActor]\nclone=Guide_TeamFirstStepActor\n"
+    "[GuideTest_Button]\nNodeType=4\nNormalImage=pic/guide_button.png\nx=320\ny=480\nAnchorType=5\n";
 
 // A few particles of the girl's effect.
 const char* const kParticles =
@@ -273,6 +276,191 @@ TEST_F(GuideLayerTest, WhatEachScreenStateShowsForEachGuide) {
         EXPECT_EQ(c.shown, shown());
         EXPECT_EQ(c.focus, focusSounds());
     }
+}
+
+// The singleton's guide steps over the layer: a saved guide brought back,
+// a guide reloaded on another screen, a finished guide told to the server
+// once and the layer reset.
+TEST_F(GuideLayerTest, TheSingletonsStepsOverTheLayer) {
+    if (!m_context) return;
+    senttest::RecordSends sends;
+    auto sent = [] {
+        Lines out;
+        for (const std::string& line : stubs::journal())
+            if (senttest::isSend(line)) out.push_back(line);
+        stubs::resetJournal();
+        return out;
+    };
+    game()->setGuideStep("0:0:0:0:0:0:0:0:0:1:1");  // 10 and 11 pending
+    game()->setStorageState(16);
+    game()->setCurPassId(10001);
+    game()->saveGuideInfo(10);
+    game()->confirmLoadGuide();
+    EXPECT_EQ("hole 270,450,100,60 lit; box Guide_Pass_10002 21 on mask; saved 10; guide 10", shown());
+
+    game()->setCurPassId(10002);
+    game()->reloadConfirmGuide(16, 11);
+    EXPECT_EQ("hole 485,235,70,30 lit; saved 10; guide 11", shown()) << "the box of guide 10 went with its mask";
+
+    game()->isFinishWhichGuide(12);
+    EXPECT_EQ(Lines{}, sent()) << "12 is not pending";
+    EXPECT_EQ("hole 485,235,70,30 lit; saved 10; guide 11", shown()) << "pointed again";
+    game()->isFinishWhichGuide(11);
+    EXPECT_EQ(Lines{R"(send gamelogic.main.guideHandle {"guide_id":11})"}, sent());
+    EXPECT_EQ("saved 10; guide 0", shown());
+
+    // A saved guide no longer pending stays away.
+    game()->setGuideStep("0:0:0:0:0:0:0:0:0:0:1");
+    game()->confirmLoadGuide();
+    EXPECT_EQ("saved 10; guide 0", shown());
+}
+
+// The team guide's five steps on the team screen, each OK that of the real
+// box on the mask: the OK's reload removes the mask and the box under the
+// button that runs, which then runs no further step.
+TEST_F(GuideLayerTest, TheTeamGuideStepsThroughTheBoxesOks) {
+    if (!m_context) return;
+    game()->setGuideStep(kEight);
+    auto okOf = [](const char* templateName) {
+        std::vector<kelvo::ConfirmLayer*> open = boxtest::open(templateName);
+        EXPECT_EQ(1u, open.size()) << templateName;
+        if (open.empty()) return;
+        kelvo::ConfirmLayer* box = open[0];
+        box->retain();  // to look at it after its mask has gone
+        box->OnClickOK(nullptr);
+        EXPECT_FALSE(box->isOpened()) << templateName;
+        EXPECT_EQ(nullptr, box->getParent()) << templateName;
+        box->release();
+    };
+    // The screen opens with guide 8 pending.
+    game()->setStorageState(19);
+    ASSERT_NE(nullptr, guide()->searchGuide(8));
+    guide()->TouchArrow();
+    EXPECT_EQ(
+        "hole 120,320,40,60 lit; actor Guide_TeamFirstStepActor 0.6 0; actor Guide_TeamFirstStepActor2 0.6 0; "
+        "actor Guide_TeamFirstStepActor3 0.6 0; box Guide_MsgTeamFirstTouch 42 on mask; guide 8",
+        shown());
+    okOf("Guide_MsgTeamFirstTouch");
+    EXPECT_EQ(20, game()->getStorageState());
+    EXPECT_EQ(
+        "hole 230,430,20,40 lit; actor Guide_TeamSecondStepActor 1 -90; box Guide_MsgTeamSecondTouch 43 on mask; guide "
+        "8",
+        shown());
+    okOf("Guide_MsgTeamSecondTouch");
+    EXPECT_EQ(1, game()->getStorageState());
+    EXPECT_EQ("hole 80,190,40,20 lit; box Guide_MsgChooseTeamMember 21 on mask; guide 8", shown());
+    // The reply that opens a new slot, as it sets the state.
+    guide()->resetGuide();
+    game()->setStorageState(22);
+    guide()->setGuideArea(8);
+    guide()->TouchArrow();
+    EXPECT_EQ("hole 0,0,900,600; box Guide_MsgTeamAttrUpgrade 51 on mask; guide 8", shown());
+    okOf("Guide_MsgTeamAttrUpgrade");
+    EXPECT_EQ(23, game()->getStorageState());
+    EXPECT_EQ("hole 400,630,80,40 lit; guide 8", shown());
+    step(0);
+    EXPECT_EQ("hole 400,630,80,40 lit; guide 8", shown()) << "a frame later";
+}
+
+// The layer keeps its mask and highlight while it names them and forgets
+// them when they go: a highlight closed twice, or after the pointer lost
+// it, closes nothing freed.
+TEST_F(GuideLayerTest, TheHighlightAndMaskAreForgottenWhenTheyGo) {
+    if (!m_context) return;
+    game()->setStorageState(16);
+    game()->setInMainMap(true);
+    guide()->setGuideArea(3);
+    guide()->TouchArrow();
+    kelvo::HighlightMaskLayer* first = guide()->getHighlight();
+    ASSERT_NE(nullptr, first);
+    first->retain();
+    guide()->TouchArrow();
+    EXPECT_NE(nullptr, guide()->getHighlight());
+    EXPECT_EQ(nullptr, first->getParent()) << "the first pointing's highlight left the pointer";
+    EXPECT_FALSE(first->isOpened());
+    first->release();
+    guide()->deleteHight();
+    EXPECT_EQ(nullptr, guide()->getHighlight());
+    EXPECT_EQ("hole 295,75,50,50; guide 3", shown()) << "the mask stays";
+    guide()->deleteHight();
+    guide()->resetGuide();
+    EXPECT_EQ("guide 0", shown());
+    guide()->deleteHight();
+    guide()->removeMask();
+    EXPECT_EQ("guide 0", shown());
+}
+
+// A hole whose width or height is no finite number above 0 would cover the
+// whole screen: no mask, one line; positions that are no numbers read as 0.
+TEST_F(GuideLayerTest, HolesAFileGetsWrong) {
+    if (!m_context) return;
+    for (const char* name : {"Zero", "Negative", "NotFinite", "Endless", "NoSize", "Missing"}) {
+        SCOPED_TRACE(name);
+        guide()->setMaskRect(engine::Rect(1, 1, 5, 5), false, true);
+        testsupport::LogRecorder log;
+        EXPECT_FALSE(guide()->setMaskArea(name));
+        EXPECT_EQ("guide 0", shown());
+        EXPECT_EQ(1, shelltest::countLines(log, "no mask shown"));
+        EXPECT_EQ(0, focusSounds());
+    }
+    EXPECT_TRUE(guide()->setMaskArea("FarAway"));
+    EXPECT_EQ("hole -20,-10,40,20 lit; guide 0", shown());
+}
+
+// On screen: the highlight at the hole, the girl slid in after 0.6 s, and
+// a touch through the hole reaching the button below while one point
+// outside does not.
+class Below : public kelvo::QMyLayer {
+public:
+    void OnTap(engine::Object*) { ++taps; }
+    int taps = 0;
+};
+
+TEST_F(GuideLayerTest, HighlightGirlAndTouchesOnScreen) {
+    if (!m_context) return;
+    auto near = [](uint32_t got, const uint8_t* rgb) {
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(static_cast<int>((got >> (24 - 8 * i)) & 0xFF) - rgb[i]) > 2) return false;
+        return true;
+    };
+    engine::Scene* scene = runStable(engine::Scene::create());
+    auto* below = new Below();
+    ASSERT_TRUE(below->init());
+    below->autorelease();
+    scene->addChild(below);
+    ASSERT_NE(nullptr, below->AddConfigMenuItem("GuideTest_Button", ENGINE_MENU_SELECTOR(Below::OnTap)));
+    scene->addChild(guide(), 10);
+    step(0);
+
+    // Guide 3 on the main map: the square hole (295, 75, 50, 50) lit at its centre.
+    game()->setStorageState(16);
+    game()->setInMainMap(true);
+    guide()->setGuideArea(3);
+    guide()->TouchArrow();
+    EXPECT_TRUE(near(probe(scene, 320, 100), kLight)) << std::hex << probe(scene, 320, 100);
+    EXPECT_TRUE(near(probe(scene, 320, 400), kButton)) << "the mask draws nothing";
+
+    tap(320, 100);
+    EXPECT_EQ(1, below->taps) << "through the hole";
+    tap(296, 76);
+    EXPECT_EQ(2, below->taps) << "its corner";
+    tap(294, 100);
+    tap(320, 126);
+    EXPECT_EQ(2, below->taps) << "one point outside";
+
+    // Guide 1 on the storage screen: the girl from (600, 300) to (20, 300).
+    game()->setStorageState(2);
+    guide()->setGuideArea(1);
+    guide()->TouchArrow();
+    EXPECT_FALSE(near(probe(scene, 20, 300), kGirl));
+    EXPECT_TRUE(near(probe(scene, 600, 300), kGirl));
+    step(0);  // the slide's first frame starts it
+    step(0.3f);
+    EXPECT_FALSE(near(probe(scene, 20, 300), kGirl)) << "half way";
+    step(0.3f);
+    EXPECT_TRUE(near(probe(scene, 20, 300), kGirl)) << std::hex << probe(scene, 20, 300);
+    EXPECT_FALSE(near(probe(scene, 600, 300), kGirl));
+    guide()->removeFromParent();
 }
 
 }  // namespace
