@@ -15,6 +15,7 @@
 #include "shell/ui/PlayerInfo.h"
 #include "shell/ui/ToolbarWithScene.h"
 #include "stubs/StubJournal.h"
+#include "world/GuideStepLayer.h"
 #include "support/GLTestSupport.h"
 
 FORMULA_TEST_ENVIRONMENT()
@@ -96,6 +97,29 @@ TEST_F(SamplePackage, TheToolbarShowsItsButtonsAndCoversTheArenaBeforeItsPass) {
                         {"tb_item5", {476, 50}},
                         {"tb_arena_cover", {580, 50}}});
     EXPECT_FALSE(gltest::near(colour("tb_cover"), probe(bar, 60, 50))) << "no new-map cover on the main map";
+}
+
+// The tutorial guide on the package's GuidePos.ini: the highlight at the bag
+// hole (80, 80) and the girl slid from x 900 to 320, with her particles.
+TEST_F(SamplePackage, TheGuideLightsItsHoleAndSlidesTheGirlIn) {
+    if (!m_context) return;
+    kelvo::GameSingleton* game = kelvo::GameSingleton::shareGameSingleton();
+    kelvo::GuideStepLayer* guide = game->getGuideStepContent();
+    m_scene->addChild(guide);
+    game->setStorageState(16);
+    game->setInMainMap(true);
+    guide->setGuideArea(3);
+    guide->TouchArrow();
+    expectColours(guide, {{"guide_highlight", {80, 80}}});
+    game->setStorageState(2);
+    guide->setGuideArea(1);
+    guide->TouchArrow();
+    step(0);
+    step(0.6f);
+    expectColours(guide, {{"guide_usher", {320, 320}}});
+    EXPECT_EQ(2u, guide->getPointerNode()->getChildrenCount()) << "the girl and her particles";
+    guide->resetGuide();
+    guide->removeFromParent();
 }
 
 }  // namespace
