@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -461,6 +462,58 @@ TEST_F(GuideLayerTest, HighlightGirlAndTouchesOnScreen) {
     EXPECT_TRUE(near(probe(scene, 20, 300), kGirl)) << std::hex << probe(scene, 20, 300);
     EXPECT_FALSE(near(probe(scene, 600, 300), kGirl));
     guide()->removeFromParent();
+}
+
+// A missing arrow animation, step actor or particle file is left out with a
+// line, a missing girl picture shows none; the rest of the row still shows.
+class GuideMissingTest : public GuideLayerTest {
+protected:
+    std::string layout() const override {
+        std::string text = kLayout;
+        for (const char* gone : {"[heroUpdateAct_Drag]\nclone=arrow2Left\n",
+                                 "[Guide_TeamFirstStepActor2]\nclone=Guide_TeamFirstStepActor\n"}) {
+            const size_t at = text.find(gone);
+            if (at != std::string::npos) text.erase(at, std::string(gone).size());
+        }
+        return text;
+    }
+    std::vector<Picture> pictures() const override {
+        std::vector<Picture> out;
+        for (const Picture& p : GuideLayerTest::pictures())
+            if (std::string(p.path) != "usher.png") out.push_back(p);
+        return out;
+    }
+};
+
+TEST_F(GuideMissingTest, TheRestOfTheRowStillShows) {
+    if (!m_context) return;
+    std::remove((m_folders.resources() + GuideStepLayer::kParticleFile).c_str());
+    engine::FileUtils::shared().purgeCachedEntries();
+    struct Case {
+        int state, guide;
+        const char* shown;
+        const char* line;
+    };
+    const Case cases[] = {
+        {12, 3, "hole 450,575,100,50 lit; box Guide_CardUpLev 21 on mask; guide 3",
+         "no arrow animation heroUpdateAct_Drag"},
+        {19, 8,
+         "hole 120,320,40,60 lit; actor Guide_TeamFirstStepActor 0.6 0; actor Guide_TeamFirstStepActor3 0.6 0; "
+         "box Guide_MsgTeamFirstTouch 42 on mask; guide 8",
+         "no step actor Guide_TeamFirstStepActor2"},
+        // Without her picture the girl is an empty sprite that still holds her text.
+        {2, 1, "girl ShowGirl_ResolveWord 600,300; guide 1", "no particles particle_system/resolveParticle.plist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        boxtest::closeAll();
+        testsupport::LogRecorder log;
+        game()->setStorageState(c.state);
+        guide()->setGuideArea(c.guide);
+        guide()->TouchArrow();
+        EXPECT_EQ(c.shown, shown());
+        EXPECT_EQ(1, shelltest::countLines(log, c.line));
+    }
 }
 
 }  // namespace
