@@ -1,4 +1,4 @@
-// One pending guide of the guide layer's tree.
+// One pending guide of the guide layer's tree: its presence is the mark.
 #pragma once
 
 #include "engine/base/Object.h"
@@ -7,14 +7,14 @@ namespace kelvo {
 
 class GuideItem : public engine::Object {
 public:
-    // Autoreleased.
+    // Autoreleased; the set-up cannot fail.
     static GuideItem* create() {
         auto* item = new GuideItem();
         item->autorelease();
         return item;
     }
 
-    int state = 0;
+    int state = 1;
 };
 
 }  // namespace kelvo

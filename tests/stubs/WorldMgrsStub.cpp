@@ -1,11 +1,8 @@
 // The world screens' managers the fight calls, until they land: recorded;
 // answers are what a test set (the trial's 60 without a line).
-#include "base/qkAvlTree.h"
 #include "stubs/StubJournal.h"
 #include "world/CombatReportMgr.h"
 #include "world/CustomizeChallengeMgr.h"
-#include "world/GuideItem.h"
-#include "world/GuideStepLayer.h"
 #include "world/InterludeLayer.h"
 #include "world/WorldBossMgr.h"
 
@@ -83,41 +80,6 @@ int CustomizeChallengeMgr::getSelectGroup() {
 
 void CustomizeChallengeMgr::compare(int group, bool flag) {
     stubs::record("CustomizeChallengeMgr::compare", group, flag);
-}
-
-GuideStepLayer* GuideStepLayer::create() {
-    auto* layer = new GuideStepLayer();
-    layer->autorelease();
-    return layer;
-}
-
-// The tree is real: the game singleton fills it and reads it back.
-GuideStepLayer::GuideStepLayer() : m_treeGuide(new qk::qkAVLTree()) {}
-GuideStepLayer::~GuideStepLayer() { m_treeGuide->release(); }
-
-qk::qkAVLTree* GuideStepLayer::getTreeGuide() { return m_treeGuide; }
-
-void GuideStepLayer::addGuideInfo(int n, GuideItem* item) {
-    stubs::record("GuideStepLayer::addGuideInfo", n, item ? item->state : -1);
-    if (item) m_treeGuide->setObject(n, item);
-}
-
-// Pending when the tree holds the guide, or when a test says every guide is.
-bool GuideStepLayer::hasSearchItem(int item) {
-    stubs::record("GuideStepLayer::hasSearchItem", item);
-    return stubs::intAnswer("GuideStepLayer::hasSearchItem") != 0 || m_treeGuide->searchObject(item) != nullptr;
-}
-
-void GuideStepLayer::searchGuide(int step) { stubs::record("GuideStepLayer::searchGuide", step); }
-void GuideStepLayer::removeSearchItem(int item) { stubs::record("GuideStepLayer::removeSearchItem", item); }
-void GuideStepLayer::removeMask() { stubs::record("GuideStepLayer::removeMask"); }
-void GuideStepLayer::resetGuide() { stubs::record("GuideStepLayer::resetGuide"); }
-void GuideStepLayer::setGuideArea(int area) { stubs::record("GuideStepLayer::setGuideArea", area); }
-void GuideStepLayer::TouchArrow() { stubs::record("GuideStepLayer::TouchArrow"); }
-// The hero screens.
-bool GuideStepLayer::isInGuideUpdate() {
-    stubs::record("GuideStepLayer::isInGuideUpdate");
-    return stubs::intAnswer("GuideStepLayer::isInGuideUpdate") != 0;
 }
 
 InterludeLayer* InterludeLayer::create(int n) {

@@ -354,10 +354,10 @@ TEST_F(DetailTest, TheGuidesArrowOncePerFlag) {
 
 TEST_F(DetailTest, WhileTheLevelUpGuideRunsTheDetailIsTheBagsChild) {
     if (!m_context) return;
-    stubs::setAnswer("GuideStepLayer::isInGuideUpdate", 1LL);
     kelvo::BagScrollViewLayer* grid = bag();
     ASSERT_NE(nullptr, grid);
-    if (!game()->getGuideStepContent()) GTEST_SKIP() << "no guide layer";
+    ASSERT_NE(nullptr, game()->getGuideStepContent());
+    game()->getGuideStepContent()->setGuideArea(3);  // the level-up guide
     tapCard(grid, 0);
     step(0);
     EXPECT_EQ(0, dialogs()) << "not a dialog";

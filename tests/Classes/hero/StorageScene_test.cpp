@@ -296,13 +296,12 @@ TEST_F(StorageTest, AFreeCardOpensOneReplacementCard) {
     ASSERT_NE(nullptr, grid);
     for (bool teamGuide : {false, true}) {
         stubs::resetJournal();
-        stubs::setAnswer("GuideStepLayer::hasSearchItem", teamGuide ? 1LL : 0LL);
+        game()->setGuideStep(teamGuide ? "0:0:0:0:0:0:0:1" : "0");  // guide 8 pending, or none
         grid->tableCellTouched(grid->getScrollBag(), grid->getScrollBag()->cellAtIndex(4));
         grid->tableCellTouched(grid->getScrollBag(), grid->getScrollBag()->cellAtIndex(4));  // same frame
         step(0);
-        EXPECT_EQ((Lines{"UIReplaceHeroLayer::create", "GuideStepLayer::hasSearchItem 8"}),
-                  journalOf({"UIReplaceHeroLayer", "GuideStepLayer::hasSearchItem"}))
-            << teamGuide;
+        EXPECT_EQ(teamGuide, game()->getGuideStepContent()->hasSearchItem(8));
+        EXPECT_EQ(Lines{"UIReplaceHeroLayer::create"}, journalOf({"UIReplaceHeroLayer"})) << teamGuide;
         EXPECT_EQ(12, game()->GetDetailId()) << teamGuide;
         EXPECT_EQ(1u, qk::qkModuleDialog::getDialogStack()->count()) << teamGuide;
         herotest::closeDialogs();

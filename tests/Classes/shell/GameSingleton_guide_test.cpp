@@ -14,6 +14,7 @@
 #include "net/data/HeroStorageLib.h"
 #include "stubs/StubJournal.h"
 #include "world/GuideItem.h"
+#include "shell/ui/MaskLayer.h"
 #include "world/GuideStepLayer.h"
 
 namespace {
@@ -30,9 +31,9 @@ protected:
         Lines out;
         qk::qkAVLTree* tree = layer()->getTreeGuide();
         for (int id = tree->getFirstProxyId(); id != -1; id = tree->getNextProxyId(id)) {
-            // The tree keys are the guide numbers: find each one's number.
+            // The tree keys are the guide numbers' texts: find each one's number.
             for (int n = 1; n <= 300; ++n)
-                if (tree->searchObject(n) == tree->getObjectByProxyId(id)) {
+                if (tree->searchObject(std::to_string(n)) == tree->getObjectByProxyId(id)) {
                     out.push_back(std::to_string(n) + ":" +
                                   std::to_string(static_cast<kelvo::GuideItem*>(tree->getObjectByProxyId(id))->state));
                     break;
@@ -123,13 +124,15 @@ TEST_F(GuideTest, TheGuideToStart) {
 TEST_F(GuideTest, AFinishedGuideIsReportedOnlyWhenPending) {
     ServerConn c = open();
     game()->setGuideStep("0:0:1");
-    resetEffects();
+    // A mask up and guide 2 running: the pointing clears the mask either way,
+    // only a pending guide resets the layer.
+    layer()->setMaskRect(engine::Rect(10, 10, 20, 20), false, false);
+    layer()->setGuideArea(2);
     game()->isFinishWhichGuide(2);
-    EXPECT_EQ((Lines{"GuideStepLayer::TouchArrow", "GuideStepLayer::hasSearchItem 2"}), effects());
+    EXPECT_EQ(nullptr, layer()->getMask());
+    EXPECT_EQ(2, layer()->getGuideArea()) << "guide 2 is not pending";
     game()->isFinishWhichGuide(3);
-    EXPECT_EQ((Lines{"GuideStepLayer::TouchArrow", "GuideStepLayer::hasSearchItem 2", "GuideStepLayer::TouchArrow",
-                     "GuideStepLayer::hasSearchItem 3", "GuideStepLayer::resetGuide"}),
-              effects());
+    EXPECT_EQ(0, layer()->getGuideArea());
     std::vector<ClientMessage> sent = written(c, 2);
     ASSERT_EQ(1u, sent.size()) << "guide 2 was not pending";
     EXPECT_EQ("gamelogic.main.guideHandle", sent[0].route);
@@ -141,24 +144,23 @@ TEST_F(GuideTest, TheSavedGuideOfTheUser) {
     engine::UserDefault::destroyInstance();
     EXPECT_EQ(7, engine::UserDefault::shared().getIntegerForKey("annguideStepData", 0)) << "flushed";
 
-    resetEffects();
+    layer()->setGuideArea(5);
     game()->confirmLoadGuide();
-    EXPECT_EQ((Lines{"GuideStepLayer::hasSearchItem 7"}), effects()) << "guide 7 is not pending";
+    EXPECT_EQ(5, layer()->getGuideArea()) << "guide 7 is not pending";
     game()->setGuideStep("0:0:0:0:0:0:1");
-    resetEffects();
     game()->confirmLoadGuide();
-    EXPECT_EQ((Lines{"GuideStepLayer::hasSearchItem 7", "GuideStepLayer::resetGuide", "GuideStepLayer::setGuideArea 7",
-                     "GuideStepLayer::TouchArrow"}),
-              effects());
+    EXPECT_EQ(7, layer()->getGuideArea());
 
-    resetEffects();
+    // State 22 of guide 8 has a row: the pointing after the reset shows its
+    // mask over the whole design width.
     game()->reloadConfirmGuide(22, 8);
     EXPECT_EQ(22, game()->getStorageState());
-    EXPECT_EQ((Lines{"GuideStepLayer::resetGuide", "GuideStepLayer::setGuideArea 8", "GuideStepLayer::TouchArrow"}),
-              effects());
-    resetEffects();
+    EXPECT_EQ(8, layer()->getGuideArea());
+    ASSERT_NE(nullptr, layer()->getMask());
+    EXPECT_EQ(900, layer()->getMask()->GetHole().size.width);
     game()->closeGuide();
-    EXPECT_EQ((Lines{"GuideStepLayer::resetGuide"}), effects());
+    EXPECT_EQ(0, layer()->getGuideArea());
+    EXPECT_EQ(nullptr, layer()->getMask());
 }
 
 }  // namespace

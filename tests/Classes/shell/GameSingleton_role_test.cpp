@@ -21,6 +21,7 @@
 #include "shell/text/StringMgr.h"
 #include "stubs/StubJournal.h"
 #include "world/DungeonInfoMgr.h"
+#include "world/GuideStepLayer.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -72,15 +73,17 @@ TEST_F(RoleTest, ResetForAFirstLoginAndAReconnect) {
         int scene;
         Lines calls;
         int assessKept;
+        int guideAfter;  // guide 4 runs before
     };
     const Case cases[] = {
         {"first login on the server list",
          false,
          37,
-         {"GuideStepLayer::resetGuide", "CEMoneyShopMgr::Reset", "CGalleryMgr::Reset", "CLotteryMgr::Reset",
-          "CMailMgr::Reset", "CustomizeChallengeMgr::reset", "CActivityMgr::reset", "SignMgr::reset"},
+         {"CEMoneyShopMgr::Reset", "CGalleryMgr::Reset", "CLotteryMgr::Reset", "CMailMgr::Reset",
+          "CustomizeChallengeMgr::reset", "CActivityMgr::reset", "SignMgr::reset"},
+         0,
          0},
-        {"reconnect on the world map", true, 17, {"CMailMgr::Reset", "CustomizeChallengeMgr::reset"}, 3},
+        {"reconnect on the world map", true, 17, {"CMailMgr::Reset", "CustomizeChallengeMgr::reset"}, 3, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,6 +101,7 @@ TEST_F(RoleTest, ResetForAFirstLoginAndAReconnect) {
         qk::qkIntent::shareIntent()->addObject("left over", kelvo::IntegerObject::create(1));
         kelvo::CFightMgr::GetInstance()->SetFightMode(2);
         kelvo::DungeonInfoMgr::GetInstance()->s2c_total(parse(R"([{"role_id":3,"score":9}])"));
+        game()->getGuideStepContent()->setGuideArea(4);
         stubs::resetJournal();
 
         game()->Reset();
@@ -114,6 +118,7 @@ TEST_F(RoleTest, ResetForAFirstLoginAndAReconnect) {
         EXPECT_EQ(1, kelvo::CFightMgr::GetInstance()->GetFightMode()) << "the fight manager's own reset";
         EXPECT_EQ(0, game()->getDifferentGate());
         EXPECT_EQ(c.assessKept, game()->findAssess(7));
+        EXPECT_EQ(c.guideAfter, game()->getGuideStepContent()->getGuideArea());
         EXPECT_TRUE(kelvo::DungeonInfoMgr::GetInstance()->getFriendRank().empty()) << "the friends' scores go";
     }
 }
@@ -140,10 +145,11 @@ TEST_F(RoleTest, EveryKeyOfAFullRole) {
     EXPECT_EQ(tick + 1500, game()->getEnergyCdTime());
     EXPECT_TRUE(game()->IsPaid());
     EXPECT_EQ((Lines{"CombatReportMgr::setSelfVictory 9, 2", "CEMoneyShopMgr::SetShopCost 300, true",
-                     "GuideStepLayer::addGuideInfo 2, 1", "CLotteryMgr::GetLumoStarPopLaterFlag",
-                     "CGalleryMgr::SetPlayerLumoStar 4", "CLotteryMgr::SetPoint 70", "CVipMgr::SetVipInfo 2",
-                     "CustomizeChallengeMgr::setSurplus 3"}),
+                     "CLotteryMgr::GetLumoStarPopLaterFlag", "CGalleryMgr::SetPlayerLumoStar 4",
+                     "CLotteryMgr::SetPoint 70", "CVipMgr::SetVipInfo 2", "CustomizeChallengeMgr::setSurplus 3"}),
               stubs::journal());
+    EXPECT_EQ(1, game()->getGuideStepContent()->getTreeGuide()->count());
+    EXPECT_TRUE(game()->getGuideStepContent()->hasSearchItem(2));
     // The gain's text stands as it is.
     EXPECT_EQ((Lines{"Tip GetLumoStar: Lumo stars %d | 4"}), tiptest::shown());
     EXPECT_TRUE(log.contains("Analytics_OnUserInfoChange [12]"));

@@ -256,7 +256,7 @@ TEST_F(SelectGateTest, TutorialGatesFinishTheirGuides) {
     };
     for (const auto& s : steps) {
         stubs::resetJournal();
-        stubs::setAnswer("GuideStepLayer::hasSearchItem", 1LL);
+        game()->setGuideStep("0:0:0:0:0:0:0:0:0:1:1:1");
         EXPECT_TRUE(layer->entryPass());
         EXPECT_EQ(s.second, sends());
         EXPECT_EQ(s.first, engine::UserDefault::shared().getIntegerForKey(key.c_str(), 0)) << "the guide to resume";

@@ -18,6 +18,7 @@
 #include "shell/ui/PlayerInfo.h"
 #include "shell/ui/ToolbarWithScene.h"
 #include "stubs/StubJournal.h"
+#include "world/GuideStepLayer.h"
 #include "support/GLTestSupport.h"
 
 FORMULA_TEST_ENVIRONMENT()
@@ -136,6 +137,27 @@ TEST_F(SamplePackage, TheFightMenuShowsItsButtons) {
                          {"fight_menu_quit", {210, 410}},
                          {"fight_menu_back", {210, 200}}});
     menu->removeFromParent();
+// The tutorial guide on the package's GuidePos.ini: the highlight at the bag
+// hole (80, 80) and the girl slid from x 900 to 320, with her particles.
+TEST_F(SamplePackage, TheGuideLightsItsHoleAndSlidesTheGirlIn) {
+    if (!m_context) return;
+    kelvo::GameSingleton* game = kelvo::GameSingleton::shareGameSingleton();
+    kelvo::GuideStepLayer* guide = game->getGuideStepContent();
+    m_scene->addChild(guide);
+    game->setStorageState(16);
+    game->setInMainMap(true);
+    guide->setGuideArea(3);
+    guide->TouchArrow();
+    expectColours(guide, {{"guide_highlight", {80, 80}}});
+    game->setStorageState(2);
+    guide->setGuideArea(1);
+    guide->TouchArrow();
+    step(0);
+    step(0.6f);
+    expectColours(guide, {{"guide_usher", {320, 320}}});
+    EXPECT_EQ(2u, guide->getPointerNode()->getChildrenCount()) << "the girl and her particles";
+    guide->resetGuide();
+    guide->removeFromParent();
 }
 
 }  // namespace

@@ -176,30 +176,35 @@ TEST_F(FightResult, ChatGuideAndTheGuideStepOfAWin) {
     testsupport::ScopedFileFolders folders;
     shelltest::putFile(folders.resources(), "ini/info.ini", "[Chat]\nOpenAfterPass=204\n");
     CIniMgr::GetInstance()->Reload("ini/info.ini");
+    // Guide 9 runs before each case.
     struct Case {
         const char* name;
-        int type, current, searchItem, notifyStep;
-        Lines calls;
+        int type, current;
+        const char* pending;  // the guide text of the login reply
+        int notifyStep;
+        int guideAfter;
     };
+    const char* const chat = "0:0:0:0:1";
+    const char* const seventh = "0:0:0:0:0:0:1";
     const Case cases[] = {
-        // The chat guide is finished: the layer's arrow moves on, the guide is reset.
-        {"chat gate passed", 2, 203, 1, 0, {"GuideStepLayer::TouchArrow", "GuideStepLayer::resetGuide"}},
-        {"gate not beyond the current", 2, 204, 1, 0, {}},
-        {"no chat item", 2, 203, 0, 0, {}},
-        {"won with a guide step", 0, 204, 0, 7, {"GuideStepLayer::searchGuide 7"}},
-        {"lost with a guide step", 2, 204, 0, 7, {}},
+        // The chat guide is finished: the layer is reset.
+        {"chat gate passed", 2, 203, chat, 0, 0},
+        {"gate not beyond the current", 2, 204, chat, 0, 9},
+        {"no chat item", 2, 203, "", 0, 9},
+        {"won with a guide step", 0, 204, seventh, 7, 7},
+        {"won with a step not pending", 0, 204, "", 7, 9},
+        {"lost with a guide step", 2, 204, seventh, 7, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        freshJournal();
-        kelvo::GameSingleton::shareGameSingleton()->setCurPassId(static_cast<int>(c.current));
-        stubs::setAnswer("GuideStepLayer::hasSearchItem", static_cast<long long>(c.searchItem));
+        freshJournal();  // a fresh singleton too
+        kelvo::GameSingleton* game = kelvo::GameSingleton::shareGameSingleton();
+        game->setCurPassId(static_cast<int>(c.current));
+        game->setGuideStep(c.pending);
+        game->getGuideStepContent()->setGuideArea(9);
         stubs::setAnswer("CFightMgr::GetNotifyGuideStep", static_cast<long long>(c.notifyStep));
         mgr->ReportFightResult(c.type);
-        Lines calls = linesOf("GuideStepLayer::TouchArrow");
-        for (const std::string& line : linesOf("GuideStepLayer::resetGuide")) calls.push_back(line);
-        for (const std::string& line : linesOf("GuideStepLayer::searchGuide")) calls.push_back(line);
-        EXPECT_EQ(c.calls, calls);
+        EXPECT_EQ(c.guideAfter, game->getGuideStepContent()->getGuideArea());
     }
     CIniMgr::GetInstance()->Reload("ini/info.ini");
 }

@@ -68,6 +68,13 @@ protected:
         game()->setBagTypeNeedToReplace(static_cast<int>(replacedKind));
         game()->setBagIdToReplace(57);
     }
+    // The pending guides of the guide layer among 1 to 9, "2 3".
+    static std::string pendingGuides() {
+        std::string out;
+        for (int n = 1; n <= 9; ++n)
+            if (game()->getGuideStepContent()->hasSearchItem(n)) out += (out.empty() ? "" : " ") + std::to_string(n);
+        return out;
+    }
     engine::Scene* scene = nullptr;
     ServerConn c;
     kelvo::SupportBag* bag = nullptr;
@@ -135,33 +142,49 @@ TEST_F(AccountSupportTest, AccountAndGuideCases) {
          {"Tip used"},
          {}},
         {"guide 2",
-         [&] { facade->requestGuideType(2); },
+         [&] {
+             game()->setGuideStep("0:1:1:0:0:0:1");
+             facade->requestGuideType(2);
+         },
          "gamelogic.main.guideHandle",
          R"({"guide_id":2})",
          R"({"success":1,"guide_id":2})",
-         {"GuideStepLayer::removeSearchItem 2"},
-         {"event guide_uplev null"}},
+         {},
+         {"event guide_uplev null"},
+         [&] { EXPECT_EQ("3 7", pendingGuides()); }},
         {"guide 7",
-         [&] { facade->requestGuideType(7); },
+         [&] {
+             game()->setGuideStep("0:1:1:0:0:0:1");
+             facade->requestGuideType(7);
+         },
          "gamelogic.main.guideHandle",
          R"({"guide_id":7})",
          R"({"success":1,"guide_id":7})",
-         {"GuideStepLayer::removeSearchItem 7"},
-         {"event guide_teamset null"}},
+         {},
+         {"event guide_teamset null"},
+         [&] { EXPECT_EQ("2 3", pendingGuides()); }},
         {"guide 3",
-         [&] { facade->requestGuideType(3); },
+         [&] {
+             game()->setGuideStep("0:1:1:0:0:0:1");
+             facade->requestGuideType(3);
+         },
          "gamelogic.main.guideHandle",
          R"({"guide_id":3})",
          R"({"success":1,"guide_id":3})",
-         {"GuideStepLayer::removeSearchItem 3"},
-         {}},
+         {},
+         {},
+         [&] { EXPECT_EQ("2 7", pendingGuides()); }},
         {"guide refused",
-         [&] { facade->requestGuideType(2); },
+         [&] {
+             game()->setGuideStep("0:1:1:0:0:0:1");
+             facade->requestGuideType(2);
+         },
          "gamelogic.main.guideHandle",
          R"({"guide_id":2})",
          R"({"error":"e","success":1})",
          {"Tip e"},
-         {}},
+         {},
+         [&] { EXPECT_EQ("2 3 7", pendingGuides()); }},
     };
     for (const auto& k : cases) run(c, k);
 }

@@ -16,6 +16,7 @@
 #include "Classes/net/NetJson.h"
 #include "Classes/net/messages/FacadeLink.h"
 #include "Classes/shell/ui/BoxTestSupport.h"
+#include "base/qkAvlTree.h"
 #include "engine/services/UserDefault.h"
 #include "fight/model/FightMgr.h"
 #include "net/data/CardMaterial.h"
@@ -26,6 +27,7 @@
 #include "shell/text/KeywordMgr.h"
 #include "shell/ui/WaitingMgr.h"
 #include "support/TestSupport.h"
+#include "world/GuideStepLayer.h"
 
 namespace {
 
@@ -56,14 +58,13 @@ const char* const kFullReply = R"({
 // What the full reply does at first login, in order (the journal, then the
 // screen entered).
 // The per-account reset of the managers, then the role data's calls (the
-// reply's role values, its guide steps).
+// reply's role values; its guide steps fill the guide layer's tree).
 const Lines kResetEffects = {
     "CEMoneyShopMgr::Reset",    "CGalleryMgr::Reset",           "CLotteryMgr::Reset",
     "CMailMgr::Reset",          "CFightMgr::ClearGuideData",    "CFightMgr::SetRevertingChessLayout false",
     "CFightMgr::LoadGuideData", "CustomizeChallengeMgr::reset", "CActivityMgr::reset",
     "SignMgr::reset",
 };
-const Lines kGuideEffects = {"GuideStepLayer::addGuideInfo 2, 1", "GuideStepLayer::addGuideInfo 4, 1"};
 
 Lines joined(std::initializer_list<Lines> parts) {
     Lines out;
@@ -75,10 +76,8 @@ const Lines kFullEffects = joined({
     kResetEffects,
     {"CGalleryMgr::setHeroCollectInfo 1,2,3", "PaymentMgr::OnGetVerifyId 4455", "PaymentMgr::OnUserLogin",
      "CombatReportMgr::setSelfVictory 0, 0", "CEMoneyShopMgr::SetShopCost 0, true"},
-    kGuideEffects,
     {"CGalleryMgr::SetPlayerLumoStar 0", "CLotteryMgr::SetPoint 0", "CVipMgr::SetVipInfo 3",
      "CustomizeChallengeMgr::setSurplus 3", "CStoryMgr::InitHeroImg 15", "CVipMgr::SetVipInfo 3"},
-    kGuideEffects,
     {
         "CEMoneyShopMgr::setFirstPaid true",
         "PvpRankMgr::setActivityTime 2026-01-01, 2026-02-01",
@@ -232,6 +231,9 @@ TEST_F(EntryGameTest, AFullReplyStepByStep) {
     kelvo::CredentialStore::Shared().Erase("userPwd");
     game()->SetLoginOnOtherDeviceFlag(true);
     EXPECT_EQ(kFullEffects, enter(kFullReply));
+    kelvo::GuideStepLayer* guide = game()->getGuideStepContent();
+    EXPECT_EQ(2, guide->getTreeGuide()->count());
+    EXPECT_TRUE(guide->hasSearchItem(2) && guide->hasSearchItem(4));
     // The support heroes are asked for once the role is in.
     const std::vector<nettest::ClientMessage> next = written(c, 1);
     ASSERT_EQ(1u, next.size());

@@ -22,6 +22,7 @@
 #include "net/messages/NetHeroSynthetic.h"
 #include "net/messages/NetHeroUpgrade.h"
 #include "support/TestSupport.h"
+#include "shell/ui/MaskLayer.h"
 #include "world/GuideStepLayer.h"
 #include "Classes/shell/SingletonHolders.h"
 
@@ -92,16 +93,22 @@ TEST_F(HeroGrowthTest, LevelUpFinishesGuideThreeAndUpdatesTheCard) {
     facade->setUpgrade(screen);
     resetEffects();
     answerLibraries();
+    kelvo::GuideStepLayer* guide = game()->getGuideStepContent();
+    guide->setMaskRect(engine::Rect(0, 0, 10, 10), false, false);
+    guide->setGuideArea(3);
     facade->requestUpgrade(57, 0, 30);
-    // Guide 3 is not pending: the arrow moves on, nothing is reported.
-    EXPECT_EQ((std::vector<std::string>{"GuideStepLayer::TouchArrow", "GuideStepLayer::hasSearchItem 3"}), effects())
-        << "before the send";
+    // Guide 3 is not pending: the pointing clears the mask, the guide runs on.
+    EXPECT_EQ(std::vector<std::string>{}, effects()) << "before the send";
+    EXPECT_EQ(nullptr, guide->getMask());
+    EXPECT_EQ(3, guide->getGuideArea());
+    guide->setMaskRect(engine::Rect(0, 0, 10, 10), false, false);
     const std::vector<std::string> got = exchange("gamelogic.main.upgrade", R"({"id":57,"level":30,"type":0})",
                                                   "{\"success\":1,\"newcard\":" + card(57, 7, 4, 12, 2) + "}");
-    EXPECT_EQ((std::vector<std::string>{"CGalleryMgr::OnGetCard 7", "GuideStepLayer::removeMask",
-                                        "UIHeroUpdateLayer::showFinishActor", "UIHeroUpdateLayer::updateSoulAndMoney",
-                                        "UIHeroUpdateLayer::updateData"}),
+    EXPECT_EQ((std::vector<std::string>{"CGalleryMgr::OnGetCard 7", "UIHeroUpdateLayer::showFinishActor",
+                                        "UIHeroUpdateLayer::updateSoulAndMoney", "UIHeroUpdateLayer::updateData"}),
               got);
+    EXPECT_EQ(nullptr, guide->getMask()) << "the level-up removes the mask";
+    EXPECT_EQ(3, guide->getGuideArea());
     EXPECT_EQ(12, stored(57)->level);
     EXPECT_EQ(4, stored(57)->rank);
     EXPECT_FLOAT_EQ(7040.0f, stored(57)->soulNum) << "4 x 4 x 22 x 20";
@@ -162,14 +169,14 @@ TEST_F(HeroGrowthTest, AScreenReleasedOrOffStageHearsNothing) {
     facade->setUpgrade(gone);
     gone->release();  // the slot keeps it alive until the reply
     facade->requestUpgrade(57, 0, 2);
-    EXPECT_EQ((std::vector<std::string>{"CGalleryMgr::OnGetCard 7", "GuideStepLayer::removeMask"}),
+    EXPECT_EQ((std::vector<std::string>{"CGalleryMgr::OnGetCard 7"}),
               exchange("gamelogic.main.upgrade", R"({"id":57,"level":2,"type":0})",
                        "{\"success\":1,\"newcard\":" + card(57, 7, 1, 2) + "}"));
     auto* left = onStage<kelvo::UIHeroUpdateLayer>();
     facade->setUpgrade(left);
     left->removeFromParent();
     facade->requestUpgrade(57, 0, 3);
-    EXPECT_EQ((std::vector<std::string>{"CGalleryMgr::OnGetCard 7", "GuideStepLayer::removeMask"}),
+    EXPECT_EQ((std::vector<std::string>{"CGalleryMgr::OnGetCard 7"}),
               exchange("gamelogic.main.upgrade", R"({"id":57,"level":3,"type":0})",
                        "{\"success\":1,\"newcard\":" + card(57, 7, 1, 3) + "}"));
     EXPECT_TRUE(log.contains("gamelogic.main.upgrade: the waiting screen left the stage; its reply is dropped"));
@@ -218,16 +225,7 @@ TEST_F(HeroGrowthTest, TeamSlotCases) {
          {"Tip Lib data wrong in slot!", "Tip Lib data wrong in new slot!", "at 27, 0, 0 back 17"},
          2,
          0},
-        {"guide 8 waits",
-         2,
-         0,
-         58,
-         true,
-         R"({"success":1})",
-         {"GuideStepLayer::resetGuide", "GuideStepLayer::setGuideArea 8", "GuideStepLayer::TouchArrow",
-          "at 27, 0, 0 back 17"},
-         2,
-         3},
+        {"guide 8 waits", 2, 0, 58, true, R"({"success":1})", {"at 27, 0, 0 back 17"}, 2, 3},
         {"refused", 2, 57, 58, false, R"({"error":"full"})", {"Tip full"}, 2, 0},
         {"not a success", 2, 57, 58, false, R"({"success":0})", {}, 2, 0},
     };
@@ -248,12 +246,14 @@ TEST_F(HeroGrowthTest, TeamSlotCases) {
         game()->setBagIdToReplace(k.leaving);
         game()->setBagTypeNeedToReplace(k.kind);
         game()->setStorageState(0);
-        stubs::setAnswer("GuideStepLayer::hasSearchItem", k.guideWaits ? 1LL : 0LL);
+        kelvo::GuideStepLayer* guide = game()->getGuideStepContent();
+        game()->setGuideStep(k.guideWaits ? "0:0:0:0:0:0:0:1" : "");
+        guide->resetGuide();
         answer(c, sent[0].id, k.reply);
-        std::vector<std::string> got;
-        for (const std::string& line : effects())
-            if (line.rfind("GuideStepLayer::hasSearchItem", 0) != 0) got.push_back(line);
-        EXPECT_EQ(k.effects, got);
+        EXPECT_EQ(k.effects, effects());
+        // Guide 8 runs again on state 22: its mask over the design width.
+        EXPECT_EQ(k.guideWaits ? 8 : 0, guide->getGuideArea());
+        EXPECT_EQ(k.guideWaits ? 900.0f : 0.0f, guide->getMask() ? guide->getMask()->GetHole().size.width : 0.0f);
         EXPECT_EQ(k.slot57, stored(57)->slot_id);
         EXPECT_EQ(k.slot58, stored(58)->slot_id);
         EXPECT_EQ(k.guideWaits ? 22 : 0, game()->getStorageState()) << "the storage waits for guide 8";

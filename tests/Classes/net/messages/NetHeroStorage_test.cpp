@@ -18,6 +18,7 @@
 #include "net/messages/NetGetStorage.h"
 #include "shell/Subject.h"
 #include "shop/FriendLib.h"
+#include "world/GuideStepLayer.h"
 #include "world/WorldBossMgr.h"
 #include "Classes/shell/SingletonHolders.h"
 
@@ -118,7 +119,8 @@ TEST_F(HeroStorageTest, SellAndResolveCases) {
         const char* reply;
         std::vector<int> left;
         std::vector<std::string> journal;
-        double soul = 0;  // the resolve's soul afterwards
+        double soul = 0;     // the resolve's soul afterwards
+        int guideAfter = 1;  // the guide running afterwards (1 before)
     };
     const Case cases[] = {
         {"empty sell", false, "[]", nullptr, "", {1, 2, 3, 4}, {}},
@@ -152,8 +154,9 @@ TEST_F(HeroStorageTest, SellAndResolveCases) {
          R"({"ids":[4,2]})",
          R"({"soul":7040,"resource":[{"material_id":12,"num":3}]})",
          {1, 3},
-         {"GuideStepLayer::resetGuide", "at 29, 0, 0 back 17"},
-         7040},
+         {"at 29, 0, 0 back 17"},
+         7040,
+         0},
         {"refused resolve", true, "[4]", R"({"ids":[4]})", R"({"error":"no","soul":5})", {1, 2, 3, 4}, {"Tip no"}},
     };
     ServerConn c = open();
@@ -163,6 +166,7 @@ TEST_F(HeroStorageTest, SellAndResolveCases) {
         store("[" + card(1, 7, 1, 1) + "," + card(2, 7, 1, 1) + "," + card(3, 7, 1, 1) + "," + card(4, 7, 1, 1) + "]");
         resetEffects();
         game()->setCurResolveSoul(0);
+        game()->getGuideStepContent()->setGuideArea(1);
         const Json::Value selection = netjson::parse(k.selection);
         if (k.resolve)
             facade->requestResolveCard(selection);
@@ -180,6 +184,7 @@ TEST_F(HeroStorageTest, SellAndResolveCases) {
         EXPECT_EQ(k.left, storedIds());
         EXPECT_EQ(k.journal, effects());
         EXPECT_EQ(k.soul, game()->getCurResolveSoul());
+        EXPECT_EQ(k.guideAfter, game()->getGuideStepContent()->getGuideArea());
     }
     ASSERT_EQ(1, gained.count());
     auto* row = static_cast<kelvo::MaterialConfig*>(gained.searchObject("12"));

@@ -41,6 +41,7 @@
 #include "stubs/StubJournal.h"
 #include "world/CellPhoneLocation.h"
 #include "world/DungeonInfoMgr.h"
+#include "world/GuideStepLayer.h"
 #include "world/SelectGateLayer.h"
 
 using boxtest::Lines;
@@ -256,6 +257,8 @@ TEST_P(ActionTableTest, Click) {
     answers(row);
     const navtest::Shown before;
     const int storageBefore = kelvo::GameSingleton::shareGameSingleton()->getStorageState();
+    kelvo::GuideStepLayer* guide = kelvo::GameSingleton::shareGameSingleton()->getGuideStepContent();
+    guide->setGuideArea(0);
 
     // What stands when the first neighbour is called.
     std::string atFirstCall;
@@ -299,6 +302,7 @@ TEST_P(ActionTableTest, Click) {
     updateDialog(effects);
     const int storage = kelvo::GameSingleton::shareGameSingleton()->getStorageState();
     if (storage != storageBefore) effects.push_back("storage " + std::to_string(storage));
+    if (guide->getGuideArea() != 0) effects.push_back("guide " + std::to_string(guide->getGuideArea()));
     const int footPrint = kelvo::CFightMgr::GetInstance()->GetGateFootPrint();
     if (footPrint != kFootPrint) effects.push_back("footprint " + std::to_string(footPrint));
     if (before.switched()) effects.push_back(navtest::where());
@@ -322,12 +326,9 @@ TEST_P(ActionTableTest, Click) {
 }
 
 // Lines the scene switch ends with: "at <scene>, <init>, 0 back <previous>".
-// A team guide confirmed: the guide layer pointed at the team slot (trigger
-// 8) and its arrow touched, at the storage state of the step.
-Lines guideAt(int storage) {
-    return {"GuideStepLayer::resetGuide", "GuideStepLayer::setGuideArea 8", "GuideStepLayer::TouchArrow",
-            "storage " + std::to_string(storage)};
-}
+// A team guide confirmed: the guide layer runs the team guide (8) at the
+// storage state of the step.
+Lines guideAt(int storage) { return {"storage " + std::to_string(storage), "guide 8"}; }
 
 // The gate entry the resume actions send for gate 1005.
 constexpr const char* kEnterGate = R"(request gamelogic.main.enterPass {"pass_id":1005})";
@@ -548,11 +549,7 @@ const Row kRows[] = {
      {R"(request hall.hall.location {"areaInfo":"Shanghai","latitude":"31.2|121.5","type":2})"}},
     {"a50_promotions", 50, Button::Ok, "", {"CEMoneyShopMgr::ReqFlushPromotions"}},
     {"a51_guide", 51, Button::Ok, "Guide_MsgTeamAttrUpgrade", guideAt(23)},
-    {"a52_trial",
-     52,
-     Button::Ok,
-     "Customize_Entry",
-     {"CustomizeChallengeMgr::entry", "GuideStepLayer::TouchArrow", "GuideStepLayer::hasSearchItem 16"}},
+    {"a52_trial", 52, Button::Ok, "Customize_Entry", {"CustomizeChallengeMgr::entry"}},
     {"a53_invited",
      53,
      Button::Ok,
