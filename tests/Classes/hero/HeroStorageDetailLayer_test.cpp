@@ -15,6 +15,7 @@
 #include "hero/HeroStorageDetailLayer.h"
 #include "hero/StorageScene.h"
 #include "net/data/SkillTree.h"
+#include "world/GuideStepLayer.h"
 #include "ui/qkModuleDialog.h"
 #include "engine/sprites/Scale9Sprite.h"
 #include "shell/ui/QMyFrameAnimationNode.h"

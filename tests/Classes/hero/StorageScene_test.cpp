@@ -20,6 +20,7 @@
 #include "engine/services/AudioEngine.h"
 #include "shell/platform/GameSound.h"
 #include "shop/EMoneyShopMgr.h"
+#include "world/GuideStepLayer.h"
 #include "qkCore/draw/DrawTestSupport.h"
 #include "ui/qkModuleDialog.h"
 

@@ -137,6 +137,8 @@ TEST_F(SamplePackage, TheFightMenuShowsItsButtons) {
                          {"fight_menu_quit", {210, 410}},
                          {"fight_menu_back", {210, 200}}});
     menu->removeFromParent();
+}
+
 // The tutorial guide on the package's GuidePos.ini: the highlight at the bag
 // hole (80, 80) and the girl slid from x 900 to 320, with her particles.
 TEST_F(SamplePackage, TheGuideLightsItsHoleAndSlidesTheGirlIn) {
