@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Touch;
+}
+
 namespace kelvo {
 
 struct ELIMINATE_INFO;
@@ -66,6 +70,11 @@ public:
         (void)monsters, (void)lastGroup;
     }
     virtual void RemoveMonsters() {}
+    // The monster under the finger (the tips read it); none headless.
+    virtual const FIGHT_MONSTER_INFO* MonsterUnder(engine::Touch* touch) const {
+        (void)touch;
+        return nullptr;
+    }
     virtual void PlayMonsterAction(const FIGHT_MONSTER_INFO& monster, float delay, bool isAttack) {
         (void)monster, (void)delay, (void)isAttack;
     }

@@ -10,6 +10,9 @@
 
 namespace kelvo {
 
+FightScreenPresenter::FightScreenPresenter(HeroFrame* frame)
+    : m_frame(frame), m_monsters(std::make_unique<FightMonsterView>(frame)) {}
+
 FightScreenPresenter::~FightScreenPresenter() {
     if (m_waiting) m_waiting->release();
 }
@@ -41,6 +44,35 @@ void FightScreenPresenter::ClearBuff(int side) {
 
 void FightScreenPresenter::UpdateMonsterDrop(int money, int cards, int lumo) {
     if (m_frame) m_frame->ShowMonsterDrop(money, cards, lumo);
+}
+
+void FightScreenPresenter::UpdateEnemyInfo(float delay, float hp, float maxHp, float change) {
+    m_monsters->UpdateEnemyInfo(delay, hp, maxHp, change);
+}
+
+void FightScreenPresenter::FocusEnemyHp(bool focus, float delay) { m_monsters->FocusEnemyHp(focus, delay); }
+
+void FightScreenPresenter::UpdateMonsterInfo() { m_monsters->UpdateMonsterInfo(); }
+
+void FightScreenPresenter::UpdateMonsterGroup(const std::vector<FIGHT_MONSTER_INFO>& monsters, bool lastGroup) {
+    m_monsters->UpdateMonsterGroup(monsters, lastGroup);
+}
+
+void FightScreenPresenter::RemoveMonsters() { m_monsters->RemoveMonsters(); }
+
+const FIGHT_MONSTER_INFO* FightScreenPresenter::MonsterUnder(engine::Touch* touch) const {
+    const FightMonsterView::Figure* figure = m_monsters->MonsterAt(touch);
+    return figure ? &figure->info : nullptr;
+}
+
+void FightScreenPresenter::PlayMonsterAction(const FIGHT_MONSTER_INFO& monster, float delay, bool isAttack) {
+    m_monsters->PlayMonsterAction(monster, delay, isAttack);
+}
+
+void FightScreenPresenter::OnMonsterDelay(int attribute) { m_monsters->OnMonsterDelay(attribute); }
+
+void FightScreenPresenter::PlayEnemyDeadAction(float delay, const std::vector<int>& shatterSizes) {
+    m_monsters->PlayEnemyDeadAction(delay, shatterSizes);
 }
 
 void FightScreenPresenter::UpdatePlayerInfo() {
