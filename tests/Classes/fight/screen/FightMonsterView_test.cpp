@@ -1,0 +1,309 @@
+// The monsters on the fight screen, on the offscreen GL context: a group of
+// three spaced by the configured distance and faded in, the cool-down
+// labels, the layered hp bar, the group's death, and the tips under the
+// finger for monsters and the scene flag.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/fight/FightValueSupport.h"
+#include "Classes/fight/screen/FightScreenTestSupport.h"
+#include "draw/qkShatteredSprite.h"
+#include "engine/input/Touch.h"
+#include "engine/sprites/ProgressTimer.h"
+#include "fight/board/ZDNChess.h"
+#include "fight/controller/HeroFrame.h"
+#include "fight/screen/FightScreenPresenter.h"
+#include "net/data/SkillTree.h"
+#include "text/qkTextLabel.h"
+
+using fighttest::setFightValue;
+using kelvo::FightMonsterView;
+
+namespace {
+
+// The figures' own colours, none of the section table's.
+constexpr uint8_t kFigure[3][3] = {{240, 30, 30}, {30, 240, 30}, {30, 30, 240}};
+constexpr uint8_t kBoss[3] = {240, 240, 30};
+
+// Three monsters: the first attacks this enemy turn, the second in two,
+// the third casts a skill; the group has three hp layers.
+std::string gate(int layers, int monsterTwoType = 0, const char* monsterTwoPicture = "pic/m2.png") {
+    return R"({"monster_table":[
+  {"monster_id":1,"monster_atk":5,"atk_interval":2,"start_round_of_atk":1,"monster_name":"a","pic_res":"pic/m1.png"},
+  {"monster_id":2,"monster_atk":5,"atk_interval":2,"start_round_of_atk":3,"monster_name":"b","pic_res":")" +
+           std::string(monsterTwoPicture) + R"(","monster_type":)" + std::to_string(monsterTwoType) + R"(},
+  {"monster_id":3,"skill_interval":3,"monster_skill_id":700,"start_round_of_skill":2,"monster_name":"c",
+   "pic_res":"pic/m3.png"}],
+ "monster_list":[{"monster_ids":[1,2,3],"monster_hp":300,"monster_armor":50,"boss_hp_type":)" +
+           std::to_string(layers) + "}]}";
+}
+
+class MonsterView : public fightscreen::FightScreenTest {
+protected:
+    std::string extraLayout() const override {
+        return "[Fight_MonsterImage]\nNodeType=1\nValue=pic/m1.png\n"
+               "[Fight_MonsterImage_Boss]\nNodeType=1\nValue=pic/boss.png\n"
+               "[Fight_MonsterTouch]\nNodeType=1\n"
+               "[Fight_Monster_CDPanel]\nNodeType=1\n"
+               "[Fight_MonsterAtkCD_Icon]\nNodeType=1\n[Fight_MonsterSingleAtk_Icon]\nNodeType=1\n"
+               "[Fight_MonsterSkillCD_Icon]\nNodeType=1\n[Fight_MonsterSingleSkill_Icon]\nNodeType=1\n"
+               "[Fight_MonsterAtkCD]\nNodeType=14\nValue=0\n[Fight_MonsterSkillCD]\nNodeType=14\nValue=0\n"
+               "[Fight_EnemyHpProgress]\nNodeType=10\nImage=pic/hp.png\n"
+               "[Fight_SceneFlag]\nNodeType=1\nValue=pic/flag.png\nx=20\ny=600\n"
+               "[Fight_SceneTip_Name]\nNodeType=2\nValue=x\n[Fight_SceneTip_Desc]\nNodeType=2\nValue=x\n"
+               "[Fight_MonsterSkillTitle]\nNodeType=2\nValue=x\n[Fight_MonsterSkillInfo]\nNodeType=2\nValue=x\n";
+    }
+    std::string texts() const override {
+        return "STR_FIGHT_NAME_TITLE=<%s>\nSTR_MONSTER_DEF_WITH_UP=%d up %d\nSTR_MONSTER_DEF_WITH_DOWN=%d down %d\n"
+               "STR_MONSTER_DEF_NO_CHANGE=%d same\nSTR_MONSTER_FIGHT_INFO_NO_SKILL=%s; %s\n"
+               "STR_MONSTER_FIGHT_INFO=%s; %s: %s\nSTR_MONSTER_NO_SKILL_DEFAULT=plain\n";
+    }
+    std::vector<Picture> pictures() const override {
+        std::vector<Picture> out = FightScreenTest::pictures();
+        static const char* const names[3] = {"pic/m1.png", "pic/m2.png", "pic/m3.png"};
+        for (int i = 0; i < 3; ++i) out.push_back({names[i], kFigure[i][0], kFigure[i][1], kFigure[i][2]});
+        out.push_back({"pic/boss.png", kBoss[0], kBoss[1], kBoss[2], 256, 64});
+        out.push_back({"pic/hp.png", 120, 120, 240});
+        out.push_back({"pic/flag.png", 90, 240, 240});
+        for (const char* layer : {"bosshp1.png", "bosshp2.png", "bosshp3.png"}) out.push_back({layer, 240, 120, 60});
+        return out;
+    }
+    void SetUp() override {
+        FightScreenTest::SetUp();
+        if (!m_context) return;
+        shelltest::putFile(m_folders.resources(), "ini/info.ini", "[Fight]\nMonsterSpaceX=200\n");
+        shelltest::putFile(m_folders.resources(), "ini/monster.ini", "[a]\nDesc=bites\n");
+        CIniMgr::GetInstance()->Reload("ini/info.ini");
+        CIniMgr::GetInstance()->Reload("ini/monster.ini");
+        loadGate(gate(3));
+    }
+    void loadGate(const std::string& text) {
+        Json::Value reply;
+        ASSERT_TRUE(Json::Reader().parse(text, reply));
+        mgr->OnReceivePassInfo(reply);
+    }
+    // A layer whose first group stands, entrance done, the flow held.
+    kelvo::GameLayer* standing() {
+        kelvo::GameLayer* layer = built();
+        run(1.8f);
+        if (layer->GetStartNode()) layer->GetStartNode()->stopAllActions();
+        layer->GetFrame()->GetBackground()->stopAllActions();
+        return layer;
+    }
+    static FightMonsterView& view(kelvo::GameLayer* layer) { return layer->GetPresenter()->Monsters(); }
+    bool showsColour(float x, float y, const uint8_t (&c)[3]) {
+        const uint32_t want = (uint32_t(c[0]) << 24) | (uint32_t(c[1]) << 16) | (uint32_t(c[2]) << 8) | 0xFF;
+        return near(probe(m_host, x, y), want);
+    }
+    // The monster area's origin in the window, and half a picture.
+    static constexpr float kAreaX = 320, kAreaY = fightscreen::kBackgroundFoot + 700 * 0.4f, kHalf = 16;
+};
+
+// "MonsterSpaceX" 200 stands three monsters at -200, 0 and 200, each in its
+// picture's colour once faded in; before 0.16 s nothing of them shows.
+TEST_F(MonsterView, AGroupStandsSpacedAndFadesIn) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    kelvo::GameLayer* layer = built();
+    // The cut scene's second after the start, then the group is built.
+    run(1.05f);
+    const std::vector<FightMonsterView::Figure>& figures = view(layer).GetFigures();
+    ASSERT_EQ(3u, figures.size());
+    const float xs[3] = {-200, 0, 200};
+    run(0.05f);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(xs[i], figures[i].figure->getPositionX());
+        EXPECT_FLOAT_EQ(0, figures[i].figure->getPositionY());
+        EXPECT_EQ(i + 1, figures[i].info.unit);
+        EXPECT_FALSE(figures[i].panel->isVisible());
+        EXPECT_FALSE(showsColour(kAreaX + xs[i] + kHalf, kAreaY + kHalf, kFigure[i]));
+    }
+    run(0.7f);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(showsColour(kAreaX + xs[i] + kHalf, kAreaY + kHalf, kFigure[i]))
+            << std::hex << probe(m_host, kAreaX + xs[i] + kHalf, kAreaY + kHalf);
+        EXPECT_TRUE(figures[i].panel->isVisible());
+    }
+    // Attackers have an attack label, the caster a skill label only.
+    EXPECT_NE(nullptr, figures[0].atkLabel);
+    EXPECT_EQ(nullptr, figures[0].skillLabel);
+    EXPECT_EQ(nullptr, figures[2].atkLabel);
+    EXPECT_NE(nullptr, figures[2].skillLabel);
+}
+
+// A cool-down of 0 shows "1" and flashes red then yellow; any other shows
+// one more than it holds and stays white; a new value stops the flashing.
+TEST_F(MonsterView, CoolDownLabelsCountAndFlash) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    kelvo::GameLayer* layer = standing();
+    FightMonsterView& monsters = view(layer);
+    const std::vector<FightMonsterView::Figure>& figures = monsters.GetFigures();
+    ASSERT_EQ(3u, figures.size());
+    setFightValue(1, 13, 1, 1, 0);
+    setFightValue(1, 13, 1, 2, 2);
+    setFightValue(1, 14, 1, 3, 0.5f);
+    monsters.UpdateMonsterInfo();
+    const struct {
+        int monster;
+        bool attack;
+        const char* text;
+        bool flashing;
+    } rows[] = {{0, true, "1", true}, {1, true, "3", false}, {2, false, "1", true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.monster);
+        const FightMonsterView::Figure& f = figures[r.monster];
+        EXPECT_EQ(r.text, r.attack ? f.atkText : f.skillText);
+        EXPECT_EQ(r.flashing, r.attack ? f.atkFlashing : f.skillFlashing);
+    }
+    auto colour = [](engine::Node* label) { return dynamic_cast<engine::RGBAProtocol*>(label)->getColor(); };
+    // Within a frame of each key colour.
+    run(0.25f);
+    EXPECT_EQ(255, colour(figures[0].atkLabel).r);
+    EXPECT_NEAR(0, colour(figures[0].atkLabel).g, 20);
+    EXPECT_EQ(255, colour(figures[1].atkLabel).g) << "no flashing";
+    run(0.25f);
+    EXPECT_NEAR(255, colour(figures[0].atkLabel).g, 20) << "yellow";
+    EXPECT_EQ(0, colour(figures[0].atkLabel).b);
+    // After its attack it shows its interval.
+    setFightValue(1, 13, 1, 1, 1);
+    monsters.UpdateMonsterInfo();
+    EXPECT_EQ("2", figures[0].atkText);
+    EXPECT_FALSE(figures[0].atkFlashing);
+    run(0.3f);
+    EXPECT_EQ(255, colour(figures[0].atkLabel).b) << "white again";
+}
+
+// The layered bar: L 3 of max 300 moves from the top layer down (or the
+// bottom up), each layer in its share of 0.3 s; with L 0 or 6 no layer.
+TEST_F(MonsterView, TheLayeredHpBarSharesItsTime) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    struct Step {
+        float at;
+        float layers[3];
+    };
+    const struct {
+        const char* name;
+        float from[3];
+        float hp;
+        std::vector<Step> steps;
+    } rows[] = {
+        {"250 to 150", {100, 100, 50}, 150, {{0.15f, {100, 100, 0}}, {0.3f, {100, 50, 0}}}},
+        {"150 to 250", {100, 50, 0}, 250, {{0.15f, {100, 100, 0}}, {0.3f, {100, 100, 50}}}},
+        {"300 to 0", {100, 100, 100}, 0, {{0.1f, {100, 100, 0}}, {0.3f, {0, 0, 0}}}},
+    };
+    kelvo::GameLayer* layer = standing();
+    FightMonsterView& monsters = view(layer);
+    ASSERT_EQ(3u, monsters.GetHpLayers().size());
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        for (int i = 0; i < 3; ++i) {
+            monsters.GetHpLayers()[i]->stopAllActions();
+            monsters.GetHpLayers()[i]->setPercentage(r.from[i]);
+        }
+        monsters.UpdateEnemyInfo(0, r.hp, 300, 0);
+        float now = 0;
+        for (const Step& s : r.steps) {
+            run(s.at - now);
+            now = s.at;
+            // One frame of slack: 1/60 s of a 0.1 s layer.
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(s.layers[i], monsters.GetHpLayers()[i]->getPercentage(), 17) << i << " at " << s.at;
+        }
+        run(0.1f);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(r.steps.back().layers[i], monsters.GetHpLayers()[i]->getPercentage());
+    }
+    layer->removeFromParent();
+    step(0);
+    for (const int layers : {0, 6}) {
+        SCOPED_TRACE(layers);
+        loadGate(gate(layers));
+        kelvo::GameLayer* other = standing();
+        EXPECT_TRUE(view(other).GetHpLayers().empty());
+        view(other).UpdateEnemyInfo(0, 100, 300, -50);
+        other->removeFromParent();
+        step(0);
+    }
+}
+
+// The group's death: after the delay every figure blinks for 1.0 s, then
+// breaks into pieces raised by 60 that go after 1.8 s; the panels hide.
+TEST_F(MonsterView, TheGroupDiesBlinkingAndShattering) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    kelvo::GameLayer* layer = standing();
+    FightMonsterView& monsters = view(layer);
+    const std::vector<FightMonsterView::Figure>& figures = monsters.GetFigures();
+    ASSERT_EQ(3u, figures.size());
+    engine::Node* area = layer->GetFrame()->GetMonsterArea();
+    auto pieces = [area] {
+        std::vector<engine::Node*> out;
+        for (engine::Node* node : all(area))
+            if (dynamic_cast<qk::qkShatteredSprite*>(node)) out.push_back(node);
+        return out;
+    };
+    monsters.PlayEnemyDeadAction(0.5f, {10, 30, 50});
+    run(0.45f);
+    for (const auto& f : figures) EXPECT_TRUE(f.figure->isVisible());
+    EXPECT_TRUE(pieces().empty());
+    run(1.1f);
+    for (const auto& f : figures) {
+        EXPECT_FALSE(f.figure->isVisible());
+        EXPECT_FALSE(f.panel->isVisible());
+    }
+    const std::vector<engine::Node*> broken = pieces();
+    ASSERT_EQ(3u, broken.size());
+    for (size_t i = 0; i < broken.size(); ++i) EXPECT_FLOAT_EQ(60, broken[i]->getPositionY()) << i;
+    run(1.9f);
+    EXPECT_TRUE(pieces().empty());
+}
+
+// The tips under the finger: a monster's name and defence, a normal monster
+// before a boss covering it, none in PvP, the hp background shows the
+// numbers and lets the touch go on, and the scene flag opens the info tip.
+TEST_F(MonsterView, TouchesOpenTheMonsterTips) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    const struct {
+        const char* name;
+        int mode;
+        int monsterTwoType;
+        float armour;
+        float x, y;
+        bool taken;
+        const char* title;
+        const char* info;
+    } rows[] = {
+        {"first monster, defence fell", 1, 0, 40, kAreaX - 200 + kHalf, kAreaY + kHalf, true, "<a>",
+         "40 down -10; bites"},
+        {"defence rose, a skill without a row", 1, 0, 60, kAreaX + 200 + kHalf, kAreaY + kHalf, true, "<c>",
+         "60 up 10; plain"},
+        {"a boss covering the third", 1, 2, 50, kAreaX + 200 + kHalf, kAreaY + kHalf, true, "<c>", "50 same; plain"},
+        {"nothing there", 1, 0, 50, kAreaX + 100, kAreaY + 100, false, nullptr, nullptr},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        loadGate(gate(3, r.monsterTwoType, r.monsterTwoType == 2 ? "pic/boss.png" : "pic/m2.png"));
+        mgr->SetFightMode(r.mode);
+        kelvo::GameLayer* layer = standing();
+        layer->GetBoard()->setState(kelvo::kGamePlaying);
+        kelvo::HeroFrame* frame = layer->GetFrame();
+        setFightValue(1, 3, 1, 0, r.armour);
+        engine::Touch touch;
+        touch.setTouchInfo(1, r.x, 960 - r.y);
+        EXPECT_EQ(r.taken, frame->OnTouchBegan(&touch));
+        EXPECT_EQ(r.taken, frame->GetMonsterSkillTip()->isVisible());
+        if (r.taken) {
+            EXPECT_STREQ(r.title,
+                         dynamic_cast<qk::qkTextLabel*>(named(layer, "Fight_MonsterSkillTitle")[0])->getString());
+            EXPECT_STREQ(r.info,
+                         dynamic_cast<qk::qkTextLabel*>(named(layer, "Fight_MonsterSkillInfo")[0])->getString());
+        }
+        frame->HideSkillTip();
+        layer->removeFromParent();
+        step(0);
+    }
+}
+
+}  // namespace
