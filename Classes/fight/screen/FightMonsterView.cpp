@@ -311,15 +311,17 @@ void FightMonsterView::FocusEnemyHp(bool focus, float delay) {
     if (!text) return;
     CFightMgr* mgr = CFightMgr::GetInstance();
     const int hp = MyFloor(mgr->GetStatusValue(1, 1, 0));
-    text->stopActionByTag(kFocusTag);
     if (hp <= 0) {
+        text->stopActionByTag(kFocusTag);
         text->setVisible(false);
         return;
     }
     const std::string shown = std::to_string(hp) + "/" + std::to_string(MyFloor(mgr->GetStatusValue(1, 6, 0)));
     text->removeAllChildren();
     UIMgr::GetInstance()->SetConfigDictImage(text, "Fight_EnemyHpValue", shown.c_str());
+    // A focus while the numbers show keeps their running time.
     if (focus && text->isVisible()) return;
+    text->stopActionByTag(kFocusTag);
     text->setVisible(false);
     engine::Action* show = engine::Sequence::create(engine::DelayTime::create(delay), engine::Show::create(),
                                                     engine::DelayTime::create(2.0f), engine::Hide::create(), nullptr);

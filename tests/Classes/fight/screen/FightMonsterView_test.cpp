@@ -15,7 +15,10 @@
 #include "fight/board/ZDNChess.h"
 #include "fight/controller/HeroFrame.h"
 #include "fight/screen/FightScreenPresenter.h"
+#include "net/data/HeroLib.h"
+#include "net/data/SceneData.h"
 #include "net/data/SkillTree.h"
+#include "shell/GameSingleton.h"
 #include "text/qkTextLabel.h"
 
 using fighttest::setFightValue;
@@ -26,6 +29,8 @@ namespace {
 // The figures' own colours, none of the section table's.
 constexpr uint8_t kFigure[3][3] = {{240, 30, 30}, {30, 240, 30}, {30, 30, 240}};
 constexpr uint8_t kBoss[3] = {240, 240, 30};
+constexpr uint8_t kFlag[3] = {90, 240, 240};
+constexpr uint8_t kRival[3] = {150, 60, 240};
 
 // Three monsters: the first attacks this enemy turn, the second in two,
 // the third casts a skill; the group has three hp layers.
@@ -51,7 +56,9 @@ protected:
                "[Fight_MonsterSkillCD_Icon]\nNodeType=1\n[Fight_MonsterSingleSkill_Icon]\nNodeType=1\n"
                "[Fight_MonsterAtkCD]\nNodeType=14\nValue=0\n[Fight_MonsterSkillCD]\nNodeType=14\nValue=0\n"
                "[Fight_EnemyHpProgress]\nNodeType=10\nImage=pic/hp.png\n"
-               "[Fight_SceneFlag]\nNodeType=1\nValue=pic/flag.png\nx=20\ny=600\n"
+               "[Fight_SceneFlag_Shield]\nNodeType=1\nValue=pic/flag.png\nx=20\ny=600\n"
+               "[Fight_SceneTip_Flag]\nx=5\ny=5\n[Fight_RoundValue]\nNodeType=2\nValue=0\nx=100\ny=0\n"
+               "[Fight_EnemyHpValue]\nNodeType=14\nValue=0\n[Fight_EnemyPlayerImage]\nNodeType=1\n"
                "[Fight_SceneTip_Name]\nNodeType=2\nValue=x\n[Fight_SceneTip_Desc]\nNodeType=2\nValue=x\n"
                "[Fight_MonsterSkillTitle]\nNodeType=2\nValue=x\n[Fight_MonsterSkillInfo]\nNodeType=2\nValue=x\n";
     }
@@ -68,6 +75,12 @@ protected:
         out.push_back({"pic/hp.png", 120, 120, 240});
         out.push_back({"pic/flag.png", 90, 240, 240});
         for (const char* layer : {"bosshp1.png", "bosshp2.png", "bosshp3.png"}) out.push_back({layer, 240, 120, 60});
+        out.push_back({"assess1.png", 250, 250, 250, 20, 20});
+        out.push_back({"assess2.png", 5, 5, 5, 20, 20});
+        out.push_back({"pic/rival.png", 150, 60, 240});
+        // The PvP scene's own background.
+        out.push_back({"scene_bg_friendpvp.png", fightscreen::kScene[0], fightscreen::kScene[1], fightscreen::kScene[2],
+                       640, fightscreen::kBackgroundHeight});
         return out;
     }
     void SetUp() override {
@@ -304,6 +317,158 @@ TEST_F(MonsterView, TouchesOpenTheMonsterTips) {
         layer->removeFromParent();
         step(0);
     }
+}
+
+// The assessment: three marks (full ones for the stars the rounds so far
+// keep) when they beat the best so far, and the rounds left to the next
+// limit plus one, moved right when it is wide.
+TEST_F(MonsterView, AssessmentMarksAndRoundsLeft) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    const struct {
+        const char* assess;
+        int rounds, best;
+        const char* marks;  // 1 full, 2 empty; "" none
+        const char* label;  // null: no label
+        float labelX;
+    } rows[] = {
+        {"3|5", 2, 0, "111", "2", 100},
+        {"3|5", 4, 0, "112", "2", 100},
+        {"3|5", 9, 0, "122", "1", 100},
+        {"20|30", 1, 0, "111", "20", 110},
+        // The best so far is kept: from here on it is 3.
+        {"3|5", 2, 3, "", "2", 100},
+        {"3", 2, 0, nullptr, nullptr, 0},
+        {"0|5", 2, 0, nullptr, nullptr, 0},
+        {"3|5", 0, 0, nullptr, nullptr, 0},
+    };
+    kelvo::GameSingleton* singleton = game();
+    singleton->setShowAssess(true);
+    kelvo::GameLayer* layer = standing();
+    kelvo::HeroFrame* frame = layer->GetFrame();
+    const engine::Texture2D* full = engine::Sprite::create("assess1.png")->getTexture();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.assess) + " rounds " + std::to_string(r.rounds));
+        kelvo::passIdConfig* pass = kelvo::passIdConfig::create();
+        pass->assess = r.assess;
+        singleton->getSceneData()->getPassIdTree()->setObject(std::to_string(fightscreen::kGateId), pass);
+        singleton->saveAssess(fightscreen::kGateId, r.best);
+        mgr->GetFightInfo(0).round = r.rounds;
+        frame->UpdateAssessInfo();
+        std::string marks;
+        std::string label;
+        float labelX = 0;
+        engine::Array* children = frame->GetAssessNode()->getChildren();
+        for (unsigned i = 0; children && i < children->count(); ++i) {
+            auto* node = static_cast<engine::Node*>(children->objectAtIndex(i));
+            if (auto* text = dynamic_cast<qk::qkTextLabel*>(node)) {
+                label = text->getString();
+                labelX = node->getPositionX();
+            } else {
+                const auto* sprite = dynamic_cast<engine::Sprite*>(node);
+                marks += sprite && sprite->getTexture() == full ? "1" : "2";
+                EXPECT_FLOAT_EQ(0.8f, node->getScale());
+                EXPECT_FLOAT_EQ(static_cast<float>(marks.size() - 1) * 20 * 0.8f, node->getPositionX());
+            }
+        }
+        if (!r.marks) {
+            EXPECT_EQ(nullptr, children && children->count() ? children : nullptr);
+            continue;
+        }
+        EXPECT_EQ(r.marks, marks);
+        EXPECT_EQ(r.label ? r.label : "", label);
+        if (r.label) EXPECT_FLOAT_EQ(r.labelX, labelX);
+    }
+}
+
+// The scene rule: its flag on the background and in the information tip
+// with name and description; a touch on the flag opens the tip. A rule of
+// type 0 leaves no flag.
+TEST_F(MonsterView, TheSceneRuleAndItsFlag) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    kelvo::GameLayer* layer = standing();
+    layer->GetBoard()->setState(kelvo::kGamePlaying);
+    kelvo::HeroFrame* frame = layer->GetFrame();
+    kelvo::SCENE_INFO& scene = mgr->GetSceneInfo();
+    scene.type = 1;
+    scene.icon = "Fight_SceneFlag_Shield";
+    scene.name = "Shield";
+    scene.description = "Hits under 3 combos are blocked";
+    frame->UpdateSceneInfo();
+    ASSERT_NE(nullptr, frame->GetSceneFlag());
+    EXPECT_EQ(frame->GetBackground(), frame->GetSceneFlag()->getParent());
+    const std::vector<engine::Node*> inTip = named(frame->GetMonsterInfoTip(), "Fight_SceneTip_Name");
+    ASSERT_EQ(1u, inTip.size());
+    EXPECT_STREQ("Shield", dynamic_cast<qk::qkTextLabel*>(inTip[0])->getString());
+    EXPECT_STREQ(
+        "Hits under 3 combos are blocked",
+        dynamic_cast<qk::qkTextLabel*>(named(frame->GetMonsterInfoTip(), "Fight_SceneTip_Desc")[0])->getString());
+    run(0.1f);
+    EXPECT_TRUE(showsColour(20 + kHalf, fightscreen::kBackgroundFoot + 600 + kHalf, kFlag));
+    engine::Touch touch;
+    touch.setTouchInfo(1, 20 + kHalf, 960 - (fightscreen::kBackgroundFoot + 600 + kHalf));
+    EXPECT_TRUE(frame->OnTouchBegan(&touch));
+    EXPECT_TRUE(frame->GetMonsterInfoTip()->isVisible());
+    // Updated twice, one flag.
+    frame->UpdateSceneInfo();
+    EXPECT_EQ(1u, named(frame->GetBackground(), "Fight_SceneFlag_Shield").size());
+    scene.type = 0;
+    frame->UpdateSceneInfo();
+    EXPECT_EQ(nullptr, frame->GetSceneFlag());
+    EXPECT_TRUE(named(frame->GetBackground(), "Fight_SceneFlag_Shield").empty());
+}
+
+// A touch on the monster hp background shows the enemy's numbers for 2 s
+// and is not taken; a focus while they show changes nothing.
+TEST_F(MonsterView, TheHpBackgroundShowsTheNumbersWithoutTakingTheTouch) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    kelvo::GameLayer* layer = standing();
+    layer->GetBoard()->setState(kelvo::kGamePlaying);
+    kelvo::HeroFrame* frame = layer->GetFrame();
+    engine::Node* text = frame->GetEnemyHpLabel();
+    text->stopAllActions();
+    text->setVisible(false);
+    engine::Touch touch;
+    touch.setTouchInfo(1, 320 + kHalf, 960 - (fightscreen::kBackgroundFoot + 650 + kHalf));
+    EXPECT_FALSE(frame->OnTouchBegan(&touch));
+    run(0.05f);
+    EXPECT_TRUE(text->isVisible());
+    run(1.0f);
+    frame->FocusEnemyHp(true, 0);
+    run(1.05f);
+    EXPECT_FALSE(text->isVisible()) << "the first showing's 2 s";
+    // With no hp left the text hides at once.
+    setFightValue(1, 1, 1, 0, 0);
+    frame->FocusEnemyHp(false, 0);
+    run(0.05f);
+    EXPECT_FALSE(text->isVisible());
+}
+
+// Against a rival: its hero's picture fades in over 1.0 s and its bar runs
+// to hp of max after the delay; a maximum of 0 leaves the bar.
+TEST_F(MonsterView, TheRivalsPictureAndBar) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    kelvo::HeroDB* hero = kelvo::HeroDB::create();
+    hero->id = 77;
+    hero->pic_res = "pic/rival.png";
+    game()->getHeroLib()->AddHeroInfo(77, hero);
+    mgr->SetFightMode(3);
+    mgr->GetFightInfo(1).faceId = 77;
+    kelvo::GameLayer* layer = built();
+    FightMonsterView& monsters = view(layer);
+    monsters.UpdateEnemyInfo(0, 0, 0, 0);
+    ASSERT_NE(nullptr, monsters.GetRival());
+    ASSERT_NE(nullptr, monsters.GetRivalBar());
+    monsters.GetRivalBar()->stopAllActions();
+    monsters.GetRivalBar()->setPercentage(100);
+    monsters.UpdateEnemyInfo(0.5f, 150, 200, 0);
+    run(0.5f);
+    EXPECT_FLOAT_EQ(100, monsters.GetRivalBar()->getPercentage());
+    run(1.05f);
+    EXPECT_FLOAT_EQ(75, monsters.GetRivalBar()->getPercentage());
+    EXPECT_TRUE(showsColour(kAreaX + kHalf, kAreaY + kHalf, kRival));
+    monsters.UpdateEnemyInfo(0, 10, 0, 0);
+    run(1.1f);
+    EXPECT_FLOAT_EQ(75, monsters.GetRivalBar()->getPercentage());
 }
 
 }  // namespace
