@@ -170,6 +170,9 @@ public:
     // The board's steps, "%d", into the display and its copy over a guide.
     void UpdateMovingStepValue();
     void PlayActPointShakeEffect();
+    // A copy of the steps display in the parent (above a guide mask);
+    // answers its act value node.
+    engine::Node* CloneActNodeIn(engine::Node* parent);
     engine::Node* GetActValue() const { return m_actValue; }
     engine::Node* GetActTitle() const { return m_actTitle; }
     // The three counters of the resource panel, each "%d".

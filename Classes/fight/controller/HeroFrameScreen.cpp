@@ -250,6 +250,23 @@ void HeroFrame::PlayActPointShakeEffect() {
                                                        wobble(1.02f, 1.7f), wobble(1.0f, 0), nullptr));
 }
 
+engine::Node* HeroFrame::CloneActNodeIn(engine::Node* parent) {
+    engine::Node* panel = addConfig(parent, "Fight_ActBG");
+    if (!panel) return nullptr;
+    addConfig(panel, "Fight_ActTitle");
+    engine::Node* value = addConfig(panel, "Fight_Act");
+    if (value && m_chessBoard)
+        UIMgr::GetInstance()->SetConfigDictImage(
+            value, "Fight_Act", std::to_string(static_cast<int>(m_chessBoard->getMovingSteps())).c_str());
+    if (CUserSetting::GetInstance()->GetInt(kLeftHandSetting) != 0) {
+        panel->setPositionX(
+            static_cast<float>(CIniMgr::GetInstance()->GetValue(kLayoutIni, "Fight_RoundOver_PVE", "x", 562)) +
+            kLeftHandShift);
+        flipX(panel, true);
+    }
+    return value;
+}
+
 bool HeroFrame::IsChessBoardEnabled() const { return m_boardMask && !m_boardMask->isVisible(); }
 
 void HeroFrame::HideSkillTip() {

@@ -87,6 +87,10 @@ void FightScreenPresenter::PlayActPointShakeEffect() {
     if (m_frame) m_frame->PlayActPointShakeEffect();
 }
 
+void FightScreenPresenter::PlayActPointIncEffect(int) {
+    if (m_frame) m_frame->UpdateMovingStepValue();
+}
+
 void FightScreenPresenter::SetBoardMask(bool covered) {
     if (engine::Node* mask = m_frame ? m_frame->GetBoardMask() : nullptr) mask->setVisible(covered);
 }

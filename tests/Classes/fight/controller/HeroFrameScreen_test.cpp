@@ -476,3 +476,32 @@ TEST_F(HeroFrameScreen, NamesFromDataStayInsideThePackage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The steps display copied above a guide mask: the panel with title and
+// value in the parent, on the round-over side (562 - 4) and mirrored when
+// the player plays left-handed.
+TEST_F(ActShake, TheStepsDisplayCopiedIntoAParent) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    for (const int left : {0, 1}) {
+        SCOPED_TRACE(left);
+        kelvo::CUserSetting::GetInstance()->SetInt(4, left);
+        kelvo::GameLayer* layer = built();
+        hold(layer);
+        layer->GetBoard()->SetMovingSteps(5);
+        engine::Node* parent = engine::Node::create();
+        engine::Node* value = layer->GetFrame()->CloneActNodeIn(parent);
+        ASSERT_NE(nullptr, value);
+        engine::Node* panel = value->getParent();
+        ASSERT_EQ(parent, panel->getParent());
+        EXPECT_EQ(std::vector<engine::Node*>{value}, named(panel, "Fight_Act"));
+        EXPECT_EQ(2u, panel->getChildrenCount()) << "title and value";
+        EXPECT_FLOAT_EQ(left ? 558.0f : 78.0f, panel->getPositionX());
+        EXPECT_EQ(left != 0, dynamic_cast<engine::Sprite*>(panel)->isFlipX());
+        layer->removeFromParent();
+        step(0);
+    }
+}
+
+}  // namespace

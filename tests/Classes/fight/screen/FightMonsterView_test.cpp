@@ -34,15 +34,16 @@ constexpr uint8_t kRival[3] = {150, 60, 240};
 
 // Three monsters: the first attacks this enemy turn, the second in two,
 // the third casts a skill; the group has three hp layers.
-std::string gate(int layers, int monsterTwoType = 0, const char* monsterTwoPicture = "pic/m2.png") {
+std::string gate(int layers, int monsterTwoType = 0, const char* monsterTwoPicture = "pic/m2.png",
+                 const char* bossSite = "") {
     return R"({"monster_table":[
   {"monster_id":1,"monster_atk":5,"atk_interval":2,"start_round_of_atk":1,"monster_name":"a","pic_res":"pic/m1.png"},
   {"monster_id":2,"monster_atk":5,"atk_interval":2,"start_round_of_atk":3,"monster_name":"b","pic_res":")" +
            std::string(monsterTwoPicture) + R"(","monster_type":)" + std::to_string(monsterTwoType) + R"(},
   {"monster_id":3,"skill_interval":3,"monster_skill_id":700,"start_round_of_skill":2,"monster_name":"c",
    "pic_res":"pic/m3.png"}],
- "monster_list":[{"monster_ids":[1,2,3],"monster_hp":300,"monster_armor":50,"boss_hp_type":)" +
-           std::to_string(layers) + "}]}";
+ "monster_list":[{"monster_ids":[1,2,3],"monster_hp":300,"monster_armor":50,"boss_site":")" +
+           bossSite + R"(","boss_hp_type":)" + std::to_string(layers) + "}]}";
 }
 
 class MonsterView : public fightscreen::FightScreenTest {
@@ -60,6 +61,8 @@ protected:
                "[Fight_SceneTip_Flag]\nx=5\ny=5\n[Fight_RoundValue]\nNodeType=2\nValue=0\nx=100\ny=0\n"
                "[Fight_EnemyHpValue]\nNodeType=14\nValue=0\n[Fight_EnemyPlayerImage]\nNodeType=1\n"
                "[Fight_SceneTip_Name]\nNodeType=2\nValue=x\n[Fight_SceneTip_Desc]\nNodeType=2\nValue=x\n"
+               "[Fight_Bruise]\nNodeType=1\n[Fight_BossPaw]\nNodeType=1\n[Fight_DelayAtk]\nNodeType=1\nx=3\n"
+               "[Fight_DelaySkill]\nNodeType=1\n[Fight_Monster_CDArrow]\nNodeType=1\n"
                "[Fight_MonsterSkillTitle]\nNodeType=2\nValue=x\n[Fight_MonsterSkillInfo]\nNodeType=2\nValue=x\n";
     }
     std::string texts() const override {
@@ -469,6 +472,67 @@ TEST_F(MonsterView, TheRivalsPictureAndBar) {
     monsters.UpdateEnemyInfo(0, 10, 0, 0);
     run(1.1f);
     EXPECT_FLOAT_EQ(75, monsters.GetRivalBar()->getPercentage());
+}
+
+// An attack: after its delay the figure jumps to 1.1 of its scale and
+// comes back over 0.2 s, then the player's bar takes the bruise and shakes
+// home; a group boss's attack also puts the paw up and shakes the scene.
+TEST_F(MonsterView, AnAttackGrowsTheFigureAndBruisesThePlayer) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    for (const bool groupBoss : {false, true}) {
+        SCOPED_TRACE(groupBoss);
+        loadGate(gate(3, 0, "pic/m2.png", groupBoss ? "1" : ""));
+        kelvo::GameLayer* layer = standing();
+        kelvo::HeroFrame* frame = layer->GetFrame();
+        FightMonsterView& monsters = view(layer);
+        ASSERT_EQ(3u, monsters.GetFigures().size());
+        const kelvo::FIGHT_MONSTER_INFO info = monsters.GetFigures()[0].info;
+        EXPECT_EQ(groupBoss, info.groupBoss != 0);
+        engine::Node* figure = monsters.GetFigures()[0].figure;
+        figure->stopAllActions();
+        engine::Node* bar = frame->GetPlayerHpBar();
+        const engine::Point home = bar->getPosition();
+        monsters.PlayMonsterAction(info, 0.3f, true);
+        EXPECT_EQ(groupBoss ? 1u : 0u, named(frame->GetFrontEffects(), "Fight_BossPaw").size());
+        EXPECT_EQ(groupBoss, frame->GetBackground()->numberOfRunningActions() > 0) << "the scene shakes";
+        run(0.25f);
+        EXPECT_FLOAT_EQ(info.scaleX, figure->getScaleX());
+        run(0.1f);
+        EXPECT_NEAR(info.scaleX * 1.1f, figure->getScaleX(), 0.05f);
+        EXPECT_TRUE(named(bar, "Fight_Bruise").empty());
+        run(0.2f);
+        EXPECT_FLOAT_EQ(info.scaleX, figure->getScaleX());
+        EXPECT_EQ(groupBoss ? 0u : 1u, named(bar, "Fight_Bruise").size());
+        if (!groupBoss) EXPECT_NE(home.x, bar->getPositionX()) << "shaking";
+        run(0.2f);
+        EXPECT_FLOAT_EQ(home.x, bar->getPositionX());
+        EXPECT_FLOAT_EQ(home.y, bar->getPositionY());
+        layer->removeFromParent();
+        step(0);
+    }
+}
+
+// A cool-down delay marks the monsters that have that cool-down: the
+// marker at the figure, an arrow on the label that leaves after 0.3 s.
+TEST_F(MonsterView, ACoolDownDelayMarksTheMonstersThatHaveIt) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    kelvo::GameLayer* layer = standing();
+    FightMonsterView& monsters = view(layer);
+    const std::vector<FightMonsterView::Figure>& figures = monsters.GetFigures();
+    ASSERT_EQ(3u, figures.size());
+    engine::Node* area = layer->GetFrame()->GetMonsterArea();
+    monsters.OnMonsterDelay(13);
+    const std::vector<engine::Node*> markers = named(area, "Fight_DelayAtk");
+    ASSERT_EQ(2u, markers.size()) << "the two attackers";
+    EXPECT_FLOAT_EQ(-200 + 3, markers[0]->getPositionX());
+    EXPECT_FLOAT_EQ(0 + 3, markers[1]->getPositionX());
+    EXPECT_EQ(1u, named(figures[0].atkLabel, "Fight_Monster_CDArrow").size());
+    EXPECT_TRUE(named(area, "Fight_DelaySkill").empty());
+    run(0.35f);
+    EXPECT_TRUE(named(figures[0].atkLabel, "Fight_Monster_CDArrow").empty());
+    monsters.OnMonsterDelay(14);
+    EXPECT_EQ(1u, named(area, "Fight_DelaySkill").size());
+    EXPECT_EQ(1u, named(figures[2].skillLabel, "Fight_Monster_CDArrow").size());
 }
 
 }  // namespace
