@@ -109,6 +109,10 @@ protected:
         return layer;
     }
     static FightMonsterView& view(kelvo::GameLayer* layer) { return layer->GetPresenter()->Monsters(); }
+    void leave(kelvo::GameLayer* layer) {
+        layer->removeFromParent();
+        step(0);
+    }
     bool showsColour(float x, float y, const uint8_t (&c)[3]) {
         const uint32_t want = (uint32_t(c[0]) << 24) | (uint32_t(c[1]) << 16) | (uint32_t(c[2]) << 8) | 0xFF;
         return near(probe(m_host, x, y), want);
@@ -232,16 +236,14 @@ TEST_F(MonsterView, TheLayeredHpBarSharesItsTime) {
         for (int i = 0; i < 3; ++i)
             EXPECT_FLOAT_EQ(r.steps.back().layers[i], monsters.GetHpLayers()[i]->getPercentage());
     }
-    layer->removeFromParent();
-    step(0);
+    leave(layer);
     for (const int layers : {0, 6}) {
         SCOPED_TRACE(layers);
         loadGate(gate(layers));
         kelvo::GameLayer* other = standing();
         EXPECT_TRUE(view(other).GetHpLayers().empty());
         view(other).UpdateEnemyInfo(0, 100, 300, -50);
-        other->removeFromParent();
-        step(0);
+        leave(other);
     }
 }
 
@@ -252,8 +254,8 @@ TEST_F(MonsterView, TheGroupDiesBlinkingAndShattering) {
     kelvo::GameLayer* layer = standing();
     FightMonsterView& monsters = view(layer);
     const std::vector<FightMonsterView::Figure>& figures = monsters.GetFigures();
-    ASSERT_EQ(3u, figures.size());
     engine::Node* area = layer->GetFrame()->GetMonsterArea();
+    ASSERT_EQ(3u, figures.size());
     auto pieces = [area] {
         std::vector<engine::Node*> out;
         for (engine::Node* node : all(area))
@@ -317,8 +319,7 @@ TEST_F(MonsterView, TouchesOpenTheMonsterTips) {
                          dynamic_cast<qk::qkTextLabel*>(named(layer, "Fight_MonsterSkillInfo")[0])->getString());
         }
         frame->HideSkillTip();
-        layer->removeFromParent();
-        step(0);
+        leave(layer);
     }
 }
 
@@ -507,8 +508,7 @@ TEST_F(MonsterView, AnAttackGrowsTheFigureAndBruisesThePlayer) {
         run(0.2f);
         EXPECT_FLOAT_EQ(home.x, bar->getPositionX());
         EXPECT_FLOAT_EQ(home.y, bar->getPositionY());
-        layer->removeFromParent();
-        step(0);
+        leave(layer);
     }
 }
 
@@ -519,8 +519,8 @@ TEST_F(MonsterView, ACoolDownDelayMarksTheMonstersThatHaveIt) {
     kelvo::GameLayer* layer = standing();
     FightMonsterView& monsters = view(layer);
     const std::vector<FightMonsterView::Figure>& figures = monsters.GetFigures();
-    ASSERT_EQ(3u, figures.size());
     engine::Node* area = layer->GetFrame()->GetMonsterArea();
+    ASSERT_EQ(3u, figures.size());
     monsters.OnMonsterDelay(13);
     const std::vector<engine::Node*> markers = named(area, "Fight_DelayAtk");
     ASSERT_EQ(2u, markers.size()) << "the two attackers";
