@@ -7,11 +7,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "FightFixture.h"
 
 namespace kelvo {
+
+class FightPresenter;
+class HeroFrame;
 
 struct FightReplayOptions {
     // The length of one frame of the manual clock in microseconds (1 ms by
@@ -25,6 +29,9 @@ struct FightReplayOptions {
     std::function<void()> presenterCall;
     // Called after each exchange of pieces with its 1-based count.
     std::function<void(int)> afterSwap;
+    // Makes the presenter every presenter call is forwarded to, for the
+    // controller it is given (the fight drawn on a GL context).
+    std::function<std::unique_ptr<FightPresenter>(HeroFrame*)> screen;
     // Writes nothing (the bench).
     bool quiet = false;
     // The save goes to the engine's writable folder: a fresh fight removes

@@ -2,8 +2,8 @@
 // as JSON lines; the same fixture gives the same bytes.
 //
 //   fight_replay [--script GAME.JS] [--save-dir DIR] [--resume] [--resume-at I:M] [--state-at-swap K]
-//                [--state-out FILE] [--save-copy FILE] [--save-copies DIR] [--frame-us N] [--verbose] [--out FILE]
-//                FIXTURE.json
+//                [--state-out FILE] [--save-copy FILE] [--save-copies DIR] [--frame-us N] [--screen] [--verbose]
+//                [--out FILE] FIXTURE.json
 //
 // The fight save goes to DIR (a temporary folder, removed afterwards, when
 // none is given). --resume reads the save there instead of dealing and
@@ -12,7 +12,9 @@
 // "move"). --state-out writes the state line at swap K (or the resumed one)
 // to FILE, --save-copy the save at swap K, --save-copies the save after
 // every swap K to DIR/K.data. Frames last N microseconds of the manual
-// clock (1000 by default). --verbose lets the engine log through to standard
+// clock (1000 by default). --screen draws the fight: every display step also
+// goes to the fight screen's presenter on an offscreen GL context, and the
+// trace stays the same. --verbose lets the engine log through to standard
 // error.
 //
 // Exit 0 with the trace; 1 when the fight cannot go on (the trace so far is
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -28,8 +31,12 @@
 #include "../HeadlessLog.h"
 #include "../QuietStdout.h"
 #include "FightReplay.h"
+#include "engine/gl/GLContext.h"
+#include "engine/gl/GLView.h"
+#include "engine/scene/Director.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/services/FileUtils.h"
+#include "fight/screen/FightScreenPresenter.h"
 
 namespace {
 
@@ -37,7 +44,7 @@ int usage(const std::string& reason) {
     fprintf(stderr, "fight_replay: %s\n", reason.c_str());
     fprintf(stderr,
             "usage: fight_replay [--script GAME.JS] [--save-dir DIR] [--resume] [--state-at-swap K] [--state-out FILE] "
-            "[--save-copy FILE] [--frame-us N] [--verbose] [--out FILE] FIXTURE.json\n");
+            "[--save-copy FILE] [--frame-us N] [--screen] [--verbose] [--out FILE] FIXTURE.json\n");
     return 2;
 }
 
@@ -52,6 +59,21 @@ bool writeWhole(const std::string& path, const std::string& bytes) {
         return false;
     }
     return true;
+}
+
+// The phone's window on a small offscreen context; null when there is none.
+std::unique_ptr<engine::GLContext> openScreen() {
+    engine::GLContextConfig config;
+    config.width = 64;
+    config.height = 96;
+    std::unique_ptr<engine::GLContext> context = engine::GLContext::create(config);
+    if (!context) return nullptr;
+    engine::Director* director = engine::Director::getInstance();
+    director->getOpenGLView()->setFrameSize(64, 96);
+    director->getOpenGLView()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ShowAll);
+    director->resetWinSize();
+    director->setProjection(engine::Projection::TwoD);
+    return context;
 }
 
 // The formulas run in the game's script.
@@ -75,6 +97,7 @@ int main(int argc, char** argv) {
     kelvo::FightReplayOptions options;
     std::string state;
     bool verbose = false;
+    bool screen = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--script" && i + 1 < argc) {
@@ -113,6 +136,8 @@ int main(int argc, char** argv) {
             statePath = argv[++i];
         } else if (arg == "--out" && i + 1 < argc) {
             outPath = argv[++i];
+        } else if (arg == "--screen") {
+            screen = true;
         } else if (arg == "--verbose") {
             verbose = true;
         } else if (!arg.empty() && arg[0] == '-') {
@@ -129,6 +154,14 @@ int main(int argc, char** argv) {
     if (!kelvo::ReadFightFixtureFile(fixturePath, fixture, error)) return usage(error);
     tools::setHeadlessLog("fight_replay", verbose);
     if (!loadScript(scriptPath)) return usage("cannot run the script " + scriptPath);
+    std::unique_ptr<engine::GLContext> context;
+    if (screen) {
+        context = openScreen();
+        if (!context) return usage("--screen needs an offscreen GL context: " + engine::GLContext::lastError());
+        options.screen = [](kelvo::HeroFrame* frame) -> std::unique_ptr<kelvo::FightPresenter> {
+            return std::make_unique<kelvo::FightScreenPresenter>(frame);
+        };
+    }
     std::string tempDir;
     if (saveDir.empty()) {
         char pattern[] = "/tmp/fight_replay.XXXXXX";

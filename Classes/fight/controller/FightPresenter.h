@@ -13,6 +13,7 @@ class Touch;
 
 namespace kelvo {
 
+class HeroFrame;
 struct ELIMINATE_INFO;
 struct FIGHT_BUFF;
 struct FIGHT_MONSTER_INFO;
@@ -40,6 +41,8 @@ struct REWARD_DROP {
 class FightPresenter {
 public:
     virtual ~FightPresenter() = default;
+    // Installed on the controller (before any other call).
+    virtual void OnAttach(HeroFrame* frame) { (void)frame; }
 
     // ---- settlement ----
     virtual void DisplayEliminateValue(const char* config, int slot, double value, bool keep, bool big) {

@@ -60,7 +60,10 @@ HeroFrame::~HeroFrame() {
     }
 }
 
-void HeroFrame::SetPresenter(FightPresenter* presenter) { m_presenter = presenter ? presenter : &nullPresenter(); }
+void HeroFrame::SetPresenter(FightPresenter* presenter) {
+    m_presenter = presenter ? presenter : &nullPresenter();
+    m_presenter->OnAttach(this);
+}
 
 FIGHT_HERO_INFO* HeroFrame::GetFightHeroInfo(int slot) { return slot >= 1 && slot <= 4 ? &m_heroes[slot] : nullptr; }
 
