@@ -13,12 +13,16 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
+#include "engine/gl/GLContext.h"
+#include "engine/gl/GLView.h"
+#include "engine/scene/Director.h"
 #include "engine/services/FileUtils.h"
 #include "fight/controller/FightHeadless.h"
 #include "fight/model/FightMgr.h"
 #include "fight/controller/FightPresenter.h"
 #include "fight/controller/HeroFrame.h"
 #include "fight/replay/ReplayStage.h"
+#include "fight/screen/FightScreenPresenter.h"
 #include "fight/board/ZDNChess.h"
 #include "engine/services/SaveWriter.h"
 #include "draw/qkShaderSprite.h"
@@ -357,6 +361,7 @@ public:
         const long long wallMs = base - base % 4294967296LL + m_fixture.seed;
         engine::ManualClock clock(wallMs / 1000, (wallMs % 1000) * 1000);
         ReplayStage stage(clock, m_options.frameMicros);
+        stage.setAfterFrame(m_options.afterFrame);
         m_stage = &stage;
         engine::setClock(&clock);
         engine::Scene* scene = ReplayScene();
@@ -855,6 +860,27 @@ bool RunFightReplay(const FightFixture& fixture, const FightReplayOptions& optio
     const bool ran = replay.run(error);
     if (counts) *counts = replay.counts;
     return ran;
+}
+
+}  // namespace kelvo
+
+namespace kelvo {
+
+std::unique_ptr<engine::GLContext> OpenFightScreen(FightReplayOptions& options) {
+    engine::GLContextConfig config;
+    config.width = 640;
+    config.height = 960;
+    std::unique_ptr<engine::GLContext> context = engine::GLContext::create(config);
+    if (!context) return nullptr;
+    engine::Director* director = engine::Director::getInstance();
+    director->getOpenGLView()->setFrameSize(640, 960);
+    director->getOpenGLView()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ShowAll);
+    director->resetWinSize();
+    director->setProjection(engine::Projection::TwoD);
+    options.screen = [](HeroFrame* frame) -> std::unique_ptr<FightPresenter> {
+        return std::make_unique<FightScreenPresenter>(frame);
+    };
+    return context;
 }
 
 }  // namespace kelvo

@@ -12,6 +12,10 @@
 
 #include "FightFixture.h"
 
+namespace engine {
+class GLContext;
+}
+
 namespace kelvo {
 
 class FightPresenter;
@@ -32,6 +36,8 @@ struct FightReplayOptions {
     // Makes the presenter every presenter call is forwarded to, for the
     // controller it is given (the fight drawn on a GL context).
     std::function<std::unique_ptr<FightPresenter>(HeroFrame*)> screen;
+    // Called after every frame's step (the bench times the frames).
+    std::function<void()> afterFrame;
     // Writes nothing (the bench).
     bool quiet = false;
     // The save goes to the engine's writable folder: a fresh fight removes
@@ -67,5 +73,10 @@ struct FightReplayCounts {
 // runs) and puts the engine clock and the manager back afterwards.
 bool RunFightReplay(const FightFixture& fixture, const FightReplayOptions& options, std::string& out,
                     std::string& error, FightReplayCounts* counts = nullptr);
+
+// The fight drawn: an offscreen context of the replay's window (the design
+// size), current, with the director's view on it, and the fight screen's
+// presenter set as the options' screen. Null (options unchanged) without GL.
+std::unique_ptr<engine::GLContext> OpenFightScreen(FightReplayOptions& options);
 
 }  // namespace kelvo

@@ -32,11 +32,8 @@
 #include "../QuietStdout.h"
 #include "FightReplay.h"
 #include "engine/gl/GLContext.h"
-#include "engine/gl/GLView.h"
-#include "engine/scene/Director.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/services/FileUtils.h"
-#include "fight/screen/FightScreenPresenter.h"
 
 namespace {
 
@@ -59,21 +56,6 @@ bool writeWhole(const std::string& path, const std::string& bytes) {
         return false;
     }
     return true;
-}
-
-// The phone's window on a small offscreen context; null when there is none.
-std::unique_ptr<engine::GLContext> openScreen() {
-    engine::GLContextConfig config;
-    config.width = 64;
-    config.height = 96;
-    std::unique_ptr<engine::GLContext> context = engine::GLContext::create(config);
-    if (!context) return nullptr;
-    engine::Director* director = engine::Director::getInstance();
-    director->getOpenGLView()->setFrameSize(64, 96);
-    director->getOpenGLView()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ShowAll);
-    director->resetWinSize();
-    director->setProjection(engine::Projection::TwoD);
-    return context;
 }
 
 // The formulas run in the game's script.
@@ -156,11 +138,8 @@ int main(int argc, char** argv) {
     if (!loadScript(scriptPath)) return usage("cannot run the script " + scriptPath);
     std::unique_ptr<engine::GLContext> context;
     if (screen) {
-        context = openScreen();
+        context = kelvo::OpenFightScreen(options);
         if (!context) return usage("--screen needs an offscreen GL context: " + engine::GLContext::lastError());
-        options.screen = [](kelvo::HeroFrame* frame) -> std::unique_ptr<kelvo::FightPresenter> {
-            return std::make_unique<kelvo::FightScreenPresenter>(frame);
-        };
     }
     std::string tempDir;
     if (saveDir.empty()) {
