@@ -102,6 +102,8 @@ public:
     // ---- the player's side ----
     virtual void UpdatePlayerInfo() {}
     virtual void UpdateMovingStep(int steps) { (void)steps; }
+    // The guide's forced-move highlight built again for the steps left.
+    virtual void UpdateForceMoveEffect() {}
     // The steps display's turn-start animation.
     virtual void PlayActPointShakeEffect() {}
     // The number popped over the player's hp (n rounded, non-zero).

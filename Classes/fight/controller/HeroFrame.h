@@ -173,6 +173,10 @@ public:
     // A copy of the steps display in the parent (above a guide mask);
     // answers its act value node.
     engine::Node* CloneActNodeIn(engine::Node* parent);
+    // The guide's forced-move highlight over the cells of the next move,
+    // with the steps display above its mask.
+    void UpdateForceMoveEffect();
+    engine::Node* GetActClone() const { return m_actClone; }
     engine::Node* GetActValue() const { return m_actValue; }
     engine::Node* GetActTitle() const { return m_actTitle; }
     // The three counters of the resource panel, each "%d".
@@ -397,6 +401,7 @@ private:
     // The monster's tip (a monster or the scene flag was touched).
     bool showMonsterTip(const FIGHT_MONSTER_INFO& monster);
     engine::Node* m_guideHighlight = nullptr;  // retained
+    engine::Node* m_actClone = nullptr;        // retained; the steps above a guide mask
     // Per side: the icons in row order, and by buff key the icons not yet
     // leaving, oldest first (one skill's buffs share a key). Both retain.
     std::vector<engine::Node*> m_buffIcons[2];

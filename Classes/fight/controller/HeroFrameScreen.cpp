@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "draw/qkClippingNode.h"
 #include "draw/qkShaderSprite.h"
@@ -32,6 +33,7 @@
 #include "shell/text/IniMgr.h"
 #include "shell/text/Utility.h"
 #include "shell/ui/QMyFrameAnimationNode.h"
+#include "shell/ui/MaskLayer.h"
 #include "shell/ui/QMyMenu.h"
 #include "shell/ui/UIMgr.h"
 #include "text/qkTextLabel.h"
@@ -265,6 +267,46 @@ engine::Node* HeroFrame::CloneActNodeIn(engine::Node* parent) {
         flipX(panel, true);
     }
     return value;
+}
+
+void HeroFrame::UpdateForceMoveEffect() {
+    SetGuideHighlight(nullptr);
+    if (!m_chessBoard || static_cast<int>(m_chessBoard->getMovingSteps()) == 0) return;
+    CFightMgr* mgr = CFightMgr::GetInstance();
+    const std::vector<int>* tip = mgr->GetEventInfo(2, -1);
+    if (tip && !tip->empty() && tip->front() != 2) return;
+    engine::Rect rect;
+    if (!mgr->GetForceMoveRect(rect)) return;
+    // The guide names cells of the board picture: into the layer's space.
+    engine::Node* picture = m_chessBoard->getBoardPicture();
+    if (picture) {
+        const engine::Point from = picture->convertToWorldSpace(rect.origin);
+        const engine::Point to =
+            picture->convertToWorldSpace(rect.origin + engine::Point(rect.size.width, rect.size.height));
+        rect = engine::Rect(std::min(from.x, to.x), std::min(from.y, to.y), std::fabs(to.x - from.x),
+                            std::fabs(to.y - from.y));
+    }
+    CMaskLayer* highlight = nullptr;
+    if (mgr->IsGuideLayerNeedMask()) {
+        highlight = CMaskLayerSpotLight::CreateWithHole(rect, true);
+        mgr->SetGuideLayerMaskFlag(false);
+    } else {
+        const engine::Size size = UIMgr::GetInstance()->GetSizeConfig();
+        highlight = TransparentMaskLayer::CreateWithHole(engine::Rect(0, 0, size.width, size.height));
+    }
+    if (!highlight) return;
+    highlight->MakeSureShowMe(false, false);
+    UIMgr::GetInstance()->ManageNode(highlight, "Fight_GuideUI");
+    SetGuideHighlight(highlight);
+    if (m_actClone) m_actClone->release();
+    m_actClone = CloneActNodeIn(highlight);
+    if (m_actClone) m_actClone->retain();
+    if (!mgr->IsChessLayoutValid()) return;
+    if (engine::Node* arrow = mgr->CreateGuideArrow()) {
+        if (picture)
+            arrow->setPosition(highlight->convertToNodeSpace(picture->convertToWorldSpace(arrow->getPosition())));
+        highlight->addChild(arrow);
+    }
 }
 
 bool HeroFrame::IsChessBoardEnabled() const { return m_boardMask && !m_boardMask->isVisible(); }

@@ -87,6 +87,10 @@ void FightScreenPresenter::PlayActPointShakeEffect() {
     if (m_frame) m_frame->PlayActPointShakeEffect();
 }
 
+void FightScreenPresenter::UpdateForceMoveEffect() {
+    if (m_frame) m_frame->UpdateForceMoveEffect();
+}
+
 void FightScreenPresenter::PlayActPointIncEffect(int) {
     if (m_frame) m_frame->UpdateMovingStepValue();
 }

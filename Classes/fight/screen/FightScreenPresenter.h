@@ -39,6 +39,7 @@ public:
     void UpdatePlayerInfo() override;
     void UpdateMovingStep(int steps) override;
     void PlayActPointShakeEffect() override;
+    void UpdateForceMoveEffect() override;
     // A reward piece's steps have landed: the display counts them.
     void PlayActPointIncEffect(int value) override;
     // While covered the board takes no input.
