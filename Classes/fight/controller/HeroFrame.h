@@ -205,6 +205,8 @@ public:
     engine::Node* GetActPanel() const { return m_actPanel; }
     engine::Node* GetResPanel() const { return m_resPanel; }
     engine::Node* GetBruisePanel() const { return m_bruisePanel; }
+    engine::Node* GetBruiseBar() const { return m_bruiseBar; }
+    engine::Node* GetEnemyLater() const { return m_enemyLater; }
     engine::Node* GetHeroSkillTip() const { return m_heroSkillTip; }
     engine::Node* GetMonsterSkillTip() const { return m_monsterSkillTip; }
     engine::Node* GetMonsterInfoTip() const { return m_monsterInfoTip; }

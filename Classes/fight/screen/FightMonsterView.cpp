@@ -56,8 +56,14 @@ void fadeInLater(engine::Node* node, float delay, float duration) {
         engine::Sequence::createWithTwoActions(engine::DelayTime::create(delay), engine::FadeIn::create(duration)));
 }
 
-// Grows and fades in, settles, then flies off by distance and fades away.
-void popNumber(engine::Node* node, bool up, float delay, float distance, float pop, float fly, float settle) {
+const MonsterGroupDB* currentGroupRow(const HeroFrame* frame) {
+    const MonsterGroup* group = frame ? frame->GetCurrentGroupObject() : nullptr;
+    return group ? group->getMonsterGroupDB() : nullptr;
+}
+
+}  // namespace
+
+void PlayNumberPopEffect(engine::Node* node, bool up, float delay, float distance, float pop, float fly, float settle) {
     if (!node) return;
     node->setScale(0.8f);
     if (auto* rgba = dynamic_cast<engine::RGBAProtocol*>(node)) rgba->setOpacity(0);
@@ -69,13 +75,6 @@ void popNumber(engine::Node* node, bool up, float delay, float distance, float p
                                             engine::FadeOut::create(fly)),
         engine::RemoveSelf::create(), nullptr));
 }
-
-const MonsterGroupDB* currentGroupRow(const HeroFrame* frame) {
-    const MonsterGroup* group = frame ? frame->GetCurrentGroupObject() : nullptr;
-    return group ? group->getMonsterGroupDB() : nullptr;
-}
-
-}  // namespace
 
 FightMonsterView::~FightMonsterView() {
     RemoveMonsters();
@@ -264,7 +263,7 @@ void FightMonsterView::popChange(float delay, float change) {
         UIMgr::GetInstance()->CreateConfigDictImage(n > 0 ? "Fight_EnemyHpUp" : "Fight_EnemyHpDown", text.c_str());
     if (!number) return;
     layer->addChild(number);
-    popNumber(number, false, delay, 25, 0.22f, 0.4f, 0.18f);
+    PlayNumberPopEffect(number, false, delay, 25, 0.22f, 0.4f, 0.18f);
 }
 
 void FightMonsterView::buildRival() {

@@ -20,6 +20,11 @@ namespace kelvo {
 
 class HeroFrame;
 
+// A number's pop: from 0.8 and transparent, after delay it grows to 1.9
+// while fading in, settles at 1.5, then flies by distance (up or down) while
+// fading out, and leaves. Nothing without a node.
+void PlayNumberPopEffect(engine::Node* node, bool up, float delay, float distance, float pop, float fly, float settle);
+
 class FightMonsterView {
 public:
     // One monster on screen; every node is retained while the group stands.

@@ -33,11 +33,16 @@ public:
     void PlayMonsterAction(const FIGHT_MONSTER_INFO& monster, float delay, bool isAttack) override;
     void OnMonsterDelay(int attribute) override;
     void PlayEnemyDeadAction(float delay, const std::vector<int>& shatterSizes) override;
+    void UpdateBruiseBar(float percent, float duration) override;
+    // Buff pictures from the rival's record are package files only.
+    void ShowEnemyLaterAction(int damage, const std::vector<std::string>& buffs) override;
     FightMonsterView& Monsters() { return *m_monsters; }
 
     // ---- the player's side ----
     void UpdatePlayerInfo() override;
     void UpdateMovingStep(int steps) override;
+    void DisplayHpChange(int n, float delay) override;
+    void UpdatePlayerHpBar(float percent, float duration) override;
     void PlayActPointShakeEffect() override;
     void UpdateForceMoveEffect() override;
     // A reward piece's steps have landed: the display counts them.

@@ -61,7 +61,8 @@ protected:
                "[Fight_SceneTip_Flag]\nx=5\ny=5\n[Fight_RoundValue]\nNodeType=2\nValue=0\nx=100\ny=0\n"
                "[Fight_EnemyHpValue]\nNodeType=14\nValue=0\n[Fight_EnemyPlayerImage]\nNodeType=1\n"
                "[Fight_SceneTip_Name]\nNodeType=2\nValue=x\n[Fight_SceneTip_Desc]\nNodeType=2\nValue=x\n"
-               "[Fight_Bruise]\nNodeType=1\n[Fight_BossPaw]\nNodeType=1\n[Fight_DelayAtk]\nNodeType=1\nx=3\n"
+               "[Fight_EnemyLaterBuff]\nNodeType=1\n[Fight_Bruise]\nNodeType=1\n[Fight_BossPaw]\nNodeType=1\n[Fight_"
+               "DelayAtk]\nNodeType=1\nx=3\n"
                "[Fight_DelaySkill]\nNodeType=1\n[Fight_Monster_CDArrow]\nNodeType=1\n"
                "[Fight_MonsterSkillTitle]\nNodeType=2\nValue=x\n[Fight_MonsterSkillInfo]\nNodeType=2\nValue=x\n";
     }
@@ -380,7 +381,9 @@ TEST_F(MonsterView, AssessmentMarksAndRoundsLeft) {
         }
         EXPECT_EQ(r.marks, marks);
         EXPECT_EQ(r.label ? r.label : "", label);
-        if (r.label) EXPECT_FLOAT_EQ(r.labelX, labelX);
+        if (r.label) {
+            EXPECT_FLOAT_EQ(r.labelX, labelX);
+        }
     }
 }
 
@@ -504,7 +507,9 @@ TEST_F(MonsterView, AnAttackGrowsTheFigureAndBruisesThePlayer) {
         run(0.2f);
         EXPECT_FLOAT_EQ(info.scaleX, figure->getScaleX());
         EXPECT_EQ(groupBoss ? 0u : 1u, named(bar, "Fight_Bruise").size());
-        if (!groupBoss) EXPECT_NE(home.x, bar->getPositionX()) << "shaking";
+        if (!groupBoss) {
+            EXPECT_NE(home.x, bar->getPositionX()) << "shaking";
+        }
         run(0.2f);
         EXPECT_FLOAT_EQ(home.x, bar->getPositionX());
         EXPECT_FLOAT_EQ(home.y, bar->getPositionY());
@@ -533,6 +538,46 @@ TEST_F(MonsterView, ACoolDownDelayMarksTheMonstersThatHaveIt) {
     monsters.OnMonsterDelay(14);
     EXPECT_EQ(1u, named(area, "Fight_DelaySkill").size());
     EXPECT_EQ(1u, named(figures[2].skillLabel, "Fight_Monster_CDArrow").size());
+}
+
+// The player's side of an enemy turn: the hp number pops up after its
+// delay and leaves after 0.55 s more; the bar runs to its percent; the
+// rival's announced action lists its buff pictures 20 apart (a name outside
+// the package shows nothing) before the damage, and shows.
+TEST_F(MonsterView, TheEnemyTurnOnThePlayersSide) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    kelvo::GameLayer* layer = standing();
+    kelvo::HeroFrame* frame = layer->GetFrame();
+    kelvo::FightScreenPresenter* presenter = layer->GetPresenter();
+    engine::Node* front = frame->GetFrontEffects();
+    const unsigned before = front->getChildrenCount();
+    presenter->DisplayHpChange(-12, 0.2f);
+    ASSERT_EQ(before + 1, front->getChildrenCount());
+    auto* number = static_cast<engine::Node*>(front->getChildren()->lastObject());
+    run(0.15f);
+    EXPECT_FLOAT_EQ(0.8f, number->getScale()) << "still waiting";
+    run(0.3f);
+    EXPECT_GT(number->getScale(), 1.4f);
+    run(0.35f);
+    EXPECT_EQ(before, front->getChildrenCount()) << "gone after 0.2 + 0.22 + 0.08 + 0.25 s";
+    auto* bar = dynamic_cast<engine::ProgressTimer*>(frame->GetPlayerHpBar());
+    bar->stopAllActions();
+    bar->setPercentage(100);
+    presenter->UpdatePlayerHpBar(40, 1.0f);
+    run(0.5f);
+    EXPECT_NEAR(70, bar->getPercentage(), 2);
+    run(0.55f);
+    EXPECT_FLOAT_EQ(40, bar->getPercentage());
+    engine::Node* notice = frame->GetEnemyLater();
+    EXPECT_FALSE(notice->isVisible());
+    presenter->ShowEnemyLaterAction(35, {"pic/m1.png", "/etc/passwd", "pic/m2.png"});
+    EXPECT_TRUE(notice->isVisible());
+    ASSERT_EQ(3u, notice->getChildrenCount()) << "two pictures and the damage";
+    engine::Array* children = notice->getChildren();
+    EXPECT_FLOAT_EQ(0, static_cast<engine::Node*>(children->objectAtIndex(0))->getPositionX());
+    EXPECT_FLOAT_EQ(40, static_cast<engine::Node*>(children->objectAtIndex(1))->getPositionX());
+    presenter->ShowEnemyLaterAction(0, {});
+    EXPECT_EQ(1u, notice->getChildrenCount()) << "emptied first";
 }
 
 }  // namespace
