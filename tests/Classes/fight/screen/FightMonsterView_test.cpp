@@ -237,6 +237,11 @@ TEST_F(MonsterView, TheLayeredHpBarSharesItsTime) {
         for (int i = 0; i < 3; ++i)
             EXPECT_FLOAT_EQ(r.steps.back().layers[i], monsters.GetHpLayers()[i]->getPercentage());
     }
+    // A maximum below the layer count: a layer's share is 0, nothing moves.
+    for (engine::ProgressTimer* bar : monsters.GetHpLayers()) bar->setPercentage(100);
+    monsters.UpdateEnemyInfo(0, 1, 2, 0);
+    run(0.4f);
+    for (engine::ProgressTimer* bar : monsters.GetHpLayers()) EXPECT_FLOAT_EQ(100, bar->getPercentage());
     leave(layer);
     for (const int layers : {0, 6}) {
         SCOPED_TRACE(layers);
