@@ -13,12 +13,16 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
+#include "engine/gl/GLContext.h"
+#include "engine/gl/GLView.h"
+#include "engine/scene/Director.h"
 #include "engine/services/FileUtils.h"
 #include "fight/controller/FightHeadless.h"
 #include "fight/model/FightMgr.h"
 #include "fight/controller/FightPresenter.h"
 #include "fight/controller/HeroFrame.h"
 #include "fight/replay/ReplayStage.h"
+#include "fight/screen/FightScreenPresenter.h"
 #include "fight/board/ZDNChess.h"
 #include "engine/services/SaveWriter.h"
 #include "draw/qkShaderSprite.h"
@@ -126,17 +130,26 @@ public:
         : m_emit(std::move(emit)), m_hook(hook), m_tracing(tracing) {}
 
     void DisplayEliminateValue(const char* config, int slot, double value, bool keep, bool big) override {
+        if (m_screen) m_screen->DisplayEliminateValue(config, slot, value, keep, big);
         if (call() && !keep)
             m_emit(format("\"event\":\"slot_value\",\"config\":%s,\"slot\":%d,\"big\":%s,\"value\":",
                           quoted(config ? config : "").c_str(), slot, big ? "true" : "false") +
                    number(value));
     }
-    void AddComboEffect(int combo) override { call(), (void)combo; }
+    void AddComboEffect(int combo) override {
+        if (m_screen) m_screen->AddComboEffect(combo);
+        call(), (void)combo;
+    }
     void AddFirstScrEffect(int percent) override {
+        if (m_screen) m_screen->AddFirstScrEffect(percent);
         if (call()) m_emit(format("\"event\":\"first_screen\",\"percent\":%d", percent));
     }
-    void DisplayEliminateFly(const ELIMINATE_INFO& info) override { call(), (void)info; }
+    void DisplayEliminateFly(const ELIMINATE_INFO& info) override {
+        if (m_screen) m_screen->DisplayEliminateFly(info);
+        call(), (void)info;
+    }
     void AddBladeEffect(int tier, bool settling, const std::vector<BLADE_STRIKE>& strikes) override {
+        if (m_screen) m_screen->AddBladeEffect(tier, settling, strikes);
         if (!call()) return;
         std::string list;
         for (const BLADE_STRIKE& b : strikes)
@@ -146,20 +159,33 @@ public:
             list + "]");
     }
     void AddShieldEffect() override {
+        if (m_screen) m_screen->AddShieldEffect();
         if (call()) m_emit("\"event\":\"shield\"");
     }
-    void AddRecoverEffect() override { call(); }
+    void AddRecoverEffect() override {
+        if (m_screen) m_screen->AddRecoverEffect();
+        call();
+    }
     void PlayActPointIncEffect(int value) override {
+        if (m_screen) m_screen->PlayActPointIncEffect(value);
         if (call()) m_emit(format("\"event\":\"steps_gained\",\"value\":%d", value));
     }
     void UpdateEnemyInfo(float delay, float hp, float maxHp, float change) override {
+        if (m_screen) m_screen->UpdateEnemyInfo(delay, hp, maxHp, change);
         if (call())
             m_emit("\"event\":\"enemy_bar\",\"delay\":" + number(delay) + ",\"hp\":" + number(hp) +
                    ",\"max\":" + number(maxHp) + ",\"change\":" + number(change));
     }
-    void FocusEnemyHp(bool focus, float delay) override { call(), (void)focus, (void)delay; }
-    void UpdateMonsterInfo() override { call(); }
+    void FocusEnemyHp(bool focus, float delay) override {
+        if (m_screen) m_screen->FocusEnemyHp(focus, delay);
+        call(), (void)focus, (void)delay;
+    }
+    void UpdateMonsterInfo() override {
+        if (m_screen) m_screen->UpdateMonsterInfo();
+        call();
+    }
     void UpdateMonsterGroup(const std::vector<FIGHT_MONSTER_INFO>& monsters, bool lastGroup) override {
+        if (m_screen) m_screen->UpdateMonsterGroup(monsters, lastGroup);
         if (!call()) return;
         std::string list;
         for (const FIGHT_MONSTER_INFO& m : monsters)
@@ -167,30 +193,39 @@ public:
                     format("[%d,%d,%d,%d]", m.unit, m.row ? m.row->monster_id : 0, m.boss, m.groupBoss);
         m_emit("\"event\":\"monsters\",\"list\":[" + list + format("],\"last\":%s", lastGroup ? "true" : "false"));
     }
-    void RemoveMonsters() override { call(); }
+    void RemoveMonsters() override {
+        if (m_screen) m_screen->RemoveMonsters();
+        call();
+    }
     void PlayMonsterAction(const FIGHT_MONSTER_INFO& monster, float delay, bool isAttack) override {
+        if (m_screen) m_screen->PlayMonsterAction(monster, delay, isAttack);
         if (call())
             m_emit(format("\"event\":\"enemy_action\",\"unit\":%d,\"monster\":%d,\"attack\":%s,\"delay\":",
                           monster.unit, monster.row ? monster.row->monster_id : 0, isAttack ? "true" : "false") +
                    number(delay));
     }
     void OnMonsterDelay(int attribute) override {
+        if (m_screen) m_screen->OnMonsterDelay(attribute);
         if (call()) m_emit(format("\"event\":\"monster_delay\",\"attribute\":%d", attribute));
     }
     void PlaySkillTargetEffect(const SKILL_EFFECT_ARG& effect) override {
+        if (m_screen) m_screen->PlaySkillTargetEffect(effect);
         if (call())
             m_emit(format("\"event\":\"skill\",\"id\":%d,\"index\":%d,\"caster\":[%d,%d],\"target_side\":%d",
                           effect.skillId, effect.index, effect.casterSide, effect.casterUnit, effect.targetSide));
     }
     void PlayCutscene(int kind) override {
+        if (m_screen) m_screen->PlayCutscene(kind);
         if (call()) m_emit(format("\"event\":\"cutscene\",\"kind\":%d", kind));
     }
     void PlayEnemyDeadAction(float delay, const std::vector<int>& shatterSizes) override {
+        if (m_screen) m_screen->PlayEnemyDeadAction(delay, shatterSizes);
         if (call())
             m_emit("\"event\":\"enemy_dead\",\"delay\":" + number(delay) +
                    format(",\"monsters\":%d", static_cast<int>(shatterSizes.size())));
     }
     void PlayRewardDropEffect(bool card, const std::vector<REWARD_DROP>& drops) override {
+        if (m_screen) m_screen->PlayRewardDropEffect(card, drops);
         if (!call()) return;
         std::string list;
         for (const REWARD_DROP& d : drops)
@@ -198,43 +233,99 @@ public:
         m_emit(format("\"event\":\"reward_drop\",\"card\":%s,\"drops\":[", card ? "true" : "false") + list + "]");
     }
     void UpdateMonsterDrop(int money, int cards, int lumo) override {
+        if (m_screen) m_screen->UpdateMonsterDrop(money, cards, lumo);
         if (call()) m_emit(format("\"event\":\"drops\",\"money\":%d,\"cards\":%d,\"lumo\":%d", money, cards, lumo));
     }
-    void UpdateBruiseBar(float percent, float duration) override { call(), (void)percent, (void)duration; }
+    void UpdateBruiseBar(float percent, float duration) override {
+        if (m_screen) m_screen->UpdateBruiseBar(percent, duration);
+        call(), (void)percent, (void)duration;
+    }
     void ShowEnemyLaterAction(int damage, const std::vector<std::string>& buffs) override {
+        if (m_screen) m_screen->ShowEnemyLaterAction(damage, buffs);
         call(), (void)damage, (void)buffs;
     }
-    void UpdatePlayerInfo() override { call(); }
-    void UpdateMovingStep(int steps) override { call(), (void)steps; }
+    void UpdatePlayerInfo() override {
+        if (m_screen) m_screen->UpdatePlayerInfo();
+        call();
+    }
+    void UpdateMovingStep(int steps) override {
+        if (m_screen) m_screen->UpdateMovingStep(steps);
+        call(), (void)steps;
+    }
     void DisplayHpChange(int n, float delay) override {
+        if (m_screen) m_screen->DisplayHpChange(n, delay);
         if (call()) m_emit(format("\"event\":\"hp_change\",\"n\":%d,\"delay\":", n) + number(delay));
     }
-    void UpdatePlayerHpBar(float percent, float duration) override { call(), (void)percent, (void)duration; }
+    void UpdatePlayerHpBar(float percent, float duration) override {
+        if (m_screen) m_screen->UpdatePlayerHpBar(percent, duration);
+        call(), (void)percent, (void)duration;
+    }
     void MoveActPanel(float roundOverY, float actBgY, float duration) override {
+        if (m_screen) m_screen->MoveActPanel(roundOverY, actBgY, duration);
         call(), (void)roundOverY, (void)actBgY, (void)duration;
     }
-    void SetBoardMask(bool covered) override { call(), (void)covered; }
-    void StartRoundOverProgress(float wait, float duration) override { call(), (void)wait, (void)duration; }
+    void SetBoardMask(bool covered) override {
+        if (m_screen) m_screen->SetBoardMask(covered);
+        call(), (void)covered;
+    }
+    void StartRoundOverProgress(float wait, float duration) override {
+        if (m_screen) m_screen->StartRoundOverProgress(wait, duration);
+        call(), (void)wait, (void)duration;
+    }
     void OnPVEWin() override {
+        if (m_screen) m_screen->OnPVEWin();
         const bool tracing = call();
         won = true;
         if (tracing) m_emit("\"event\":\"win\"");
     }
     void ShowRebirthLayer() override {
+        if (m_screen) m_screen->ShowRebirthLayer();
         const bool tracing = call();
         defeated = true;
         if (tracing) m_emit("\"event\":\"revival_offer\"");
     }
-    void ShowPVPResult(bool win) override { call(), (void)win; }
-    void PlaySound(const char* name) override { call(), (void)name; }
-    void PlayBackgroundSound(const char* name) override { call(), (void)name; }
-    void PlayMusic(const std::string& name) override { call(), (void)name; }
-    void StopMusic() override { call(); }
-    void PlayBGM() override { call(); }
-    void AddSceneEffect(const std::string& ornament) override { call(), (void)ornament; }
+    void ShowPVPResult(bool win) override {
+        if (m_screen) m_screen->ShowPVPResult(win);
+        call(), (void)win;
+    }
+    void PlaySound(const char* name) override {
+        if (m_screen) m_screen->PlaySound(name);
+        call(), (void)name;
+    }
+    void PlayBackgroundSound(const char* name) override {
+        if (m_screen) m_screen->PlayBackgroundSound(name);
+        call(), (void)name;
+    }
+    void PlayMusic(const std::string& name) override {
+        if (m_screen) m_screen->PlayMusic(name);
+        call(), (void)name;
+    }
+    void StopMusic() override {
+        if (m_screen) m_screen->StopMusic();
+        call();
+    }
+    void PlayBGM() override {
+        if (m_screen) m_screen->PlayBGM();
+        call();
+    }
+    void AddSceneEffect(const std::string& ornament) override {
+        if (m_screen) m_screen->AddSceneEffect(ornament);
+        call(), (void)ornament;
+    }
 
     bool won = false;
     bool defeated = false;
+
+    // The screen presenter is made for the controller it is installed on.
+    void OnAttach(HeroFrame* frame) override {
+        m_screen.reset();
+        if (m_screenFactory && frame) m_screen = m_screenFactory(frame);
+    }
+    // Before the controller goes: the screen draws on its nodes.
+    void Detach() { m_screen.reset(); }
+    void SetScreenFactory(std::function<std::unique_ptr<FightPresenter>(HeroFrame*)> factory) {
+        m_screenFactory = std::move(factory);
+    }
 
 private:
     // Runs the hook; true when the call is traced (the texts of a run
@@ -246,6 +337,8 @@ private:
     std::function<void(const std::string&)> m_emit;
     const std::function<void()>& m_hook;
     const bool m_tracing;
+    std::function<std::unique_ptr<FightPresenter>(HeroFrame*)> m_screenFactory;
+    std::unique_ptr<FightPresenter> m_screen;
 };
 
 // The board's delegate in front of the controller: the trace first, then
@@ -256,7 +349,9 @@ public:
         : m_fixture(fixture),
           m_options(options),
           m_out(out),
-          m_presenter([this](const std::string& line) { emit(line); }, options.presenterCall, !options.quiet) {}
+          m_presenter([this](const std::string& line) { emit(line); }, options.presenterCall, !options.quiet) {
+        m_presenter.SetScreenFactory(options.screen);
+    }
 
     bool run(std::string& error) {
         const engine::Clock* previousClock = &engine::clock();
@@ -266,6 +361,7 @@ public:
         const long long wallMs = base - base % 4294967296LL + m_fixture.seed;
         engine::ManualClock clock(wallMs / 1000, (wallMs % 1000) * 1000);
         ReplayStage stage(clock, m_options.frameMicros);
+        stage.setAfterFrame(m_options.afterFrame);
         m_stage = &stage;
         engine::setClock(&clock);
         engine::Scene* scene = ReplayScene();
@@ -336,6 +432,7 @@ public:
                 emit("\"event\":\"stopped\",\"reason\":" + quoted(error));
             m_mgr->DelObserver(this);
             m_layer->setBoard(nullptr);
+            m_presenter.Detach();
             start.reset();
             m_board = nullptr;
             m_frame = nullptr;
@@ -763,6 +860,27 @@ bool RunFightReplay(const FightFixture& fixture, const FightReplayOptions& optio
     const bool ran = replay.run(error);
     if (counts) *counts = replay.counts;
     return ran;
+}
+
+}  // namespace kelvo
+
+namespace kelvo {
+
+std::unique_ptr<engine::GLContext> OpenFightScreen(FightReplayOptions& options) {
+    engine::GLContextConfig config;
+    config.width = 640;
+    config.height = 960;
+    std::unique_ptr<engine::GLContext> context = engine::GLContext::create(config);
+    if (!context) return nullptr;
+    engine::Director* director = engine::Director::getInstance();
+    director->getOpenGLView()->setFrameSize(640, 960);
+    director->getOpenGLView()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ShowAll);
+    director->resetWinSize();
+    director->setProjection(engine::Projection::TwoD);
+    options.screen = [](HeroFrame* frame) -> std::unique_ptr<FightPresenter> {
+        return std::make_unique<FightScreenPresenter>(frame);
+    };
+    return context;
 }
 
 }  // namespace kelvo

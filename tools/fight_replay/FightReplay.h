@@ -7,11 +7,19 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "FightFixture.h"
 
+namespace engine {
+class GLContext;
+}
+
 namespace kelvo {
+
+class FightPresenter;
+class HeroFrame;
 
 struct FightReplayOptions {
     // The length of one frame of the manual clock in microseconds (1 ms by
@@ -25,6 +33,11 @@ struct FightReplayOptions {
     std::function<void()> presenterCall;
     // Called after each exchange of pieces with its 1-based count.
     std::function<void(int)> afterSwap;
+    // Makes the presenter every presenter call is forwarded to, for the
+    // controller it is given (the fight drawn on a GL context).
+    std::function<std::unique_ptr<FightPresenter>(HeroFrame*)> screen;
+    // Called after every frame's step (the bench times the frames).
+    std::function<void()> afterFrame;
     // Writes nothing (the bench).
     bool quiet = false;
     // The save goes to the engine's writable folder: a fresh fight removes
@@ -60,5 +73,10 @@ struct FightReplayCounts {
 // runs) and puts the engine clock and the manager back afterwards.
 bool RunFightReplay(const FightFixture& fixture, const FightReplayOptions& options, std::string& out,
                     std::string& error, FightReplayCounts* counts = nullptr);
+
+// The fight drawn: an offscreen context of the replay's window (the design
+// size), current, with the director's view on it, and the fight screen's
+// presenter set as the options' screen. Null (options unchanged) without GL.
+std::unique_ptr<engine::GLContext> OpenFightScreen(FightReplayOptions& options);
 
 }  // namespace kelvo

@@ -2,8 +2,8 @@
 // as JSON lines; the same fixture gives the same bytes.
 //
 //   fight_replay [--script GAME.JS] [--save-dir DIR] [--resume] [--resume-at I:M] [--state-at-swap K]
-//                [--state-out FILE] [--save-copy FILE] [--save-copies DIR] [--frame-us N] [--verbose] [--out FILE]
-//                FIXTURE.json
+//                [--state-out FILE] [--save-copy FILE] [--save-copies DIR] [--frame-us N] [--screen] [--verbose]
+//                [--out FILE] FIXTURE.json
 //
 // The fight save goes to DIR (a temporary folder, removed afterwards, when
 // none is given). --resume reads the save there instead of dealing and
@@ -12,7 +12,9 @@
 // "move"). --state-out writes the state line at swap K (or the resumed one)
 // to FILE, --save-copy the save at swap K, --save-copies the save after
 // every swap K to DIR/K.data. Frames last N microseconds of the manual
-// clock (1000 by default). --verbose lets the engine log through to standard
+// clock (1000 by default). --screen draws the fight: every display step also
+// goes to the fight screen's presenter on an offscreen GL context, and the
+// trace stays the same. --verbose lets the engine log through to standard
 // error.
 //
 // Exit 0 with the trace; 1 when the fight cannot go on (the trace so far is
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -28,6 +31,7 @@
 #include "../HeadlessLog.h"
 #include "../QuietStdout.h"
 #include "FightReplay.h"
+#include "engine/gl/GLContext.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/services/FileUtils.h"
 
@@ -37,7 +41,7 @@ int usage(const std::string& reason) {
     fprintf(stderr, "fight_replay: %s\n", reason.c_str());
     fprintf(stderr,
             "usage: fight_replay [--script GAME.JS] [--save-dir DIR] [--resume] [--state-at-swap K] [--state-out FILE] "
-            "[--save-copy FILE] [--frame-us N] [--verbose] [--out FILE] FIXTURE.json\n");
+            "[--save-copy FILE] [--frame-us N] [--screen] [--verbose] [--out FILE] FIXTURE.json\n");
     return 2;
 }
 
@@ -75,6 +79,7 @@ int main(int argc, char** argv) {
     kelvo::FightReplayOptions options;
     std::string state;
     bool verbose = false;
+    bool screen = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--script" && i + 1 < argc) {
@@ -113,6 +118,8 @@ int main(int argc, char** argv) {
             statePath = argv[++i];
         } else if (arg == "--out" && i + 1 < argc) {
             outPath = argv[++i];
+        } else if (arg == "--screen") {
+            screen = true;
         } else if (arg == "--verbose") {
             verbose = true;
         } else if (!arg.empty() && arg[0] == '-') {
@@ -129,6 +136,11 @@ int main(int argc, char** argv) {
     if (!kelvo::ReadFightFixtureFile(fixturePath, fixture, error)) return usage(error);
     tools::setHeadlessLog("fight_replay", verbose);
     if (!loadScript(scriptPath)) return usage("cannot run the script " + scriptPath);
+    std::unique_ptr<engine::GLContext> context;
+    if (screen) {
+        context = kelvo::OpenFightScreen(options);
+        if (!context) return usage("--screen needs an offscreen GL context: " + engine::GLContext::lastError());
+    }
     std::string tempDir;
     if (saveDir.empty()) {
         char pattern[] = "/tmp/fight_replay.XXXXXX";

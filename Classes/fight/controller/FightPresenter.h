@@ -7,8 +7,13 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Touch;
+}
+
 namespace kelvo {
 
+class HeroFrame;
 struct ELIMINATE_INFO;
 struct FIGHT_BUFF;
 struct FIGHT_MONSTER_INFO;
@@ -36,6 +41,8 @@ struct REWARD_DROP {
 class FightPresenter {
 public:
     virtual ~FightPresenter() = default;
+    // Installed on the controller (before any other call).
+    virtual void OnAttach(HeroFrame* frame) { (void)frame; }
 
     // ---- settlement ----
     virtual void DisplayEliminateValue(const char* config, int slot, double value, bool keep, bool big) {
@@ -66,6 +73,11 @@ public:
         (void)monsters, (void)lastGroup;
     }
     virtual void RemoveMonsters() {}
+    // The monster under the finger (the tips read it); none headless.
+    virtual const FIGHT_MONSTER_INFO* MonsterUnder(engine::Touch* touch) const {
+        (void)touch;
+        return nullptr;
+    }
     virtual void PlayMonsterAction(const FIGHT_MONSTER_INFO& monster, float delay, bool isAttack) {
         (void)monster, (void)delay, (void)isAttack;
     }
@@ -90,6 +102,8 @@ public:
     // ---- the player's side ----
     virtual void UpdatePlayerInfo() {}
     virtual void UpdateMovingStep(int steps) { (void)steps; }
+    // The guide's forced-move highlight built again for the steps left.
+    virtual void UpdateForceMoveEffect() {}
     // The steps display's turn-start animation.
     virtual void PlayActPointShakeEffect() {}
     // The number popped over the player's hp (n rounded, non-zero).

@@ -39,7 +39,9 @@ HeroFrame::~HeroFrame() {
     CFightMgr::GetInstance()->DelObserver(this);
     clearMonsterTrees();
     releaseBuffIcons();
-    if (m_guideHighlight) m_guideHighlight->release();
+    // A mask of a fight that is gone would still hold the touches.
+    SetGuideHighlight(nullptr);
+    if (m_actClone) m_actClone->release();
     // Every node built or scheduled on stops before it is let go: a wait
     // left running would call into a freed controller.
     for (engine::Node* node :
@@ -60,7 +62,10 @@ HeroFrame::~HeroFrame() {
     }
 }
 
-void HeroFrame::SetPresenter(FightPresenter* presenter) { m_presenter = presenter ? presenter : &nullPresenter(); }
+void HeroFrame::SetPresenter(FightPresenter* presenter) {
+    m_presenter = presenter ? presenter : &nullPresenter();
+    m_presenter->OnAttach(this);
+}
 
 FIGHT_HERO_INFO* HeroFrame::GetFightHeroInfo(int slot) { return slot >= 1 && slot <= 4 ? &m_heroes[slot] : nullptr; }
 

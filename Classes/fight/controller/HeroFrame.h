@@ -107,6 +107,9 @@ private:
     float m_baseY = 0;
 };
 
+// The layout section's node, added to the parent when both exist.
+engine::Node* AddFightConfig(engine::Node* parent, const char* name);
+
 // A file named by outside data (gate rows, the rival's buffs) is taken only
 // from the search path: relative, without "..", and there.
 bool IsPackageFile(const std::string& name);
@@ -167,6 +170,13 @@ public:
     // The board's steps, "%d", into the display and its copy over a guide.
     void UpdateMovingStepValue();
     void PlayActPointShakeEffect();
+    // A copy of the steps display in the parent (above a guide mask);
+    // answers its act value node.
+    engine::Node* CloneActNodeIn(engine::Node* parent);
+    // The guide's forced-move highlight over the cells of the next move,
+    // with the steps display above its mask.
+    void UpdateForceMoveEffect();
+    engine::Node* GetActClone() const { return m_actClone; }
     engine::Node* GetActValue() const { return m_actValue; }
     engine::Node* GetActTitle() const { return m_actTitle; }
     // The three counters of the resource panel, each "%d".
@@ -182,6 +192,13 @@ public:
     // Retained while shown; null removes it.
     void SetGuideHighlight(engine::Node* highlight);
     engine::Node* GetMonsterArea() const { return m_monsterArea; }
+    engine::Node* GetMonsterHpBg() const { return m_monsterHpBg; }
+    engine::Node* GetEnemyHpLabel() const { return m_enemyHpLabel; }
+    // A monster's hit: the bruise on the player's hp bar, which shakes.
+    void AddBruiseEffect();
+    // The bar or the monster hp background back where the layout puts it.
+    void ResetHpPos();
+    void ResetEnemyHpPos();
     engine::Menu* GetHeroMenu() const { return m_heroMenu; }
     engine::Node* GetFrontEffects() const { return m_frontEffects; }
     // fight screens (b): where a cut scene runs.
@@ -190,9 +207,13 @@ public:
     engine::Node* GetActPanel() const { return m_actPanel; }
     engine::Node* GetResPanel() const { return m_resPanel; }
     engine::Node* GetBruisePanel() const { return m_bruisePanel; }
+    engine::Node* GetBruiseBar() const { return m_bruiseBar; }
+    engine::Node* GetEnemyLater() const { return m_enemyLater; }
     engine::Node* GetHeroSkillTip() const { return m_heroSkillTip; }
     engine::Node* GetMonsterSkillTip() const { return m_monsterSkillTip; }
     engine::Node* GetMonsterInfoTip() const { return m_monsterInfoTip; }
+    engine::Node* GetSceneFlag() const { return m_sceneFlag; }
+    engine::Node* GetAssessNode() const { return m_assessNode; }
     bool IsResumed() const { return m_resumed != 0; }
 
     // ---- the team ----
@@ -380,7 +401,11 @@ private:
     engine::Node* m_playerHpValue = nullptr;
     engine::MenuItem* m_roundOver = nullptr;
     engine::Node* m_dangerNode = nullptr;
+    engine::Node* m_sceneFlag = nullptr;  // on the background
+    // The monster's tip (a monster or the scene flag was touched).
+    bool showMonsterTip(const FIGHT_MONSTER_INFO& monster);
     engine::Node* m_guideHighlight = nullptr;  // retained
+    engine::Node* m_actClone = nullptr;        // retained; the steps above a guide mask
     // Per side: the icons in row order, and by buff key the icons not yet
     // leaving, oldest first (one skill's buffs share a key). Both retain.
     std::vector<engine::Node*> m_buffIcons[2];

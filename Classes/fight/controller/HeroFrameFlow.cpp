@@ -371,7 +371,10 @@ void HeroFrame::OnNotify(int id, long arg) {
             mgr->StatisticsUpdate(4, m_comboCount);
         }
         break;
-    case 19: m_presenter->UpdateMovingStep(mgr->getCurAct()); break;
+    case 19:
+        m_presenter->UpdateMovingStep(mgr->getCurAct());
+        m_presenter->UpdateForceMoveEffect();
+        break;
     case 24: UpdateMonsterDrop(); break;
     case 25: OnPVEWin(); break;
     case 26: {

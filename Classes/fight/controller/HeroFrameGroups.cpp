@@ -272,10 +272,6 @@ float HeroFrame::PlayEnemyDeadAction(float delay) {
     return delay + 2.0f;
 }
 
-void HeroFrame::UpdateSceneInfo() {}
-
-void HeroFrame::UpdateAssessInfo() {}
-
 // ---- reward drops ----
 
 void HeroFrame::UpdateMonsterDrop() {

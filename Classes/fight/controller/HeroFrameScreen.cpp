@@ -1,9 +1,11 @@
 // The controller's screen half: the background it runs its waits on, the
 // nodes behind and in front of the board, the left-hand layout, the tips.
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "draw/qkClippingNode.h"
 #include "draw/qkShaderSprite.h"
@@ -19,6 +21,7 @@
 #include "fight/board/ZDNChess.h"
 #include "fight/model/FightMgr.h"
 #include "net/data/HeroStorageLib.h"
+#include "net/data/MonsterLib.h"
 #include "net/data/SkillTree.h"
 #include "shell/GameSingleton.h"
 #include "shell/HeroFaceSprite.h"
@@ -30,6 +33,7 @@
 #include "shell/text/IniMgr.h"
 #include "shell/text/Utility.h"
 #include "shell/ui/QMyFrameAnimationNode.h"
+#include "shell/ui/MaskLayer.h"
 #include "shell/ui/QMyMenu.h"
 #include "shell/ui/UIMgr.h"
 #include "text/qkTextLabel.h"
@@ -48,23 +52,27 @@ constexpr const char* kInfoIni = "ini/info.ini";
 constexpr int kSkillUsable = 9;
 // The pending energy-full shine of slot s runs under this tag + s.
 constexpr int kCpFullTag = 0x4350;
+// A bar's shake, stopped before the next so the bar ends at home.
+constexpr int kShakeTag = 0x5348;
 constexpr float kDangerPercent = 30;
 constexpr float kHpBarSeconds = 0.8f;
 constexpr float kEnergySecondsPerHundred = 1.96f;
 // A slot with full energy rests this far above home.
 constexpr float kFullLift = 3;
 
-engine::Node* addConfig(engine::Node* parent, const char* name) {
-    engine::Node* node = UIMgr::GetInstance()->CreateConfigNode(name);
-    if (node && parent) parent->addChild(node);
-    return node;
-}
+engine::Node* addConfig(engine::Node* parent, const char* name) { return AddFightConfig(parent, name); }
 
 void flipX(engine::Node* node, bool flipped) {
     if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) sprite->setFlipX(flipped);
 }
 
 }  // namespace
+
+engine::Node* AddFightConfig(engine::Node* parent, const char* name) {
+    engine::Node* node = UIMgr::GetInstance()->CreateConfigNode(name);
+    if (node && parent) parent->addChild(node);
+    return node;
+}
 
 bool IsPackageFile(const std::string& name) {
     if (name.empty() || name[0] == '/' || name.find("..") != std::string::npos) return false;
@@ -244,6 +252,63 @@ void HeroFrame::PlayActPointShakeEffect() {
                                                        wobble(1.02f, 1.7f), wobble(1.0f, 0), nullptr));
 }
 
+engine::Node* HeroFrame::CloneActNodeIn(engine::Node* parent) {
+    engine::Node* panel = addConfig(parent, "Fight_ActBG");
+    if (!panel) return nullptr;
+    addConfig(panel, "Fight_ActTitle");
+    engine::Node* value = addConfig(panel, "Fight_Act");
+    if (value && m_chessBoard)
+        UIMgr::GetInstance()->SetConfigDictImage(
+            value, "Fight_Act", std::to_string(static_cast<int>(m_chessBoard->getMovingSteps())).c_str());
+    if (CUserSetting::GetInstance()->GetInt(kLeftHandSetting) != 0) {
+        panel->setPositionX(
+            static_cast<float>(CIniMgr::GetInstance()->GetValue(kLayoutIni, "Fight_RoundOver_PVE", "x", 562)) +
+            kLeftHandShift);
+        flipX(panel, true);
+    }
+    return value;
+}
+
+void HeroFrame::UpdateForceMoveEffect() {
+    SetGuideHighlight(nullptr);
+    if (!m_chessBoard || static_cast<int>(m_chessBoard->getMovingSteps()) == 0) return;
+    CFightMgr* mgr = CFightMgr::GetInstance();
+    const std::vector<int>* tip = mgr->GetEventInfo(2, -1);
+    if (tip && !tip->empty() && tip->front() != 2) return;
+    engine::Rect rect;
+    if (!mgr->GetForceMoveRect(rect)) return;
+    // The guide names cells of the board picture: into the layer's space.
+    engine::Node* picture = m_chessBoard->getBoardPicture();
+    if (picture) {
+        const engine::Point from = picture->convertToWorldSpace(rect.origin);
+        const engine::Point to =
+            picture->convertToWorldSpace(rect.origin + engine::Point(rect.size.width, rect.size.height));
+        rect = engine::Rect(std::min(from.x, to.x), std::min(from.y, to.y), std::fabs(to.x - from.x),
+                            std::fabs(to.y - from.y));
+    }
+    CMaskLayer* highlight = nullptr;
+    if (mgr->IsGuideLayerNeedMask()) {
+        highlight = CMaskLayerSpotLight::CreateWithHole(rect, true);
+        mgr->SetGuideLayerMaskFlag(false);
+    } else {
+        const engine::Size size = UIMgr::GetInstance()->GetSizeConfig();
+        highlight = TransparentMaskLayer::CreateWithHole(engine::Rect(0, 0, size.width, size.height));
+    }
+    if (!highlight) return;
+    highlight->MakeSureShowMe(false, false);
+    UIMgr::GetInstance()->ManageNode(highlight, "Fight_GuideUI");
+    SetGuideHighlight(highlight);
+    if (m_actClone) m_actClone->release();
+    m_actClone = CloneActNodeIn(highlight);
+    if (m_actClone) m_actClone->retain();
+    if (!mgr->IsChessLayoutValid()) return;
+    if (engine::Node* arrow = mgr->CreateGuideArrow()) {
+        if (picture)
+            arrow->setPosition(highlight->convertToNodeSpace(picture->convertToWorldSpace(arrow->getPosition())));
+        highlight->addChild(arrow);
+    }
+}
+
 bool HeroFrame::IsChessBoardEnabled() const { return m_boardMask && !m_boardMask->isVisible(); }
 
 void HeroFrame::HideSkillTip() {
@@ -269,6 +334,12 @@ const char* str(const char* id) { return CStringMgr::Instance()->GetStr(id); }
 bool HeroFrame::OnTouchBegan(engine::Touch* touch) {
     if (!touch || !m_chessBoard || !m_chessBoard->isPlaying()) return false;
     CFightMgr* mgr = CFightMgr::GetInstance();
+    // Kept as designed: the numbers show, the touch goes on.
+    if (mgr->GetFightMode() == 1 && touches(m_monsterHpBg, touch)) FocusEnemyHp(true, 0);
+    if (touches(m_sceneFlag, touch)) {
+        if (m_monsterInfoTip) m_monsterInfoTip->setVisible(true);
+        return true;
+    }
     skillTree* skills = GameSingleton::shareGameSingleton()->getSkillTree();
     if (!skills) return false;
     for (int slot = 1; slot <= 4; ++slot) {
@@ -292,8 +363,94 @@ bool HeroFrame::OnTouchBegan(engine::Touch* touch) {
         if (m_heroSkillTip) m_heroSkillTip->setVisible(true);
         return true;
     }
-    // The monsters' figures and their tips come with the monster display.
-    return false;
+    if (mgr->GetFightMode() != 1) return false;
+    const FIGHT_MONSTER_INFO* monster = m_presenter->MonsterUnder(touch);
+    return monster && showMonsterTip(*monster);
+}
+
+bool HeroFrame::showMonsterTip(const FIGHT_MONSTER_INFO& monster) {
+    CFightMgr* mgr = CFightMgr::GetInstance();
+    skillTree* skills = GameSingleton::shareGameSingleton()->getSkillTree();
+    const MonsterDB* row = monster.row;
+    const std::string name = row ? row->monster_name : std::string();
+    const skillConfig* skill =
+        skills && row ? skills->getSkillConfigFromTable(std::to_string(row->monster_skill_id).c_str()) : nullptr;
+    setText(m_monsterSkillTitle, FormatDataText(str("STR_FIGHT_NAME_TITLE"), name));
+    const MonsterGroupDB* group = m_curGroupObject ? m_curGroupObject->getMonsterGroupDB() : nullptr;
+    const int base = group ? MyFloor(group->monster_armor) : 0;
+    const int now = MyFloor(mgr->GetStatusValue(1, 3, 0));
+    // Both floors of floats: the difference is taken in double.
+    const double change = static_cast<double>(now) - base;
+    std::string defence;
+    if (now > base)
+        defence = FormatDataText(str("STR_MONSTER_DEF_WITH_UP"), now, ClampCast<int>(change));
+    else if (now < base)
+        defence = FormatDataText(str("STR_MONSTER_DEF_WITH_DOWN"), now, ClampCast<int>(change));
+    else
+        defence = FormatDataText(str("STR_MONSTER_DEF_NO_CHANGE"), now);
+    std::string text;
+    if (!skill) {
+        const std::string desc = CIniMgr::GetInstance()->GetValue("ini/monster.ini", name.c_str(), "Desc",
+                                                                  str("STR_MONSTER_NO_SKILL_DEFAULT"));
+        text = FormatDataText(str("STR_MONSTER_FIGHT_INFO_NO_SKILL"), defence, desc);
+    } else {
+        text = FormatDataText(str("STR_MONSTER_FIGHT_INFO"), defence, skill->skill_name, skill->skill_des);
+    }
+    setText(m_monsterSkillInfo, text);
+    if (m_monsterSkillTip) m_monsterSkillTip->setVisible(true);
+    return true;
+}
+
+// ---- the scene rule and the assessment ----
+
+void HeroFrame::UpdateSceneInfo() {
+    if (m_sceneFlag) {
+        m_sceneFlag->removeFromParent();
+        m_sceneFlag = nullptr;
+    }
+    const SCENE_INFO scene = CFightMgr::GetInstance()->GetSceneInfo();
+    if (scene.type == 0 || !m_actionNode) return;
+    m_sceneFlag = addConfig(m_actionNode, scene.icon.c_str());
+    if (!m_monsterInfoTip) return;
+    m_monsterInfoTip->removeAllChildren();
+    if (engine::Node* flag = UIMgr::GetInstance()->CreateConfigNode(scene.icon.c_str())) {
+        UIMgr::GetInstance()->ManageNode(flag, "Fight_SceneTip_Flag");
+        m_monsterInfoTip->addChild(flag);
+    }
+    setText(addConfig(m_monsterInfoTip, "Fight_SceneTip_Name"), scene.name);
+    setText(addConfig(m_monsterInfoTip, "Fight_SceneTip_Desc"), scene.description);
+}
+
+void HeroFrame::UpdateAssessInfo() {
+    GameSingleton* game = GameSingleton::shareGameSingleton();
+    if (!game->canShowAssess() || !m_assessNode) return;
+    m_assessNode->removeAllChildren();
+    CFightMgr* mgr = CFightMgr::GetInstance();
+    const int gate = mgr->GetGateFootPrint();
+    const char* assess = game->getGateAssess(gate);
+    const std::string text = assess ? assess : "";
+    const size_t bar = text.find('|');
+    if (bar == std::string::npos) return;
+    const int a = std::atoi(text.substr(0, bar).c_str());
+    const int b = std::atoi(text.substr(bar + 1).c_str());
+    const int rounds = mgr->GetFightInfo(0).round;
+    if (a == 0 || b == 0 || rounds == 0) return;
+    const int stars = rounds <= a ? 3 : rounds <= b ? 2 : 1;
+    if (game->findAssess(gate) < stars) {
+        for (int i = 0; i < 3; ++i) {
+            engine::Sprite* mark = engine::Sprite::create(i < stars ? "assess1.png" : "assess2.png");
+            if (!mark) continue;
+            mark->setScale(0.8f);
+            mark->setPosition(engine::Point(static_cast<float>(i) * mark->getContentSize().width * 0.8f, 0));
+            m_assessNode->addChild(mark);
+        }
+    }
+    const long long left = rounds <= a ? static_cast<long long>(a) - rounds : static_cast<long long>(b) - rounds;
+    engine::Node* label = UIMgr::GetInstance()->CreateConfigNode("Fight_RoundValue");
+    if (!label) return;
+    setText(label, std::to_string(left < 0 ? 1 : left + 1));
+    if (left > 8 || left < -10) label->setPositionX(label->getPositionX() + 10);
+    m_assessNode->addChild(label);
 }
 
 // ---- the hero row ----
@@ -543,6 +700,31 @@ void HeroFrame::UpdateEnergyBar(FIGHT_HERO_INFO& info) {
         info.cpFullEffect->setVisible(true);
         if (info.picture) info.picture->setPosition(info.home + engine::Point(0, kFullLift));
     }
+}
+
+}  // namespace kelvo
+
+namespace kelvo {
+
+void HeroFrame::AddBruiseEffect() {
+    if (!m_playerHpBar) return;
+    addConfig(m_playerHpBar, "Fight_Bruise");
+    m_playerHpBar->stopActionByTag(kShakeTag);
+    ResetHpPos();
+    engine::Action* shake = engine::Sequence::create(
+        engine::MoveBy::create(0.04f, engine::Point(-4, 6)), engine::MoveBy::create(0.04f, engine::Point(8, -6)),
+        engine::MoveBy::create(0.04f, engine::Point(-8, -6)), engine::MoveBy::create(0.04f, engine::Point(4, 6)),
+        engine::CallFunc::create([this] { ResetHpPos(); }), nullptr);
+    shake->setTag(kShakeTag);
+    m_playerHpBar->runAction(shake);
+}
+
+void HeroFrame::ResetHpPos() {
+    if (m_playerHpBar) UIMgr::GetInstance()->ManageNode(m_playerHpBar, "Fight_PlayerHpProgress");
+}
+
+void HeroFrame::ResetEnemyHpPos() {
+    if (m_monsterHpBg) UIMgr::GetInstance()->ManageNode(m_monsterHpBg, "Fight_MonsterHpBg");
 }
 
 }  // namespace kelvo

@@ -20,6 +20,7 @@ namespace Json {
 class Value;
 }
 namespace engine {
+class Node;
 struct Rect;
 class Touch;
 }  // namespace engine
@@ -424,6 +425,13 @@ public:
     // The cells the guide forces the next move into; false when it forces none.
     bool GetForceMoveRect(engine::Rect& rect);
     void SetGuideLayerMaskFlag(bool on);
+    // Whether the board asked for the forced move's mask.
+    bool IsGuideLayerNeedMask();
+    // The values of the guide's tip of that kind in that round (below 0: the
+    // own round counter), or null when there is none.
+    const std::vector<int>* GetEventInfo(int kind, int round);
+    // The arrow of the forced move in board-picture space, or null.
+    engine::Node* CreateGuideArrow();
     // The guide's tip template for an event kind and round, or null.
     const char* GetEvnetTipCfg(int kind, int round);
 

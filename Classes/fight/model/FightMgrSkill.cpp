@@ -246,4 +246,8 @@ void FIGHT_MONSTER_INFO::OnSkillBegin() const {
     GameSound::PlayGameSound(boss ? "SOUND_BOSS_SKILL" : "SOUND_MONSTER_SKILL");
 }
 
+void FIGHT_MONSTER_INFO::OnAtkBegin() const {
+    GameSound::PlayGameSound(boss ? "SOUND_BOSS_ATTACK" : "SOUND_MONSTER_ATTACK");
+}
+
 }  // namespace kelvo

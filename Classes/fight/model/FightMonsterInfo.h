@@ -12,6 +12,8 @@ struct FIGHT_MONSTER_INFO {
     void CastSkill() const;
     // The boss's or the monster's skill sound.
     void OnSkillBegin() const;
+    // The boss's or the monster's attack sound.
+    void OnAtkBegin() const;
 
     int unit = 0;                 // 1 to 4: the monster's unit of the enemy side
     unsigned char boss = 0;       // the row's type is 2

@@ -88,6 +88,7 @@ void ReplayStage::frame() {
     m_micros += m_frameMicros;
     ++m_frames;
     engine::Director::getInstance()->step(static_cast<float>(m_frameMicros) / 1e6f);
+    if (m_afterFrame) m_afterFrame();
 }
 
 void ReplayStage::waitMs(int ms) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <string>
 
 #include "engine/scene/Layer.h"
@@ -55,6 +56,8 @@ public:
     ReplayStage(engine::ManualClock& clock, int frameMicros) : m_clock(clock), m_frameMicros(frameMicros) {}
 
     void frame();
+    // Runs after every frame's step (the bench times frames).
+    void setAfterFrame(std::function<void()> fn) { m_afterFrame = std::move(fn); }
     // Frames until ms more have passed.
     void waitMs(int ms);
     long long micros() const { return m_micros; }
@@ -72,6 +75,7 @@ private:
     const int m_frameMicros;
     long long m_micros = 0;
     int m_frames = 0;
+    std::function<void()> m_afterFrame;
 };
 
 }  // namespace kelvo

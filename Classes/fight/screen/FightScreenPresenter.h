@@ -3,9 +3,12 @@
 // Main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "fight/controller/FightPresenter.h"
+#include "fight/screen/FightMonsterView.h"
 
 namespace kelvo {
 
@@ -14,18 +17,36 @@ class HeroFrame;
 
 class FightScreenPresenter final : public FightPresenter {
 public:
-    explicit FightScreenPresenter(HeroFrame* frame) : m_frame(frame) {}
+    explicit FightScreenPresenter(HeroFrame* frame);
     ~FightScreenPresenter() override;
     FightScreenPresenter(const FightScreenPresenter&) = delete;
     FightScreenPresenter& operator=(const FightScreenPresenter&) = delete;
 
     // ---- the enemy side ----
     void UpdateMonsterDrop(int money, int cards, int lumo) override;
+    void UpdateEnemyInfo(float delay, float hp, float maxHp, float change) override;
+    void FocusEnemyHp(bool focus, float delay) override;
+    void UpdateMonsterInfo() override;
+    void UpdateMonsterGroup(const std::vector<FIGHT_MONSTER_INFO>& monsters, bool lastGroup) override;
+    void RemoveMonsters() override;
+    const FIGHT_MONSTER_INFO* MonsterUnder(engine::Touch* touch) const override;
+    void PlayMonsterAction(const FIGHT_MONSTER_INFO& monster, float delay, bool isAttack) override;
+    void OnMonsterDelay(int attribute) override;
+    void PlayEnemyDeadAction(float delay, const std::vector<int>& shatterSizes) override;
+    void UpdateBruiseBar(float percent, float duration) override;
+    // Buff pictures from the rival's record are package files only.
+    void ShowEnemyLaterAction(int damage, const std::vector<std::string>& buffs) override;
+    FightMonsterView& Monsters() { return *m_monsters; }
 
     // ---- the player's side ----
     void UpdatePlayerInfo() override;
     void UpdateMovingStep(int steps) override;
+    void DisplayHpChange(int n, float delay) override;
+    void UpdatePlayerHpBar(float percent, float duration) override;
     void PlayActPointShakeEffect() override;
+    void UpdateForceMoveEffect() override;
+    // A reward piece's steps have landed: the display counts them.
+    void PlayActPointIncEffect(int value) override;
     // While covered the board takes no input.
     void SetBoardMask(bool covered) override;
     void ShowWaitingLayer(bool open) override;
@@ -74,7 +95,8 @@ public:
     void PlayBGM() override;
 
 private:
-    HeroFrame* m_frame;                       // not owned; outlives the presenter's use
+    HeroFrame* m_frame;  // not owned; outlives the presenter's use
+    std::unique_ptr<FightMonsterView> m_monsters;
     CFightWaitingLayer* m_waiting = nullptr;  // retained while shown
     bool m_pveResultShown = false;
     bool m_pvpResultShown = false;

@@ -82,6 +82,8 @@ GameLayer::~GameLayer() {
     }
     if (m_frame) {
         m_frame->SetPresenter(nullptr);
+        // The presenter's nodes are the controller's: it goes first.
+        m_presenter.reset();
         m_frame->release();
     }
     if (m_board) m_board->release();

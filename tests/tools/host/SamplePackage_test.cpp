@@ -17,6 +17,12 @@
 #include "shell/text/IniMgr.h"
 #include "shell/ui/PlayerInfo.h"
 #include "shell/ui/ToolbarWithScene.h"
+// ---- fight screens ----
+#include "fight/model/FightMgr.h"
+#include "fight/screen/GameScene.h"
+#include "json/json.h"
+#include "net/data/HeroStorageLib.h"
+#include "world/GatePointConfig.h"
 #include "stubs/StubJournal.h"
 #include "world/GuideStepLayer.h"
 #include "support/GLTestSupport.h"
@@ -160,6 +166,62 @@ TEST_F(SamplePackage, TheGuideLightsItsHoleAndSlidesTheGirlIn) {
     EXPECT_EQ(2u, guide->getPointerNode()->getChildrenCount()) << "the girl and her particles";
     guide->resetGuide();
     guide->removeFromParent();
+}
+
+// ---- fight screens ----
+// The fight scene on the package: the scene picture, the first group's three
+// figures spaced by info.ini's 200 in their own colours, the hero row.
+TEST_F(SamplePackage, TheFightScreenShowsTheFirstGroup) {
+    if (!m_context) return;
+    // The game's own picture folders, as the start-up adds them.
+    const std::string pictures = std::string(KELVO_HOST_PICTURES) + "/";
+    engine::FileUtils::shared().setSearchPaths(
+        {"", pictures, pictures + "pic_puzzle/fight_scene/", pictures + "pic_puzzle/role_figure/"});
+    CIniMgr::GetInstance()->Reload("ini/info.ini");
+    kelvo::CFightMgr* mgr = kelvo::CFightMgr::GetInstance();
+    mgr->Reset();
+    mgr->SetFightMode(1);
+    mgr->SetActMode(0);
+    kelvo::GatePointConfig* gate = kelvo::GatePointConfig::create();
+    gate->pass_id = 10001;
+    gate->background_pic = "scene_fight.png";
+    mgr->AddPassInfo(gate);
+    mgr->SetGateFootPrint(10001);
+    // The peer's answer for the gate (tools/peers), first group.
+    Json::Value reply;
+    ASSERT_TRUE(Json::Reader().parse(R"({"monster_table":[
+        {"monster_id":9001,"monster_atk":5,"atk_interval":1,"start_round_of_atk":1,"monster_name":"Slime",
+         "pic_res":"monster1.png"},
+        {"monster_id":9002,"monster_atk":6,"atk_interval":2,"start_round_of_atk":2,"monster_name":"Bat",
+         "pic_res":"monster2.png"},
+        {"monster_id":9003,"monster_atk":8,"atk_interval":3,"start_round_of_atk":3,"monster_name":"Golem",
+         "pic_res":"monster3.png"}],
+      "monster_list":[{"monster_ids":[9001,9002,9003],"monster_hp":300,"monster_armor":2,"boss_hp_type":1}]})",
+                                     reply));
+    mgr->OnReceivePassInfo(reply);
+    kelvo::BagDB* card = kelvo::BagDB::create();
+    card->id = 1;
+    card->hero_id = 101;
+    card->slot_id = 1;
+    card->hp = 100;
+    card->act = 10;
+    kelvo::GameSingleton::shareGameSingleton()->getHeroStorageLib()->setHeroInStorage("1", card);
+    auto* layer = new kelvo::GameLayer(0);
+    ASSERT_TRUE(layer->init());
+    layer->autorelease();
+    m_scene->addChild(layer);
+    // initGame, the cut scene's second, the figures' fade-in.
+    for (int i = 0; i < 120; ++i) step(1.0f / 60);
+    // The monster area stands at 0.4 of the 700 high scene, which hangs from
+    // the top; each figure is 120 x 140 on its lower left corner.
+    expectColours(layer, {{"f_monster1", {320 - 200 + 60, 260 + 280 + 100}},
+                          {"f_monster2", {320 + 60, 260 + 280 + 100}},
+                          {"f_monster3", {320 + 200 + 60, 260 + 280 + 100}},
+                          {"f_scene", {320, 800}},
+                          {"f_hero_plat", {600, 200}}});
+    layer->removeFromParent();
+    step(0);
+    mgr->Reset();
 }
 
 }  // namespace

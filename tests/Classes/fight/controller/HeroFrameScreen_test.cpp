@@ -26,6 +26,7 @@
 #include "stubs/StubJournal.h"
 #include "text/qkTextLabel.h"
 #include "fight/screen/FightScreenPresenter.h"
+#include "shell/ui/MaskLayer.h"
 
 using fighttest::setFightValue;
 using kelvo::HeroFrame;
@@ -473,6 +474,100 @@ TEST_F(HeroFrameScreen, NamesFromDataStayInsideThePackage) {
         {"pic/none.png", ""},
     };
     for (const auto& r : rows) EXPECT_EQ(r.picture, kelvo::FightPictureName(r.name)) << r.name;
+}
+
+}  // namespace
+
+namespace {
+
+// The steps display copied above a guide mask: the panel with title and
+// value in the parent, on the round-over side (562 - 4) and mirrored when
+// the player plays left-handed.
+TEST_F(ActShake, TheStepsDisplayCopiedIntoAParent) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    for (const int left : {0, 1}) {
+        SCOPED_TRACE(left);
+        kelvo::CUserSetting::GetInstance()->SetInt(4, left);
+        kelvo::GameLayer* layer = built();
+        hold(layer);
+        layer->GetBoard()->SetMovingSteps(5);
+        engine::Node* parent = engine::Node::create();
+        engine::Node* value = layer->GetFrame()->CloneActNodeIn(parent);
+        ASSERT_NE(nullptr, value);
+        engine::Node* panel = value->getParent();
+        ASSERT_EQ(parent, panel->getParent());
+        EXPECT_EQ(std::vector<engine::Node*>{value}, named(panel, "Fight_Act"));
+        EXPECT_EQ(2u, panel->getChildrenCount()) << "title and value";
+        EXPECT_FLOAT_EQ(left ? 558.0f : 78.0f, panel->getPositionX());
+        EXPECT_EQ(left != 0, dynamic_cast<engine::Sprite*>(panel)->isFlipX());
+        layer->removeFromParent();
+        step(0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The forced-move highlight: none without steps, with a kind-2 tip other
+// than 2 or without a forced move; a spot light over the cells (turned from
+// board-picture space into the screen's) when the board asks for the mask,
+// which the request then clears, else a transparent mask over the whole
+// layer; the steps copied above it (the old copy let go) and the arrow.
+TEST_F(ActShake, TheForcedMoveHighlight) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    const struct {
+        const char* name;
+        int steps, tip, forced, mask, arrowX;
+        bool shown;
+    } rows[] = {
+        {"no steps", 0, 0, 1, 0, 0, false},
+        {"a tip of another kind", 3, 3, 1, 0, 0, false},
+        {"no forced move", 3, 0, 0, 0, 0, false},
+        {"transparent", 3, 2, 1, 0, 0, true},
+        {"spot light and arrow", 3, 0, 1, 1, 45, true},
+    };
+    kelvo::GameLayer* layer = built();
+    hold(layer);
+    HeroFrame* frame = layer->GetFrame();
+    engine::Node* picture = layer->GetBoard()->getBoardPicture();
+    picture->setPosition(picture->getPosition() + engine::Point(40, 30));
+    stubs::setAnswer("CFightMgr::GetForceMoveRect.rect", "90 180 90 90");
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        layer->GetBoard()->SetMovingSteps(r.steps);
+        stubs::setAnswer("CFightMgr::GetEventInfo", static_cast<long long>(r.tip));
+        stubs::setAnswer("CFightMgr::GetForceMoveRect", static_cast<long long>(r.forced));
+        stubs::setAnswer("CFightMgr::IsGuideLayerNeedMask", static_cast<long long>(r.mask));
+        stubs::setAnswer("CFightMgr::CreateGuideArrow", static_cast<long long>(r.arrowX));
+        frame->UpdateForceMoveEffect();
+        auto* highlight = dynamic_cast<kelvo::CMaskLayer*>(frame->GetGuideHighlight());
+        ASSERT_EQ(r.shown, highlight != nullptr);
+        if (!highlight) continue;
+        EXPECT_NE(nullptr, highlight->getParent()) << "shown";
+        ASSERT_NE(nullptr, frame->GetActClone());
+        EXPECT_EQ(highlight, frame->GetActClone()->getParent()->getParent());
+        const engine::Point origin = picture->convertToWorldSpace(engine::Point(90, 180));
+        if (r.mask) {
+            EXPECT_NE(nullptr, dynamic_cast<kelvo::CMaskLayerSpotLight*>(highlight));
+            EXPECT_FLOAT_EQ(origin.x, highlight->GetHole().origin.x);
+            EXPECT_FLOAT_EQ(origin.y, highlight->GetHole().origin.y);
+            EXPECT_NE(90, highlight->GetHole().origin.x) << "not the picture's own coordinates";
+            EXPECT_TRUE(stubs::journalHas("CFightMgr::SetGuideLayerMaskFlag false"));
+            engine::Array* children = highlight->getChildren();
+            auto* arrow = static_cast<engine::Node*>(children->lastObject());
+            const engine::Point at = highlight->convertToWorldSpace(arrow->getPosition());
+            EXPECT_FLOAT_EQ(picture->convertToWorldSpace(engine::Point(45, 0)).x, at.x);
+        } else {
+            EXPECT_NE(nullptr, dynamic_cast<kelvo::TransparentMaskLayer*>(highlight));
+            EXPECT_FALSE(stubs::journalHas("CFightMgr::SetGuideLayerMaskFlag false"));
+            EXPECT_FLOAT_EQ(640, highlight->GetHole().size.width);
+        }
+    }
+    // Again without steps: the highlight goes, the copy stays held.
+    layer->GetBoard()->SetMovingSteps(0);
+    frame->UpdateForceMoveEffect();
+    EXPECT_EQ(nullptr, frame->GetGuideHighlight());
 }
 
 }  // namespace

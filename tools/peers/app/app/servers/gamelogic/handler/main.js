@@ -75,10 +75,34 @@ Handler.prototype.getPassInfo = function (msg, session, next) {
     next(null, answer);
 };
 
+// ---- fight screens ----
+// The newcomer's first gate (a new role stands at pass 10000): a second to
+// play, two groups, the first of three monsters whose figures are the
+// sample package's monster1 to 3, the second a boss with three hp layers.
+var fightGate = {
+    pass_time: 1,
+    pass_reward: {},
+    monster_table: [
+        { monster_id: 9001, monster_atk: 5, atk_interval: 1, start_round_of_atk: 1, monster_name: 'Slime',
+          pic_res: 'monster1.png' },
+        { monster_id: 9002, monster_atk: 6, atk_interval: 2, start_round_of_atk: 2, monster_name: 'Bat',
+          pic_res: 'monster2.png' },
+        { monster_id: 9003, monster_atk: 8, atk_interval: 3, start_round_of_atk: 3, monster_name: 'Golem',
+          pic_res: 'monster3.png' },
+        { monster_id: 9004, monster_atk: 12, atk_interval: 2, start_round_of_atk: 2, monster_type: 2,
+          monster_name: 'Warden', pic_res: 'monster3.png' }
+    ],
+    monster_list: [
+        { monster_ids: [9001, 9002, 9003], monster_hp: 300, monster_armor: 2, boss_hp_type: 1 },
+        { monster_ids: [9004], monster_hp: 900, monster_armor: 5, boss_hp_type: 3, boss_site: '1' }
+    ]
+};
+
 // Entering a gate of the tree: its monsters, one group, 120 s and no drops;
 // any other gate is refused.
 Handler.prototype.enterPass = function (msg, session, next) {
     var id = String(msg.pass_id);
+    if (id === '10001') return next(null, fightGate);
     if (!worldGates[id]) return next(null, { error: 'no gate ' + id });
     next(null, { monster_table: [{ monster_id: 7000 + Number(id) % 100 }], monster_list: [[7000 + Number(id) % 100]],
                  pass_time: 120, pass_reward: {} });

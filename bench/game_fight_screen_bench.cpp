@@ -1,0 +1,120 @@
+// The fight drawn: the replay of three groups (settlements and enemy turns)
+// on an offscreen GL context in 1/60 s frames, with the fight screen's
+// presenter and with none. CPU per frame (the step's update and draw, GL
+// finished inside the clock), median and worst, against 1/60 s.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FightReplay.h"
+#include "QuietTraces.h"
+#include "engine/gl/GLContext.h"
+#include "engine/gl/GLTypes.h"
+#include "engine/script/ScriptHost.h"
+#include "engine/services/FileUtils.h"
+#include "fight/model/FightMgr.h"
+#include "stubs/StubJournal.h"
+
+namespace {
+
+constexpr int kFrameMicros = 16667;
+
+// The screen's presenter factory, set with the context.
+kelvo::FightReplayOptions& screenOptions() {
+    static kelvo::FightReplayOptions options;
+    return options;
+}
+
+engine::GLContext* prepared() {
+    static engine::GLContext* context = []() -> engine::GLContext* {
+        std::ifstream in(KELVO_SOURCE_DIR "/res/script/game.js", std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        engine::ScriptHost& host = engine::ScriptHost::shared();
+        if (!host.start()) return nullptr;
+        std::atexit([] { engine::ScriptHost::shared().shutdown(); });
+        if (!host.resetGlobal() || !host.runScriptText(text.str(), "game.js")) return nullptr;
+        static char folder[] = "/tmp/fight_screen_bench.XXXXXX";
+        if (!mkdtemp(folder)) return nullptr;
+        engine::FileUtils& files = engine::FileUtils::shared();
+        files.setWritablePath(std::string(folder) + "/");
+        // The sample package's sections and generated pictures.
+        files.setResourceRoot(KELVO_SOURCE_DIR "/res/");
+        files.setSearchPaths({"", std::string(KELVO_HOST_PICTURES) + "/"});
+        kelvo::SetFightTraceSink([](const char*, void*) {}, nullptr);
+        static std::unique_ptr<engine::GLContext> made = kelvo::OpenFightScreen(screenOptions());
+        if (!made) return nullptr;
+        return made.get();
+    }();
+    return context;
+}
+
+void BM_FightFrames(benchmark::State& state) {
+    engine::GLContext* context = prepared();
+    if (!context) {
+        state.SkipWithError("no GL context or game script");
+        return;
+    }
+    kelvo::FightFixture fixture;
+    std::string error;
+    if (!kelvo::ReadFightFixtureFile(KELVO_SOURCE_DIR "/tests/fixtures/fight/three_groups.json", fixture, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const bool screen = state.range(0) != 0;
+    kelvo::FightReplayOptions options;
+    options.frameMicros = kFrameMicros;
+    options.quiet = true;
+    if (screen) options.screen = screenOptions().screen;
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> frames;
+    Clock::time_point last;
+    bool lit = false;
+    options.afterFrame = [&] {
+        glFinish();
+        const Clock::time_point now = Clock::now();
+        frames.push_back(std::chrono::duration<double>(now - last).count());
+        // Now and then (outside the clock): is anything of the frame drawn?
+        if (!lit && frames.size() % 120 == 0)
+            for (uint8_t byte : context->readPixels()) lit = lit || byte != 0;
+        last = Clock::now();
+    };
+    std::string out;
+    kelvo::FightReplayCounts counts;
+    benchsupport::QuietTraces quiet;
+    for (auto _ : state) {
+        stubs::resetJournal();
+        last = Clock::now();
+        if (!kelvo::RunFightReplay(fixture, options, out, error, &counts)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    if (frames.empty() || counts.settlements == 0) {
+        state.SkipWithError("no frame or no settlement");
+        return;
+    }
+    if (screen && !lit) {
+        state.SkipWithError("nothing lit");
+        return;
+    }
+    // The first frame of each run also times the fight's start.
+    std::sort(frames.begin(), frames.end());
+    const double median = frames[frames.size() / 2];
+    state.counters["median_ms"] = benchmark::Counter(median * 1000);
+    state.counters["worst_ms"] = benchmark::Counter(frames.back() * 1000);
+    state.counters["of_frame"] = benchmark::Counter(median / (kFrameMicros / 1e6));
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames.size()));
+}
+BENCHMARK(BM_FightFrames)->ArgName("screen")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
