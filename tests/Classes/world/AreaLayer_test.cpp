@@ -81,6 +81,8 @@ protected:
         return true;
     }
     engine::Node* scene() { return director()->getRunningScene(); }
+    // The world map and the gift map by number only.
+    navtest::StandIns<17, 54> m_standIns;
     // The clock stepped in frames of 10 ms up to a total since the start.
     void runUntil(float total) {
         while (m_elapsed + 0.005f < total) {

@@ -1,0 +1,238 @@
+// The world map's areas on the offscreen GL context at 640 x 960: passed and
+// current markers in their colours, a locked area shown only by its cloud,
+// the zoom into an area at (900, 400) on page 1 and the area map it opens,
+// the way back out, a 6-point drag that opens nothing, the balloon by pass
+// id and its tap to scene 54, and the re-entry after a fight.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/net/NetJson.h"
+#include "Classes/shell/NavigationTestSupport.h"
+#include "Classes/shell/SingletonHolders.h"
+#include "Classes/shell/screens/ScreenTestSupport.h"
+#include "engine/sprites/SpriteFrame.h"
+#include "engine/sprites/SpriteFrameCache.h"
+#include "engine/sprites/TextureCache.h"
+#include "net/data/SceneData.h"
+#include "world/AreaLayer.h"
+#include "world/DungeonInfoMgr.h"
+#include "world/WorldRecords.h"
+#include "world/WorldScrollLayer.h"
+
+namespace {
+
+using kelvo::WorldScrollLayer;
+using screentest::Lines;
+
+// Areas 1 (passed) at (700, 300), 2 (current, the next gate 1002) at
+// (900, 400) and 3 (locked, a cloud) at (1100, 600), in world coordinates:
+// page 1 shows x 640 to 1280.
+constexpr const char* kScene = R"({"1":{"sub_scene":{
+  "1":{"scene_id":1,"pre_scene_id":1,"scene_coordinate":"700:300","icon_coordinate":"700:300",
+       "scene_range":"100:100:0.5:0.5","scale":2,
+       "sub_scene":{"11":{"scene_id":11,"sub_scene":{"1001":{"pass_id":1001,"pass_condition":"1|0"}}}}},
+  "2":{"scene_id":2,"pre_scene_id":1,"scene_coordinate":"900:400","icon_coordinate":"900:400",
+       "scene_range":"100:100:0.5:0.5","scale":2,
+       "sub_scene":{"21":{"scene_id":21,"sub_scene":{"1002":{"pass_id":1002,"pass_condition":"1|0"}}}}},
+  "3":{"scene_id":3,"pre_scene_id":1,"scene_coordinate":"1100:600","icon_coordinate":"1100:600",
+       "scene_range":"100:100:0.5:0.5","scale":2,"clouds":"cloud_3.png","clouds_coordinate":"1100:600",
+       "sub_scene":{"31":{"scene_id":31,"sub_scene":{"1003":{"pass_id":1003,"pass_condition":"1|0"}}}}}}}})";
+
+constexpr uint32_t kPassed = 0x30A050FF, kCurrent = 0xD0B020FF, kLocked = 0x605060FF, kCloud = 0xE0E0F0FF;
+
+class WorldScrollAreasTest : public screentest::ScreenTest {
+protected:
+    std::string layout() const override { return "[ballon_Actor]\nNodeType=11\nframe=balloon.png\n"; }
+    std::vector<Picture> pictures() const override {
+        return {{"MnameBGL2.png", 0x30, 0xA0, 0x50, 60, 60},
+                {"MnameBGL1.png", 0xD0, 0xB0, 0x20, 60, 60},
+                {"MnameBG2.png", 0x60, 0x50, 0x60, 60, 60},
+                {"cloud_3.png", 0xE0, 0xE0, 0xF0, 80, 80},
+                {"balloon.png", 0xF0, 0x20, 0x90, 60, 60}};
+    }
+    void SetUp() override {
+        ScreenTest::SetUp();
+        if (!m_context) return;
+        shelltest::putFile(m_folders.resources(), "ini/GuidePos.ini", "[BalloonMapPos1]\nx=1000\ny=700\n");
+        engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage("balloon.png");
+        ASSERT_NE(nullptr, texture);
+        engine::SpriteFrameCache::getInstance()->addSpriteFrame(
+            engine::SpriteFrame::createWithTexture(texture, engine::Rect(0, 0, 60, 60)), "balloon.png");
+        shelltest::freshSceneData().readMapJson(netjson::parse(kScene));
+        game()->setCurPassId(1001);
+        game()->setPassMax(2000);
+        game()->setMaxBagNum(100);
+        game()->SetWorldPage(1);
+        navtest::start({17});
+        step(0);
+        step(0);
+    }
+    void TearDown() override {
+        if (m_context) engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        ScreenTest::TearDown();
+    }
+    WorldScrollLayer* onStage() {
+        WorldScrollLayer* layer = WorldScrollLayer::create();
+        director()->getRunningScene()->addChild(layer);
+        step(0);
+        return layer;
+    }
+    void runFor(float seconds) {
+        for (float t = 0; t < seconds; t += 0.01f) step(0.01f);
+    }
+    // Design points (y from the bottom) through the view's touch.
+    void touch(engine::TouchPhase phase, float x, float y) {
+        director()->getOpenGLView()->injectTouch(1, x / 10, (960 - y) / 10, phase);
+    }
+    void tapAt(float x, float y) {
+        touch(engine::TouchPhase::Began, x, y);
+        touch(engine::TouchPhase::Ended, x, y);
+        step(0);
+    }
+    static bool near(uint32_t got, uint32_t want) {
+        for (int shift : {24, 16, 8})
+            if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) > 2)
+                return false;
+        return true;
+    }
+    engine::Node* scene() { return director()->getRunningScene(); }
+    // The world map and the gift map by number only.
+    navtest::StandIns<17, 54> m_standIns;
+};
+
+TEST_F(WorldScrollAreasTest, MarkersByStateAndALockedAreaOnlyByItsCloud) {
+    if (!m_context) return;
+    WorldScrollLayer* layer = onStage();
+    ASSERT_EQ(1, layer->getPage());
+    struct Probe {
+        float x, y;
+        uint32_t colour;
+        const char* what;
+    };
+    const Probe probes[] = {{60, 300, kPassed, "passed area 1"},
+                            {260, 400, kCurrent, "current area 2"},
+                            {460, 600, kCloud, "locked area 3: its cloud, no marker"}};
+    for (const Probe& p : probes)
+        EXPECT_TRUE(near(probe(scene(), p.x, p.y), p.colour)) << p.what << std::hex << " " << probe(scene(), p.x, p.y);
+    // The locked marker is nowhere, not even under the cloud's edge.
+    for (engine::Node* node : all(scene()))
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(node))
+            EXPECT_FALSE(near(probe(scene(), sprite->getPositionX(), sprite->getPositionY()), kLocked));
+    ASSERT_EQ(1u, layer->getClouds().size());
+    // The cloud drifts, never further than 10 from its place.
+    for (int i = 0; i < 8; ++i) {
+        runFor(0.75f);
+        const engine::Point at = layer->getClouds()[0]->cloud->getPosition();
+        EXPECT_LE(at.getDistance(engine::Point(1100, 600)), 10.01f) << i;
+    }
+}
+
+TEST_F(WorldScrollAreasTest, TappingAnAreaZoomsIntoItAndOpensItsMap) {
+    if (!m_context) return;
+    WorldScrollLayer* layer = onStage();
+    tapAt(260, 400);
+    EXPECT_TRUE(layer->isAreaOpen()) << "map touches are ignored from the tap on";
+    // Offset = centre - (900 - 640, 400) = (60, 80); the map moves to
+    // (60 - 640, 80) in 0.3 s.
+    runFor(0.31f);
+    EXPECT_NEAR(320, layer->getworldSprite()->getPositionX(), 0.01) << "then anchored at the area, at the centre";
+    EXPECT_NEAR(480, layer->getworldSprite()->getPositionY(), 0.01);
+    EXPECT_EQ(nullptr, layer->getArea());
+    runFor(0.42f);
+    ASSERT_NE(nullptr, layer->getArea());
+    EXPECT_FLOAT_EQ(2, layer->getworldSprite()->getScale());
+    EXPECT_EQ(2, game()->getWorldSceneId());
+    kelvo::AreaPosRecord* record = game()->getAreaPosRecord();
+    EXPECT_EQ(2, record->tag);
+    EXPECT_EQ(1, record->page);
+    EXPECT_FLOAT_EQ(60, record->offset.x);
+    EXPECT_FLOAT_EQ(80, record->offset.y);
+    EXPECT_FLOAT_EQ(-640, record->worldPos.x);
+    // Back out: 0.4 s scale, 0.5 s move, then the map as it was.
+    layer->getArea()->ReturnWorld(nullptr);
+    step(0);
+    engine::AutoreleasePool::current().drain();
+    EXPECT_EQ(nullptr, layer->getArea());
+    runFor(0.95f);
+    EXPECT_FALSE(layer->isAreaOpen());
+    EXPECT_FALSE(layer->isZoomed());
+    EXPECT_FLOAT_EQ(1, layer->getworldSprite()->getScale());
+    EXPECT_FLOAT_EQ(-640, layer->getworldSprite()->getPositionX());
+    EXPECT_TRUE(near(probe(scene(), 260, 400), kCurrent));
+}
+
+TEST_F(WorldScrollAreasTest, TheMoveBeforeTheZoomReachesTheOffset) {
+    if (!m_context) return;
+    WorldScrollLayer* layer = onStage();
+    tapAt(260, 400);
+    // Half way through the 0.3 s move towards (-580, 80): (-610, 40), give
+    // or take a 10 ms frame.
+    runFor(0.15f);
+    EXPECT_NEAR(-610, layer->getworldSprite()->getPositionX(), 2.5);
+    EXPECT_NEAR(40, layer->getworldSprite()->getPositionY(), 3);
+    EXPECT_FLOAT_EQ(1, layer->getworldSprite()->getScale()) << "no zoom before the move ends";
+}
+
+TEST_F(WorldScrollAreasTest, ASixPointDragOverAnAreaOpensNothing) {
+    if (!m_context) return;
+    WorldScrollLayer* layer = onStage();
+    touch(engine::TouchPhase::Began, 260, 400);
+    touch(engine::TouchPhase::Moved, 266, 400);
+    touch(engine::TouchPhase::Ended, 266, 400);
+    runFor(1.0f);
+    EXPECT_FALSE(layer->isAreaOpen());
+    EXPECT_EQ(nullptr, layer->getArea());
+    EXPECT_FLOAT_EQ(-640, layer->getworldSprite()->getPositionX()) << "snapped back";
+    // A locked area's tap does nothing either.
+    tapAt(460, 600);
+    runFor(1.0f);
+    EXPECT_EQ(nullptr, layer->getArea());
+    EXPECT_FALSE(layer->isAreaOpen());
+}
+
+TEST_F(WorldScrollAreasTest, TheBalloonFromPassFortyLeadsToTheGiftMap) {
+    if (!m_context) return;
+    // The balloon at BalloonMapPos1 (1000, 700): (360, 700) on page 1.
+    struct Case {
+        int pass;
+        bool shown;
+    };
+    for (const Case& c : {Case{39, false}, Case{10005, false}, Case{40, true}}) {
+        game()->setCurPassId(c.pass);
+        WorldScrollLayer* layer = onStage();
+        EXPECT_EQ(c.shown, layer->getBalloonSprite()->isVisible()) << c.pass;
+        EXPECT_EQ(c.shown, near(probe(scene(), 360, 700), 0xF02090FF)) << c.pass;
+        tapAt(360, 700);
+        runFor(0.6f);
+        EXPECT_EQ(c.shown ? 54 : 17, kelvo::UIMgr::GetInstance()->GetCurrentSceneType()) << c.pass;
+        if (!c.shown) layer->removeFromParent();
+    }
+}
+
+TEST_F(WorldScrollAreasTest, BackFromAFightReentersTheRecordedArea) {
+    if (!m_context) return;
+    kelvo::AreaPosRecord* record = game()->getAreaPosRecord();
+    record->page = 1;
+    record->offset = engine::Point(60, 80);
+    record->worldPos = engine::Point(-640, 0);
+    // No area of the recorded tag: a plain entry.
+    record->tag = 99;
+    game()->setGameBackToArea(true);
+    WorldScrollLayer* plain = onStage();
+    EXPECT_FALSE(plain->isAreaOpen());
+    EXPECT_FALSE(plain->isZoomed());
+    plain->removeFromParent();
+    record->tag = 2;
+    WorldScrollLayer* layer = onStage();
+    EXPECT_TRUE(layer->isAreaOpen());
+    EXPECT_TRUE(layer->isZoomed());
+    ASSERT_NE(nullptr, layer->getArea());
+    EXPECT_FLOAT_EQ(2, layer->getworldSprite()->getScale());
+    EXPECT_EQ(2, game()->getWorldSceneId());
+    layer->backToUnScale();
+    EXPECT_FALSE(game()->getGameBackToArea());
+}
+
+}  // namespace
