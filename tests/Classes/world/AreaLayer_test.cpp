@@ -11,9 +11,9 @@
 
 #include "Classes/net/NetJson.h"
 #include "Classes/net/SentRequests.h"
-#include "Classes/shell/NavigationTestSupport.h"
 #include "Classes/shell/SingletonHolders.h"
 #include "Classes/shell/screens/ScreenTestSupport.h"
+#include "Classes/world/WorldTestSupport.h"
 #include "engine/input/MenuItem.h"
 #include "net/data/SceneData.h"
 #include "world/AreaLayer.h"
@@ -24,6 +24,7 @@ namespace {
 
 using kelvo::AreaLayer;
 using screentest::Lines;
+using worldtest::near;
 
 // Area 1: point 101 at (100, 300) with gates 1001 and 1002, point 102 at
 // (400, 300) with 1003, point 103 at (400, 600) with 1004. The last path
@@ -39,7 +40,7 @@ constexpr const char* kScene = R"({"1":{"sub_scene":{"1":{"scene_id":1,"sub_scen
 
 constexpr uint32_t kGray = 0x808080FF, kYellow = 0xE0D020FF, kGreen = 0x20C040FF, kStar = 0xF04010FF;
 
-class AreaLayerTest : public screentest::ScreenTest {
+class AreaLayerTest : public worldtest::WorldScreenTest {
 protected:
     std::string layout() const override { return "[Assess_Progress]\nNodeType=2\nx=0\ny=0\n"; }
     std::vector<Picture> pictures() const override {
@@ -74,15 +75,6 @@ protected:
         return area;
     }
     static int stateOf(AreaLayer* area, int index) { return area->getWay(index)->state; }
-    static bool near(uint32_t got, uint32_t want) {
-        for (int shift : {24, 16, 8})
-            if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) > 2)
-                return false;
-        return true;
-    }
-    engine::Node* scene() { return director()->getRunningScene(); }
-    // The world map and the gift map by number only.
-    navtest::StandIns<17, 54> m_standIns;
     // The clock stepped in frames of 10 ms up to a total since the start.
     void runUntil(float total) {
         while (m_elapsed + 0.005f < total) {

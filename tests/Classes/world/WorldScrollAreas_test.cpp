@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Classes/net/NetJson.h"
-#include "Classes/shell/NavigationTestSupport.h"
 #include "Classes/shell/SingletonHolders.h"
 #include "Classes/shell/screens/ScreenTestSupport.h"
+#include "Classes/world/WorldTestSupport.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
@@ -25,6 +25,7 @@ namespace {
 
 using kelvo::WorldScrollLayer;
 using screentest::Lines;
+using worldtest::near;
 
 // Areas 1 (passed) at (700, 300), 2 (current, the next gate 1002) at
 // (900, 400) and 3 (locked, a cloud) at (1100, 600), in world coordinates:
@@ -42,7 +43,7 @@ constexpr const char* kScene = R"({"1":{"sub_scene":{
 
 constexpr uint32_t kPassed = 0x30A050FF, kCurrent = 0xD0B020FF, kLocked = 0x605060FF, kCloud = 0xE0E0F0FF;
 
-class WorldScrollAreasTest : public screentest::ScreenTest {
+class WorldScrollAreasTest : public worldtest::WorldScreenTest {
 protected:
     std::string layout() const override { return "[ballon_Actor]\nNodeType=11\nframe=balloon.png\n"; }
     std::vector<Picture> pictures() const override {
@@ -91,15 +92,6 @@ protected:
         touch(engine::TouchPhase::Ended, x, y);
         step(0);
     }
-    static bool near(uint32_t got, uint32_t want) {
-        for (int shift : {24, 16, 8})
-            if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) > 2)
-                return false;
-        return true;
-    }
-    engine::Node* scene() { return director()->getRunningScene(); }
-    // The world map and the gift map by number only.
-    navtest::StandIns<17, 54> m_standIns;
 };
 
 TEST_F(WorldScrollAreasTest, MarkersByStateAndALockedAreaOnlyByItsCloud) {
