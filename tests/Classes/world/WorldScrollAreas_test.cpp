@@ -12,6 +12,7 @@
 #include "Classes/shell/SingletonHolders.h"
 #include "Classes/shell/screens/ScreenTestSupport.h"
 #include "Classes/world/WorldTestSupport.h"
+#include "base/qkAvlTree.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
@@ -35,7 +36,7 @@ constexpr const char* kScene = R"({"1":{"sub_scene":{
        "scene_range":"100:100:0.5:0.5","scale":2,
        "sub_scene":{"11":{"scene_id":11,"sub_scene":{"1001":{"pass_id":1001,"pass_condition":"1|0"}}}}},
   "2":{"scene_id":2,"pre_scene_id":1,"scene_coordinate":"900:400","icon_coordinate":"900:400",
-       "scene_range":"100:100:0.5:0.5","scale":2,
+       "scene_range":"100:100:0.5:0.5","scale":2,"clouds":"cloud_3.png","clouds_coordinate":"900:400","clouds_fly":1,
        "sub_scene":{"21":{"scene_id":21,"sub_scene":{"1002":{"pass_id":1002,"pass_condition":"1|0"}}}}},
   "3":{"scene_id":3,"pre_scene_id":1,"scene_coordinate":"1100:600","icon_coordinate":"1100:600",
        "scene_range":"100:100:0.5:0.5","scale":2,"clouds":"cloud_3.png","clouds_coordinate":"1100:600",
@@ -225,6 +226,27 @@ TEST_F(WorldScrollAreasTest, BackFromAFightReentersTheRecordedArea) {
     EXPECT_EQ(2, game()->getWorldSceneId());
     layer->backToUnScale();
     EXPECT_FALSE(game()->getGameBackToArea());
+}
+
+TEST_F(WorldScrollAreasTest, TheCloudOfANewPageAreaFliesOffOnceWhenTheRewardIsConfirmed) {
+    if (!m_context) return;
+    // The next gate 1002 opens a new page: its area's cloud waits once.
+    auto* next = dynamic_cast<kelvo::passIdConfig*>(game()->getSceneData()->getPassIdTree()->searchObject("1002"));
+    ASSERT_NE(nullptr, next);
+    next->condition_flag = true;
+    game()->setRunCloudNum(1001);
+    WorldScrollLayer* layer = onStage();
+    EXPECT_EQ(1002, game()->getRunCloudNum());
+    EXPECT_TRUE(near(probe(scene(), 260, 400), kCloud)) << "the cloud over the current area";
+    layer->runCloudAction();
+    runFor(1.02f);
+    // Faded out while flying (-200, 20): the marker shows again.
+    EXPECT_TRUE(near(probe(scene(), 260, 400), kCurrent)) << std::hex << probe(scene(), 260, 400);
+    layer->removeFromParent();
+    // Built again for the same gate: no cloud waits.
+    onStage();
+    EXPECT_TRUE(near(probe(scene(), 260, 400), kCurrent));
+    EXPECT_EQ(1002, game()->getRunCloudNum());
 }
 
 }  // namespace
