@@ -16,6 +16,7 @@
 #include "Classes/world/WorldTestSupport.h"
 #include "engine/input/MenuItem.h"
 #include "net/data/SceneData.h"
+#include "stubs/StubJournal.h"
 #include "world/AreaLayer.h"
 #include "world/DungeonInfoMgr.h"
 #include "world/WorldScrollLayer.h"
@@ -215,6 +216,36 @@ TEST_F(AreaLayerTest, ItsOwnTouchClosesItOnce) {
     area->ReturnWorld(nullptr);
     EXPECT_EQ(3, game()->getStorageState()) << "a second return does nothing";
     area->release();
+}
+
+TEST_F(AreaLayerTest, AreasOneHundredThreeAndSixOfferTheirQuestionnaires) {
+    if (!m_context) return;
+    struct Case {
+        int area;
+        int answered;  // the questionnaire flag set, -1 none
+        bool prop;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {103, 0, false, {"SignMgr::setQuestType 0"}},
+        {103, -1, false, {}},
+        {106, 3, false, {"SignMgr::setQuestType 3", "QuestionnaireLayer::create"}},
+        {104, 3, false, {}},
+        {104, 6, true, {"SignMgr::setQuestType 6"}},
+        {104, 6, false, {}},
+    };
+    for (const Case& c : cases) {
+        for (int n = 0; n < 7; ++n) game()->setServerQuestionnaire(n, n == c.answered);
+        stubs::resetJournal();
+        stubs::setAnswer("SignMgr::getQuestProp", static_cast<long long>(c.prop));
+        game()->setWorldSceneId(c.area);
+        AreaLayer* area = openArea(1000);
+        EXPECT_EQ(c.lines, journalOf({"SignMgr::setQuestType", "QuestionnaireLayer::"})) << c.area << " " << c.answered;
+        EXPECT_FALSE(game()->getInMainMap());
+        area->close(true);
+        step(0);
+        EXPECT_TRUE(game()->getInMainMap());
+    }
 }
 
 }  // namespace

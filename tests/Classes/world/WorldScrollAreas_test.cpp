@@ -17,9 +17,11 @@
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
 #include "net/data/SceneData.h"
+#include "stubs/StubJournal.h"
 #include "world/AreaLayer.h"
 #include "world/DungeonInfoMgr.h"
 #include "world/WorldRecords.h"
+#include "world/WorldBossMgr.h"
 #include "world/WorldScrollLayer.h"
 
 namespace {
@@ -46,13 +48,14 @@ constexpr uint32_t kPassed = 0x30A050FF, kCurrent = 0xD0B020FF, kLocked = 0x6050
 
 class WorldScrollAreasTest : public worldtest::WorldScreenTest {
 protected:
-    std::string layout() const override { return "[ballon_Actor]\nNodeType=11\nframe=balloon.png\n"; }
+    std::string layout() const override {
+        return "[ballon_Actor]\nNodeType=11\nframe=balloon.png\n"
+               "[WorldBoss_Flag]\nNodeType=1\nValue=boss_flag.png\nx=30\ny=30\n";
+    }
     std::vector<Picture> pictures() const override {
-        return {{"MnameBGL2.png", 0x30, 0xA0, 0x50, 60, 60},
-                {"MnameBGL1.png", 0xD0, 0xB0, 0x20, 60, 60},
-                {"MnameBG2.png", 0x60, 0x50, 0x60, 60, 60},
-                {"cloud_3.png", 0xE0, 0xE0, 0xF0, 80, 80},
-                {"balloon.png", 0xF0, 0x20, 0x90, 60, 60}};
+        return {{"MnameBGL2.png", 0x30, 0xA0, 0x50, 60, 60}, {"MnameBGL1.png", 0xD0, 0xB0, 0x20, 60, 60},
+                {"MnameBG2.png", 0x60, 0x50, 0x60, 60, 60},  {"cloud_3.png", 0xE0, 0xE0, 0xF0, 80, 80},
+                {"balloon.png", 0xF0, 0x20, 0x90, 60, 60},   {"boss_flag.png", 0x10, 0x20, 0xF0, 20, 20}};
     }
     void SetUp() override {
         ScreenTest::SetUp();
@@ -247,6 +250,47 @@ TEST_F(WorldScrollAreasTest, TheCloudOfANewPageAreaFliesOffOnceWhenTheRewardIsCo
     onStage();
     EXPECT_TRUE(near(probe(scene(), 260, 400), kCurrent));
     EXPECT_EQ(1002, game()->getRunCloudNum());
+}
+
+TEST_F(WorldScrollAreasTest, EnteringOffersTheHoningOrThePvpQuestionnaire) {
+    if (!m_context) return;
+    struct Case {
+        bool hone, pvp;
+        int answered;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {true, false, 4, {"SignMgr::setQuestType 4"}},
+        {true, false, 5, {}},
+        {false, false, 7, {}},  // type 7 is never offered
+        {true, true, 5, {"SignMgr::setQuestType 5"}},
+        {false, true, 4, {}},
+    };
+    for (const Case& c : cases) {
+        for (int n = 0; n < 7; ++n) game()->setServerQuestionnaire(n, n == c.answered);
+        stubs::resetJournal();
+        stubs::setAnswer("SignMgr::getQuestHone", static_cast<long long>(c.hone));
+        stubs::setAnswer("SignMgr::getQuestPvp", static_cast<long long>(c.pvp));
+        WorldScrollLayer* layer = onStage();
+        EXPECT_EQ(c.lines, journalOf({"SignMgr::setQuestType"})) << c.hone << c.pvp << c.answered;
+        layer->removeFromParent();
+    }
+}
+
+TEST_F(WorldScrollAreasTest, TheWorldBossFlagFollowsTheBossStage) {
+    if (!m_context) return;
+    game()->setCurPassId(40);
+    stubs::setAnswer("WorldBossMgr::GetStageStatus", 3LL);
+    WorldScrollLayer* layer = onStage();
+    // The flag at (30, 30) of the balloon's animation: (360, 700) on page 1.
+    EXPECT_TRUE(near(probe(scene(), 360, 700), 0x1020F0FF)) << std::hex << probe(scene(), 360, 700);
+    stubs::setAnswer("WorldBossMgr::GetStageStatus", 2LL);
+    kelvo::WorldBossMgr::GetInstance()->NotifyObserver(WorldScrollLayer::kWorldBossNotice, 0);
+    EXPECT_TRUE(near(probe(scene(), 360, 700), 0xF02090FF)) << "only the balloon";
+    layer->removeFromParent();
+    engine::AutoreleasePool::current().drain();
+    // A freed map hears nothing.
+    kelvo::WorldBossMgr::GetInstance()->NotifyObserver(WorldScrollLayer::kWorldBossNotice, 0);
 }
 
 }  // namespace
