@@ -77,7 +77,7 @@ TEST_F(WorldSceneTest, EntryShowsTheAnnouncementOrTheSignInAndBackAsksToExit) {
         game()->SetLoginOnOtherDeviceFlag(true);
         kelvo::WorldLayer* layer = kelvo::WorldLayer::create();
         ASSERT_NE(nullptr, layer);
-        EXPECT_EQ(c.lines, journalOf({"CAnnouncementMgr::", "AnnouncementLayer::", "SignMgr::show"}));
+        EXPECT_EQ(c.lines, journalOf({"CAnnouncementMgr::Get", "AnnouncementLayer::", "SignMgr::show"}));
         EXPECT_FALSE(game()->IsLoginOnOtherDevice());
         layer->OnOperBack();
         EXPECT_EQ(screentest::Lines{"PluginChannel::Exit"}, journalOf({"PluginChannel::"}));
