@@ -5,6 +5,7 @@
 // id and its tap to scene 54, and the re-entry after a fight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,8 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         if (!m_context) return;
-        shelltest::putFile(m_folders.resources(), "ini/GuidePos.ini", "[BalloonMapPos1]\nx=1000\ny=700\n");
+        shelltest::putFile(m_folders.resources(), "ini/GuidePos.ini",
+                           "[BalloonMapPos1]\nx=1000\ny=700\n[BalloonMapPos2]\nx=1640\ny=700\n");
         engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage("balloon.png");
         ASSERT_NE(nullptr, texture);
         engine::SpriteFrameCache::getInstance()->addSpriteFrame(
@@ -291,6 +293,61 @@ TEST_F(WorldScrollAreasTest, TheWorldBossFlagFollowsTheBossStage) {
     engine::AutoreleasePool::current().drain();
     // A freed map hears nothing.
     kelvo::WorldBossMgr::GetInstance()->NotifyObserver(WorldScrollLayer::kWorldBossNotice, 0);
+}
+
+TEST_F(WorldScrollAreasTest, TheBalloonJumpsToItsPageInTimeOfTheDistance) {
+    if (!m_context) return;
+    game()->setCurPassId(40);
+    // Gate 41 on page 2: pages 1 and 2 open.
+    kelvo::passIdConfig* next = kelvo::passIdConfig::create();
+    next->condition_number = 2;
+    game()->getSceneData()->getPassIdTree()->setObject("41", next);
+    WorldScrollLayer* layer = onStage();
+    ASSERT_EQ(3, layer->getOpenPages());
+    touch(engine::TouchPhase::Began, 400, 480);
+    touch(engine::TouchPhase::Moved, 300, 480);
+    touch(engine::TouchPhase::Ended, 200, 480);
+    EXPECT_EQ(2, layer->getPage());
+    // The page move (0.5 s), then a jump over 640 points: (640 / 640 x 0.5 +
+    // 1) x 3 = 4.5 s, 3 jumps of 20 high.
+    runFor(0.52f);
+    const engine::Point start = layer->getBalloonSprite()->getPosition();
+    EXPECT_NEAR(1000, start.x, 1);
+    runFor(4.4f);
+    EXPECT_GT(1640 - layer->getBalloonSprite()->getPositionX(), 0.5f) << "still on its way";
+    float highest = 0;
+    for (int i = 0; i < 20; ++i) {
+        step(0.01f);
+        highest = std::max(highest, layer->getBalloonSprite()->getPositionY() - 700);
+    }
+    EXPECT_FLOAT_EQ(1640, layer->getBalloonSprite()->getPositionX());
+    EXPECT_FLOAT_EQ(700, layer->getBalloonSprite()->getPositionY());
+    EXPECT_LE(highest, 20.01f);
+}
+
+TEST_F(WorldScrollAreasTest, TheNewAreaMarkerPulsesAfterTheCloud) {
+    if (!m_context) return;
+    auto* next = dynamic_cast<kelvo::passIdConfig*>(game()->getSceneData()->getPassIdTree()->searchObject("1002"));
+    ASSERT_NE(nullptr, next);
+    next->condition_flag = true;
+    game()->setRunCloudNum(1001);
+    WorldScrollLayer* layer = onStage();
+    engine::Node* marker = nullptr;
+    engine::Node* markers = layer->getWorldVisiblePoint();
+    for (unsigned i = 0; i < markers->getChildrenCount(); ++i) {
+        auto* child = static_cast<engine::Node*>(markers->getChildren()->objectAtIndex(i));
+        if (child->getPositionX() == 900) marker = child;
+    }
+    ASSERT_NE(nullptr, marker);
+    layer->runCloudAction();
+    // 0.5 s still, up to 1.25 in 0.25 s, back to 1 in 0.25 s.
+    const std::pair<float, float> scales[] = {{0.5f, 1.0f}, {0.75f, 1.25f}, {1.0f, 1.0f}};
+    float at = 0;
+    for (const auto& [when, scale] : scales) {
+        runFor(when - at);
+        at = when;
+        EXPECT_NEAR(scale, marker->getScale(), 0.03) << when;
+    }
 }
 
 }  // namespace
