@@ -86,6 +86,14 @@ protected:
         step(0);
         return layer;
     }
+    // The next gate 1002 opens a new page, its cloud not yet placed.
+    bool newPageAhead() {
+        auto* next = dynamic_cast<kelvo::passIdConfig*>(game()->getSceneData()->getPassIdTree()->searchObject("1002"));
+        if (!next) return false;
+        next->condition_flag = true;
+        game()->setRunCloudNum(1001);
+        return true;
+    }
     void runFor(float seconds) {
         for (float t = 0; t < seconds; t += 0.01f) step(0.01f);
     }
@@ -236,10 +244,7 @@ TEST_F(WorldScrollAreasTest, BackFromAFightReentersTheRecordedArea) {
 TEST_F(WorldScrollAreasTest, TheCloudOfANewPageAreaFliesOffOnceWhenTheRewardIsConfirmed) {
     if (!m_context) return;
     // The next gate 1002 opens a new page: its area's cloud waits once.
-    auto* next = dynamic_cast<kelvo::passIdConfig*>(game()->getSceneData()->getPassIdTree()->searchObject("1002"));
-    ASSERT_NE(nullptr, next);
-    next->condition_flag = true;
-    game()->setRunCloudNum(1001);
+    ASSERT_TRUE(newPageAhead());
     WorldScrollLayer* layer = onStage();
     EXPECT_EQ(1002, game()->getRunCloudNum());
     EXPECT_TRUE(near(probe(scene(), 260, 400), kCloud)) << "the cloud over the current area";
@@ -327,10 +332,7 @@ TEST_F(WorldScrollAreasTest, TheBalloonJumpsToItsPageInTimeOfTheDistance) {
 
 TEST_F(WorldScrollAreasTest, TheNewAreaMarkerPulsesAfterTheCloud) {
     if (!m_context) return;
-    auto* next = dynamic_cast<kelvo::passIdConfig*>(game()->getSceneData()->getPassIdTree()->searchObject("1002"));
-    ASSERT_NE(nullptr, next);
-    next->condition_flag = true;
-    game()->setRunCloudNum(1001);
+    ASSERT_TRUE(newPageAhead());
     WorldScrollLayer* layer = onStage();
     engine::Node* marker = nullptr;
     engine::Node* markers = layer->getWorldVisiblePoint();
