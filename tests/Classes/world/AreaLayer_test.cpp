@@ -248,4 +248,17 @@ TEST_F(AreaLayerTest, AreasOneHundredThreeAndSixOfferTheirQuestionnaires) {
     }
 }
 
+TEST_F(AreaLayerTest, ATouchOnAPointReachesItsButtonBeforeTheLayer) {
+    if (!m_context) return;
+    AreaLayer* area = openArea(1003);  // 103 current; 101 and 102 passed
+    runUntil(1.6f);
+    ASSERT_TRUE(area->tapsEnabled());
+    game()->setStorageState(3);
+    // The menu (-132) is served before the layer (-131): a point, not a return.
+    tap(400, 300);
+    EXPECT_EQ(102, game()->getAreaSceneId());
+    EXPECT_EQ(3, game()->getStorageState());
+    EXPECT_NE(nullptr, find<AreaLayer>(scene()));
+}
+
 }  // namespace
