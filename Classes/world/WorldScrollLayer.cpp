@@ -336,14 +336,18 @@ void WorldScrollLayer::moveParticles() {
         m_particles = engine::ParticleSystemQuad::create("particle_system/cloud.plist");
         if (!m_particles) return;
         m_particles->setPosition(kParticlesAt);
+        m_particleTarget = kParticlesAt.y;
         addChild(m_particles, -1);
         m_particles->runAction(engine::RepeatForever::create(engine::Sequence::createWithTwoActions(
             engine::DelayTime::create(kParticlesEvery), engine::CallFunc::create([this] { moveParticles(); }))));
         return;
     }
+    // Compared with the row moved to, not the position: a move a frame late
+    // is a hair short of it, and the same row would come again.
     std::uniform_int_distribution<int> row(2, 5);
     float y = kParticleRow * static_cast<float>(row(engine::visualRandom()));
-    if (y == m_particles->getPositionY()) y += kParticleRow;
+    if (y == m_particleTarget) y += kParticleRow;
+    m_particleTarget = y;
     m_particles->runAction(engine::MoveTo::create(kParticlesEvery, engine::Point(m_particles->getPositionX(), y)));
 }
 

@@ -92,6 +92,8 @@ public:
     engine::Node* getBalloonSprite() const { return m_balloon; }
     engine::Node* getWorldVisiblePoint() const { return m_markers; }
     engine::Node* getParticles() const { return m_particles; }
+    // The height the particles move to now (800 before the first move).
+    float getParticleTarget() const { return m_particleTarget; }
     // The areas' touch items, in member order (tag = scene id).
     const std::vector<engine::MenuItem*>& getAreaItems() const { return m_areaItems; }
     const std::vector<CloudObj*>& getClouds() const { return m_clouds; }
@@ -124,6 +126,7 @@ private:
     int m_pendingFly = 0;
     engine::Node* m_pulseMarker = nullptr;
     bool m_firstReward = false;
+    float m_particleTarget = 0;
     engine::Node* m_arrowLeft = nullptr;
     engine::Node* m_arrowRight = nullptr;
     AreaLayer* m_area = nullptr;

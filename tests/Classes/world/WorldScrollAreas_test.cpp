@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Classes/shell/screens/ScreenTestSupport.h"
 #include "Classes/world/WorldTestSupport.h"
 #include "base/qkAvlTree.h"
+#include "engine/base/VisualRandom.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
@@ -54,9 +56,13 @@ protected:
                "[WorldBoss_Flag]\nNodeType=1\nValue=boss_flag.png\nx=30\ny=30\n";
     }
     std::vector<Picture> pictures() const override {
-        return {{"MnameBGL2.png", 0x30, 0xA0, 0x50, 60, 60}, {"MnameBGL1.png", 0xD0, 0xB0, 0x20, 60, 60},
-                {"MnameBG2.png", 0x60, 0x50, 0x60, 60, 60},  {"cloud_3.png", 0xE0, 0xE0, 0xF0, 80, 80},
-                {"balloon.png", 0xF0, 0x20, 0x90, 60, 60},   {"boss_flag.png", 0x10, 0x20, 0xF0, 20, 20}};
+        return {{"MnameBGL2.png", 0x30, 0xA0, 0x50, 60, 60},
+                {"MnameBGL1.png", 0xD0, 0xB0, 0x20, 60, 60},
+                {"MnameBG2.png", 0x60, 0x50, 0x60, 60, 60},
+                {"cloud_3.png", 0xE0, 0xE0, 0xF0, 80, 80},
+                {"balloon.png", 0xF0, 0x20, 0x90, 60, 60},
+                {"boss_flag.png", 0x10, 0x20, 0xF0, 20, 20},
+                {"particle_system/cloud_particle.png", 0xFF, 0xFF, 0xFF, 4, 4}};
     }
     void SetUp() override {
         ScreenTest::SetUp();
@@ -349,6 +355,40 @@ TEST_F(WorldScrollAreasTest, TheNewAreaMarkerPulsesAfterTheCloud) {
         runFor(when - at);
         at = when;
         EXPECT_NEAR(scale, marker->getScale(), 0.03) << when;
+    }
+}
+
+TEST_F(WorldScrollAreasTest, TheSkyParticlesStartLateAndChangeTheirRowEveryThreeSeconds) {
+    if (!m_context) return;
+    shelltest::putFile(m_folders.resources(), "particle_system/cloud.plist",
+                       "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                       "<key>maxParticles</key><integer>4</integer><key>particleLifespan</key><real>1</real>"
+                       "<key>textureFileName</key><string>cloud_particle.png</string></dict></plist>");
+    engine::seedVisualRandom(38);
+    WorldScrollLayer* layer = onStage();
+    runFor(0.98f);
+    EXPECT_EQ(nullptr, layer->getParticles()) << "a second late";
+    runFor(0.04f);
+    ASSERT_NE(nullptr, layer->getParticles());
+    EXPECT_EQ(engine::Point(-30, 800), layer->getParticles()->getPosition());
+    EXPECT_EQ(-1, layer->getParticles()->getZOrder());
+    // Every 3 s a 3 s move to 137 x (2 to 5), never the row it moved to last
+    // (the first move 3 s after the start).
+    runFor(3.0f);
+    float previous = 800;
+    for (int move = 0; move < 12; ++move) {
+        const float target = layer->getParticleTarget();
+        const float rows = target / 137;
+        EXPECT_FLOAT_EQ(std::round(rows), rows) << move << ": " << target;
+        EXPECT_GE(rows, 2) << move;
+        EXPECT_LE(rows, 6) << move << ": 5 and the one above the row it was on";
+        EXPECT_NE(previous, target) << move;
+        runFor(2.9f);
+        // Nearly there, a frame or so before the next move.
+        EXPECT_NEAR(target, layer->getParticles()->getPositionY(), std::fabs(target - previous) * 0.05f + 0.5f) << move;
+        EXPECT_FLOAT_EQ(-30, layer->getParticles()->getPositionX());
+        runFor(0.1f);
+        previous = target;
     }
 }
 
