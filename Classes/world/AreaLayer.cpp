@@ -52,6 +52,8 @@ const engine::Point kStarOffset(-50, 50);
 const engine::Point kProgressOffset(-22, 45);
 constexpr float kWideProgressShift = 7;
 constexpr const char* kCircleActor = "effect/areaCircle.actor";
+// The scene tree is outside input: so many points in an area at most.
+constexpr int kMaxPoints = 200;
 
 GameSingleton* game() { return GameSingleton::shareGameSingleton(); }
 
@@ -215,6 +217,10 @@ void AreaLayer::loadAllconfig() {
     if (!points.isObject()) return;
     int index = 0;
     for (const Json::Value& member : points) {
+        if (index == kMaxPoints) {
+            ENGINE_LOG("AreaLayer: area %d has %u points, the first %d placed", area, points.size(), kMaxPoints);
+            break;
+        }
         CommonSceneConfig* config = CommonSceneConfig::create();
         SceneData::LoadCommonData(config, member);
         WayPosObj* way = WayPosObj::create();

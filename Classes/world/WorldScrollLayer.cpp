@@ -20,6 +20,8 @@
 #include "engine/scene/Director.h"
 #include "engine/sprites/ParticleSystem.h"
 #include "engine/sprites/Sprite.h"
+#include "engine/base/Macros.h"
+#include "fight/controller/HeroFrame.h"
 #include "fight/model/FightMgr.h"
 #include "net/ReplyRead.h"
 #include "net/data/SceneData.h"
@@ -76,6 +78,8 @@ constexpr float kCloudDrift = 10;
 constexpr float kCloudFlyTime = 1;
 constexpr uint8_t kLockedNameOpacity = 100;
 constexpr float kPi = 3.14159265f;
+// The scene tree is outside input: so many areas at most.
+constexpr size_t kMaxAreas = 200;
 
 GameSingleton* game() { return GameSingleton::shareGameSingleton(); }
 engine::Size windowSize() { return engine::Director::getInstance()->getWinSize(); }
@@ -114,8 +118,18 @@ void guideArrowState(int storage) {
     if (GuideStepLayer* guide = game()->getGuideStepContent()) guide->TouchArrow();
 }
 
+// A picture the scene tree names, only from the package.
+engine::Sprite* treePicture(const std::string& name) {
+    if (name.empty()) return nullptr;
+    if (!IsPackageFile(name)) {
+        ENGINE_LOG("WorldScrollLayer: picture \"%s\" of the scene tree is not in the package", name.c_str());
+        return nullptr;
+    }
+    return engine::Sprite::create(name.c_str());
+}
+
 engine::Node* cloudSprite(const CommonSceneConfig& config) {
-    engine::Sprite* cloud = engine::Sprite::create(config.clouds.c_str());
+    engine::Sprite* cloud = treePicture(config.clouds);
     if (!cloud) return nullptr;
     cloud->setPosition(config.clouds_position);
     if (config.clouds_type == 1) cloud->setFlipX(true);
@@ -205,10 +219,14 @@ bool WorldScrollLayer::init() {
         const Json::Value& areas = replyMember(replyMember(scene->getSceneJson(), "1"), "sub_scene");
         if (areas.isObject()) {
             const Json::Value::Members names = areas.getMemberNames();
-            for (size_t i = 0; i < names.size(); ++i) {
+            if (names.size() > kMaxAreas)
+                ENGINE_LOG("WorldScrollLayer: %zu areas in the scene tree, the first %zu placed", names.size(),
+                           kMaxAreas);
+            const size_t count = std::min(names.size(), kMaxAreas);
+            for (size_t i = 0; i < count; ++i) {
                 CommonSceneConfig* config = CommonSceneConfig::create();
                 SceneData::LoadCommonData(config, areas[names[i]]);
-                loadConfig(config, i + 1 == names.size());
+                loadConfig(config, i + 1 == count);
             }
         }
     }
@@ -285,12 +303,11 @@ void WorldScrollLayer::loadConfig(CommonSceneConfig* config, bool last) {
             driftCloud(record);
         }
     } else if (state == 2) {
-        if (!config->rim_pic.empty())
-            if (engine::Sprite* rim = engine::Sprite::create(config->rim_pic.c_str())) {
-                rim->setPosition(config->rim_position);
-                m_map->addChild(rim, 3);
-                m_rim = rim;
-            }
+        if (engine::Sprite* rim = treePicture(config->rim_pic)) {
+            rim->setPosition(config->rim_position);
+            m_map->addChild(rim, 3);
+            m_rim = rim;
+        }
         if (newPage && game()->getRunCloudNum() == game()->getCurPassId()) {
             if (engine::Node* cloud = cloudSprite(*config)) {
                 m_map->addChild(cloud, 3);

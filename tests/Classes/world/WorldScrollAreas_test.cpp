@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -390,6 +391,20 @@ TEST_F(WorldScrollAreasTest, TheSkyParticlesStartLateAndChangeTheirRowEveryThree
         runFor(0.1f);
         previous = target;
     }
+}
+
+TEST_F(WorldScrollAreasTest, APictureNameOutsideThePackageIsNotLoaded) {
+    if (!m_context) return;
+    // The locked area's cloud named by a path out of the package (the
+    // picture is there: only the name keeps it out).
+    std::filesystem::create_directories(m_folders.resources() + "up");
+    std::string tree = kScene;
+    const std::string from = "\"clouds\":\"cloud_3.png\",\"clouds_coordinate\":\"1100:600\"";
+    tree.replace(tree.find(from), from.size(), "\"clouds\":\"up/../cloud_3.png\",\"clouds_coordinate\":\"1100:600\"");
+    game()->getSceneData()->readMapJson(netjson::parse(tree.c_str()));
+    WorldScrollLayer* layer = onStage();
+    EXPECT_TRUE(layer->getClouds().empty());
+    EXPECT_FALSE(near(probe(scene(), 460, 600), kCloud));
 }
 
 }  // namespace
