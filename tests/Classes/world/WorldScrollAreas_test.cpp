@@ -407,4 +407,28 @@ TEST_F(WorldScrollAreasTest, APictureNameOutsideThePackageIsNotLoaded) {
     EXPECT_FALSE(near(probe(scene(), 460, 600), kCloud));
 }
 
+TEST_F(WorldScrollAreasTest, BackFromTheGateThatOpensANewPageShowsThatPage) {
+    if (!m_context) return;
+    // Gate 1001 just cleared; its next gate 1002 opens page 2 (three pages).
+    auto* next = dynamic_cast<kelvo::passIdConfig*>(game()->getSceneData()->getPassIdTree()->searchObject("1002"));
+    ASSERT_NE(nullptr, next);
+    next->condition_flag = true;
+    next->condition_number = 2;
+    game()->setRecordPassId(1001);
+    game()->setGameBackToArea(true);
+    game()->getAreaPosRecord()->tag = 2;
+    WorldScrollLayer* layer = onStage();
+    EXPECT_EQ(2, layer->getPage());
+    EXPECT_EQ(2, game()->GetWorldPage());
+    EXPECT_FLOAT_EQ(-1280, layer->getworldSprite()->getPositionX());
+    EXPECT_FALSE(game()->getGameBackToArea());
+    EXPECT_FALSE(layer->isAreaOpen()) << "the world, not the area again";
+    layer->removeFromParent();
+    // Another gate than the one recorded: the area again.
+    game()->setRecordPassId(1000);
+    game()->setGameBackToArea(true);
+    layer = onStage();
+    EXPECT_TRUE(layer->isAreaOpen());
+}
+
 }  // namespace
