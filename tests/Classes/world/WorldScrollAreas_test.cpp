@@ -431,4 +431,19 @@ TEST_F(WorldScrollAreasTest, BackFromTheGateThatOpensANewPageShowsThatPage) {
     EXPECT_TRUE(layer->isAreaOpen());
 }
 
+TEST_F(WorldScrollAreasTest, ATouchCutShortByLeavingDoesNotFreezeTheMap) {
+    if (!m_context) return;
+    WorldScrollLayer* layer = onStage();
+    layer->retain();
+    // A finger down, then the map leaves the stage before it lifts.
+    touch(engine::TouchPhase::Began, 500, 300);
+    layer->removeFromParent();
+    touch(engine::TouchPhase::Ended, 500, 300);
+    scene()->addChild(layer);
+    layer->release();
+    step(0);
+    tapAt(260, 400);
+    EXPECT_TRUE(layer->isAreaOpen()) << "the next tap still opens an area";
+}
+
 }  // namespace
