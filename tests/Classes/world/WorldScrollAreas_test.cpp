@@ -14,6 +14,7 @@
 #include "Classes/net/NetJson.h"
 #include "Classes/shell/SingletonHolders.h"
 #include "Classes/shell/screens/ScreenTestSupport.h"
+#include "Classes/shell/ui/BoxTestSupport.h"
 #include "Classes/world/WorldTestSupport.h"
 #include "base/qkAvlTree.h"
 #include "engine/base/VisualRandom.h"
@@ -21,6 +22,8 @@
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
 #include "net/data/SceneData.h"
+#include "shell/ui/ConfirmLayer.h"
+#include "shell/ui/MsgBox.h"
 #include "stubs/StubJournal.h"
 #include "world/AreaLayer.h"
 #include "world/DungeonInfoMgr.h"
@@ -444,6 +447,20 @@ TEST_F(WorldScrollAreasTest, ATouchCutShortByLeavingDoesNotFreezeTheMap) {
     step(0);
     tapAt(260, 400);
     EXPECT_TRUE(layer->isAreaOpen()) << "the next tap still opens an area";
+}
+
+TEST_F(WorldScrollAreasTest, TheFirstClearRewardBoxsOkSendsTheCloudOff) {
+    if (!m_context) return;
+    ASSERT_TRUE(newPageAhead());
+    WorldScrollLayer* layer = onStage();
+    ASSERT_TRUE(near(probe(scene(), 260, 400), kCloud));
+    kelvo::MsgBox("Fight_FirstPassReward", 26, "reward", "", 0, layer);
+    step(0);
+    const std::vector<kelvo::ConfirmLayer*> boxes = boxtest::open();
+    ASSERT_EQ(1u, boxes.size());
+    boxes[0]->OnClickOK(nullptr);
+    runFor(1.02f);
+    EXPECT_TRUE(near(probe(scene(), 260, 400), kCurrent)) << "the cloud flew off";
 }
 
 }  // namespace
