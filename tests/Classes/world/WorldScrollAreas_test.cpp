@@ -133,9 +133,12 @@ TEST_F(WorldScrollAreasTest, MarkersByStateAndALockedAreaOnlyByItsCloud) {
     for (const Probe& p : probes)
         EXPECT_TRUE(near(probe(scene(), p.x, p.y), p.colour)) << p.what << std::hex << " " << probe(scene(), p.x, p.y);
     // The locked marker is nowhere, not even under the cloud's edge.
-    for (engine::Node* node : all(scene()))
-        if (auto* sprite = dynamic_cast<engine::Sprite*>(node))
-            EXPECT_FALSE(near(probe(scene(), sprite->getPositionX(), sprite->getPositionY()), kLocked));
+    for (engine::Node* node : all(scene())) {
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) {
+            const engine::Point at = sprite->convertToWorldSpace(engine::Point(0, 0));
+            EXPECT_FALSE(near(probe(scene(), at.x + 5, at.y + 5), kLocked));
+        }
+    }
     ASSERT_EQ(1u, layer->getClouds().size());
     // The cloud drifts, never further than 10 from its place.
     for (int i = 0; i < 8; ++i) {
