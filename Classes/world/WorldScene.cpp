@@ -54,6 +54,8 @@ WorldLayer* WorldLayer::create() { return CreateNode<WorldLayer>(); }
 bool WorldLayer::init() {
     if (!QMyLayer::init()) return false;
     setSwallowTouches(true);
+    // The star space hears touches here; the layer claims none.
+    setTouchEnabled(true);
     GameSingleton::shareGameSingleton()->confirmLoadGuide();
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     // The window's height, not a literal 960, splits the sky.

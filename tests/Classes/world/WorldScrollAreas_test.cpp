@@ -28,6 +28,7 @@
 #include "world/AreaLayer.h"
 #include "world/DungeonInfoMgr.h"
 #include "world/WorldRecords.h"
+#include "world/WorldScene.h"
 #include "world/WorldBossMgr.h"
 #include "world/WorldScrollLayer.h"
 
@@ -57,7 +58,8 @@ class WorldScrollAreasTest : public worldtest::WorldScreenTest {
 protected:
     std::string layout() const override {
         return "[ballon_Actor]\nNodeType=11\nframe=balloon.png\n"
-               "[WorldBoss_Flag]\nNodeType=1\nValue=boss_flag.png\nx=30\ny=30\n";
+               "[WorldBoss_Flag]\nNodeType=1\nValue=boss_flag.png\nx=30\ny=30\n"
+               "[starSpace_Actor]\nNodeType=11\nframe=balloon.png\nx=100\ny=150\n";
     }
     std::vector<Picture> pictures() const override {
         return {{"MnameBGL2.png", 0x30, 0xA0, 0x50, 60, 60},
@@ -464,6 +466,23 @@ TEST_F(WorldScrollAreasTest, TheFirstClearRewardBoxsOkSendsTheCloudOff) {
     boxes[0]->OnClickOK(nullptr);
     runFor(1.02f);
     EXPECT_TRUE(near(probe(scene(), 260, 400), kCurrent)) << "the cloud flew off";
+}
+
+TEST_F(WorldScrollAreasTest, TheStarSpaceLeadsToItsHubAndHidesWithTheMapsInformation) {
+    if (!m_context) return;
+    navtest::StandIns<56> hub;
+    kelvo::WorldLayer* world = kelvo::WorldLayer::create();
+    scene()->addChild(world);
+    step(0);
+    ASSERT_NE(nullptr, world->getStarSpace());
+    // Hidden while an area is open: a touch there is the map's.
+    world->setStarSpaceVisible(false);
+    tapAt(100, 150);
+    EXPECT_EQ(17, kelvo::UIMgr::GetInstance()->GetCurrentSceneType());
+    world->setStarSpaceVisible(true);
+    tapAt(100, 150);
+    step(0);
+    EXPECT_EQ(56, kelvo::UIMgr::GetInstance()->GetCurrentSceneType());
 }
 
 }  // namespace
