@@ -12,8 +12,8 @@
 namespace {
 
 // Scenes still without a screen of their own: plain placeholders.
-constexpr int kHome = 36;
-constexpr int kAway = 9;
+constexpr int kHome = 58;
+constexpr int kAway = 60;
 
 void BM_ReplaceAndPopRoundTrip(benchmark::State& state) {
     engine::Director* director = engine::Director::getInstance();

@@ -1,7 +1,9 @@
-// The world road's gate dialog and friend scores: the dialog of 10 gates and
-// 20 friends built and drawn (ms per build, the frame's lit pixels checked),
-// and a friend's score push over 200 friends and 100 gates (the lists stay
-// sorted: checked after the loop).
+// The world road: scene 17's world layer built with its first frame (ms per
+// build), the map's frames while a finger pages it (CPU ms per frame), both
+// checking the frame's lit pixels; the gate dialog of 10 gates and 20
+// friends built and drawn (ms per build, lit pixels checked), and a friend's
+// score push over 200 friends and 100 gates (the lists stay sorted: checked
+// after the loop).
 #include <benchmark/benchmark.h>
 
 #include <json/value.h>
@@ -19,6 +21,7 @@
 #include "QuietTraces.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
+#include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/services/FileUtils.h"
@@ -31,6 +34,8 @@
 #include "shell/ui/UIMgr.h"
 #include "world/DungeonInfoMgr.h"
 #include "world/SelectGateLayer.h"
+#include "world/WorldScene.h"
+#include "world/WorldScrollLayer.h"
 
 namespace {
 
@@ -70,6 +75,30 @@ Json::Value friendPass(int gates, int friends) {
     return pass;
 }
 
+// Three areas of the world map (passed, current, locked with a cloud) with
+// one point and gate each.
+Json::Value worldTree() {
+    Json::Value scene;
+    const char* coordinates[] = {"700:300", "900:400", "1100:600"};
+    for (int a = 1; a <= 3; ++a) {
+        Json::Value area;
+        area["scene_id"] = a;
+        area["pre_scene_id"] = 1;
+        area["scene_coordinate"] = coordinates[a - 1];
+        area["icon_coordinate"] = coordinates[a - 1];
+        area["scene_range"] = "100:100:0.5:0.5";
+        area["scale"] = 2;
+        area["clouds"] = "cloud.png";
+        area["clouds_coordinate"] = coordinates[a - 1];
+        const std::string point = std::to_string(a * 10 + 1), gate = std::to_string(1000 + a);
+        area["sub_scene"][point]["scene_id"] = a * 10 + 1;
+        area["sub_scene"][point]["sub_scene"][gate]["pass_id"] = 1000 + a;
+        area["sub_scene"][point]["sub_scene"][gate]["pass_condition"] = "2|0";
+        scene["1"]["sub_scene"][std::to_string(a)] = area;
+    }
+    return scene;
+}
+
 bool prepare() {
     static bool ready = [] {
         if (!glbench::context()) return false;
@@ -89,12 +118,87 @@ bool prepare() {
         screenbench::writePicture(dir + "pic/holder.png", 4, 4, 0x20, 0x30, 0x90);
         screenbench::writePicture(dir + "pic/card.png", 100, 140, 0xE0, 0xC0, 0x20);
         screenbench::writePicture(dir + "pic/row.png", 140, 150, 0x60, 0x20, 0x20);
+        for (int i = 1; i <= 6; ++i)
+            screenbench::writePicture(dir + "map_0" + std::to_string(i) + ".png", 640, 960,
+                                      static_cast<uint8_t>(i * 34), 0x40, 0x60);
+        for (const char* marker : {"MnameBGL1.png", "MnameBGL2.png", "MnameBG2.png", "MnameBG1.png"})
+            screenbench::writePicture(dir + marker, 60, 60, 0xC0, 0xB0, 0x20);
+        screenbench::writePicture(dir + "cloud.png", 80, 80, 0xE0, 0xE0, 0xF0);
         return true;
     }();
     if (!ready) return false;
     screenbench::designWindow(kWidth, kHeight);
     return true;
 }
+
+// The world map's game state: the tree above, the next gate in area 2.
+void worldState() {
+    kelvo::GameSingleton* game = kelvo::GameSingleton::shareGameSingleton();
+    game->getSceneData()->readMapJson(worldTree());
+    game->setCurPassId(1001);
+    game->setPassMax(2000);
+    game->SetWorldPage(1);
+}
+
+void BM_WorldSceneFirstFrame(benchmark::State& state) {
+    benchsupport::QuietTraces quiet;
+    if (!prepare()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    worldState();
+    glbench::startClean();
+    long long nodes = 0;
+    for (auto _ : state) {
+        kelvo::WorldLayer* layer = kelvo::WorldLayer::create();
+        layer->visit();
+        std::vector<engine::Node*> all;
+        GetNodeAllChild(layer, all);
+        nodes += static_cast<long long>(all.size());
+        engine::AutoreleasePool::current().drain();
+    }
+    glFinish();
+    glbench::checkDrawn(state, kWidth, kHeight);
+    state.counters["nodes_per_build"] = static_cast<double>(nodes) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_WorldSceneFirstFrame)->Unit(benchmark::kMillisecond);
+
+void BM_WorldPagingFrame(benchmark::State& state) {
+    benchsupport::QuietTraces quiet;
+    if (!prepare()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    worldState();
+    engine::Director* director = engine::Director::getInstance();
+    director->purge();
+    director->startAnimation();
+    engine::Scene* scene = engine::Scene::create();
+    kelvo::WorldScrollLayer* map = kelvo::WorldScrollLayer::create();
+    scene->addChild(map);
+    director->runWithScene(scene);
+    director->step(0);
+    engine::GLView* view = director->getOpenGLView();
+    // A finger down in the middle, then back and forth over 300 points.
+    const float scale = static_cast<float>(kWidth) / 640;
+    view->injectTouch(1, 320 * scale, 480 * scale, engine::TouchPhase::Began);
+    glbench::startClean();
+    long long frames = 0;
+    for (auto _ : state) {
+        const float x = 320 + static_cast<float>(frames % 60 < 30 ? frames % 30 : 30 - frames % 30) * 10;
+        view->injectTouch(1, x * scale, 480 * scale, engine::TouchPhase::Moved);
+        director->step(1.0f / 60);
+        ++frames;
+    }
+    glFinish();
+    glbench::checkDrawn(state, kWidth, kHeight);
+    view->injectTouch(1, 320 * scale, 480 * scale, engine::TouchPhase::Ended);
+    if (map->getPage() != 1) state.SkipWithError("a drag back to its start turned the page");
+    state.counters["frames"] = static_cast<double>(frames);
+    director->purge();
+    engine::AutoreleasePool::current().drain();
+}
+BENCHMARK(BM_WorldPagingFrame)->Unit(benchmark::kMillisecond);
 
 void BM_GateDialogBuild(benchmark::State& state) {
     benchsupport::QuietTraces quiet;

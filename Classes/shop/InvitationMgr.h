@@ -34,6 +34,9 @@ public:
     void updateInviteData(const std::string& inviterName);
     // The chosen award row's counts change.
     void updateInvitationAwardData(int type, int condition);
+    // world road
+    // An award or an invitation waits for the player.
+    bool getIsShowInvitionAndAwardTip();
 };
 
 }  // namespace kelvo

@@ -28,6 +28,15 @@ public:
     void setQuestHone(bool due);
     // The PvP questionnaire is due.
     void setQuestPvp(bool due);
+
+    // world road
+    // Shows the sign-in panel when due (force: whatever the day).
+    void show(bool force);
+    bool getQuestHone();
+    bool getQuestPvp();
+    bool getQuestProp();
+    // The questionnaire the next screen offers.
+    void setQuestType(int type);
 };
 
 }  // namespace kelvo

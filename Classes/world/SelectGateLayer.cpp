@@ -28,6 +28,7 @@
 #include "shell/ui/MsgBox.h"
 #include "text/qkTextLabel.h"
 #include "world/DungeonInfoMgr.h"
+#include "world/WorldChecks.h"
 #include "world/WorldMath.h"
 
 namespace kelvo {
@@ -40,7 +41,6 @@ constexpr int kPassGiftMode = 4;
 constexpr int kGuideMode = 1;
 constexpr int kStateLocked = 1;
 constexpr int kTeamNoMemberAction = 35;
-constexpr int kBagFullAction = 33;
 constexpr int kVacancyAction = 36;
 constexpr int kSecondsPerDay = 86400;
 constexpr float kTick = 1.0f;
@@ -399,13 +399,7 @@ bool SelectGateLayer::entryPass() {
     // A valid selection is 0 to the last playable gate.
     if (!gate || select > mgr()->getMaxSelect()) return false;
     if (!CheckEnergy(gate->energy_cost)) return false;
-    HeroStorageLib* storage = game()->getHeroStorageLib();
-    const int heroes = storage ? storage->count() : 0;
-    if (heroes >= game()->getMaxBagNum()) {
-        MsgBox("BagIsFull", kBagFullAction, text("STR_YOUR_BAG_IS_FULL"),
-               FormatDataText(text("STR_YOUR_BAG_IS_FULL_TIP"), heroes, game()->getMaxBagNum()).c_str(), 0, nullptr);
-        return false;
-    }
+    if (showBagFullBox()) return false;
     switch (gate->pass_id) {
     case 10002:
         game()->isFinishWhichGuide(10);

@@ -45,10 +45,15 @@ private:
     std::string m_enemyLevel;
 };
 
+// The area entered from the world map and where the map stood, for the
+// re-entry after a fight.
 class AreaPosRecord : public engine::Object {
 public:
-    engine::Point worldPos;
+    int page = 1;
+    engine::Point offset;    // brings the area to the window centre
+    engine::Point worldPos;  // the map before the zoom
     engine::Point areaPos;
+    int tag = 0;  // the area's scene id
 };
 
 }  // namespace kelvo

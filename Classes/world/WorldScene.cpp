@@ -1,13 +1,25 @@
 #include "world/WorldScene.h"
 
+#include "base/qkAvlTree.h"
+#include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
+#include "shell/CommonHelper.h"
 #include "shell/GameCommonFun.h"
+#include "net/data/TaskConfig.h"
 #include "shell/GameSingleton.h"
+#include "shell/Singleton.h"
+#include "shell/platform/GameSound.h"
 #include "shell/ui/CreateNode.h"
 #include "shell/ui/QMyFrameAnimationNode.h"
 #include "shell/ui/ToolbarWithScene.h"
 #include "shell/ui/UIMgr.h"
+#include "shop/AnnouncementLayer.h"
+#include "shop/AnnouncementMgr.h"
+#include "shop/InvitationMgr.h"
+#include "shop/PluginChannel.h"
+#include "shop/SignMgr.h"
+#include "world/GuideStepLayer.h"
 #include "world/WorldScrollLayer.h"
 
 namespace kelvo {
@@ -15,6 +27,7 @@ namespace kelvo {
 namespace {
 
 constexpr int kWorldStorageState = 16;
+constexpr int kStarSpaceScene = 56;
 constexpr float kSkySplit = 200;
 
 engine::Color4B opaque(unsigned rgb) {
@@ -41,6 +54,8 @@ WorldLayer* WorldLayer::create() { return CreateNode<WorldLayer>(); }
 bool WorldLayer::init() {
     if (!QMyLayer::init()) return false;
     setSwallowTouches(true);
+    // The star space hears touches here; the layer claims none.
+    setTouchEnabled(true);
     GameSingleton::shareGameSingleton()->confirmLoadGuide();
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     // The window's height, not a literal 960, splits the sky.
@@ -64,17 +79,77 @@ bool WorldLayer::init() {
     }
     m_toolbar = ToolbarWithScene::create();
     if (m_toolbar) addChild(m_toolbar);
-    GameSingleton::shareGameSingleton()->setWaitGuide(true);
+    GameSingleton* game = GameSingleton::shareGameSingleton();
+    game->setWaitGuide(true);
+    if (CAnnouncementMgr::GetInstance()->GetAnnouncement()) {
+        if (AnnouncementLayer* notice = AnnouncementLayer::create()) notice->MakeSureShowMe(true, false);
+    } else {
+        Singleton<SignMgr>::getObject()->show(true);
+    }
+    if (game->IsLoginOnOtherDevice()) game->SetLoginOnOtherDeviceFlag(false);
+    updateStarSpaceTipStatus();
+    if ((m_starSpace = UIMgr::GetInstance()->CreateConfigAnimation("starSpace_Actor", 0))) {
+        addChild(m_starSpace);
+        if (game->getTaskTip()) m_starSpace->addChild(UIMgr::GetInstance()->CreateConfigNode("tipIcon"));
+    }
     return true;
 }
+
+void WorldLayer::setStarSpaceVisible(bool visible) {
+    if (m_starSpace) m_starSpace->setVisible(visible);
+}
+
+bool WorldLayer::taskReached(engine::Object* object) {
+    auto* task = dynamic_cast<TaskConfig*>(object);
+    return task && task->schedule >= task->target;
+}
+
+void WorldLayer::updateStarSpaceTipStatus() {
+    GameSingleton* game = GameSingleton::shareGameSingleton();
+    bool tip = InvitationMgr::GetInstance()->getIsShowInvitionAndAwardTip();
+    if (!tip)
+        if (qk::qkAVLTree* tasks = game->getTaskTree()) {
+            WorldLayer probe;
+            tip = tasks->middleOrder(&probe, static_cast<qk::qkAVLTree::WalkMethod>(&WorldLayer::taskReached));
+        }
+    game->setTaskTip(tip);
+}
+
+bool WorldLayer::ccTouchBegan(engine::Touch* touch, engine::Event*) {
+    // The star space answers a touch that starts on it; the layer claims none.
+    if (m_starSpace && m_starSpace->isVisible() &&
+        m_starSpace->boundingBox().containsPoint(m_starSpace->getParent()->convertToNodeSpace(touch->getLocation()))) {
+        GameSound::PlayGameSound("SOUND_CLICK_OK");
+        UIMgr::GetInstance()->ReplaceScene(kStarSpaceScene, 0, 0, true);
+    }
+    return false;
+}
+
+void WorldLayer::OnOperBack() { PluginChannel::getInstance()->Exit(); }
+
+NewGuideWorldLayer* NewGuideWorldLayer::create() { return CreateNode<NewGuideWorldLayer>(); }
 
 WorldScene* WorldScene::create() { return CreateNode<WorldScene>(); }
 
 bool WorldScene::OnInit() {
     if (!QMyScene::OnInit()) return false;
-    GameSingleton::shareGameSingleton()->setStorageState(kWorldStorageState);
-    if (WorldLayer* layer = WorldLayer::create()) addChild(layer);
+    GameSingleton* game = GameSingleton::shareGameSingleton();
+    game->setStorageState(kWorldStorageState);
+    if (game->getIsInNewMap()) {
+        if (NewGuideWorldLayer* layer = NewGuideWorldLayer::create()) addChild(layer);
+        GameSound::PlayBackGroundSound("SOUND_GUIDE_MUSIC");
+    } else {
+        if (WorldLayer* layer = WorldLayer::create()) addChild(layer);
+        GameSound::PlayBackGroundSound("SOUND_WORLD_MUSIC");
+    }
     return true;
+}
+
+void WorldScene::onEnterTransitionDidFinish() {
+    QMyScene::onEnterTransitionDidFinish();
+    GameSingleton* game = GameSingleton::shareGameSingleton();
+    if (GuideStepLayer* guide = game->getGuideStepContent()) guide->TouchArrow();
+    TestGuideShow();
 }
 
 }  // namespace kelvo

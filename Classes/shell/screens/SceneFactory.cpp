@@ -17,6 +17,7 @@
 #include "shell/ui/UIMgr.h"
 #include "text/qkTextLabel.h"
 // World road.
+#include "world/AreaLayer.h"
 #include "world/WorldScene.h"
 
 namespace kelvo {
@@ -73,7 +74,7 @@ constexpr SceneEntry kScenes[] = {
     {33, "UIUpdateSkillScene", nullptr},
     {34, "HeroStorageDetailScene", make<HeroStorageDetailScene>},
     {35, "UIReplaceHeroScene", nullptr},
-    {36, "AreaScene", nullptr},
+    {36, "AreaScene", make<AreaScene>},
     {37, "LoginSelectScene", make<LoginSelectScene>},
     {38, "GameScene", make<GameScene>},
     {39, "ZDNSortScene", make<ZDNSortScene>},

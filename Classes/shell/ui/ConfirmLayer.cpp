@@ -43,6 +43,7 @@
 #include "world/DungeonInfoMgr.h"
 #include "world/SelectGateLayer.h"
 #include "world/WorldBossMgr.h"
+#include "world/WorldScrollLayer.h"
 
 namespace kelvo {
 
@@ -404,6 +405,9 @@ ConfirmLayer::After ConfirmLayer::RunOk(const std::string& input) {
         break;
     case 23: CVipMgr::GetInstance()->RequestBuyVip(m_param); break;
     case 25: fight()->OnDelayForceFin(m_param != 0); break;
+    case 26:
+        if (WorldScrollLayer* map = TargetOnStage<WorldScrollLayer>()) map->runCloudAction();
+        break;
     case 27: PlatDirectorEnd(); break;
     case 28:
         if (NetInGame* facade = net(m_action)) facade->requestUseItem(m_param);
@@ -475,7 +479,7 @@ ConfirmLayer::After ConfirmLayer::RunOk(const std::string& input) {
                                                                  : "STR_INVITATION_FORMAT_ERROR_4"),
                false);
         break;
-    default:  // 11, 21, 26, 41, 44 to 46 and unknown numbers only close
+    default:  // 11, 21, 41, 44 to 46 and unknown numbers only close
         break;
     }
     return After::Close;

@@ -1,11 +1,13 @@
 // The world scene on the offscreen GL context: storage state 16 on entry and
 // the sky's two gradients (0E182F, 191B42, 73C3EF) split at H / 2 - 200,
-// probed where the map pictures are absent.
+// probed where the map pictures are absent; on entry the announcement or the
+// sign-in panel, the back key to the channel kit, the tutorial map's stand-in.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "Classes/shell/screens/ScreenTestSupport.h"
+#include "stubs/StubJournal.h"
 #include "world/WorldScene.h"
 #include "world/WorldScrollLayer.h"
 
@@ -55,6 +57,41 @@ TEST_F(WorldSceneTest, SkyAndStorageState) {
     int maps = 0;
     for (engine::Node* node : all) maps += dynamic_cast<kelvo::WorldScrollLayer*>(node) != nullptr;
     EXPECT_EQ(1, maps) << "the paged map over the sky";
+}
+
+TEST_F(WorldSceneTest, EntryShowsTheAnnouncementOrTheSignInAndBackAsksToExit) {
+    if (!m_context) return;
+    struct Case {
+        bool announcement;
+        screentest::Lines lines;
+    };
+    // Any non-null record counts as an announcement held.
+    static int record = 0;
+    const Case cases[] = {
+        {false, {"CAnnouncementMgr::GetAnnouncement", "SignMgr::show true"}},
+        {true, {"CAnnouncementMgr::GetAnnouncement", "AnnouncementLayer::create"}},
+    };
+    for (const Case& c : cases) {
+        stubs::resetJournal();
+        if (c.announcement) stubs::setAnswer("CAnnouncementMgr::GetAnnouncement", static_cast<void*>(&record));
+        game()->SetLoginOnOtherDeviceFlag(true);
+        kelvo::WorldLayer* layer = kelvo::WorldLayer::create();
+        ASSERT_NE(nullptr, layer);
+        EXPECT_EQ(c.lines, journalOf({"CAnnouncementMgr::Get", "AnnouncementLayer::", "SignMgr::show"}));
+        EXPECT_FALSE(game()->IsLoginOnOtherDevice());
+        layer->OnOperBack();
+        EXPECT_EQ(screentest::Lines{"PluginChannel::Exit"}, journalOf({"PluginChannel::"}));
+    }
+    stubs::resetJournal();
+    // The tutorial map's flag: its stand-in layer, no world layer.
+    game()->setIsInNewMap(true);
+    ASSERT_TRUE(kelvo::CMySceneFactory::SetCreator(
+        17, [] { return static_cast<kelvo::QMyScene*>(kelvo::WorldScene::create()); }));
+    engine::Node* scene = enter(17);
+    kelvo::CMySceneFactory::SetCreator(17, nullptr);
+    EXPECT_NE(nullptr, find<kelvo::NewGuideWorldLayer>(scene));
+    EXPECT_EQ(nullptr, find<kelvo::WorldLayer>(scene));
+    game()->setIsInNewMap(false);
 }
 
 }  // namespace

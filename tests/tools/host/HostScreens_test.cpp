@@ -1,6 +1,7 @@
 // The frames of the main screens' host runs (res/host/screens/, each run into
 // a folder of its own under KELVO_HOST_SCREENS_OUT): the player bar over the
-// world map and the main toolbar under it, in the package's colours.
+// world map and the main toolbar under it, in the package's colours; the
+// world road's map page before and after a swipe.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,6 +37,29 @@ TEST(HostScreens, TheWorldMapShowsThePlayerBarAndTheToolbar) {
         EXPECT_EQ(p.shown, gltest::near(kelvohost::ColourRgba(colours, p.colour), got))
             << p.colour << " at " << p.x << "," << p.y << " read " << std::hex << got;
     }
+}
+
+// The world road: page 1 shows map_02 under the bars; a 400-point swipe
+// with only page 1 open snaps back to it.
+TEST(HostScreens, TheWorldMapShowsItsFirstPageAndSnapsBackFromASwipe) {
+    const std::string folder = std::string(KELVO_HOST_SCREENS_OUT) + "/world-road";
+    const std::vector<hostshots::Shot> shots = hostshots::readIndex(folder);
+    ASSERT_EQ(2u, shots.size());
+    const std::map<std::string, kelvohost::Rgb> colours = hostshots::colourTable();
+    for (const char* name : {"w1_page", "w2_swiped"}) {
+        const Probe probes[] = {
+            {320, 480, "wm_map2", true},  {100, 600, "wm_map2", true},  {320, 480, "wm_map3", false},
+            {320, 480, "wm_map1", false}, {200, 905, "hud_back", true}, {112, 50, "tb_back", true},
+        };
+        for (const Probe& p : probes) {
+            int x = 0, y = 0;
+            hostshots::layoutToFrame(p.x, p.y, &x, &y);
+            const uint32_t got = hostshots::pixel(folder, shots, name, x, y);
+            EXPECT_EQ(p.shown, gltest::near(kelvohost::ColourRgba(colours, p.colour), got))
+                << name << ": " << p.colour << " at " << p.x << "," << p.y << " read " << std::hex << got;
+        }
+    }
+    for (const hostshots::Shot& shot : shots) EXPECT_EQ(17, shot.scene) << shot.name;
 }
 
 }  // namespace

@@ -73,8 +73,9 @@ protected:
         ScreenTest::TearDown();
     }
     std::optional<tiptest::TipStage> m_tips;
-    // Logout opens scene 37, whose own screen would start the resource check.
-    navtest::StandIns<37> m_standIn;
+    // Logout opens scene 37, whose own screen would start the resource check;
+    // the back button scene 17, whose own screen asks for an announcement.
+    navtest::StandIns<17, 37> m_standIn;
     // The world map, then the hub pushed over it; a fresh journal.
     OtherLayer* home() {
         navtest::start({17});

@@ -22,6 +22,7 @@
 #include "shell/screens/SettingScene.h"
 #include "shell/screens/WaitingScene.h"
 #include "text/qkTextLabel.h"
+#include "world/AreaLayer.h"
 #include "world/WorldScene.h"
 
 using kelvo::CMySceneFactory;
@@ -119,6 +120,8 @@ const std::map<int, bool (*)(kelvo::QMyScene*)> kBuilt = {
     {39, is<kelvo::ZDNSortScene>},
     {38, is<kelvo::GameScene>},
     {17, is<kelvo::WorldScene>},
+    // The world road.
+    {36, is<kelvo::AreaScene>},
     // The login screens.
     {30, is<kelvo::LoginResetPwdScene>},
     {31, is<kelvo::LoginScene>},
