@@ -95,6 +95,12 @@ bool ParsePictures(const std::string& text, const std::map<std::string, Rgb>& co
                 error = lineError(number, "no colour '" + picture.colour + "'");
                 return false;
             }
+            // Two descriptions of one file: the later would silently win.
+            for (const Picture& earlier : out)
+                if (earlier.path == picture.path) {
+                    error = lineError(number, "picture '" + picture.path + "' described twice");
+                    return false;
+                }
             out.push_back(picture);
         } else if (command == "rect") {
             if (out.empty()) {

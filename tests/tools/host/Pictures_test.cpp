@@ -54,6 +54,8 @@ TEST(HostPictures, BadDescriptionsNameTheirLine) {
          "line 1: picture PATH.png W H COLOUR (sides 1 to 1024, a relative path)"},
         {nullptr, "picture a.png 4 4 back\nrect 2 2 3 1 back\n", "line 2: rect X Y W H COLOUR inside its picture"},
         {nullptr, "picture a.png 4 4 back\ncircle 1 1 1 back\n", "line 2: unknown command 'circle'"},
+        {nullptr, "picture a.png 4 4 back\npicture b.png 4 4 back\npicture a.png 2 2 back\n",
+         "line 3: picture 'a.png' described twice"},
     };
     for (const Row& row : rows) {
         std::string error;
