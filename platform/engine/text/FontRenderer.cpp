@@ -113,7 +113,11 @@ std::vector<Line> layout(FT_Face face, const std::u32string& text, int maxWidth)
         current.width += advance;
         if (cp == U' ' || breaksAnywhere(cp)) lastBreak = current.text.size() - 1;
     }
-    for (Line& line : lines) trimTrailingSpaces(line, face);
+    // In a box, trailing spaces would push aligned text off its place; an
+    // unwrapped text keeps them: a label drawn glyph by glyph needs the width
+    // of a space alone.
+    if (maxWidth > 0)
+        for (Line& line : lines) trimTrailingSpaces(line, face);
     return lines;
 }
 }  // namespace

@@ -105,6 +105,27 @@ TEST(FontRenderer, WrapsAtSpacesAndNewlinesAndKeepsLongWordsWhole) {
     EXPECT_LT(inkOf(wrapped).right, wrapped.width);
 }
 
+// Labels draw their texts glyph by glyph: a space alone must be as wide as
+// the space between two words, or their words run together.
+TEST(FontRenderer, AnUnwrappedSpaceKeepsItsWidthABoxTrimsIt) {
+    TextBitmap space, words, joined, boxed, boxedBare;
+    const auto render = [](const char* text, int width, TextBitmap* out) {
+        return FontRenderer::render(text, "", 24, width, 0, TextAlignment::Left, VerticalTextAlignment::Top, out);
+    };
+    ASSERT_TRUE(render(" ", 0, &space));
+    ASSERT_TRUE(render("A B", 0, &words));
+    ASSERT_TRUE(render("AB", 0, &joined));
+    EXPECT_GT(space.width, 1);
+    EXPECT_EQ(words.width - joined.width, space.width);
+    // In a right-aligned box the trailing spaces go: the ink ends where it
+    // ends without them.
+    ASSERT_TRUE(
+        FontRenderer::render("AB   ", "", 24, 200, 0, TextAlignment::Right, VerticalTextAlignment::Top, &boxed));
+    ASSERT_TRUE(
+        FontRenderer::render("AB", "", 24, 200, 0, TextAlignment::Right, VerticalTextAlignment::Top, &boxedBare));
+    EXPECT_EQ(inkOf(boxedBare).right, inkOf(boxed).right);
+}
+
 TEST(FontRenderer, FontNamesResolveThroughTheSearchOrderThenFallBack) {
     const std::string serif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
     engine::setResourcePathResolver([&](const std::string& name) { return name == "fonts/Title.ttf" ? serif : name; });
