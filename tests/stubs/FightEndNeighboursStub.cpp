@@ -37,7 +37,6 @@ CombatReportLayer* CombatReportLayer::create() {
     return builtWhenAnswered<CombatReportLayer>("CombatReportLayer::create");
 }
 
-
 void ZDNForwardList::clearOther() { stubs::record("ZDNForwardList::clearOther"); }
 
 void CombatReportMgr::finish() { stubs::record("CombatReportMgr::finish"); }
