@@ -259,6 +259,17 @@ TEST_F(NewGuideWorldLayerTest, TapsCheckTheBagRunTheGuideAndAskForOpenPointsOnly
     }
 }
 
+TEST_F(NewGuideWorldLayerTest, ATouchOnAPointReachesItsButtonAndBesideItNothing) {
+    if (!m_context) return;
+    open(10001);
+    senttest::RecordSends record;
+    tap(kAt[1].x + 60, kAt[1].y);
+    EXPECT_EQ(Lines{}, sends()) << "beside the point";
+    tap(kAt[1].x, kAt[1].y);
+    EXPECT_EQ(Lines{R"(send gamelogic.main.getPassInfo {"pass_id":"0"})"}, sends());
+    EXPECT_EQ(2, game()->getGuideAreaId());
+}
+
 TEST_F(NewGuideWorldLayerTest, AFullBagStopsTheTapAtItsBox) {
     if (!m_context) return;
     NewGuideWorldLayer* map = open(10001);
