@@ -45,10 +45,10 @@ TEST_F(HostTutorial, TheMapShowsItsPointsAndTheCurrentOneOpensItsGates) {
         const char* colour;
         bool shown;
     } probes[] = {
-        {"tutorial_map", 600, 600, "tut_map", true},         {"tutorial_map", 140, 280, "wm_point_green", true},
-        {"tutorial_map", 440, 480, "wm_point_yellow", true}, {"tutorial_map", 200, 700, "wm_point_gray", true},
-        {"tutorial_map", 112, 50, "tb_back", true},          {"gate_dialog", 600, 600, "tut_map", false},
-        {"gate_dialog", 440, 480, "wm_point_yellow", false},
+        {"tutorial_map", 600, 400, "tut_map", true},         {"tutorial_map", 140, 280, "wm_point_green", true},
+        {"tutorial_map", 300, 460, "wm_point_yellow", true}, {"tutorial_map", 440, 600, "wm_point_gray", true},
+        {"tutorial_map", 112, 50, "tb_back", true},          {"gate_dialog", 600, 400, "tut_map", false},
+        {"gate_dialog", 300, 460, "wm_point_yellow", false},
     };
     for (const auto& p : probes) {
         uint32_t got = 0;

@@ -240,8 +240,8 @@ TEST_F(SamplePackage, TheTutorialMapShowsItsPageAndThreePoints) {
     step(0);
     expectColours(map, {{"tut_map", {600, 900}},
                         {"wm_point_green", {160 - 20, 300 - 20}},
-                        {"wm_point_yellow", {460 - 20, 500 - 20}},
-                        {"wm_point_gray", {220 - 20, 720 - 20}}});
+                        {"wm_point_yellow", {320 - 20, 480 - 20}},
+                        {"wm_point_gray", {460 - 20, 620 - 20}}});
     EXPECT_NE(nullptr, map->getLibAreaCircle()) << "the package's area circle";
     map->removeFromParent();
     step(0);
