@@ -20,6 +20,7 @@
 #include "shop/PluginChannel.h"
 #include "shop/SignMgr.h"
 #include "world/GuideStepLayer.h"
+#include "world/NewGuideWorldLayer.h"
 #include "world/WorldScrollLayer.h"
 
 namespace kelvo {
@@ -126,8 +127,6 @@ bool WorldLayer::ccTouchBegan(engine::Touch* touch, engine::Event*) {
 }
 
 void WorldLayer::OnOperBack() { PluginChannel::getInstance()->Exit(); }
-
-NewGuideWorldLayer* NewGuideWorldLayer::create() { return CreateNode<NewGuideWorldLayer>(); }
 
 WorldScene* WorldScene::create() { return CreateNode<WorldScene>(); }
 

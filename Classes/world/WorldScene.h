@@ -41,12 +41,6 @@ private:
     engine::Node* m_starSpace = nullptr;
 };
 
-// Until the tutorial map lands: an empty layer in its place.
-class NewGuideWorldLayer : public QMyLayer {
-public:
-    static NewGuideWorldLayer* create();
-};
-
 class WorldScene : public QMyScene {
 public:
     static WorldScene* create();

@@ -8,6 +8,7 @@
 
 #include "Classes/shell/screens/ScreenTestSupport.h"
 #include "stubs/StubJournal.h"
+#include "world/NewGuideWorldLayer.h"
 #include "world/WorldScene.h"
 #include "world/WorldScrollLayer.h"
 
@@ -83,7 +84,7 @@ TEST_F(WorldSceneTest, EntryShowsTheAnnouncementOrTheSignInAndBackAsksToExit) {
         EXPECT_EQ(screentest::Lines{"PluginChannel::Exit"}, journalOf({"PluginChannel::"}));
     }
     stubs::resetJournal();
-    // The tutorial map's flag: its stand-in layer, no world layer.
+    // The tutorial map's flag: the tutorial map, no world layer.
     game()->setIsInNewMap(true);
     ASSERT_TRUE(kelvo::CMySceneFactory::SetCreator(
         17, [] { return static_cast<kelvo::QMyScene*>(kelvo::WorldScene::create()); }));

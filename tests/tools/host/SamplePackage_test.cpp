@@ -25,6 +25,7 @@
 #include "world/GatePointConfig.h"
 #include "stubs/StubJournal.h"
 #include "world/GuideStepLayer.h"
+#include "world/NewGuideWorldLayer.h"
 #include "support/GLTestSupport.h"
 
 FORMULA_TEST_ENVIRONMENT()
@@ -222,6 +223,28 @@ TEST_F(SamplePackage, TheFightScreenShowsTheFirstGroup) {
     layer->removeFromParent();
     step(0);
     mgr->Reset();
+}
+
+// ---- tutorial map ----
+// The package's tutorial map after the first tutorial gate: its page, point 1
+// passed, point 2 current, point 3 locked (probed clear of the unlock actor).
+TEST_F(SamplePackage, TheTutorialMapShowsItsPageAndThreePoints) {
+    if (!m_context) return;
+    CIniMgr::GetInstance()->Reload("ini/guideMapInfo.ini");
+    kelvo::GameSingleton* game = kelvo::GameSingleton::shareGameSingleton();
+    game->setCurPassId(10001);
+    game->setPassMax(200);
+    kelvo::NewGuideWorldLayer* map = kelvo::NewGuideWorldLayer::create();
+    ASSERT_NE(nullptr, map);
+    m_scene->addChild(map);
+    step(0);
+    expectColours(map, {{"tut_map", {600, 900}},
+                        {"wm_point_green", {160 - 20, 300 - 20}},
+                        {"wm_point_yellow", {320 - 20, 480 - 20}},
+                        {"wm_point_gray", {460 - 20, 620 - 20}}});
+    EXPECT_NE(nullptr, map->getLibAreaCircle()) << "the package's area circle";
+    map->removeFromParent();
+    step(0);
 }
 
 }  // namespace

@@ -26,7 +26,24 @@ function fullRole(msg) {
     };
 }
 
+// Tutorial: a new player past the first tutorial gate with guide 10 pending
+// (the host's tutorial run logs in with this token).
+function tutorialRole(msg) {
+    var role = fullRole(msg);
+    role.pass_id = 10001;
+    role.max_pass = 10001;
+    role.guide = '0:0:0:0:0:0:0:0:0:1';
+    role.pass_assess = [];
+    return role;
+}
+
 Handler.prototype.accountCheck = function (msg, session, next) {
+    if (msg.token === 'tutorial-token') {
+        session.bind(String(msg.uid), function (err) {
+            next(null, err ? { code: 500 } : tutorialRole(msg));
+        });
+        return;
+    }
     if (msg.token !== 'good-token') {
         next(null, { code: 3, error: 'bad token' });
         return;

@@ -58,6 +58,8 @@ var worldGates = {};
 [101, 102, 201, 202].forEach(function (point) {
     for (var i = 1; i <= 3; ++i) worldGates[String(point * 10 + i)] = point;
 });
+// Tutorial: the tutorial map's gates.
+[10001, 10002, 10003, 10004, 10005].forEach(function (id) { worldGates[String(id)] = 1; });
 
 // The bosses of the gates named in "pass_id" (decimal ids joined by "|"):
 // one monster each; an id outside the tree gets no member.
