@@ -56,4 +56,20 @@ public:
     int tag = 0;  // the area's scene id
 };
 
+// A flag as an engine object, for the intent registry.
+class BoolObject : public engine::Object {
+public:
+    explicit BoolObject(bool value = false) : m_value(value) {}
+    // Autoreleased.
+    static BoolObject* create(bool value) {
+        BoolObject* object = new BoolObject(value);
+        object->autorelease();
+        return object;
+    }
+    bool getValue() const { return m_value; }
+
+private:
+    bool m_value;
+};
+
 }  // namespace kelvo

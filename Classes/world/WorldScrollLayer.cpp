@@ -10,6 +10,7 @@
 
 #include "actor/qkFlashActorLib.h"
 #include "base/qkAvlTree.h"
+#include "base/qkIntent.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -24,10 +25,12 @@
 #include "fight/controller/HeroFrame.h"
 #include "fight/model/FightMgr.h"
 #include "net/ReplyRead.h"
+#include "net/data/IntegerObject.h"
 #include "net/data/SceneData.h"
 #include "shell/CommonHelper.h"
 #include "shell/GameCommonFun.h"
 #include "shell/GameSingleton.h"
+#include "shell/KeyBox.h"
 #include "shell/Singleton.h"
 #include "shell/platform/GameSound.h"
 #include "shell/ui/CreateNode.h"
@@ -107,10 +110,31 @@ engine::RGBAProtocol* cascading(engine::Node* node) {
     return rgba;
 }
 
+// The user's intent name of a key-box entry; empty before the login.
+std::string intentName(const std::string keyBox::*key) {
+    keyBox* keys = game()->getKeyBox();
+    return keys ? keys->*key : std::string();
+}
+
+// The object under an intent name, null for none or one of another kind.
+template <typename T>
+T* intentObject(const std::string& name) {
+    return name.empty() ? nullptr : dynamic_cast<T*>(qk::qkIntent::shareIntent()->getObject(name));
+}
+
 void fadeTo(engine::Node* node, bool in) {
     if (!cascading(node)) return;
     node->runAction(in ? static_cast<engine::Action*>(engine::FadeIn::create(kMoveTime))
                        : static_cast<engine::Action*>(engine::FadeOut::create(kMoveTime)));
+}
+
+// The head-up display held while it fades over 0.3 s, released after.
+void fadePlayerInfo(PlayerInfo* bar, bool in) {
+    bar->setHold(true);
+    bar->runAction(engine::Sequence::createWithTwoActions(
+        in ? static_cast<engine::FiniteTimeAction*>(engine::FadeIn::create(kMoveTime))
+           : static_cast<engine::FiniteTimeAction*>(engine::FadeOut::create(kMoveTime)),
+        engine::CallFunc::create(&WorldScrollLayer::callPlayerInfoUnLock)));
 }
 
 void guideArrowState(int storage) {
@@ -240,8 +264,8 @@ bool WorldScrollLayer::init() {
             m_page = std::clamp(next->condition_number, 1, m_openPages - 1);
             m_world->setPositionX(-m_page * win.width);
             game()->setGameBackToArea(false);
-            game()->SetWorldPage(m_page);
-            m_firstReward = true;
+            storeWorldPage(m_page);
+            setFirstRewardDue(true);
         }
     }
     moveTheBalloon(IsShowBalloon(true));
@@ -250,8 +274,8 @@ bool WorldScrollLayer::init() {
 
 void WorldScrollLayer::setWorldPos() {
     // The stored page, within the open ones.
-    m_page = std::clamp(game()->GetWorldPage(), 1, m_openPages - 1);
-    game()->SetWorldPage(m_page);
+    m_page = std::clamp(storedWorldPage(), 1, m_openPages - 1);
+    storeWorldPage(m_page);
     m_world->setPosition(engine::Point(-m_page * windowWidth(), 0));
 }
 
@@ -396,8 +420,8 @@ void WorldScrollLayer::onEnterTransitionDidFinish() {
     // A record that names no area goes on as a plain entry.
     if (game()->getGameBackToArea() && doEntryAreaImmediately()) return;
     if (PlayerInfo* bar = game()->getPlayerInfo()) bar->show();
-    if (m_firstReward) {
-        m_firstReward = false;
+    if (isFirstRewardDue()) {
+        setFirstRewardDue(false);
         CFightMgr::GetInstance()->PopFirstPassReward(this);
     }
     SignMgr* sign = Singleton<SignMgr>::getObject();
@@ -504,7 +528,7 @@ void WorldScrollLayer::ccTouchEnded(engine::Touch* touch, engine::Event*) {
             dontShowInfo();
             runAction(engine::Sequence::createWithTwoActions(
                 engine::FadeOut::create(kBalloonTapTime), engine::CallFunc::create([] {
-                    game()->setLockToolBar(false);
+                    modifyLockToolBar();
                     UIMgr::GetInstance()->ReplaceScene(kGiftMapScene, 0, 0, true);
                 })));
             m_balloon->stopAllActions();
@@ -515,7 +539,7 @@ void WorldScrollLayer::ccTouchEnded(engine::Touch* touch, engine::Event*) {
         } else if (engine::MenuItem* item = itemAt(location)) {
             pressButton(item);
         }
-        game()->SetWorldPage(m_page);
+        storeWorldPage(m_page);
         return;
     }
     const float dx = location.x - m_touchStart.x;
@@ -526,19 +550,22 @@ void WorldScrollLayer::ccTouchEnded(engine::Touch* touch, engine::Event*) {
         moveToPage();
     }
     changeArrowState();
-    game()->SetWorldPage(m_page);
+    storeWorldPage(m_page);
 }
 
 // ---- areas ----
 
-void WorldScrollLayer::showInfo(bool visible) {
+void WorldScrollLayer::setWorldInfoVisible(bool visible) {
     if (m_markers) m_markers->setVisible(visible);
     if (m_arrowLeft) m_arrowLeft->setVisible(visible);
     if (m_arrowRight) m_arrowRight->setVisible(visible);
 }
 
 void WorldScrollLayer::dontShowInfo() {
-    if (PlayerInfo* bar = game()->getPlayerInfo()) bar->hide();
+    if (PlayerInfo* bar = game()->getPlayerInfo()) {
+        bar->hide();
+        fadePlayerInfo(bar, false);
+    }
     if (ToolbarWithScene* toolbar = toolbarOf(this)) {
         fadeTo(toolbar, false);
         toolbar->setShowEnegryTime(false);
@@ -547,8 +574,35 @@ void WorldScrollLayer::dontShowInfo() {
     fadeTo(m_balloon, false);
     fadeTo(m_rim, false);
     ChatMgr::GetInstance()->setVisible(false);
-    showInfo(false);
+    setWorldInfoVisible(false);
     m_areaOpen = true;
+}
+
+void WorldScrollLayer::modifyLockToolBar() { game()->setLockToolBar(false); }
+
+void WorldScrollLayer::callPlayerInfoUnLock() {
+    if (PlayerInfo* bar = game()->getPlayerInfo()) bar->setHold(false);
+}
+
+int WorldScrollLayer::storedWorldPage() {
+    const IntegerObject* page = intentObject<IntegerObject>(intentName(&keyBox::key5));
+    return page ? page->getValue() : game()->GetWorldPage();
+}
+
+void WorldScrollLayer::storeWorldPage(int page) {
+    game()->SetWorldPage(page);
+    const std::string name = intentName(&keyBox::key5);
+    if (!name.empty()) qk::qkIntent::shareIntent()->addObject(name, IntegerObject::create(page));
+}
+
+bool WorldScrollLayer::isFirstRewardDue() {
+    const BoolObject* due = intentObject<BoolObject>(intentName(&keyBox::key1));
+    return due && due->getValue();
+}
+
+void WorldScrollLayer::setFirstRewardDue(bool due) {
+    const std::string name = intentName(&keyBox::key1);
+    if (!name.empty()) qk::qkIntent::shareIntent()->addObject(name, BoolObject::create(due));
 }
 
 void WorldScrollLayer::pressButton(engine::Object* sender) {
@@ -588,7 +642,7 @@ void WorldScrollLayer::gotoScale() {
     m_zoomed = true;
     m_world->runAction(engine::Sequence::create(
         engine::ScaleTo::create(kZoomTime, m_enterScale), engine::CallFunc::create([this] { EntryToArea(); }),
-        engine::CallFunc::create([] { game()->setLockToolBar(false); }), nullptr));
+        engine::CallFunc::create(&WorldScrollLayer::modifyLockToolBar), nullptr));
 }
 
 void WorldScrollLayer::EntryToArea() {
@@ -628,7 +682,7 @@ bool WorldScrollLayer::doEntryAreaImmediately() {
     for (engine::Node* node : {m_balloon, m_rim})
         if (engine::RGBAProtocol* rgba = cascading(node)) rgba->setOpacity(0);
     ChatMgr::GetInstance()->setVisible(false);
-    showInfo(false);
+    setWorldInfoVisible(false);
     m_areaOpen = true;
     m_enterSceneId = config->scene_id;
     m_enterCoordinate = config->position;
@@ -636,7 +690,7 @@ bool WorldScrollLayer::doEntryAreaImmediately() {
     m_page = std::clamp(record->page, 1, m_openPages - 1);
     m_beforeZoom = record->worldPos;
     m_offset = record->offset;
-    game()->SetWorldPage(m_page);
+    storeWorldPage(m_page);
     const engine::Size size = m_world->getContentSize();
     m_world->setAnchorPoint(engine::Point(m_enterCoordinate.x / size.width, m_enterCoordinate.y / size.height));
     m_world->setPosition(windowCentre());
@@ -659,7 +713,7 @@ void WorldScrollLayer::backToUnScale() {
         engine::CallFunc::create([this] {
             m_world->setAnchorPoint(engine::Point(0, 0));
             m_world->setPosition(m_beforeZoom);
-            showInfo(true);
+            setWorldInfoVisible(true);
             changeArrowState();
             m_areaOpen = false;
             if (PlayerInfo* bar = game()->getPlayerInfo()) bar->show();
@@ -670,6 +724,7 @@ void WorldScrollLayer::backToUnScale() {
         nullptr));
     fadeTo(m_balloon, true);
     fadeTo(m_rim, true);
+    if (PlayerInfo* bar = game()->getPlayerInfo()) fadePlayerInfo(bar, true);
     if (ToolbarWithScene* toolbar = toolbarOf(this)) {
         fadeTo(toolbar, true);
         toolbar->setShowEnegryTime(true);

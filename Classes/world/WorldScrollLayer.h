@@ -78,6 +78,18 @@ public:
     // Head-up display, tool bar, balloon, rim, chat bar, markers and arrows
     // hidden; the map ignores touches until the area is left.
     void dontShowInfo();
+    // The state pictures and both arrows.
+    void setWorldInfoVisible(bool visible);
+    // Action ends: the tool bar's lock cleared; the head-up display's hold
+    // released once its fade has run.
+    static void modifyLockToolBar();
+    static void callPlayerInfoUnLock();
+    // The world page and the first-clear reward flag, kept under the user's
+    // key-box names in the intent registry ("key5" and "key1").
+    static int storedWorldPage();
+    static void storeWorldPage(int page);
+    static bool isFirstRewardDue();
+    static void setFirstRewardDue(bool due);
     void pressButton(engine::Object* sender);
     // The area map that is open; its destructor forgets it.
     void forgetArea(AreaLayer* area);
@@ -112,7 +124,6 @@ private:
     void driftCloud(CloudObj* cloud);
     void moveParticles();
     engine::MenuItem* itemAt(const engine::Point& location) const;
-    void showInfo(bool visible);
     void gotoScale();
 
     engine::Node* m_world = nullptr;
@@ -125,7 +136,6 @@ private:
     engine::Node* m_pendingCloud = nullptr;
     int m_pendingFly = 0;
     engine::Node* m_pulseMarker = nullptr;
-    bool m_firstReward = false;
     float m_particleTarget = 0;
     engine::Node* m_arrowLeft = nullptr;
     engine::Node* m_arrowRight = nullptr;

@@ -6,11 +6,18 @@
 # with the other arguments, and stops every process of the peer by its id.
 #   tools/host/peer_run.sh HOST OUT [host arguments...]
 # Exits with the host's status; 3 when the peer does not start.
+# KELVO_PEER_HEARTBEAT (seconds, default 1): the peer's heartbeat, longer for
+# runs whose slow frames let the game clock fall behind the wall clock (the
+# client answers a heartbeat after the interval on the game clock).
 set -eu
 host=$1
 out=$2
 shift 2
 node=$(command -v node) || { echo "peer_run: node is not installed" >&2; exit 3; }
+heartbeat=${KELVO_PEER_HEARTBEAT:-1}
+case $heartbeat in
+'' | *[!0-9]* | 0*) echo "peer_run: KELVO_PEER_HEARTBEAT must be a whole number of seconds, not '$heartbeat'" >&2; exit 3 ;;
+esac
 root=$(cd "$(dirname "$0")/../.." && pwd)
 peers=$root/tools/peers
 sh "$peers/install.sh"
@@ -53,7 +60,7 @@ $(free_ports)
 PORTS
     rm -rf "$run"
     "$node" "$peers/start.js" "$run" \
-        "{\"master\":$master_port,\"gate\":$gate,\"connector\":$connector,\"rpc\":[$r1,$r2,$r3,$r4,$r5],\"heartbeat\":1}"
+        "{\"master\":$master_port,\"gate\":$gate,\"connector\":$connector,\"rpc\":[$r1,$r2,$r3,$r4,$r5],\"heartbeat\":$heartbeat}"
     (cd "$run" && NODE_PATH=$peers/node_modules KELVO_PEER_TIME_LIMIT=${KELVO_PEER_TIME_LIMIT:-300} \
         exec "$node" app.js >peer.log 2>&1) &
     master=$!

@@ -17,13 +17,18 @@
 #include "Classes/shell/ui/BoxTestSupport.h"
 #include "Classes/world/WorldTestSupport.h"
 #include "base/qkAvlTree.h"
+#include "base/qkIntent.h"
 #include "engine/base/VisualRandom.h"
+#include "engine/input/MenuItem.h"
+#include "engine/services/UserDefault.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
+#include "net/data/IntegerObject.h"
 #include "net/data/SceneData.h"
 #include "shell/ui/ConfirmLayer.h"
 #include "shell/ui/MsgBox.h"
+#include "shell/ui/PlayerInfo.h"
 #include "stubs/StubJournal.h"
 #include "world/AreaLayer.h"
 #include "world/DungeonInfoMgr.h"
@@ -483,6 +488,140 @@ TEST_F(WorldScrollAreasTest, TheStarSpaceLeadsToItsHubAndHidesWithTheMapsInforma
     tapAt(100, 150);
     step(0);
     EXPECT_EQ(56, kelvo::UIMgr::GetInstance()->GetCurrentSceneType());
+}
+
+// The user "ann" logged in: the key box names "annkey1" and "annkey5".
+class WorldIntentTest : public WorldScrollAreasTest {
+protected:
+    void SetUp() override {
+        WorldScrollAreasTest::SetUp();
+        engine::UserDefault::shared().setStringForKey("userName", "ann");
+        game()->convertUserKey();
+        qk::qkIntent::shareIntent()->cleanAllObjects();
+    }
+    void TearDown() override {
+        qk::qkIntent::shareIntent()->cleanAllObjects();
+        WorldScrollAreasTest::TearDown();
+    }
+    static engine::Object* intent(const char* name) { return qk::qkIntent::shareIntent()->getObject(name); }
+    // Gate 1002 (the next) opens page 2: three open pages.
+    void threePages() {
+        auto* next = dynamic_cast<kelvo::passIdConfig*>(game()->getSceneData()->getPassIdTree()->searchObject("1002"));
+        ASSERT_NE(nullptr, next);
+        next->condition_number = 2;
+    }
+};
+
+TEST_F(WorldIntentTest, ThePageComesFromTheUsersIntentAndGoesBackThere) {
+    if (!m_context) return;
+    ASSERT_NO_FATAL_FAILURE(threePages());
+    game()->SetWorldPage(1);
+    // (object under "annkey5", the page the map opens on): one of another
+    // kind counts as none, and the singleton's page is taken.
+    enum Stored { kInteger, kFlag, kNone };
+    const std::pair<Stored, int> cases[] = {{kInteger, 2}, {kFlag, 1}, {kNone, 1}};
+    for (const auto& [stored, page] : cases) {
+        qk::qkIntent::shareIntent()->cleanAllObjects();
+        game()->SetWorldPage(1);
+        if (stored == kInteger) qk::qkIntent::shareIntent()->addObject("annkey5", kelvo::IntegerObject::create(2));
+        if (stored == kFlag) qk::qkIntent::shareIntent()->addObject("annkey5", kelvo::BoolObject::create(true));
+        WorldScrollLayer* layer = onStage();
+        EXPECT_EQ(page, layer->getPage());
+        EXPECT_EQ(page, game()->GetWorldPage());
+        auto* kept = dynamic_cast<kelvo::IntegerObject*>(intent("annkey5"));
+        ASSERT_NE(nullptr, kept) << "the page is stored as an integer";
+        EXPECT_EQ(page, kept->getValue());
+        layer->removeFromParent();
+    }
+    // A swipe to page 2 is kept there for the next map.
+    game()->SetWorldPage(1);
+    qk::qkIntent::shareIntent()->cleanAllObjects();
+    WorldScrollLayer* layer = onStage();
+    touch(engine::TouchPhase::Began, 500, 300);
+    touch(engine::TouchPhase::Moved, 300, 300);
+    touch(engine::TouchPhase::Ended, 250, 300);
+    runFor(0.6f);
+    ASSERT_EQ(2, layer->getPage());
+    auto* kept = dynamic_cast<kelvo::IntegerObject*>(intent("annkey5"));
+    ASSERT_NE(nullptr, kept);
+    EXPECT_EQ(2, kept->getValue());
+}
+
+TEST_F(WorldIntentTest, TheFirstClearFlagLivesUnderTheUsersIntentUntilTheMapHasEntered) {
+    if (!m_context) return;
+    ASSERT_NO_FATAL_FAILURE(threePages());
+    auto* next = dynamic_cast<kelvo::passIdConfig*>(game()->getSceneData()->getPassIdTree()->searchObject("1002"));
+    next->condition_flag = true;
+    // Back from gate 1001, whose next gate opens page 2: the flag is set
+    // while the map is built...
+    game()->setRecordPassId(1001);
+    game()->setGameBackToArea(true);
+    game()->getAreaPosRecord()->tag = 2;
+    WorldScrollLayer* layer = WorldScrollLayer::create();
+    auto* due = dynamic_cast<kelvo::BoolObject*>(intent("annkey1"));
+    ASSERT_NE(nullptr, due);
+    EXPECT_TRUE(due->getValue());
+    EXPECT_TRUE(WorldScrollLayer::isFirstRewardDue());
+    // ... and spent once it has entered.
+    scene()->addChild(layer);
+    step(0);
+    EXPECT_FALSE(WorldScrollLayer::isFirstRewardDue());
+    due = dynamic_cast<kelvo::BoolObject*>(intent("annkey1"));
+    ASSERT_NE(nullptr, due);
+    EXPECT_FALSE(due->getValue());
+    // An integer under the flag's name is not a flag.
+    qk::qkIntent::shareIntent()->addObject("annkey1", kelvo::IntegerObject::create(1));
+    EXPECT_FALSE(WorldScrollLayer::isFirstRewardDue());
+}
+
+TEST_F(WorldScrollAreasTest, ThePlayerBarFadesOverTheZoomAndBackAndIsReleasedAfter) {
+    if (!m_context) return;
+    kelvo::PlayerInfo* bar = game()->getPlayerInfo();
+    ASSERT_NE(nullptr, bar);
+    if (!bar->getParent()) scene()->addChild(bar);
+    step(0);
+    ASSERT_TRUE(bar->isRunning());
+    WorldScrollLayer* layer = onStage();
+    bar->show();
+    // Area 2's item (the bar on stage would take a touch there).
+    layer->pressButton(layer->getAreaItems()[1]);
+    EXPECT_EQ(0, bar->getOpacity()) << "hidden at once";
+    EXPECT_TRUE(bar->getHold()) << "held while it fades";
+    EXPECT_TRUE(game()->getLockToolBar()) << "locked for the move and the zoom";
+    runFor(0.32f);
+    EXPECT_FALSE(bar->getHold()) << "released after 0.3 s";
+    runFor(0.42f);
+    ASSERT_NE(nullptr, layer->getArea());
+    EXPECT_FALSE(game()->getLockToolBar()) << "cleared after the zoom";
+    // Back out: hidden again at the start, in over 0.3 s, then released.
+    layer->getArea()->ReturnWorld(nullptr);
+    step(0);
+    EXPECT_TRUE(bar->getHold());
+    runFor(0.15f);
+    EXPECT_NEAR(128, bar->getOpacity(), 12) << "half way through the fade in";
+    runFor(0.17f);
+    EXPECT_EQ(255, bar->getOpacity());
+    EXPECT_FALSE(bar->getHold());
+}
+
+TEST_F(WorldScrollAreasTest, TheMapsInformationShowsAndHidesWithItsMarkersAndArrows) {
+    if (!m_context) return;
+    WorldScrollLayer* layer = onStage();
+    engine::Node* left = engine::Node::create();
+    engine::Node* right = engine::Node::create();
+    layer->getParent()->addChild(left);
+    layer->getParent()->addChild(right);
+    layer->setArrow(left, right);
+    ASSERT_TRUE(near(probe(scene(), 260, 400), kCurrent));
+    layer->setWorldInfoVisible(false);
+    step(0);
+    EXPECT_FALSE(near(probe(scene(), 260, 400), kCurrent));
+    EXPECT_FALSE(left->isVisible());
+    EXPECT_FALSE(right->isVisible());
+    layer->setWorldInfoVisible(true);
+    step(0);
+    EXPECT_TRUE(near(probe(scene(), 260, 400), kCurrent));
+    EXPECT_TRUE(left->isVisible());
 }
 
 }  // namespace

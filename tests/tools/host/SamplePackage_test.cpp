@@ -27,6 +27,10 @@
 #include "world/GuideStepLayer.h"
 #include "world/NewGuideWorldLayer.h"
 #include "support/GLTestSupport.h"
+// ---- world road ----
+#include "actor/qkFlashActorLib.h"
+#include "engine/sprites/ParticleSystem.h"
+#include "engine/sprites/Sprite.h"
 
 FORMULA_TEST_ENVIRONMENT()
 
@@ -245,6 +249,28 @@ TEST_F(SamplePackage, TheTutorialMapShowsItsPageAndThreePoints) {
     EXPECT_NE(nullptr, map->getLibAreaCircle()) << "the package's area circle";
     map->removeFromParent();
     step(0);
+// ---- world road ----
+// The area map's circle and the two unlock actors the world map loads, each
+// with its picture in its colour; the sky particles with their texture.
+TEST_F(SamplePackage, TheWorldActorsAndTheSkyParticlesLoadWithTheirPictures) {
+    if (!m_context) return;
+    const std::pair<const char*, const char*> actors[] = {
+        {"effect/areaCircle", "wm_fx_circle"},
+        {"effect/greyToYellow", "wm_fx_grey_yellow"},
+        {"effect/yellowToGreen", "wm_fx_yellow_green"},
+    };
+    for (const auto& [path, colourName] : actors) {
+        EXPECT_NE(nullptr, qk::qkFlashActorLib::create((std::string(path) + ".actor").c_str(), nullptr)) << path;
+        engine::Sprite* picture = engine::Sprite::create(std::string(path) + "_1.png");
+        ASSERT_NE(nullptr, picture) << path;
+        picture->setPosition(engine::Point(320, 480));
+        m_scene->addChild(picture);
+        expectColours(picture, {{colourName, {320, 480}}});
+        picture->removeFromParent();
+    }
+    engine::ParticleSystemQuad* sky = engine::ParticleSystemQuad::create("particle_system/cloud.plist");
+    ASSERT_NE(nullptr, sky);
+    EXPECT_NE(nullptr, sky->getTexture()) << "particle_system/cloud.png beside it";
 }
 
 }  // namespace

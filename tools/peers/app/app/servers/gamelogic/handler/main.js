@@ -121,3 +121,41 @@ Handler.prototype.lock = function (msg, session, next) {
 Handler.prototype.ping = function (msg, session, next) {
     next(null, { pong: 1 });
 };
+
+// ---- world road: the scene tree ----
+// The scene table's update carries the tree of the gates above: area 2
+// (locked, under its cloud) on page 1, area 1 (the next gate 1012's) on
+// page 2, its points 101 and 102 joined by a path. Every gate opens pages to
+// the third, so the map pages past page 1; they cost no energy (the role
+// has none).
+function worldGate(id) {
+    return { pass_id: id, pass_type: 1, pass_name: 'Gate ' + id, pass_condition: '2|0', energy_cost: 0,
+             assess: '' };
+}
+function worldPoint(id, at, way) {
+    var gates = {};
+    for (var i = 1; i <= 3; ++i) gates[String(id * 10 + i)] = worldGate(id * 10 + i);
+    var point = { scene_id: id, scene_name: 'Point ' + id, scene_coordinate: at, sub_scene: gates };
+    if (way) point.way_pos = way;
+    return point;
+}
+function worldArea(id, at, points, locked) {
+    var area = { scene_id: id, pre_scene_id: 1, scene_name: 'Area ' + id, scene_coordinate: at, icon_coordinate: at,
+                 scene_range: '200:200:0.5:0.5', scale: 2, sub_scene: points };
+    if (locked) {
+        area.clouds = 'cloud_area.png';
+        area.clouds_coordinate = at;
+    }
+    return area;
+}
+var worldTree = { '1': { scene_id: 1, sub_scene: {
+    '1': worldArea(1, '1600:500', { '101': worldPoint(101, '200:400', '0:60:0:-60'), '102': worldPoint(102, '440:640') }),
+    '2': worldArea(2, '900:600', { '201': worldPoint(201, '200:400'), '202': worldPoint(202, '440:640') }, true)
+} } };
+
+var updateWithoutTree = Handler.prototype.update;
+Handler.prototype.update = function (msg, session, next) {
+    if (Object.keys(msg)[0] !== 'scene_version') return updateWithoutTree.call(this, msg, session, next);
+    next(null, { scene_version: (typeof msg.scene_version === 'number' ? msg.scene_version : 0) + 100,
+                 scene: worldTree });
+};
