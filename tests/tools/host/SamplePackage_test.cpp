@@ -249,6 +249,8 @@ TEST_F(SamplePackage, TheTutorialMapShowsItsPageAndThreePoints) {
     EXPECT_NE(nullptr, map->getLibAreaCircle()) << "the package's area circle";
     map->removeFromParent();
     step(0);
+}
+
 // ---- world road ----
 // The area map's circle and the two unlock actors the world map loads, each
 // with its picture in its colour; the sky particles with their texture.
