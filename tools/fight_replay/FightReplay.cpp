@@ -244,6 +244,10 @@ public:
         if (m_screen) m_screen->ShowEnemyLaterAction(damage, buffs);
         call(), (void)damage, (void)buffs;
     }
+    void HideEnemyLaterAction() override {
+        if (m_screen) m_screen->HideEnemyLaterAction();
+        call();
+    }
     void UpdatePlayerInfo() override {
         if (m_screen) m_screen->UpdatePlayerInfo();
         call();
@@ -252,8 +256,8 @@ public:
         if (m_screen) m_screen->UpdateMovingStep(steps);
         call(), (void)steps;
     }
-    void DisplayHpChange(int n, float delay) override {
-        if (m_screen) m_screen->DisplayHpChange(n, delay);
+    void DisplayHpChange(int n, float delay, bool up) override {
+        if (m_screen) m_screen->DisplayHpChange(n, delay, up);
         if (call()) m_emit(format("\"event\":\"hp_change\",\"n\":%d,\"delay\":", n) + number(delay));
     }
     void UpdatePlayerHpBar(float percent, float duration) override {

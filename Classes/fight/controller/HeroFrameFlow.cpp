@@ -163,7 +163,7 @@ void HeroFrame::damageHp(float amount) {
     mgr->ChangesValue(0, 1, -amount, 0);
     const float max = mgr->GetStatusValue(0, 6, 0);
     m_presenter->UpdatePlayerHpBar(max > 0 ? mgr->GetValue(0, 1, 1, 0) * 100.0f / max : 0.0f, 1.0f);
-    if (const int n = MyRound(amount)) m_presenter->DisplayHpChange(-n, 0);
+    if (const int n = MyRound(amount)) m_presenter->DisplayHpChange(-n, 0, false);
     runLater(1.0f, [this] { startNewRoundGame(); });
     PrepairPlayerHpBuffer();
     m_presenter->UpdatePlayerInfo();
@@ -185,7 +185,7 @@ void HeroFrame::OnEnemyLaterAction() {
 }
 
 float HeroFrame::ChangesHp(float delta, float delay, float duration) {
-    if (const int n = MyRound(delta)) m_presenter->DisplayHpChange(n, delay);
+    if (const int n = MyRound(delta)) m_presenter->DisplayHpChange(n, delay, true);
     const float applied = CFightMgr::GetInstance()->ChangesValue(0, 1, delta, 0);
     if (std::fabs(applied) < 0.001f) return 0;
     PrepairPlayerHpBuffer();

@@ -685,6 +685,10 @@ TEST_F(HeroFrameFlow, RivalTurnsInPlayerAgainstPlayer) {
     const long long began = std::stoll(presenter.of("StartRoundOverProgress").back());
     const long long idleEnd = until("UpdatePlayerHpBar", 33);
     expectLate(31000 + 500, idleEnd - began, 3);
+    // The settlement that ended the round took the rival's notice away.
+    const std::vector<std::string> hidden = presenter.of("HideEnemyLaterAction");
+    ASSERT_EQ(1u, hidden.size());
+    EXPECT_LE(std::stoll(hidden[0]), idleEnd);
     until("StartRoundOverProgress", 2);
 
     playerValues(1000, 10);
@@ -704,6 +708,11 @@ TEST_F(HeroFrameFlow, RivalTurnsInPlayerAgainstPlayer) {
     EXPECT_EQ(std::vector<std::string>{"UpdatePlayerHpBar 100 1"}, untimed(presenter.of("UpdatePlayerHpBar")));
     const long long next = until("StartRoundOverProgress", 2);
     expectLate(1000, next - start);
+
+    // A hit of its own falls under the bar (the monsters' hits rise).
+    presenter.lines.clear();
+    hf->damageHp(12);
+    EXPECT_EQ(std::vector<std::string>{"DisplayHpChange -12 0 down"}, untimed(presenter.of("DisplayHpChange")));
 
     // The result stops what is pending and clears the board's pieces.
     hf->damageHp(0);
