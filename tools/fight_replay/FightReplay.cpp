@@ -248,6 +248,31 @@ public:
         if (m_screen) m_screen->HideEnemyLaterAction();
         call();
     }
+    // Displays only: drawn on the screen, nothing traced.
+    void AddBuff(const FIGHT_BUFF& buff) override {
+        if (m_screen) m_screen->AddBuff(buff);
+        call();
+    }
+    void DelBuff(const FIGHT_BUFF& buff) override {
+        if (m_screen) m_screen->DelBuff(buff);
+        call();
+    }
+    void ClearBuff(int side) override {
+        if (m_screen) m_screen->ClearBuff(side);
+        call();
+    }
+    void ShowWaitingLayer(bool open) override {
+        if (m_screen) m_screen->ShowWaitingLayer(open);
+        call();
+    }
+    void PlayActPointShakeEffect() override {
+        if (m_screen) m_screen->PlayActPointShakeEffect();
+        call();
+    }
+    void UpdateForceMoveEffect() override {
+        if (m_screen) m_screen->UpdateForceMoveEffect();
+        call();
+    }
     void UpdatePlayerInfo() override {
         if (m_screen) m_screen->UpdatePlayerInfo();
         call();
