@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "draw/qkShaderSprite.h"
+#include "engine/base/Macros.h"
 #include "engine/scene/Node.h"
 #include "fight/model/FightArgs.h"
 #include "fight/model/FightMgr.h"
@@ -276,10 +277,13 @@ int HeroFrame::ProcessDefeatCheck(bool save) {
         mgr->ReportFightResult(0);
     } else if (mgr->GetActMode() == 2) {
         mgr->ReportFightResult(2);
-    } else if (GameSingleton::shareGameSingleton()->getIsInNewMap()) {
+    } else if (GameSingleton::shareGameSingleton()->getIsInNewMap() && !m_freeRevival) {
         TipBox(CStringMgr::Singleton()->GetStr("STR_FIGHT_GUIDE_AUTO_REBIRTH"), false);
+        m_freeRevival = true;
         mgr->Rebirth(true);
+        m_freeRevival = false;
     } else {
+        if (m_freeRevival) engine::log("HeroFrame: the free revival left the player dead; the revival is offered");
         m_presenter->StopMusic();
         m_presenter->PlayBackgroundSound("SOUND_FIGHT_DEFEAT");
         m_presenter->ShowRebirthLayer();
