@@ -1,7 +1,9 @@
 // The fight drawn: the replay of three groups (settlements and enemy turns)
 // on an offscreen GL context in 1/60 s frames, with the fight screen's
 // presenter and with none. CPU per frame (the step's update and draw, GL
-// finished inside the clock), median and worst, against 1/60 s.
+// finished inside the clock), median and worst, against 1/60 s. A second
+// fight has four heroes, a first group of three monsters and four buff icons
+// (bench/fight_four_heroes.json).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -21,6 +23,8 @@
 #include "engine/gl/GLTypes.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/services/FileUtils.h"
+#include "fight/controller/FightPresenter.h"
+#include "fight/model/FightInfo.h"
 #include "fight/model/FightMgr.h"
 #include "stubs/StubJournal.h"
 
@@ -64,9 +68,12 @@ void BM_FightFrames(benchmark::State& state) {
         state.SkipWithError("no GL context or game script");
         return;
     }
+    const bool fourHeroes = state.range(1) != 0;
     kelvo::FightFixture fixture;
     std::string error;
-    if (!kelvo::ReadFightFixtureFile(KELVO_SOURCE_DIR "/tests/fixtures/fight/three_groups.json", fixture, error)) {
+    if (!kelvo::ReadFightFixtureFile(fourHeroes ? KELVO_SOURCE_DIR "/bench/fight_four_heroes.json"
+                                                : KELVO_SOURCE_DIR "/tests/fixtures/fight/three_groups.json",
+                                     fixture, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -75,11 +82,33 @@ void BM_FightFrames(benchmark::State& state) {
     options.frameMicros = kFrameMicros;
     options.quiet = true;
     if (screen) options.screen = screenOptions().screen;
+    // The four icons: two on each side, of four skills of the fixture, given
+    // to the screen once its first frame stands.
+    kelvo::FightPresenter* made = nullptr;
+    if (screen && fourHeroes) {
+        const auto base = options.screen;
+        options.screen = [base, &made](kelvo::HeroFrame* frame) {
+            std::unique_ptr<kelvo::FightPresenter> presenter = base(frame);
+            made = presenter.get();
+            return presenter;
+        };
+    }
+    int icons = 0;
     using Clock = std::chrono::steady_clock;
     std::vector<double> frames;
     Clock::time_point last;
     bool lit = false;
     options.afterFrame = [&] {
+        if (made && icons == 0) {
+            const int skills[] = {5101, 5102, 5103, 7001};
+            for (int i = 0; i < 4; ++i) {
+                kelvo::FIGHT_BUFF buff;
+                buff.effect.skillId = skills[i];
+                buff.effect.targetSide = i % 2;
+                made->AddBuff(buff);
+                ++icons;
+            }
+        }
         glFinish();
         const Clock::time_point now = Clock::now();
         frames.push_back(std::chrono::duration<double>(now - last).count());
@@ -93,6 +122,8 @@ void BM_FightFrames(benchmark::State& state) {
     benchsupport::QuietTraces quiet;
     for (auto _ : state) {
         stubs::resetJournal();
+        made = nullptr;
+        icons = 0;
         last = Clock::now();
         if (!kelvo::RunFightReplay(fixture, options, out, error, &counts)) {
             state.SkipWithError(error.c_str());
@@ -101,6 +132,10 @@ void BM_FightFrames(benchmark::State& state) {
     }
     if (frames.empty() || counts.settlements == 0) {
         state.SkipWithError("no frame or no settlement");
+        return;
+    }
+    if (screen && fourHeroes && icons != 4) {
+        state.SkipWithError("the icons were not given");
         return;
     }
     if (screen && !lit) {
@@ -115,6 +150,13 @@ void BM_FightFrames(benchmark::State& state) {
     state.counters["of_frame"] = benchmark::Counter(median / (kFrameMicros / 1e6));
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames.size()));
 }
-BENCHMARK(BM_FightFrames)->ArgName("screen")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FightFrames)
+    ->ArgNames({"screen", "four_heroes"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace

@@ -244,6 +244,35 @@ public:
         if (m_screen) m_screen->ShowEnemyLaterAction(damage, buffs);
         call(), (void)damage, (void)buffs;
     }
+    void HideEnemyLaterAction() override {
+        if (m_screen) m_screen->HideEnemyLaterAction();
+        call();
+    }
+    // Displays only: drawn on the screen, nothing traced.
+    void AddBuff(const FIGHT_BUFF& buff) override {
+        if (m_screen) m_screen->AddBuff(buff);
+        call();
+    }
+    void DelBuff(const FIGHT_BUFF& buff) override {
+        if (m_screen) m_screen->DelBuff(buff);
+        call();
+    }
+    void ClearBuff(int side) override {
+        if (m_screen) m_screen->ClearBuff(side);
+        call();
+    }
+    void ShowWaitingLayer(bool open) override {
+        if (m_screen) m_screen->ShowWaitingLayer(open);
+        call();
+    }
+    void PlayActPointShakeEffect() override {
+        if (m_screen) m_screen->PlayActPointShakeEffect();
+        call();
+    }
+    void UpdateForceMoveEffect() override {
+        if (m_screen) m_screen->UpdateForceMoveEffect();
+        call();
+    }
     void UpdatePlayerInfo() override {
         if (m_screen) m_screen->UpdatePlayerInfo();
         call();
@@ -252,8 +281,8 @@ public:
         if (m_screen) m_screen->UpdateMovingStep(steps);
         call(), (void)steps;
     }
-    void DisplayHpChange(int n, float delay) override {
-        if (m_screen) m_screen->DisplayHpChange(n, delay);
+    void DisplayHpChange(int n, float delay, bool up) override {
+        if (m_screen) m_screen->DisplayHpChange(n, delay, up);
         if (call()) m_emit(format("\"event\":\"hp_change\",\"n\":%d,\"delay\":", n) + number(delay));
     }
     void UpdatePlayerHpBar(float percent, float duration) override {

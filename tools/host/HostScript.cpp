@@ -117,6 +117,12 @@ bool parseLine(const std::string& line, Command& command, std::string& why) {
         command.op = Op::Drag;
         ok = readPoint(in, &command.x1, &command.y1) && readPoint(in, &command.x2, &command.y2) &&
              readNumber(in, 0, 60, &command.seconds) && atEnd(in);
+    } else if (name == "hold") {
+        command.op = Op::Hold;
+        ok = readPoint(in, &command.x1, &command.y1) && atEnd(in);
+    } else if (name == "release") {
+        command.op = Op::Release;
+        ok = atEnd(in);
     } else if (name == "key") {
         command.op = Op::KeyBack;
         std::string key;
@@ -185,6 +191,8 @@ const char* OpName(Op op) {
     case Op::SetDefault: return "default";
     case Op::OpenLayer: return "layer";
     case Op::LoadHeroes: return "heroes";
+    case Op::Hold: return "hold";
+    case Op::Release: return "release";
     }
     return "?";
 }

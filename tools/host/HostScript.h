@@ -7,6 +7,9 @@
 //                                 entered (timeout default 30 s, at most 3600)
 //   touch X Y                     a finger down and up at a design point
 //   drag X1 Y1 X2 Y2 S            down, moves over S seconds (0 to 60), up
+//   hold X Y                      a finger down at a design point, kept down
+//                                 (what shows under a finger is shot meanwhile)
+//   release                       the held finger up where it went down
 //   key back                      the back key
 //   text "..."                    text for the open edit box (\" and \\ escape)
 //   background | foreground       the activity pauses / resumes
@@ -52,6 +55,8 @@ enum class Op {
     SetDefault,
     OpenLayer,
     LoadHeroes,
+    Hold,
+    Release,
 };
 
 struct Command {

@@ -264,6 +264,26 @@ bool HostSession::run(const Command& command, std::string& error) {
         return true;
     case Op::SetDefault: engine::UserDefault::shared().setStringForKey(command.key.c_str(), command.text); return true;
     case Op::LoadHeroes: return loadHeroes(error);
+    case Op::Hold: {
+        if (m_held) {
+            error = "line " + std::to_string(command.line) + ": a finger is already held";
+            return false;
+        }
+        toFrame(command.x1, command.y1, &m_heldX, &m_heldY);
+        kelvo::RendererTouchesBegin(0, m_heldX, m_heldY);
+        m_held = true;
+        frame();
+        return true;
+    }
+    case Op::Release:
+        if (!m_held) {
+            error = "line " + std::to_string(command.line) + ": no finger is held";
+            return false;
+        }
+        kelvo::RendererTouchesEnd(0, m_heldX, m_heldY);
+        m_held = false;
+        frame();
+        return true;
     }
     return true;
 }

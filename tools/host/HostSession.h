@@ -78,6 +78,9 @@ private:
     long m_frames = 0;
     long m_pacedFrames = 0;
     std::vector<std::string> m_shots;
+    // The finger of "hold", in frame pixels, until "release".
+    bool m_held = false;
+    float m_heldX = 0, m_heldY = 0;
 };
 
 // The classes of the stub journal's lines ("Class::method ...", or a free

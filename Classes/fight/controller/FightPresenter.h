@@ -98,6 +98,9 @@ public:
     // The bar that previews the rival's coming damage runs to percent.
     virtual void UpdateBruiseBar(float percent, float duration) { (void)percent, (void)duration; }
     virtual void ShowEnemyLaterAction(int damage, const std::vector<std::string>& buffs) { (void)damage, (void)buffs; }
+    // The board's settlement ended the player's round: the rival's announced
+    // action is no longer ahead, its notice goes.
+    virtual void HideEnemyLaterAction() {}
 
     // ---- the player's side ----
     virtual void UpdatePlayerInfo() {}
@@ -106,8 +109,9 @@ public:
     virtual void UpdateForceMoveEffect() {}
     // The steps display's turn-start animation.
     virtual void PlayActPointShakeEffect() {}
-    // The number popped over the player's hp (n rounded, non-zero).
-    virtual void DisplayHpChange(int n, float delay) { (void)n, (void)delay; }
+    // The number popped over the player's hp (n rounded, non-zero); a
+    // rival's hit falls (up false), every other change rises.
+    virtual void DisplayHpChange(int n, float delay, bool up) { (void)n, (void)delay, (void)up; }
     // The player's hp bar runs to percent over duration.
     virtual void UpdatePlayerHpBar(float percent, float duration) { (void)percent, (void)duration; }
     // The round-over button and the act panel move to these y over duration.

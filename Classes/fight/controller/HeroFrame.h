@@ -355,6 +355,9 @@ private:
     std::deque<float> m_playerHpBuffer;
     std::vector<FLY_BOMB_INFO> m_flyBombs;
     unsigned char m_enemyDead = 0;
+    // Inside the newcomer map's free revival: its new round may find the
+    // player dead again (a team without hp), and must not revive again.
+    bool m_freeRevival = false;
     unsigned char m_deathRegistered = 0;
     float m_deferredDeathDelay = 0;
     float m_shownEnemyHp = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "draw/qkShaderSprite.h"
+#include "engine/base/Macros.h"
 #include "engine/scene/Node.h"
 #include "fight/model/FightArgs.h"
 #include "fight/model/FightMgr.h"
@@ -163,7 +164,7 @@ void HeroFrame::damageHp(float amount) {
     mgr->ChangesValue(0, 1, -amount, 0);
     const float max = mgr->GetStatusValue(0, 6, 0);
     m_presenter->UpdatePlayerHpBar(max > 0 ? mgr->GetValue(0, 1, 1, 0) * 100.0f / max : 0.0f, 1.0f);
-    if (const int n = MyRound(amount)) m_presenter->DisplayHpChange(-n, 0);
+    if (const int n = MyRound(amount)) m_presenter->DisplayHpChange(-n, 0, false);
     runLater(1.0f, [this] { startNewRoundGame(); });
     PrepairPlayerHpBuffer();
     m_presenter->UpdatePlayerInfo();
@@ -185,7 +186,7 @@ void HeroFrame::OnEnemyLaterAction() {
 }
 
 float HeroFrame::ChangesHp(float delta, float delay, float duration) {
-    if (const int n = MyRound(delta)) m_presenter->DisplayHpChange(n, delay);
+    if (const int n = MyRound(delta)) m_presenter->DisplayHpChange(n, delay, true);
     const float applied = CFightMgr::GetInstance()->ChangesValue(0, 1, delta, 0);
     if (std::fabs(applied) < 0.001f) return 0;
     PrepairPlayerHpBuffer();
@@ -276,10 +277,13 @@ int HeroFrame::ProcessDefeatCheck(bool save) {
         mgr->ReportFightResult(0);
     } else if (mgr->GetActMode() == 2) {
         mgr->ReportFightResult(2);
-    } else if (GameSingleton::shareGameSingleton()->getIsInNewMap()) {
+    } else if (GameSingleton::shareGameSingleton()->getIsInNewMap() && !m_freeRevival) {
         TipBox(CStringMgr::Singleton()->GetStr("STR_FIGHT_GUIDE_AUTO_REBIRTH"), false);
+        m_freeRevival = true;
         mgr->Rebirth(true);
+        m_freeRevival = false;
     } else {
+        if (m_freeRevival) engine::log("HeroFrame: the free revival left the player dead; the revival is offered");
         m_presenter->StopMusic();
         m_presenter->PlayBackgroundSound("SOUND_FIGHT_DEFEAT");
         m_presenter->ShowRebirthLayer();

@@ -102,8 +102,11 @@ void HeroFrame::buildScreenNodes() {
     m_ornamentNode = engine::Node::create();
     m_actionNode->addChild(m_ornamentNode);
     if (CUserSetting::GetInstance()->GetInt(kSceneEffectSetting) != 0) AddSceneEffect();
-    const engine::Size size = m_actionNode->getContentSize();
     const engine::Size layout = UIMgr::GetInstance()->GetSizeConfig();
+    // Without a picture the node has no size: the monsters would sit on the
+    // top edge and the hero row above the screen. It spans the layout instead.
+    if (!background) m_actionNode->setContentSize(layout);
+    const engine::Size size = m_actionNode->getContentSize();
     m_actionNode->setAnchorPoint(engine::Point(0.5f, 1.0f));
     m_actionNode->setPosition(engine::Point(layout.width * 0.5f, layout.height));
     m_monsterArea = new engine::Node();

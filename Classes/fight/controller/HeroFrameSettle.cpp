@@ -305,6 +305,7 @@ void HeroFrame::settlementHandle() {
     }
     mgr->OnActionEnd();
     if (settling) {
+        m_presenter->HideEnemyLaterAction();
         mgr->OnMyRoundEnd();
     }
 }

@@ -99,7 +99,7 @@ void FightScreenPresenter::UpdatePlayerHpBar(float percent, float duration) {
     if (m_frame) runBar(m_frame->GetPlayerHpBar(), percent, duration);
 }
 
-void FightScreenPresenter::DisplayHpChange(int n, float delay) {
+void FightScreenPresenter::DisplayHpChange(int n, float delay, bool up) {
     engine::Node* layer = m_frame ? m_frame->GetFrontEffects() : nullptr;
     if (!layer || n == 0) return;
     engine::Node* number = UIMgr::GetInstance()->CreateConfigDictImage(n > 0 ? "Fight_HeroHpUp" : "Fight_HeroHpDown",
@@ -107,7 +107,7 @@ void FightScreenPresenter::DisplayHpChange(int n, float delay) {
     if (!number) return;
     if (engine::Node* bar = m_frame->GetPlayerHpBar()) number->setPosition(bar->getPosition());
     layer->addChild(number);
-    PlayNumberPopEffect(number, true, delay, 25, 0.22f, 0.25f, 0.08f);
+    PlayNumberPopEffect(number, up, delay, 25, 0.22f, 0.25f, 0.08f);
 }
 
 void FightScreenPresenter::ShowEnemyLaterAction(int damage, const std::vector<std::string>& buffs) {
@@ -127,6 +127,10 @@ void FightScreenPresenter::ShowEnemyLaterAction(int damage, const std::vector<st
             ui->CreateConfigDictImage("Fight_EnemyLaterDamage", ("-" + std::to_string(damage)).c_str()))
         notice->addChild(value);
     notice->setVisible(true);
+}
+
+void FightScreenPresenter::HideEnemyLaterAction() {
+    if (engine::Node* notice = m_frame ? m_frame->GetEnemyLater() : nullptr) notice->setVisible(false);
 }
 
 void FightScreenPresenter::UpdatePlayerInfo() {

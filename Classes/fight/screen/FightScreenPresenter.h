@@ -36,12 +36,13 @@ public:
     void UpdateBruiseBar(float percent, float duration) override;
     // Buff pictures from the rival's record are package files only.
     void ShowEnemyLaterAction(int damage, const std::vector<std::string>& buffs) override;
+    void HideEnemyLaterAction() override;
     FightMonsterView& Monsters() { return *m_monsters; }
 
     // ---- the player's side ----
     void UpdatePlayerInfo() override;
     void UpdateMovingStep(int steps) override;
-    void DisplayHpChange(int n, float delay) override;
+    void DisplayHpChange(int n, float delay, bool up) override;
     void UpdatePlayerHpBar(float percent, float duration) override;
     void PlayActPointShakeEffect() override;
     void UpdateForceMoveEffect() override;

@@ -43,9 +43,9 @@ public:
         lines.push_back("fly " + std::to_string(info.kind) + " " + std::to_string(info.count) + " " +
                         std::to_string(info.statuses.size()));
     }
-    void DisplayHpChange(int n, float delay) override {
+    void DisplayHpChange(int n, float delay, bool up) override {
         char text[64];
-        std::snprintf(text, sizeof text, "hp %d %g", n, delay);
+        std::snprintf(text, sizeof text, "hp %d %g%s", n, delay, up ? "" : " down");
         lines.push_back(text);
     }
     void UpdatePlayerInfo() override { lines.push_back("player"); }

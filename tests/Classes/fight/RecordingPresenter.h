@@ -74,9 +74,10 @@ public:
     void UpdatePlayerHpBar(float percent, float duration) override {
         note("UpdatePlayerHpBar " + num(percent) + " " + num(duration));
     }
-    void DisplayHpChange(int n, float delay) override {
-        note("DisplayHpChange " + std::to_string(n) + " " + num(delay));
+    void DisplayHpChange(int n, float delay, bool up) override {
+        note("DisplayHpChange " + std::to_string(n) + " " + num(delay) + (up ? "" : " down"));
     }
+    void HideEnemyLaterAction() override { note("HideEnemyLaterAction"); }
     void MoveActPanel(float roundOverY, float actBgY, float duration) override {
         note("MoveActPanel " + num(roundOverY) + " " + num(actBgY) + " " + num(duration));
     }

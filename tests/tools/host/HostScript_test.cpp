@@ -59,6 +59,8 @@ TEST(HostScript, EveryCommandWithItsArguments) {
         {"default userName \"ann b\"", Op::SetDefault, 0, 0, 0, 0, 0, 0, 0, "ann b"},
         {"layer agreement", Op::OpenLayer, 0, 0, 0, 0, 0, 0, 0, "agreement"},
         {"heroes", Op::LoadHeroes, 0, 0, 0, 0, 0, 0, 0, ""},
+        {"hold 140.5 700", Op::Hold, 0, 0, 0, 140.5f, 700, 0, 0, ""},
+        {"release", Op::Release, 0, 0, 0, 0, 0, 0, 0, ""},
     };
     for (const Row& row : rows) {
         const Command c = one(row.line);
@@ -93,6 +95,8 @@ TEST(HostScript, BadLinesNameTheirLineAndWhy) {
         {"until scene 37 timeout\n", "line 1: bad arguments for 'until'"},
         {"until scene 37 after 3\n", "line 1: bad arguments for 'until'"},
         {"touch 10\n", "line 1: bad arguments for 'touch'"},
+        {"hold 10\n", "line 1: bad arguments for 'hold'"},
+        {"release 10 20\n", "line 1: bad arguments for 'release'"},
         {"drag 1 2 3 4\n", "line 1: bad arguments for 'drag'"},
         {"drag 1 2 3 4 61\n", "line 1: bad arguments for 'drag'"},
         {"key home\n", "line 1: bad arguments for 'key'"},

@@ -571,3 +571,36 @@ TEST_F(ActShake, TheForcedMoveHighlight) {
 }
 
 }  // namespace
+
+// The monster area stands at 40 % of the background's height and the hero
+// row at its foot; a gate whose picture does not load spans the layout, so
+// neither lands on the top edge (the monsters were cut off, the heroes above
+// the screen).
+TEST_F(HeroFrameScreen, AGateWithoutAPictureSpansTheLayout) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    const struct {
+        const char* picture;
+        float monsterY, menuY;  // in the window
+    } cases[] = {
+        {"pic/scene.png", fightscreen::kBackgroundFoot + fightscreen::kBackgroundHeight * 0.4f,
+         static_cast<float>(fightscreen::kBackgroundFoot)},
+        {"pic/none.png", 960 * 0.4f, 0},
+        {"../outside.png", 960 * 0.4f, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        kelvo::GatePointConfig* gate = kelvo::GatePointConfig::create();
+        gate->pass_id = fightscreen::kGateId;
+        gate->background_pic = c.picture;
+        mgr->AddPassInfo(gate);
+        kelvo::GameLayer* layer = built();
+        HeroFrame* frame = layer->GetFrame();
+        engine::Node* area = frame->GetMonsterArea();
+        const engine::Point at = area->getParent()->convertToWorldSpace(area->getPosition());
+        EXPECT_FLOAT_EQ(320, at.x);
+        EXPECT_NEAR(c.monsterY, at.y, 0.5f);
+        EXPECT_FLOAT_EQ(c.menuY, frame->GetHeroMenu()->getPositionY());
+        layer->removeFromParent();
+        step(0);
+    }
+}

@@ -435,6 +435,29 @@ TEST_F(HeroFrameFlow, DefeatByActModeAndMap) {
     EXPECT_EQ(0, hf->ProcessDefeatCheck(true));
 }
 
+// A team without hp on the newcomer map: the free revival finds the player
+// dead again; it revives once and then offers the revival (it recursed until
+// the stack ran out).
+TEST_F(HeroFrameFlow, AFreeRevivalThatLeavesThePlayerDeadRevivesOnce) {
+    tiptest::TipStage tips;
+    startFight();
+    until("UpdateMonsterGroup");
+    this->frame(1.0f / 60);
+    for (kelvo::BagDB* card : mgr->GetMyTeamHeroes()) card->hp = 0;
+    mgr->SetActMode(0);
+    setFightValue(0, 1, 1, 0, 0);
+    mgr->SetFightResultType(-1);
+    kelvo::GameSingleton::shareGameSingleton()->setIsInNewMap(true);
+    presenter.lines.clear();
+    tiptest::clear();
+    EXPECT_EQ(1, hf->ProcessDefeatCheck(true));
+    const std::string tip = kelvo::CStringMgr::Singleton()->GetStr("STR_FIGHT_GUIDE_AUTO_REBIRTH");
+    EXPECT_EQ(std::vector<std::string>{"Tip " + tip}, tiptest::shown());
+    EXPECT_EQ(1u, presenter.of("ShowRebirthLayer").size());
+    EXPECT_EQ(2u, presenter.of("PlaySound SOUND_FIGHT_KILL_PLAYER").size());
+    kelvo::GameSingleton::shareGameSingleton()->setIsInNewMap(false);
+}
+
 // A round with 0 steps left ends an endless run (0) or a world boss fight
 // (2) before it begins; a normal gate refills and goes on.
 TEST_F(HeroFrameFlow, NoStepsLeftEndsTheTrialAndTheBossFight) {
@@ -685,6 +708,10 @@ TEST_F(HeroFrameFlow, RivalTurnsInPlayerAgainstPlayer) {
     const long long began = std::stoll(presenter.of("StartRoundOverProgress").back());
     const long long idleEnd = until("UpdatePlayerHpBar", 33);
     expectLate(31000 + 500, idleEnd - began, 3);
+    // The settlement that ended the round took the rival's notice away.
+    const std::vector<std::string> hidden = presenter.of("HideEnemyLaterAction");
+    ASSERT_EQ(1u, hidden.size());
+    EXPECT_LE(std::stoll(hidden[0]), idleEnd);
     until("StartRoundOverProgress", 2);
 
     playerValues(1000, 10);
@@ -704,6 +731,11 @@ TEST_F(HeroFrameFlow, RivalTurnsInPlayerAgainstPlayer) {
     EXPECT_EQ(std::vector<std::string>{"UpdatePlayerHpBar 100 1"}, untimed(presenter.of("UpdatePlayerHpBar")));
     const long long next = until("StartRoundOverProgress", 2);
     expectLate(1000, next - start);
+
+    // A hit of its own falls under the bar (the monsters' hits rise).
+    presenter.lines.clear();
+    hf->damageHp(12);
+    EXPECT_EQ(std::vector<std::string>{"DisplayHpChange -12 0 down"}, untimed(presenter.of("DisplayHpChange")));
 
     // The result stops what is pending and clears the board's pieces.
     hf->damageHp(0);

@@ -545,10 +545,11 @@ TEST_F(MonsterView, ACoolDownDelayMarksTheMonstersThatHaveIt) {
     EXPECT_EQ(1u, named(figures[2].skillLabel, "Fight_Monster_CDArrow").size());
 }
 
-// The player's side of an enemy turn: the hp number pops up after its
-// delay and leaves after 0.55 s more; the bar runs to its percent; the
-// rival's announced action lists its buff pictures 20 apart (a name outside
-// the package shows nothing) before the damage, and shows.
+// The player's side of an enemy turn: the hp number pops after its delay
+// and leaves after 0.55 s more, 25 up for a change and 25 down for a rival's
+// hit; the bar runs to its percent; the rival's announced action lists its
+// buff pictures 20 apart (a name outside the package shows nothing) before
+// the damage, shows, and goes when the round ends.
 TEST_F(MonsterView, TheEnemyTurnOnThePlayersSide) {
     if (!m_context) GTEST_SKIP() << "no GL";
     kelvo::GameLayer* layer = standing();
@@ -556,15 +557,24 @@ TEST_F(MonsterView, TheEnemyTurnOnThePlayersSide) {
     kelvo::FightScreenPresenter* presenter = layer->GetPresenter();
     engine::Node* front = frame->GetFrontEffects();
     const unsigned before = front->getChildrenCount();
-    presenter->DisplayHpChange(-12, 0.2f);
-    ASSERT_EQ(before + 1, front->getChildrenCount());
-    auto* number = static_cast<engine::Node*>(front->getChildren()->lastObject());
-    run(0.15f);
-    EXPECT_FLOAT_EQ(0.8f, number->getScale()) << "still waiting";
-    run(0.3f);
-    EXPECT_GT(number->getScale(), 1.4f);
-    run(0.35f);
-    EXPECT_EQ(before, front->getChildrenCount()) << "gone after 0.2 + 0.22 + 0.08 + 0.25 s";
+    for (const bool up : {true, false}) {
+        presenter->DisplayHpChange(-12, 0.2f, up);
+        ASSERT_EQ(before + 1, front->getChildrenCount());
+        auto* number = static_cast<engine::Node*>(front->getChildren()->lastObject());
+        number->retain();
+        const float startY = number->getPositionY();
+        run(0.15f);
+        EXPECT_FLOAT_EQ(0.8f, number->getScale()) << "still waiting";
+        run(0.3f);
+        EXPECT_GT(number->getScale(), 1.4f);
+        // 0.2 s into the 0.25 s move of 25.
+        run(0.25f);
+        const float moved = number->getPositionY() - startY;
+        EXPECT_GT(up ? moved : -moved, 15.0f) << moved;
+        run(0.1f);
+        EXPECT_EQ(before, front->getChildrenCount()) << "gone after 0.2 + 0.22 + 0.08 + 0.25 s";
+        number->release();
+    }
     auto* bar = dynamic_cast<engine::ProgressTimer*>(frame->GetPlayerHpBar());
     bar->stopAllActions();
     bar->setPercentage(100);
@@ -583,6 +593,8 @@ TEST_F(MonsterView, TheEnemyTurnOnThePlayersSide) {
     EXPECT_FLOAT_EQ(40, static_cast<engine::Node*>(children->objectAtIndex(1))->getPositionX());
     presenter->ShowEnemyLaterAction(0, {});
     EXPECT_EQ(1u, notice->getChildrenCount()) << "emptied first";
+    presenter->HideEnemyLaterAction();
+    EXPECT_FALSE(notice->isVisible());
 }
 
 }  // namespace

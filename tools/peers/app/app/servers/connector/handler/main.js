@@ -58,6 +58,18 @@ Handler.prototype.accountCheck = function (msg, session, next) {
             next(null, { code: 500 });
             return;
         }
+        // Fight screens: a new role at pass 10000 (the loading screen
+        // then enters the newcomer's first gate, 10001).
+        if (msg.userName === 'fighter') {
+            var role = fullRole(msg);
+            role.name = 'Fighter';
+            role.level = 1;
+            role.pass_id = 10000;
+            role.max_pass = 10000;
+            role.pass_assess = [];
+            next(null, role);
+            return;
+        }
         if (msg.userName === 'newbie') {
             next(null, { code: 0, name: '', is_create: 1 });
             return;

@@ -45,6 +45,18 @@ for (var c = 3; c <= 37; ++c) {
                    active_skill_level: 1 });
 }
 
+// Fight screens: the team's three cards (slots 1 to 3) carry their fight
+// values, so the newcomer's first gate starts with a living team.
+storage.forEach(function (card) {
+    if (!card.slot_id) return;
+    card.hp = 200 + 20 * card.level;
+    card.damage = 30 + card.level;
+    card.armor = 3;
+    card.act = 4;
+    card.energy_recovery = 2;
+    card.hp_recovery = 10;
+});
+
 // The hero storage (above).
 Handler.prototype.getHeroLib = function (msg, session, next) {
     next(null, { heros: storage });
