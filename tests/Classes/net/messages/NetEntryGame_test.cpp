@@ -61,8 +61,7 @@ const char* const kFullReply = R"({
 // reply's role values; its guide steps fill the guide layer's tree).
 const Lines kResetEffects = {
     "CEMoneyShopMgr::Reset",    "CGalleryMgr::Reset",           "CLotteryMgr::Reset",
-    "CMailMgr::Reset",          "CFightMgr::ClearGuideData",    "CFightMgr::SetRevertingChessLayout false",
-    "CFightMgr::LoadGuideData", "CustomizeChallengeMgr::reset", "CActivityMgr::reset",
+    "CMailMgr::Reset", "CustomizeChallengeMgr::reset", "CActivityMgr::reset",
     "SignMgr::reset",
 };
 
@@ -292,9 +291,7 @@ TEST_F(EntryGameTest, Variants) {
     testsupport::LogRecorder log;
     const Lines reconnected =
         withoutLines(kFullEffects, {R"(CAnnouncementMgr::OnGetAnnouncement [{"id":1}], true)", "at 25, 0, 0 back 17",
-                                    // the guide fight's data stays over a reconnect
-                                    "CFightMgr::ClearGuideData", "CFightMgr::SetRevertingChessLayout false",
-                                    "CFightMgr::LoadGuideData"});
+});
     const std::string expiredBox = "MsgBox SingleBtn, 13, Save expired, , 0, null, false";
     kelvo::CFightMgr* fight = kelvo::CFightMgr::GetInstance();
     kelvo::GameSingleton* g = game();
