@@ -248,7 +248,11 @@ void CFightMgr::DropForceMoves(const char* why) {
 bool CFightMgr::ParseForceMove(std::vector<int>& numbers) {
     numbers.clear();
     if (m_forceMoveIndex >= m_forceMoves.size()) return false;
-    std::istringstream in(m_forceMoves[m_forceMoveIndex]);
+    // A tip still leading the move (the first one's is never shown) is not
+    // part of the path.
+    const std::string& move = m_forceMoves[m_forceMoveIndex];
+    const size_t comma = move.rfind(',');
+    std::istringstream in(comma == std::string::npos ? move : move.substr(comma + 1));
     int value = 0;
     while (in >> value) numbers.push_back(value);
     if (numbers.size() < 3) {

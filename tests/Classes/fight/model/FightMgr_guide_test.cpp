@@ -111,9 +111,9 @@ TEST_F(GuideTest, TipEntriesAreARoundThenAName) {
 }
 
 // Column 3, row 2, two steps right: the start piece ends two cells right,
-// the two it passed one cell left each.
+// the two it passed one cell left each; the first move's tip is no step.
 TEST_F(GuideTest, AForcedMoveAndItsCheck) {
-    guidetest::Guide guide("10001", {{"ForceMove", "3 2 4 4"}});
+    guidetest::Guide guide("10001", {{"ForceMove", "Guide_First, 3 2 4 4"}});
     const std::vector<int> before = board->GetBoardKinds();
     engine::Node* arrow = mgr->CreateGuideArrow();
     ASSERT_NE(nullptr, arrow);
