@@ -107,7 +107,8 @@ void CFightMgr::InitGuideData(const char* section) {
     const int step = m_notifyGuideStep;
     ClearGuideData();
     // Only a gate's own section names a step.
-    m_notifyGuideStep = std::strcmp(section, "Normal") == 0 ? step : ini->GetValue(kGuideFile, section, "NotifyGuideStep", 0);
+    m_notifyGuideStep =
+        std::strcmp(section, "Normal") == 0 ? step : ini->GetValue(kGuideFile, section, "NotifyGuideStep", 0);
 
     const std::string board = text("ForceChessBoard");
     AppendKinds(m_guideKinds, board.c_str());
@@ -219,7 +220,9 @@ const char* CFightMgr::GetEvnetTipCfg(int kind, int round) {
     return tip->second.name.c_str();
 }
 
-std::vector<int> CFightMgr::GetChessLayout() { return m_chessBoard ? m_chessBoard->GetBoardKinds() : std::vector<int>(); }
+std::vector<int> CFightMgr::GetChessLayout() {
+    return m_chessBoard ? m_chessBoard->GetBoardKinds() : std::vector<int>();
+}
 
 void CFightMgr::TagChessLayout() {
     m_taggedLayout = GetChessLayout();
@@ -412,9 +415,9 @@ void CFightMgr::RevertChessLayout() {
         }
     m_chessBoard->SetMovingSteps(m_taggedSteps);
     if (engine::Node* node = m_chessBoard->getBoardPicture())
-        node->runAction(engine::Sequence::createWithTwoActions(
-            engine::DelayTime::create((rows + columns) * 0.04f + 0.32f),
-            engine::CallFunc::create([this] { OnRevertChessLayoutFin(); })));
+        node->runAction(
+            engine::Sequence::createWithTwoActions(engine::DelayTime::create((rows + columns) * 0.04f + 0.32f),
+                                                   engine::CallFunc::create([this] { OnRevertChessLayoutFin(); })));
 }
 
 void CFightMgr::OnRevertChessLayoutFin() {

@@ -525,10 +525,8 @@ TEST_F(ActShake, TheForcedMoveHighlight) {
         const char* tip;  // the round's forced-move tip: none, pending or confirmed
         bool forced, mask, shown;
     } rows[] = {
-        {"no steps", 0, "", true, false, false},
-        {"a tip still open", 3, "pending", true, false, false},
-        {"no forced move", 3, "", false, false, false},
-        {"transparent", 3, "confirmed", true, false, true},
+        {"no steps", 0, "", true, false, false},           {"a tip still open", 3, "pending", true, false, false},
+        {"no forced move", 3, "", false, false, false},    {"transparent", 3, "confirmed", true, false, true},
         {"spot light and arrow", 3, "", true, true, true},
     };
     kelvo::GameLayer* layer = built();

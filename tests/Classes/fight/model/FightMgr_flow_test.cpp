@@ -325,9 +325,7 @@ TEST_F(FightFlow, PassiveSkillTimings) {
     freshJournal();
     events.lines.clear();
     mgr->OnSettleBegin();
-    EXPECT_EQ((Lines{"CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd",
-                     "CFightMgr::OnActionEnd"}),
-              calls());
+    EXPECT_EQ((Lines{"CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd", "CFightMgr::OnActionEnd"}), calls());
     EXPECT_EQ(1, eventsOf(13));
     EXPECT_EQ(1, eventsOf(15)) << "the last item pays";
     EXPECT_FALSE(mgr->IsProcessSettleSkill());
