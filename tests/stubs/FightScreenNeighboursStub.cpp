@@ -1,5 +1,5 @@
 // The fight screens' neighbours until their bodies land: no story (or the
-// answer a test set), a story layer that only records, no join slots.
+// answer a test set), a story layer that only records.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -25,14 +25,6 @@ std::string CStoryMgr::GetStoryBG() {
 StoryLayer* StoryLayer::create(const char* name) {
     stubs::record("StoryLayer::create", name);
     return CreateNode<StoryLayer>();
-}
-
-std::vector<int> CFightMgr::GetJoinSlot() {
-    stubs::record("CFightMgr::GetJoinSlot");
-    std::vector<int> slots;
-    for (const char c : std::string(stubs::textAnswer("CFightMgr::GetJoinSlot")))
-        if (c >= '1' && c <= '4') slots.push_back(c - '0');
-    return slots;
 }
 
 double CFightMgr::GetTimePauseEnd() {

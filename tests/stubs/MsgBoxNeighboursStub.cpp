@@ -55,7 +55,6 @@ BuyEMoneyTableViewLayer* BuyEMoneyTableViewLayer::create() {
 BuyMoreConfirmLayer* BuyMoreConfirmLayer::create() { return made<BuyMoreConfirmLayer>("BuyMoreConfirmLayer::create"); }
 
 void CFightMgr::RequestPVPGiveUp() { stubs::record("CFightMgr::RequestPVPGiveUp"); }
-void CFightMgr::OnDelayForceFin(bool showNext) { stubs::record("CFightMgr::OnDelayForceFin", showNext); }
 
 void WorldBossMgr::confirmRequestWorldBoss() { stubs::record("WorldBossMgr::confirmRequestWorldBoss"); }
 void CustomizeChallengeMgr::entry() { stubs::record("CustomizeChallengeMgr::entry"); }

@@ -303,7 +303,8 @@ void HeroFrame::OnOperStart() {
     CFightMgr* mgr = CFightMgr::GetInstance();
     m_presenter->PlayActPointShakeEffect();
     mgr->TagChessLayout();
-    mgr->RevertChessLayout();
+    // Right after the tag the layout is valid: no flash, no swallowed touches.
+    if (!mgr->IsChessLayoutValid()) mgr->RevertChessLayout();
     m_presenter->PlaySound("SOUND_LETUSGO");
     LoadFightCoefficients();
 }

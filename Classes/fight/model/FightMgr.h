@@ -223,6 +223,16 @@ public:
     void SetRevertingChessLayout(bool on);
     // Every guide field to its default.
     void ClearGuideData();
+    // ---- guide fights ----
+    // Reads a section of the guide file ("Normal" or a pass id).
+    void InitGuideData(const char* section);
+    // The tip's status (1 pending, 2 done), 0 without a tip.
+    int GetEventStatus(int kind, int round);
+    // The pieces' kinds row by row from row 0.
+    std::vector<int> GetChessLayout();
+    // Puts the tagged kind back on one piece.
+    void RevertChess(Chess* piece);
+    void OnRevertChessLayoutFin();
 
     // ---- loading the two sides and the gate ----
     // The gate-entry reply: group count, then the monster library.
@@ -556,6 +566,38 @@ private:
     FIGHT_INFO m_scratchInfo;
     qk::TEncryptType<float> m_scratchValue;
     FightRandom m_random;
+
+    // ---- guide fights ----
+    struct GuideTip {
+        std::vector<int> status;  // one value: 1 pending, 2 done
+        std::string name;         // the message box template
+    };
+    std::vector<int> m_guideKinds;
+    std::vector<std::string> m_forceMoves;
+    size_t m_forceMoveIndex = 0;
+    std::vector<int> m_forcedLayout;
+    std::vector<int> m_taggedLayout;
+    int m_taggedSteps = 0;
+    int m_expectedSteps = 0;
+    std::vector<int> m_lastSeenLayout;
+    std::map<int, std::map<int, GuideTip>> m_guideTips;
+    std::string m_joinTip;
+    std::string m_unlockText;
+    std::vector<int> m_joinSlots;
+    int m_guideExtraSkill = 0;
+    int m_focusSkillSlot = 0;
+    int m_focusSkillTriggerRound = 0;
+    int m_notifyGuideStep = 0;
+    int m_actionFocusTimes = 0;
+    bool m_guideForbidResume = false;
+    bool m_guideMaskWanted = false;
+    bool m_revertingLayout = false;
+    void ReadGuideTips(const char* section, const char* key, int kind);
+    // The current forced move's numbers: column, row, directions; false when
+    // it has fewer than three.
+    bool ParseForceMove(std::vector<int>& numbers);
+    // Ends the forced moves, with the reason logged.
+    void DropForceMoves(const char* why);
     ChessBoard* m_chessBoard = nullptr;
     int m_chessRows = 0;
     int m_chessColumns = 0;

@@ -275,4 +275,29 @@ TEST_F(SamplePackage, TheWorldActorsAndTheSkyParticlesLoadWithTheirPictures) {
     EXPECT_NE(nullptr, sky->getTexture()) << "particle_system/cloud.png beside it";
 }
 
+// ---- fight screens (b): guide fights ----
+// Gate 10001's guide in the package: a dealt board of 42 kinds without a run
+// and refills behind it, a forced move that stays on the board, late joiners.
+TEST_F(SamplePackage, TheGuideFightOfTheFirstGate) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    CIniMgr::GetInstance()->Reload("ini/fight_guide.ini");
+    kelvo::CFightMgr* mgr = kelvo::CFightMgr::GetInstance();
+    mgr->InitGuideData("10001");
+    const std::vector<int> kinds = mgr->GetFightRandom().GetRandomList();
+    ASSERT_GT(kinds.size(), 42u + 100u);
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c + 2 < 7; ++c)
+            EXPECT_FALSE(kinds[r * 7 + c] == kinds[r * 7 + c + 1] && kinds[r * 7 + c] == kinds[r * 7 + c + 2]);
+    engine::Rect rect;
+    EXPECT_TRUE(mgr->GetForceMoveRect(rect));
+    EXPECT_TRUE(mgr->IsGuideForbidReload());
+    EXPECT_EQ((std::vector<int>{3, 4}), mgr->GetJoinSlot());
+    EXPECT_STREQ("Guide_Fight_Start", mgr->GetEvnetTipCfg(2, 1));
+    EXPECT_EQ(2, mgr->GetFocusSkillSlot());
+    EXPECT_EQ(2, mgr->GetNotifyGuideStep());
+    mgr->ClearGuideData();
+    mgr->GetFightRandom().Reset();
+    CIniMgr::GetInstance()->Reload("ini/fight_guide.ini");
+}
+
 }  // namespace

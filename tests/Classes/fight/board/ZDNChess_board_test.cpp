@@ -187,7 +187,7 @@ TEST_F(BoardTest, DealingDrawsFortyTwoKindsThenBreaksRuns) {
     kelvo::FilterCanEliminateKinds(expected, 6, 7);
     EXPECT_EQ(expected, board->GetBoardKinds());
     EXPECT_EQ(oracle.next(), lrand48());
-    EXPECT_TRUE(stubs::journalHas("CFightMgr::TagChessLayout"));
+    EXPECT_EQ(board->GetBoardKinds(), mgr->GetChessLayout());
     std::vector<int> keys;
     for (int i = 0; i < 42; ++i) keys.push_back(i);
     EXPECT_EQ(keys, board->GetChessKeySet());
@@ -282,9 +282,6 @@ TEST_F(BoardTest, SettlementLoopOnTheClock) {
     EXPECT_EQ(1, board->getChain());
     EXPECT_EQ(3, board->GetFirstScrEliminateCount());
     EXPECT_DOUBLE_EQ(3.0 / 42, board->getFirstScrBonus());
-    // The manager's settlement start and the board's pause both ask for the tip.
-    const std::vector<std::string> lines = stubs::journal();
-    EXPECT_EQ(2, std::count(lines.begin(), lines.end(), "CFightMgr::GetEvnetTipCfg 5, -1"));
     EXPECT_FALSE(mgr->IsProcessSettleSkill());
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Classes/fight/GuideTestSupport.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -236,13 +238,18 @@ TEST_F(DragTest, NewRunEffectOnlyForChangedRuns) {
 
 TEST_F(DragTest, AnInvalidGuideLayoutIsPutBack) {
     fresh(fighttest::quietBoard(), 3);
+    // The guide forces two steps right from column 1, row 1; the player
+    // drags one step elsewhere.
+    guidetest::Guide guide("10001", {{"ForceMove", "1 1 4 4"}});
+    mgr->OnInitChessBoard(6, 7, board);
+    engine::Node* arrow = mgr->CreateGuideArrow();
+    ASSERT_NE(nullptr, arrow);
     play({at('d', 2, 2), at('m', 2, 3, 60)});
-    stubs::setAnswer("CFightMgr::IsChessLayoutInvalid", 1LL);
     play({at('u', 0, 0)});
     EXPECT_FALSE(board->getCursor()->isActive());
-    EXPECT_TRUE(stubs::journalHas("CFightMgr::SetGuideLayerMaskFlag true"));
-    EXPECT_TRUE(stubs::journalHas("CFightMgr::RevertChessLayout"));
-    stubs::setAnswer("CFightMgr::IsChessLayoutInvalid", 0LL);
+    EXPECT_TRUE(mgr->IsGuideLayerNeedMask());
+    EXPECT_TRUE(mgr->IsRevertingChessLayout());
+    mgr->DetachChessBoard(board);
 }
 
 TEST_F(DragTest, TheCursorCopyCarriesTheStatuses) {

@@ -4,6 +4,9 @@
 // and picture names from data kept inside the package.
 #include <gtest/gtest.h>
 
+#include "Classes/fight/GuideTestSupport.h"
+#include "Classes/shell/ui/BoxTestSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -518,28 +521,34 @@ TEST_F(ActShake, TheForcedMoveHighlight) {
     if (!m_context) GTEST_SKIP() << "no GL";
     const struct {
         const char* name;
-        int steps, tip, forced, mask, arrowX;
-        bool shown;
+        int steps;
+        const char* tip;  // the round's forced-move tip: none, pending or confirmed
+        bool forced, mask, shown;
     } rows[] = {
-        {"no steps", 0, 0, 1, 0, 0, false},
-        {"a tip of another kind", 3, 3, 1, 0, 0, false},
-        {"no forced move", 3, 0, 0, 0, 0, false},
-        {"transparent", 3, 2, 1, 0, 0, true},
-        {"spot light and arrow", 3, 0, 1, 1, 45, true},
+        {"no steps", 0, "", true, false, false},           {"a tip still open", 3, "pending", true, false, false},
+        {"no forced move", 3, "", false, false, false},    {"transparent", 3, "confirmed", true, false, true},
+        {"spot light and arrow", 3, "", true, true, true},
     };
     kelvo::GameLayer* layer = built();
     hold(layer);
     HeroFrame* frame = layer->GetFrame();
     engine::Node* picture = layer->GetBoard()->getBoardPicture();
     picture->setPosition(picture->getPosition() + engine::Point(40, 30));
-    stubs::setAnswer("CFightMgr::GetForceMoveRect.rect", "90 180 90 90");
+    kelvo::CFightMgr* mgr = kelvo::CFightMgr::GetInstance();
+    const std::string round = std::to_string(mgr->GetFightRound(0));
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         layer->GetBoard()->SetMovingSteps(r.steps);
-        stubs::setAnswer("CFightMgr::GetEventInfo", static_cast<long long>(r.tip));
-        stubs::setAnswer("CFightMgr::GetForceMoveRect", static_cast<long long>(r.forced));
-        stubs::setAnswer("CFightMgr::IsGuideLayerNeedMask", static_cast<long long>(r.mask));
-        stubs::setAnswer("CFightMgr::CreateGuideArrow", static_cast<long long>(r.arrowX));
+        const std::string tip = r.tip[0] ? round + "Guide_Tip" : "";
+        // Column 2, row 3, one step right.
+        guidetest::Guide guide("10001", {{"ForceMove", r.forced ? "2 3 4" : ""}, {"DFT", tip.c_str()}});
+        mgr->TagChessLayout();
+        if (std::string(r.tip) == "confirmed") mgr->OnDelayForceFin(false);
+        boxtest::closeAll();
+        mgr->SetGuideLayerMaskFlag(r.mask);
+        engine::Rect hole;
+        const bool forced = mgr->GetForceMoveRect(hole);
+        EXPECT_EQ(r.forced, forced);
         frame->UpdateForceMoveEffect();
         auto* highlight = dynamic_cast<kelvo::CMaskLayer*>(frame->GetGuideHighlight());
         ASSERT_EQ(r.shown, highlight != nullptr);
@@ -547,20 +556,19 @@ TEST_F(ActShake, TheForcedMoveHighlight) {
         EXPECT_NE(nullptr, highlight->getParent()) << "shown";
         ASSERT_NE(nullptr, frame->GetActClone());
         EXPECT_EQ(highlight, frame->GetActClone()->getParent()->getParent());
-        const engine::Point origin = picture->convertToWorldSpace(engine::Point(90, 180));
+        const engine::Point origin = picture->convertToWorldSpace(hole.origin);
         if (r.mask) {
             EXPECT_NE(nullptr, dynamic_cast<kelvo::CMaskLayerSpotLight*>(highlight));
             EXPECT_FLOAT_EQ(origin.x, highlight->GetHole().origin.x);
             EXPECT_FLOAT_EQ(origin.y, highlight->GetHole().origin.y);
-            EXPECT_NE(90, highlight->GetHole().origin.x) << "not the picture's own coordinates";
-            EXPECT_TRUE(stubs::journalHas("CFightMgr::SetGuideLayerMaskFlag false"));
+            EXPECT_NE(hole.origin.x, highlight->GetHole().origin.x) << "not the picture's own coordinates";
+            EXPECT_FALSE(mgr->IsGuideLayerNeedMask()) << "the request is cleared";
             engine::Array* children = highlight->getChildren();
             auto* arrow = static_cast<engine::Node*>(children->lastObject());
             const engine::Point at = highlight->convertToWorldSpace(arrow->getPosition());
-            EXPECT_FLOAT_EQ(picture->convertToWorldSpace(engine::Point(45, 0)).x, at.x);
+            EXPECT_FLOAT_EQ(picture->convertToWorldSpace(layer->GetBoard()->GetChessStdPos(2, 1)).x, at.x);
         } else {
             EXPECT_NE(nullptr, dynamic_cast<kelvo::TransparentMaskLayer*>(highlight));
-            EXPECT_FALSE(stubs::journalHas("CFightMgr::SetGuideLayerMaskFlag false"));
             EXPECT_FLOAT_EQ(640, highlight->GetHole().size.width);
         }
     }

@@ -3,6 +3,8 @@
 // and heal, on a real board or after a skill clear.
 #include <gtest/gtest.h>
 
+#include "Classes/fight/GuideTestSupport.h"
+
 #include "Classes/shell/ui/BoxTestSupport.h"
 
 #include <algorithm>
@@ -424,11 +426,12 @@ TEST_F(SettleTest, ASkillKillWaitsWithoutSteps) {
 // The round-over button starts the settlement, unless the guide forces a
 // move or a cut scene plays.
 TEST_F(SettleTest, RoundOverButton) {
-    stubs::setAnswer("CFightMgr::GetForceMoveRect", 1LL);
-    controller->pressRoundOver(nullptr);
-    EXPECT_TRUE(board->isPlaying());
-    EXPECT_EQ(1u, boxtest::boxes("Guide_Fight_Round_Forbid").size()) << ::testing::PrintToString(boxtest::boxes());
-    stubs::setAnswer("CFightMgr::GetForceMoveRect", 0LL);
+    {
+        guidetest::Guide guide("10001", {{"ForceMove", "3 2 4 4"}});
+        controller->pressRoundOver(nullptr);
+        EXPECT_TRUE(board->isPlaying());
+        EXPECT_EQ(1u, boxtest::boxes("Guide_Fight_Round_Forbid").size()) << ::testing::PrintToString(boxtest::boxes());
+    }
     shown.cutScene = true;
     controller->pressRoundOver(nullptr);
     EXPECT_TRUE(board->isPlaying()) << "pressed while a cut scene plays";

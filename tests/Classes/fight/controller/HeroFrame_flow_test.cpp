@@ -543,8 +543,7 @@ TEST_F(HeroFrameFlow, EventsDriveTheController) {
     stubs::resetJournal();
     presenter.lines.clear();
     hf->OnNotify(1, 0);
-    EXPECT_EQ((std::vector<std::string>{"CFightMgr::TagChessLayout", "CFightMgr::RevertChessLayout"}),
-              linesOf("CFightMgr::"));
+    EXPECT_FALSE(mgr->IsRevertingChessLayout()) << "the layout just tagged needs no revert";
     EXPECT_EQ(std::vector<std::string>{"PlaySound SOUND_LETUSGO"}, untimed(presenter.lines));
 
     // 10: the hp is buffered and a new round starts, with the music.

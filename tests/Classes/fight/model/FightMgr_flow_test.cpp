@@ -9,6 +9,7 @@
 
 #include "Classes/shell/ui/TipTestSupport.h"
 #include "Classes/fight/FightMgrFlowSupport.h"
+#include "Classes/fight/GuideTestSupport.h"
 #include "Classes/net/SentRequests.h"
 #include "Classes/shell/ShellTestSupport.h"
 #include "draw/qkShaderSprite.h"
@@ -159,14 +160,16 @@ TEST_F(FightFlow, ResetInsideTheFightSceneChangesNothing) {
     kelvo::GameSingleton::shareGameSingleton()->SetUserId(77);
     navtest::start({17});
     mgr->SetFightResultType(0);
+    guidetest::Guide guide("10001", {{"ExtraSkill", "7001"}, {"JoinSlot", "2"}});
+    mgr->SetRevertingChessLayout(true);
     mgr->Reset();
     EXPECT_EQ(1, mgr->GetFightMode());
     EXPECT_EQ(0, mgr->GetActMode());
     EXPECT_EQ(0, mgr->GetPassTime());
     EXPECT_EQ(0, mgr->GetFightResultType()) << "the result stays";
-    EXPECT_EQ(
-        (Lines{"CFightMgr::ClearGuideData", "CFightMgr::SetRevertingChessLayout false", "CFightMgr::LoadGuideData"}),
-        linesOf("CFightMgr::"));
+    EXPECT_EQ(0, mgr->GetGuideExtraSkill());
+    EXPECT_TRUE(mgr->GetJoinSlot().empty());
+    EXPECT_FALSE(mgr->IsRevertingChessLayout());
     EXPECT_EQ(305, mgr->GetGateFootPrint()) << "the saved fight's gate";
     EXPECT_EQ(305, mgr->GetPassId());
     mgr->SetGateFootPrint(-1);
@@ -180,7 +183,7 @@ TEST_F(FightFlow, FightStartInEndlessTrialGrantsTheBudgetThenDropsIt) {
     mgr->SetActMode(1);
     freshJournal();
     stubs::setAnswer("CustomizeChallengeMgr::getSelectAction", 65LL);
-    stubs::setAnswer("CFightMgr::GetGuideExtraSkill", 7001LL);
+    guidetest::Guide guide("10001", {{"ExtraSkill", "7001"}});
     float budgetAtGroupStart = -1;
     events.onEvent = [&](int id, long) {
         if (id == 3) budgetAtGroupStart = plain(0, 12, 0);
@@ -190,9 +193,8 @@ TEST_F(FightFlow, FightStartInEndlessTrialGrantsTheBudgetThenDropsIt) {
     EXPECT_FLOAT_EQ(71, budgetAtGroupStart) << "6 + 65 when the first round begins";
     EXPECT_FLOAT_EQ(0, plain(0, 12, 0));
     EXPECT_EQ(1, casts(0, 7001, 0));
-    EXPECT_EQ((Lines{"CFightMgr::ForgetGuideExtraSkill"}), linesOf("CFightMgr::ForgetGuideExtraSkill"));
+    EXPECT_EQ(0, mgr->GetGuideExtraSkill()) << "cast once";
     EXPECT_TRUE(kelvo::GameSingleton::shareGameSingleton()->canShowAssess());
-    EXPECT_TRUE(stubs::journalHas("CFightMgr::TagChessLayout"));
     EXPECT_FALSE(mgr->IsLoading());
     EXPECT_EQ(0, mgr->GetEnemyLaterAction()["hp"].asInt());
 }
@@ -215,11 +217,11 @@ TEST_F(FightFlow, FightStartInANormalGateKeepsTheBudget) {
 
 TEST_F(FightFlow, FightNextClearsTheEnemyAndKeepsTheGuideSkill) {
     mgr->GetEnemyLaterAction()["hp"] = 40;
-    stubs::setAnswer("CFightMgr::GetGuideExtraSkill", 7001LL);
+    guidetest::Guide guide("10001", {{"ExtraSkill", "7001"}});
     mgr->FightNext();
     EXPECT_EQ((Lines{"9 1", "3 0"}), events.lines);
     EXPECT_EQ(0, mgr->GetEnemyLaterAction()["hp"].asInt());
-    EXPECT_TRUE(linesOf("CFightMgr::ForgetGuideExtraSkill").empty());
+    EXPECT_EQ(7001, mgr->GetGuideExtraSkill()) << "kept for the next start";
     EXPECT_EQ((Lines{"\n-----------------\n准备进行下一组战斗\n",
                      std::string(kelvo::CFightMgr::GetSideDes(0)) + " 释放技能 7001 等级 0\n"}),
               traces);
@@ -270,7 +272,7 @@ TEST_F(FightFlow, RoundTracesAndCounters) {
     EXPECT_EQ(5, mgr->GetFightRound(1));
     // One bracketed round step per side.
     EXPECT_EQ((Lines{"CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd", "CFightMgr::OnActionBegin",
-                     "CFightMgr::OnActionEnd", "CFightMgr::GetEvnetTipCfg 2, -1", "CFightMgr::GetEvnetTipCfg 3, -1"}),
+                     "CFightMgr::OnActionEnd"}),
               calls());
     // To a target: one buff step per round.
     freshJournal();
@@ -299,7 +301,7 @@ TEST_F(FightFlow, PassiveSkillTimings) {
     // and ends its cast), then the hp fill, then one round step per side.
     EXPECT_EQ((Lines{"CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd", "CFightMgr::OnActionEnd",
                      "CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd", "CFightMgr::OnActionBegin",
-                     "CFightMgr::OnActionEnd", "CFightMgr::GetEvnetTipCfg 2, -1", "CFightMgr::GetEvnetTipCfg 3, -1"}),
+                     "CFightMgr::OnActionEnd"}),
               calls());
     EXPECT_EQ(1, eventsOf(13));
     EXPECT_EQ(0, eventsOf(15)) << "the first of two items does not pay";
@@ -309,14 +311,12 @@ TEST_F(FightFlow, PassiveSkillTimings) {
     EXPECT_NE(traces.end(), std::find(traces.begin(), traces.end(), "同步血量到血量上限\n"));
     // Later rounds tag the layout for the guide instead of filling hp.
     freshJournal();
-    stubs::setAnswer("CFightMgr::GetFocusSkillSlot", 2LL);
-    stubs::setAnswer("CFightMgr::GetFocusSkillTriggerRound", 2LL);
+    guidetest::Guide guide("10001", {{"FocusSkillSlot", "2"}, {"FocusSkillTriggerRound", "2"}});
     events.lines.clear();
     mgr->ProcessMyRound();
-    EXPECT_EQ((Lines{"CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd", "CFightMgr::SetGuideExpectedSteps 0",
-                     "CFightMgr::TagChessLayout", "CFightMgr::PrepairNextForceMove", "CFightMgr::OnActionEnd",
+    EXPECT_EQ((Lines{"CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd", "CFightMgr::OnActionEnd",
                      "CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd", "CFightMgr::OnActionBegin",
-                     "CFightMgr::OnActionEnd", "CFightMgr::GetEvnetTipCfg 2, -1", "CFightMgr::GetEvnetTipCfg 3, -1"}),
+                     "CFightMgr::OnActionEnd"}),
               calls());
     EXPECT_EQ(1, eventsOf(13));
     EXPECT_EQ(1, eventsOf(20));
@@ -325,9 +325,7 @@ TEST_F(FightFlow, PassiveSkillTimings) {
     freshJournal();
     events.lines.clear();
     mgr->OnSettleBegin();
-    EXPECT_EQ((Lines{"CFightMgr::GetEvnetTipCfg 5, -1", "CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd",
-                     "CFightMgr::OnActionEnd"}),
-              calls());
+    EXPECT_EQ((Lines{"CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd", "CFightMgr::OnActionEnd"}), calls());
     EXPECT_EQ(1, eventsOf(13));
     EXPECT_EQ(1, eventsOf(15)) << "the last item pays";
     EXPECT_FALSE(mgr->IsProcessSettleSkill());
@@ -345,17 +343,22 @@ TEST_F(FightFlow, WithoutAPassiveSkillTheFirstRoundDoesNotFillHp) {
     mgr->ProcessMyRound();
     mgr->OnSettleBegin();
     EXPECT_EQ((Lines{"CFightMgr::OnActionBegin", "CFightMgr::OnActionEnd", "CFightMgr::OnActionBegin",
-                     "CFightMgr::OnActionEnd", "CFightMgr::GetEvnetTipCfg 2, -1", "CFightMgr::GetEvnetTipCfg 3, -1",
-                     "CFightMgr::GetEvnetTipCfg 5, -1"}),
+                     "CFightMgr::OnActionEnd"}),
               calls());
     EXPECT_EQ(0, eventsOf(13));
 }
 
 TEST_F(FightFlow, GuideTipsAtRoundStart) {
-    stubs::setAnswer("CFightMgr::GetEvnetTipCfg", "Guide_Tip");
+    // Own round 1: its kind-2 tip; round 2 has only a kind-3 tip.
+    guidetest::Guide guide("10001", {{"DFT", "1Guide_Tip"}, {"RST", "1Guide_Other|2Guide_Round|Guide_NoRound"}});
     mgr->ProcessMyRound();
     EXPECT_EQ((Lines{"Guide_Tip, 25, , , 1, null, false"}), boxtest::boxes());
     boxtest::closeAll();
+    mgr->ProcessMyRound();
+    EXPECT_EQ((Lines{"Guide_Round, 21, , , 0, null, false"}), boxtest::boxes());
+    boxtest::closeAll();
+    mgr->ProcessMyRound();
+    EXPECT_TRUE(boxtest::boxes().empty()) << "an entry without its round is skipped";
 }
 
 TEST_F(FightFlow, RoundEndAndTimer) {

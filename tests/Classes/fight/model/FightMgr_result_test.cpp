@@ -2,6 +2,8 @@
 // message journal), the reply, the stars, the revival and its price.
 #include <gtest/gtest.h>
 
+#include "Classes/fight/GuideTestSupport.h"
+
 #include "Classes/shell/ui/BoxTestSupport.h"
 
 #include "Classes/shell/NavigationTestSupport.h"
@@ -202,7 +204,8 @@ TEST_F(FightResult, ChatGuideAndTheGuideStepOfAWin) {
         game->setCurPassId(static_cast<int>(c.current));
         game->setGuideStep(c.pending);
         game->getGuideStepContent()->setGuideArea(9);
-        stubs::setAnswer("CFightMgr::GetNotifyGuideStep", static_cast<long long>(c.notifyStep));
+        const std::string step = std::to_string(c.notifyStep);
+        guidetest::Guide guide("10001", {{"NotifyGuideStep", step.c_str()}});
         mgr->ReportFightResult(c.type);
         EXPECT_EQ(c.guideAfter, game->getGuideStepContent()->getGuideArea());
     }

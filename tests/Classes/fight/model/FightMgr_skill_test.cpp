@@ -3,6 +3,8 @@
 // formula, the clear commands and the passive-skill rule of PvP fights.
 #include <gtest/gtest.h>
 
+#include "Classes/fight/GuideTestSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -83,8 +85,8 @@ TEST_F(CastTest, PrepairBranches) {
         addSkill(501, c.effect, 3);
         board->SetMovingSteps(c.steps);
         setting(8, c.confirm);
-        stubs::setAnswer("CFightMgr::GetFocusSkillSlot", static_cast<long long>(c.focusSlot));
-        stubs::setAnswer("CFightMgr::GetFocusSkillTriggerRound", 2LL);
+        const std::string focus = std::to_string(c.focusSlot);
+        guidetest::Guide guide("10001", {{"FocusSkillSlot", focus.c_str()}, {"FocusSkillTriggerRound", "2"}});
         mgr->GetFightInfo(0).round = c.round;
         kelvo::BagDB hero = card(501);
         mgr->PrepairCastSkill(&hero);
@@ -115,7 +117,6 @@ TEST_F(CastTest, PrepairBranches) {
         }
         mgr->CancelCastSkill();
         boxtest::closeAll();
-        stubs::setAnswer("CFightMgr::GetFocusSkillSlot", 0LL);
     }
 }
 
@@ -304,7 +305,7 @@ TEST_F(CastTest, PaymentAtExactSteps) {
 
 TEST_F(CastTest, GuideFocusSlotClearedByItsSkill) {
     addSkill(509, kHeal, 0);
-    stubs::setAnswer("CFightMgr::GetFocusSkillSlot", 3LL);
+    guidetest::Guide guide("10001", {{"FocusSkillSlot", "3"}});
     mgr->ExcuteSkillImm(0, 2, 509, 1);
     EXPECT_EQ(3, mgr->GetFocusSkillSlot());
     mgr->ExcuteSkillImm(0, 3, 509, 1);

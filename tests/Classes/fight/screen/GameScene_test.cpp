@@ -5,6 +5,8 @@
 // its pending steps run.
 #include <gtest/gtest.h>
 
+#include "Classes/fight/GuideTestSupport.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -377,8 +379,9 @@ TEST_F(GameLayerRouting, AResumedFightGoesOnAtOnceUnlessTheGuideForbidsIt) {
     EXPECT_EQ(nullptr, resumed->GetStartNode());
     EXPECT_FALSE(mgr->IsLoading());
     resumed->removeFromParent();
-    stubs::setAnswer("CFightMgr::ProcessGuide", 1LL);
-    stubs::setAnswer("CFightMgr::IsGuideForbidReload", 1LL);
+    // A guide section for the gate, with a trigger round: it forbids resuming.
+    const std::string gate = std::to_string(mgr->GetPassId());
+    guidetest::Guide section(gate.c_str(), {{"FocusSkillTriggerRound", "3"}});
     GameLayer* guide = built(1);
     EXPECT_EQ(0, guide->GetResumed());
     EXPECT_NE(nullptr, guide->GetStartNode());

@@ -60,10 +60,8 @@ const char* const kFullReply = R"({
 // The per-account reset of the managers, then the role data's calls (the
 // reply's role values; its guide steps fill the guide layer's tree).
 const Lines kResetEffects = {
-    "CEMoneyShopMgr::Reset",    "CGalleryMgr::Reset",           "CLotteryMgr::Reset",
-    "CMailMgr::Reset",          "CFightMgr::ClearGuideData",    "CFightMgr::SetRevertingChessLayout false",
-    "CFightMgr::LoadGuideData", "CustomizeChallengeMgr::reset", "CActivityMgr::reset",
-    "SignMgr::reset",
+    "CEMoneyShopMgr::Reset",        "CGalleryMgr::Reset",  "CLotteryMgr::Reset", "CMailMgr::Reset",
+    "CustomizeChallengeMgr::reset", "CActivityMgr::reset", "SignMgr::reset",
 };
 
 Lines joined(std::initializer_list<Lines> parts) {
@@ -290,11 +288,10 @@ TEST_F(EntryGameTest, AFullReplyStepByStep) {
 
 TEST_F(EntryGameTest, Variants) {
     testsupport::LogRecorder log;
-    const Lines reconnected =
-        withoutLines(kFullEffects, {R"(CAnnouncementMgr::OnGetAnnouncement [{"id":1}], true)", "at 25, 0, 0 back 17",
-                                    // the guide fight's data stays over a reconnect
-                                    "CFightMgr::ClearGuideData", "CFightMgr::SetRevertingChessLayout false",
-                                    "CFightMgr::LoadGuideData"});
+    const Lines reconnected = withoutLines(kFullEffects, {
+                                                             R"(CAnnouncementMgr::OnGetAnnouncement [{"id":1}], true)",
+                                                             "at 25, 0, 0 back 17",
+                                                         });
     const std::string expiredBox = "MsgBox SingleBtn, 13, Save expired, , 0, null, false";
     kelvo::CFightMgr* fight = kelvo::CFightMgr::GetInstance();
     kelvo::GameSingleton* g = game();

@@ -208,12 +208,12 @@ TEST_F(LoadingTest, ModesByPassGuideAndSavedFight) {
     for (const Case& c : cases) {
         navtest::start({17});
         stubs::resetJournal();
-        stubs::setAnswer("CFightMgr::GetUnFinGuidePassId", static_cast<long long>(c.unfinishedGuide));
         game()->setCurPassId(c.curPass);
         game()->setIsInNewMap(c.onGuideMap);
         game()->setShowAssess(false);
         Json::Value unfinished(Json::arrayValue);
         if (c.unfinished) unfinished.append(c.unfinished);
+        if (c.unfinishedGuide) unfinished.append(c.unfinishedGuide);
         fight()->OnReceiveUnFinPassIds(unfinished);
         fight()->SetGateFootPrint(c.footprint);
         MainMenuLayer* layer = loading();
