@@ -99,7 +99,9 @@ TEST_F(GuideTest, TipEntriesAreARoundThenAName) {
         SCOPED_TRACE(std::to_string(r.kind) + " " + std::to_string(r.round));
         const char* name = mgr->GetEvnetTipCfg(r.kind, r.round);
         EXPECT_EQ(r.name != nullptr, name != nullptr);
-        if (r.name && name) EXPECT_STREQ(r.name, name);
+        if (r.name && name) {
+            EXPECT_STREQ(r.name, name);
+        }
         EXPECT_EQ(r.name ? 1 : 0, mgr->GetEventStatus(r.kind, r.round));
     }
     ASSERT_NE(nullptr, mgr->GetEvnetTipCfg(3, 5));

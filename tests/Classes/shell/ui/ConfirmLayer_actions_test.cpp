@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/fight/GuideTestSupport.h"
 #include "Classes/shell/NavigationTestSupport.h"
 #include "Classes/net/SentRequests.h"
 #include "Classes/shell/ui/ConfirmLayerTestSupport.h"
@@ -239,6 +240,11 @@ TEST_P(ActionTableTest, Click) {
         gates->updateGateLayer();
         ASSERT_NE(nullptr, gates->getGateLayer());
     }
+    // A guide fight's forced-move tip: the round's next tip follows it.
+    std::optional<guidetest::Guide> forcedTips;
+    if (row.action == 25)
+        forcedTips.emplace("10001", std::initializer_list<std::pair<const char*, const char*>>{{"DFT", "0Guide_Tip"},
+                                                                                               {"RST", "0Guide_Next"}});
     ConfirmLayer* box = row.templateName[0]
                             ? kelvo::MsgBox(row.templateName, row.action, "main", "extra", row.param, target)
                             : kelvo::MsgBox(row.action, "main", "extra", row.param, target, true);
@@ -406,8 +412,8 @@ const Row kRows[] = {
     {"a23_vip", 23, Button::Ok, "", {"CVipMgr::RequestBuyVip 3"}, false, Target::None, 3},
     {"a24_gate", 24, Button::Ok, "", {kEnterGate}, false, Target::None, 1005},
     {"a24_cancel", 24, Button::Cancel, "", {"footprint -1", "at 17, 0, 0 back 24"}},
-    {"a25_next_tip", 25, Button::Ok, "Guide_Tip", {"CFightMgr::OnDelayForceFin true"}, false, Target::None, 1},
-    {"a25_last_tip", 25, Button::Ok, "Guide_Tip", {"CFightMgr::OnDelayForceFin false"}},
+    {"a25_next_tip", 25, Button::Ok, "Guide_Tip", {"box Guide_Next, 21, , , 0, null, false"}, false, Target::None, 1},
+    {"a25_last_tip", 25, Button::Ok, "Guide_Tip", {}},
     {"a26_reward", 26, Button::Ok, "Fight_FirstPassReward", {}},
     {"a27_end", 27, Button::Ok, "", {"PluginChannel::Exit", "analytics end"}},
     {"a28_use_item",
