@@ -382,6 +382,11 @@ TEST_F(TeamTest, ResetThroughTheServer) {
         step(0);
         const nettest::ClientMessage sent = next(link);
         EXPECT_EQ("gamelogic.help.clear {}", sent.route + " " + std::string(sent.body.begin(), sent.body.end()));
+        // Another OK before the reply (the box's action asks the facade
+        // again) sends nothing.
+        m_facade->requesetResetSlot(team);
+        step(0);
+        EXPECT_EQ(1u, journalOf({"send gamelogic.help.clear"}).size()) << c.reply;
         if (c.leaveFirst) {
             tap(100, 150);
             step(0);
