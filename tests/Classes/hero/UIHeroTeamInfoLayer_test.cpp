@@ -267,6 +267,13 @@ TEST_F(TeamTest, AReplacementShowsEachChangedTotal) {
     }
     EXPECT_EQ((Lines{"200,400 {newColor:00ff00}(+10)", "200,370 {newColor:ff0000}(-5)"}), changes);
     EXPECT_EQ("", UIHeroTeamInfoLayer::ChangeText(3, 3));
+
+    // An entry of another kind under "key8" is no saved team.
+    game()->setRetainOriginalTeam(true);
+    qk::qkIntent::shareIntent()->addObject("annkey8", kelvo::IntegerObject::create(1));
+    team = open();
+    ASSERT_NE(nullptr, team);
+    EXPECT_TRUE(named(team, "Team_ChangeNumNode").empty());
 }
 
 TEST_F(TeamTest, SlotTapsByStorageState) {
