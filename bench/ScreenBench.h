@@ -15,6 +15,7 @@
 #include "engine/base/Clock.h"
 #include "engine/gl/GLView.h"
 #include "engine/scene/Director.h"
+#include "engine/script/ScriptHost.h"
 #include "engine/services/FileUtils.h"
 #include "engine/sprites/Image.h"
 #include "engine/text/FontRenderer.h"
@@ -72,6 +73,25 @@ inline void designWindow(int width, int height) {
     director->getOpenGLView()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ShowAll);
     director->resetWinSize();
     director->setProjection(engine::Projection::TwoD);
+}
+
+// The hero screens' fixture formulas (cal_hero_formula(id, l) = id + l,
+// maxCost(x) = x + 29) in a started script host, shut down at exit.
+inline bool startHeroFormulas() {
+    engine::ScriptHost& host = engine::ScriptHost::shared();
+    if (!host.start() || !host.resetGlobal() ||
+        !host.runScriptText("function cal_hero_formula(id, l) { return id + l; }\n"
+                            "var formula = { maxCost: function(x) { return x + 29; } };\n",
+                            "formulas.js"))
+        return false;
+    std::atexit([] { engine::ScriptHost::shared().shutdown(); });
+    return true;
+}
+
+// One frame of 1/60 s on the stepped clock.
+inline void frame(engine::Director* director) {
+    clock().advanceSeconds(1.0 / 60);
+    director->step(1.0f / 60);
 }
 
 }  // namespace screenbench

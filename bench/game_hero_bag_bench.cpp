@@ -88,14 +88,7 @@ bool prepare() {
         screenbench::writePicture(dir + "charabg_3.png", 100, 100, 0x20, 0xE0, 0x60);
         screenbench::writePicture(dir + "pic/h.png", 40, 40, 0xE0, 0xC0, 0x40);
         screenbench::writePicture(dir + "hero_Lv_Bg.png", 60, 20, 0x10, 0x10, 0x60);
-        engine::ScriptHost& host = engine::ScriptHost::shared();
-        if (!host.start() || !host.resetGlobal() ||
-            !host.runScriptText("function cal_hero_formula(id, l) { return id + l; }\n"
-                                "var formula = { maxCost: function(x) { return x + 29; } };\n",
-                                "formulas.js"))
-            return false;
-        std::atexit([] { engine::ScriptHost::shared().shutdown(); });
-        return true;
+        return screenbench::startHeroFormulas();
     }();
     if (!ready) return false;
     screenbench::designWindow(kWidth, kHeight);
@@ -103,10 +96,7 @@ bool prepare() {
     return true;
 }
 
-void frame(engine::Director* director) {
-    screenbench::clock().advanceSeconds(1.0 / 60);
-    director->step(1.0f / 60);
-}
+using screenbench::frame;
 
 kelvo::BagScrollViewLayer* gridOf(engine::Node* root) {
     std::vector<engine::Node*> all;

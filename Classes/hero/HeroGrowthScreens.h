@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/scene/Layer.h"
+#include "hero/UIHeroTeamInfoLayer.h"
 #include "shell/ui/QMyLayer.h"
 
 namespace kelvo {
@@ -31,13 +32,6 @@ class UIUpdateSkillLayer : public engine::Layer {
 public:
     void closeLock();
     void countMaterialNum();
-};
-
-// The fighting-team screen.
-class UIHeroTeamInfoLayer : public QMyLayer {
-public:
-    // Redraws the team icons and switches to the team scene.
-    void doResetHeroIcon();
 };
 
 // The icon picker.

@@ -5,6 +5,7 @@
 #include "engine/scene/Director.h"
 #include "engine/services/UserDefault.h"
 #include "formulas/Formula.h"
+#include "hero/HeroCardPanel.h"
 #include "hero/HeroStorage.h"
 #include "hero/StorageScene.h"
 #include "net/NetInGame.h"
@@ -36,22 +37,6 @@ GameSingleton* game() { return GameSingleton::shareGameSingleton(); }
 
 void pointGuide() {
     if (GuideStepLayer* guide = game()->getGuideStepContent()) guide->TouchArrow();
-}
-
-// "{tag}text value" with the value as the format gives it; texts are
-// arguments, never formats.
-std::string line(const char* key, int value) {
-    const char* text = CStringMgr::Instance()->GetStr(key);
-    char out[256];
-    std::snprintf(out, sizeof out, "{%s}%s%d", HeroStorageDetailLayer::kColourTag, text ? text : "", value);
-    return out;
-}
-
-std::string line(const char* key, float value) {
-    const char* text = CStringMgr::Instance()->GetStr(key);
-    char out[256];
-    std::snprintf(out, sizeof out, "{%s}%s%1.0f", HeroStorageDetailLayer::kColourTag, text ? text : "", value);
-    return out;
 }
 
 }  // namespace
@@ -102,25 +87,7 @@ bool HeroStorageDetailLayer::init() {
     GameCommonFun::copyBagDB_BtoA(&m_card, &HeroStorage::cardOf(HeroStorage::create()));
     m_favourite = m_card.lock_flag != 0;
 
-    engine::Node* panel = AddConfigNode("Detail_Img_TipBg");
-    if (!panel) panel = this;
-    if (engine::Node* rule = AddConfigNode(panel, "Detail_NameLine")) rule->setScaleX(3);
-    std::string back, badge;
-    GameCommonFun::setBackColorAndIconColor(m_card.heroDB.element_type, back, badge);
-    engine::Node* frame = AddConfigSprite(panel, "Detail_Img_HeroBack", back.empty() ? nullptr : back.c_str());
-    engine::Node* icon = frame ? AddConfigSprite(frame, "Detail_Img_HeroIcon", m_card.heroDB.pic_res.c_str()) : nullptr;
-    if (frame && !badge.empty()) AddConfigSprite(frame, "Detail_AttriIcon", badge.c_str());
-    const std::string name = NameOf(m_card);
-    AddConfigTextLabel(panel, "Detail_HeroName", ("{" + std::string(kColourTag) + "}" + name).c_str());
-    if (icon) {
-        AddConfigSprite(icon, "Detail_Img_Lv", "level_bg.png");
-        char level[32];
-        std::snprintf(level, sizeof level, "Lv.%d", m_card.level);
-        if (qk::qkTextLabel* label = AddConfigTextLabel(icon, "Detail_Lv", level, 100))
-            label->setAglinType(qk::TextAglinRight);
-    }
-    DrawAllRankLeftToRight(panel, "Detail_RankNode", m_card.heroDB.max_rank, m_card.rank, m_card.heroDB.element_type,
-                           1.0f);
+    HeroCardPanel::draw(this, m_card, NameOf(m_card), kColourTag, true);
 
     if (GetMenu()) GetMenu()->removeAllChildren();
     struct Action {
@@ -151,31 +118,6 @@ bool HeroStorageDetailLayer::init() {
     }
     if (!m_card.isHelper) addToggle();
 
-    struct Attribute {
-        const char* entry;
-        const char* icon;
-        const char* key;
-        bool whole;
-        float value;
-    };
-    const float level = static_cast<float>(m_card.level);
-    const Attribute attributes[] = {
-        {"Detail_Img_IconCost", "icon_area.png", "STR_COST", true, static_cast<float>(m_card.heroDB.cost)},
-        {"Detail_Img_IconAct", "icon_moves.png", "STR_ACTION_VAL", true, static_cast<float>(m_card.heroDB.act)},
-        {"Detail_Img_IconHp", "icon_hp.png", "STR_HP", false,
-         get_hero_formula_result_JS(m_card.heroDB.hp_formula_id, level)},
-        {"Detail_Img_Recovery", "icon_recovery.png", "STR_RECOVERY", false,
-         get_hero_formula_result_JS(m_card.heroDB.hp_recovery_formula_id, level)},
-        {"Detail_Img_IconAttack", "icon_attack.png", "STR_ATTACK", false,
-         get_hero_formula_result_JS(m_card.heroDB.damage_formula_id, level)},
-        {"Detail_Img_IconDef", "icon_def.png", "STR_ARMOR", false,
-         get_hero_formula_result_JS(m_card.heroDB.armor_formula_id, level)},
-    };
-    for (const Attribute& a : attributes) {
-        const std::string text = a.whole ? line(a.key, static_cast<int>(a.value)) : line(a.key, a.value);
-        drawAttriBg(panel, a.entry, SpriteCreate(a.icon), engine::Size(kBarWidth, kBarHeight), this,
-                    game()->getFontStyle(), text.c_str());
-    }
     drawGuideArrow();
     return true;
 }

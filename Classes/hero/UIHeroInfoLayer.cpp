@@ -98,7 +98,7 @@ UIHeroInfoLayer* UIHeroInfoLayer::create() { return CreateNode<UIHeroInfoLayer>(
 
 engine::Node* UIHeroInfoLayer::front() { return m_pFrontSprite ? static_cast<engine::Node*>(m_pFrontSprite) : this; }
 
-void UIHeroInfoLayer::loadCard() {
+bool UIHeroInfoLayer::loadCard() {
     m_state = game()->getHeroInfoState();
     HeroLib* heroes = game()->getHeroLib();
     if (m_state == 2) {
@@ -115,13 +115,14 @@ void UIHeroInfoLayer::loadCard() {
     }
     m_pictures = CardPicturesOf(m_row.rank_type);
     m_colours = ColoursOf(m_row.rank);
+    return true;
 }
 
 bool UIHeroInfoLayer::init() {
     if (!QMyLayer::init()) return false;
     setSwallowTouches(true);
     setTouchEnabled(true);
-    loadCard();
+    if (!loadCard()) return false;
 
     if (m_card.level == m_row.max_level && m_row.rank == 5)
         AddConfigSprite("HeroInfo_Img_BG", kMaxBackground);
@@ -176,9 +177,9 @@ bool UIHeroInfoLayer::init() {
     setCascadeOpacityEnabled(true);
     setScale(0.5f);
     const int voiceHero = m_row.id;
-    const bool voice = m_state != 2;
+    const bool voice = playsVoice();
     runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.2f),
-                                       engine::EaseElasticOut::create(engine::ScaleTo::create(0.5f, 1.0f)),
+                                       engine::EaseElasticOut::create(engine::ScaleTo::create(elasticSeconds(), 1.0f)),
                                        engine::CallFunc::create([this, voice, voiceHero] {
                                            drawSurface();
                                            if (voice) {

@@ -60,7 +60,8 @@ public:
     void runWhiteHero();
     void openHeroInfoTouch();
     void OnActionFin();
-    void drawSurface();
+    // The surface-light actors; the pop-up card draws none.
+    virtual void drawSurface();
     void drawAreaBg(int element);
 
     bool isPopInFinished() const { return m_popInFinished; }
@@ -70,16 +71,14 @@ public:
     engine::Node* getStars() const { return m_stars; }
     engine::Node* getNewTitle() const { return m_newTitle; }
 
-private:
-    void loadCard();
-    void drawTexts();
-    void drawSkills();
-    void drawPhrase();
-    void drawStars(int earned);
-    void starUpFinished();
+protected:
+    // The card and row shown; false fails the build.
+    virtual bool loadCard();
+    // The elastic half of the pop-in, in seconds.
+    virtual float elasticSeconds() const { return 0.5f; }
+    virtual bool playsVoice() const { return m_state != 2; }
     // The role's answer to a tap, once; the layer lives to its end.
-    void leave();
-    engine::Node* front();
+    virtual void leave();
 
     bool m_popInFinished = false;
     bool m_acted = false;
@@ -88,6 +87,15 @@ private:
     CardPictures m_pictures;
     BagDB m_card;
     HeroDB m_row;
+
+private:
+    void drawTexts();
+    void drawSkills();
+    void drawPhrase();
+    void drawStars(int earned);
+    void starUpFinished();
+    engine::Node* front();
+
     engine::Node* m_whiteHero = nullptr;
     engine::Node* m_actionStr = nullptr;
     engine::Node* m_costBadge = nullptr;

@@ -13,7 +13,6 @@ void UIHeroAdvancedLayer::resetBtnLock() { stubs::record("UIHeroAdvancedLayer::r
 void UIHeroAdvancedLayer::hideBtn() { stubs::record("UIHeroAdvancedLayer::hideBtn"); }
 void UIUpdateSkillLayer::closeLock() { stubs::record("UIUpdateSkillLayer::closeLock"); }
 void UIUpdateSkillLayer::countMaterialNum() { stubs::record("UIUpdateSkillLayer::countMaterialNum"); }
-void UIHeroTeamInfoLayer::doResetHeroIcon() { stubs::record("UIHeroTeamInfoLayer::doResetHeroIcon"); }
 void ChoosePlayerIconBtnLayer::doSetIconOk() { stubs::record("ChoosePlayerIconBtnLayer::doSetIconOk"); }
 
 }  // namespace kelvo

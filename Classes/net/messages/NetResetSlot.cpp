@@ -12,7 +12,21 @@ constexpr NetReplyShape kResetShape{NetErrorPolicy::TipGoOn, true, NetSuccessTes
 
 NetResetSlot::NetResetSlot() : NetFamily(kRoute, kResetShape) {}
 
-void NetResetSlot::request() { send(Json::Value(Json::objectValue)); }
+void NetResetSlot::request() {
+    if (m_awaited) return;
+    if (send(Json::Value(Json::objectValue))) m_awaited = true;
+}
+
+void NetResetSlot::netReceiveHandle(Json::Value& message) {
+    m_awaited = false;
+    NetFamily::netReceiveHandle(message);
+}
+
+bool NetResetSlot::disconnectCb(Json::Value& message) {
+    (void)message;
+    m_awaited = false;
+    return false;
+}
 
 void NetResetSlot::onSuccess(Json::Value& reply) {
     (void)reply;

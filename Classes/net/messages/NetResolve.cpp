@@ -5,6 +5,7 @@
 #include <json/value.h>
 
 #include "base/qkAvlTree.h"
+#include "engine/base/Macros.h"
 #include "net/ReplyRead.h"
 #include "net/data/CardMaterial.h"
 #include "shell/GameSingleton.h"
@@ -22,6 +23,11 @@ NetResolve::NetResolve() : NetCardSelection(kRoute, kResolveShape) {}
 void NetResolve::requestNetResolve(const Json::Value& cards) { sendSelection(cards); }
 
 void NetResolve::onSuccess(Json::Value& reply) {
+    // The reply carries no success member: without its soul it is no result.
+    if (!replyMember(reply, "soul").isNumeric()) {
+        ENGINE_LOG("NetResolve: a reply without a numeric soul, the cards stay");
+        return;
+    }
     GameSingleton* game = GameSingleton::shareGameSingleton();
     game->setCurResolveSoul(replyDouble(reply, "soul"));
     if (qk::qkAVLTree* gained = game->getcurMaterialArray()) {

@@ -5,6 +5,8 @@
 #include "hero/HeroStorageDetailLayer.h"
 #include "hero/StorageScene.h"
 #include "hero/UIHeroInfoLayer.h"
+#include "hero/UIHeroTeamInfoLayer.h"
+#include "hero/UIReplaceHeroLayer.h"
 #include "hero/ZDNSortLayer.h"
 #include "net/AntiAddiction.h"
 #include "net/LoginLayer.h"
@@ -65,7 +67,7 @@ constexpr SceneEntry kScenes[] = {
     {24, "UIHeroInfoScene", make<UIHeroInfoScene>},
     {25, "MainMenuScene", make<MainMenuScene>},
     {26, "StorageScene", make<StorageScene>},
-    {27, "UIHeroTeamInfoScene", nullptr},
+    {27, "UIHeroTeamInfoScene", make<UIHeroTeamInfoScene>},
     {28, "UIResolveScene", nullptr},
     {29, "UIResolveListScene", nullptr},
     {30, "LoginResetPwdScene", make<LoginResetPwdScene>},
@@ -73,7 +75,7 @@ constexpr SceneEntry kScenes[] = {
     {32, "RegisterUserScene", make<RegisterUserScene>},
     {33, "UIUpdateSkillScene", nullptr},
     {34, "HeroStorageDetailScene", make<HeroStorageDetailScene>},
-    {35, "UIReplaceHeroScene", nullptr},
+    {35, "UIReplaceHeroScene", make<UIReplaceHeroScene>},
     {36, "AreaScene", make<AreaScene>},
     {37, "LoginSelectScene", make<LoginSelectScene>},
     {38, "GameScene", make<GameScene>},

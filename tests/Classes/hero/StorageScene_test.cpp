@@ -17,6 +17,7 @@
 #include "Classes/shell/ui/TipTestSupport.h"
 #include "base/qkIntent.h"
 #include "hero/StorageScene.h"
+#include "hero/UIReplaceHeroLayer.h"
 #include "engine/services/AudioEngine.h"
 #include "shell/platform/GameSound.h"
 #include "shop/EMoneyShopMgr.h"
@@ -302,9 +303,11 @@ TEST_F(StorageTest, AFreeCardOpensOneReplacementCard) {
         grid->tableCellTouched(grid->getScrollBag(), grid->getScrollBag()->cellAtIndex(4));  // same frame
         step(0);
         EXPECT_EQ(teamGuide, game()->getGuideStepContent()->hasSearchItem(8));
-        EXPECT_EQ(Lines{"UIReplaceHeroLayer::create"}, journalOf({"UIReplaceHeroLayer"})) << teamGuide;
         EXPECT_EQ(12, game()->GetDetailId()) << teamGuide;
-        EXPECT_EQ(1u, qk::qkModuleDialog::getDialogStack()->count()) << teamGuide;
+        ASSERT_EQ(1u, qk::qkModuleDialog::getDialogStack()->count()) << teamGuide;
+        auto* card = dynamic_cast<kelvo::UIReplaceHeroLayer*>(qk::qkModuleDialog::getDialogStack()->getTailObject());
+        ASSERT_NE(nullptr, card) << teamGuide;
+        EXPECT_EQ(12, card->getCard().id) << "the card shows the picked hero";
         herotest::closeDialogs();
     }
 }

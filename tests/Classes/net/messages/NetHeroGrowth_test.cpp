@@ -23,6 +23,7 @@
 #include "net/messages/NetHeroUpgrade.h"
 #include "support/TestSupport.h"
 #include "shell/ui/MaskLayer.h"
+#include "shell/ui/UIMgr.h"
 #include "world/GuideStepLayer.h"
 #include "Classes/shell/SingletonHolders.h"
 
@@ -256,7 +257,9 @@ TEST_F(HeroGrowthTest, TeamSlotCases) {
         EXPECT_EQ(k.guideWaits ? 900.0f : 0.0f, guide->getMask() ? guide->getMask()->GetHole().size.width : 0.0f);
         EXPECT_EQ(k.slot57, stored(57)->slot_id);
         EXPECT_EQ(k.slot58, stored(58)->slot_id);
-        EXPECT_EQ(k.guideWaits ? 22 : 0, game()->getStorageState()) << "the storage waits for guide 8";
+        // Scene 27, built again, sets the storage state 1 outside the guide.
+        const bool rebuilt = !k.effects.empty() && k.effects.back() == "at 27, 0, 0 back 17";
+        EXPECT_EQ(k.guideWaits ? 22 : rebuilt ? 1 : 0, game()->getStorageState()) << "the storage waits for guide 8";
         EXPECT_EQ(k.kind == 3 && k.reply == std::string(R"({"success":1})") ? 0 : 500, support.GetFightId());
     }
 }
@@ -271,8 +274,11 @@ TEST_F(HeroGrowthTest, TeamResetBagRoomItemAndSynthesisCases) {
          [&] { facade->requesetResetSlot(team); },
          "gamelogic.help.clear",
          "{}",
+         // Scene 27 is not running: the reset reaches no screen.
          R"({"result":1})",
-         {"UIHeroTeamInfoLayer::doResetHeroIcon"}},
+         {},
+         {},
+         [&] { EXPECT_NE(27, kelvo::UIMgr::GetInstance()->GetCurrentSceneType()); }},
         {"team reset refused, goes on",
          [&] { facade->requesetResetSlot(team); },
          "gamelogic.help.clear",

@@ -158,6 +158,9 @@ TEST_F(HeroStorageTest, SellAndResolveCases) {
          7040,
          0},
         {"refused resolve", true, "[4]", R"({"ids":[4]})", R"({"error":"no","soul":5})", {1, 2, 3, 4}, {"Tip no"}},
+        // No soul, or one of another kind, is no result: every card stays.
+        {"resolve without soul", true, "[4]", R"({"ids":[4]})", R"({"resource":[]})", {1, 2, 3, 4}, {}},
+        {"resolve with a text soul", true, "[4]", R"({"ids":[4]})", R"({"soul":"5"})", {1, 2, 3, 4}, {}},
     };
     ServerConn c = open();
     for (const Case& k : cases) {

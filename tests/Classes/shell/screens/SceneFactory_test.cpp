@@ -10,6 +10,8 @@
 #include "hero/HeroStorageDetailLayer.h"
 #include "hero/StorageScene.h"
 #include "hero/UIHeroInfoLayer.h"
+#include "hero/UIHeroTeamInfoLayer.h"
+#include "hero/UIReplaceHeroLayer.h"
 #include "hero/ZDNSortLayer.h"
 #include "net/AntiAddiction.h"
 #include "net/LoginLayer.h"
@@ -131,6 +133,9 @@ const std::map<int, bool (*)(kelvo::QMyScene*)> kBuilt = {
     {51, is<kelvo::buildRoleScene>},
     {52, is<kelvo::playStartMvScene>},
     {53, is<kelvo::forgetPwdScene>},
+    // Hero screens: team and replacement.
+    {27, is<kelvo::UIHeroTeamInfoScene>},
+    {35, is<kelvo::UIReplaceHeroScene>},
 };
 
 }  // namespace
