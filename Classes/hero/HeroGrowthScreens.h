@@ -4,16 +4,10 @@
 
 #include "engine/scene/Layer.h"
 #include "shell/ui/QMyLayer.h"
+// Hero screens (b).
+#include "hero/UIHeroUpdateLayer.h"
 
 namespace kelvo {
-
-// The level-up screen.
-class UIHeroUpdateLayer : public engine::Layer {
-public:
-    void showFinishActor();
-    void updateSoulAndMoney();
-    void updateData();
-};
 
 // The advancement screen.
 class UIHeroAdvancedLayer : public QMyLayer {

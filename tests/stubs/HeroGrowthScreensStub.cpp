@@ -5,9 +5,6 @@
 
 namespace kelvo {
 
-void UIHeroUpdateLayer::showFinishActor() { stubs::record("UIHeroUpdateLayer::showFinishActor"); }
-void UIHeroUpdateLayer::updateSoulAndMoney() { stubs::record("UIHeroUpdateLayer::updateSoulAndMoney"); }
-void UIHeroUpdateLayer::updateData() { stubs::record("UIHeroUpdateLayer::updateData"); }
 void UIHeroAdvancedLayer::evolutionOk() { stubs::record("UIHeroAdvancedLayer::evolutionOk"); }
 void UIHeroAdvancedLayer::resetBtnLock() { stubs::record("UIHeroAdvancedLayer::resetBtnLock"); }
 void UIHeroAdvancedLayer::hideBtn() { stubs::record("UIHeroAdvancedLayer::hideBtn"); }

@@ -5,6 +5,8 @@
 #include "hero/HeroStorageDetailLayer.h"
 #include "hero/StorageScene.h"
 #include "hero/UIHeroInfoLayer.h"
+// Hero screens (b).
+#include "hero/UIHeroUpdateLayer.h"
 #include "hero/ZDNSortLayer.h"
 #include "net/AntiAddiction.h"
 #include "net/LoginLayer.h"
@@ -61,7 +63,7 @@ constexpr SceneEntry kScenes[] = {
     {20, "SyntheticScene", nullptr},
     {21, "WorldBossScene", nullptr},
     {22, "WorldBossExtraScene", nullptr},
-    {23, "UIHeroUpdateScene", nullptr},
+    {23, "UIHeroUpdateScene", make<UIHeroUpdateScene>},
     {24, "UIHeroInfoScene", make<UIHeroInfoScene>},
     {25, "MainMenuScene", make<MainMenuScene>},
     {26, "StorageScene", make<StorageScene>},

@@ -14,6 +14,7 @@
 #include "engine/scene/Director.h"
 #include "hero/HeroGrowthScreens.h"
 #include "hero/HeroStorageDetailLayer.h"
+#include "hero/UIHeroUpdateLayer.h"
 #include "hero/StorageScene.h"
 #include "net/data/HeroLib.h"
 #include "net/data/HeroStorageLib.h"
@@ -89,7 +90,11 @@ protected:
 };
 
 TEST_F(HeroGrowthTest, LevelUpFinishesGuideThreeAndUpdatesTheCard) {
-    auto* screen = onStage<kelvo::UIHeroUpdateLayer>();
+    detailId = 57;
+    answerLibraries();
+    kelvo::UIHeroUpdateLayer* screen = kelvo::UIHeroUpdateLayer::create();
+    ASSERT_NE(nullptr, screen);
+    scene->addChild(screen);
     facade->setUpgrade(screen);
     resetEffects();
     answerLibraries();
@@ -101,14 +106,18 @@ TEST_F(HeroGrowthTest, LevelUpFinishesGuideThreeAndUpdatesTheCard) {
     EXPECT_EQ(std::vector<std::string>{}, effects()) << "before the send";
     EXPECT_EQ(nullptr, guide->getMask());
     EXPECT_EQ(3, guide->getGuideArea());
+    EXPECT_TRUE(facade->isUpgradeAwaited());
     guide->setMaskRect(engine::Rect(0, 0, 10, 10), false, false);
     const std::vector<std::string> got = exchange("gamelogic.main.upgrade", R"({"id":57,"level":30,"type":0})",
                                                   "{\"success\":1,\"newcard\":" + card(57, 7, 4, 12, 2) + "}");
-    EXPECT_EQ((std::vector<std::string>{"CGalleryMgr::OnGetCard 7", "UIHeroUpdateLayer::showFinishActor",
-                                        "UIHeroUpdateLayer::updateSoulAndMoney", "UIHeroUpdateLayer::updateData"}),
-              got);
+    EXPECT_EQ((std::vector<std::string>{"CGalleryMgr::OnGetCard 7"}), got);
+    EXPECT_FALSE(facade->isUpgradeAwaited());
     EXPECT_EQ(nullptr, guide->getMask()) << "the level-up removes the mask";
-    EXPECT_EQ(3, guide->getGuideArea());
+    EXPECT_EQ(0, guide->getGuideArea()) << "the screen ends the guide";
+    // The screen heard it: the stored card reloaded, touch off for the animation.
+    EXPECT_EQ(12, screen->getInfo()->currentLevel);
+    EXPECT_EQ(12, screen->getTargetLevel());
+    EXPECT_FALSE(screen->isTouchEnabled());
     EXPECT_EQ(12, stored(57)->level);
     EXPECT_EQ(4, stored(57)->rank);
     EXPECT_FLOAT_EQ(7040.0f, stored(57)->soulNum) << "4 x 4 x 22 x 20";

@@ -10,6 +10,7 @@
 #include "hero/HeroStorageDetailLayer.h"
 #include "hero/StorageScene.h"
 #include "hero/UIHeroInfoLayer.h"
+#include "hero/UIHeroUpdateLayer.h"
 #include "hero/ZDNSortLayer.h"
 #include "net/AntiAddiction.h"
 #include "net/LoginLayer.h"
@@ -115,6 +116,8 @@ const std::map<int, bool (*)(kelvo::QMyScene*)> kBuilt = {
     {3, is<kelvo::OtherScene>},
     {25, is<kelvo::MainMenuScene>},
     {24, is<kelvo::UIHeroInfoScene>},
+    // Hero screens (b).
+    {23, is<kelvo::UIHeroUpdateScene>},
     {26, is<kelvo::StorageScene>},
     {34, is<kelvo::HeroStorageDetailScene>},
     {39, is<kelvo::ZDNSortScene>},
