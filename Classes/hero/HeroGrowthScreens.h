@@ -6,6 +6,7 @@
 #include "shell/ui/QMyLayer.h"
 // Hero screens (b).
 #include "hero/UIHeroUpdateLayer.h"
+#include "hero/UIUpdateSkillLayer.h"
 
 namespace kelvo {
 
@@ -18,13 +19,6 @@ public:
     // Clear, respectively set, the busy mark with the upgrade button.
     void resetBtnLock();
     void hideBtn();
-};
-
-// The skill-up screen.
-class UIUpdateSkillLayer : public engine::Layer {
-public:
-    void closeLock();
-    void countMaterialNum();
 };
 
 // The fighting-team screen.

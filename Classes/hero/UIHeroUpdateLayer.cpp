@@ -6,6 +6,7 @@
 #include "engine/input/Control.h"
 #include "engine/scene/Director.h"
 #include "formulas/Formula.h"
+#include "hero/HeroScreenText.h"
 #include "hero/HeroStorage.h"
 #include "net/NetInGame.h"
 #include "net/data/HeroLib.h"
@@ -35,18 +36,6 @@ constexpr float kNumberWidth = 130, kCostWidth = 150, kBasicWidth = 250;
 constexpr const char* kBasicColour = "newColor:ffeba4";
 
 GameSingleton* game() { return GameSingleton::shareGameSingleton(); }
-
-const char* text(const char* key) {
-    const char* found = CStringMgr::Instance()->GetStr(key);
-    return found ? found : "";
-}
-
-template <class... Args>
-std::string format(const char* layout, Args... args) {
-    char out[256];
-    std::snprintf(out, sizeof out, layout, args...);
-    return out;
-}
 
 void setText(engine::Node* node, const std::string& value) {
     if (auto* label = dynamic_cast<qk::qkTextLabel*>(node)) label->setString(value.c_str());
@@ -140,9 +129,9 @@ bool UIHeroUpdateLayer::init() {
         picker->addTargetWithActionForControlEvents(this, ENGINE_CONTROL_SELECTOR(UIHeroUpdateLayer::changeLvValue),
                                                     engine::kControlEventValueChanged);
         if (engine::Node* thumb = picker->getThumbSprite()) {
-            AddConfigTextLabel(thumb, "HeroUpdate_BtnLvStr", text("STR_PVPLIST_LEVEL"));
+            AddConfigTextLabel(thumb, "HeroUpdate_BtnLvStr", heroText("STR_PVPLIST_LEVEL"));
             m_pickerNumber =
-                AddConfigTextLabel(thumb, "HeroUpdate_BtnLvStrNum", format("%d", m_info->currentLevel).c_str());
+                AddConfigTextLabel(thumb, "HeroUpdate_BtnLvStrNum", heroFormat("%d", m_info->currentLevel).c_str());
         }
         addChild(picker, 1);
         m_picker = picker;
@@ -170,19 +159,20 @@ void UIHeroUpdateLayer::UpdateView() {
         for (int i = 0; i < 4; ++i) {
             const float value = get_hero_formula_result_JS(formulas[i], static_cast<float>(m_info->currentLevel));
             DrawString(card, kAttributes[i].basic,
-                       format(kBasicFormat, kBasicColour, text(kAttributes[i].key), value).c_str(), m_style,
+                       heroFormat(kBasicFormat, kBasicColour, heroText(kAttributes[i].key), value).c_str(), m_style,
                        qk::TextAglinLeft, kBasicWidth, this);
         }
         if (qk::qkShaderSprite* icon = AddConfigSprite(card, "HeroUpdate_HeroIcon", m_info->picture.c_str()))
             icon->setScale(0.8f);
-        const std::string name = format("%s", GetCardName(m_card).c_str());
+        const std::string name = heroFormat("%s", GetCardName(m_card).c_str());
         if (!m_info->title.empty()) {
             AddConfigTextLabel(card, "HeroUpdate_Title", m_info->title.c_str());
             AddConfigTextLabel(card, "HeroUpdate_Name", name.c_str());
         } else {
             AddConfigTextLabel(card, "HeroUpdate_NameDown", name.c_str());
         }
-        AddConfigTextLabel(card, "HeroUpdate_Lv", format("Lv：%d/%d", m_info->currentLevel, m_info->maxLevel).c_str());
+        AddConfigTextLabel(card, "HeroUpdate_Lv",
+                           heroFormat("Lv：%d/%d", m_info->currentLevel, m_info->maxLevel).c_str());
         DrawAllRankLeftToRight(card, "HeroUpdate_RankNode", m_info->maxRank, m_info->rank, m_info->element, 1.0f);
         AddConfigNode(card, "HeroUpdate_InfoBar");
         for (int i = 0; i < 4; ++i) {
@@ -205,11 +195,11 @@ void UIHeroUpdateLayer::UpdateView() {
             {"HeroUpdate_StrCurHold", "STR_CUR_HOLD"},         {"HeroUpdate_StrUpdateUse", "STR_UPDATE_USE"},
             {"HeroUpdate_StrNextNeed", "STR_NEXT_NEED"},       {"HeroUpdate_StrCurHoldSoul", "STR_CUR_HOLD"},
             {"HeroUpdate_StrUpdateUseSoul", "STR_UPDATE_USE"}, {"HeroUpdate_StrNextSoul", "STR_NEXT_NEED"}};
-        for (const auto& [section, key] : captions) AddConfigTextLabel(panel, section, text(key));
+        for (const auto& [section, key] : captions) AddConfigTextLabel(panel, section, heroText(key));
         const std::pair<const char*, double> held[] = {{"HeroUpdate_MySoulNum", game()->getCuteSoleNum()},
                                                        {"HeroUpdate_MyCoinNum", game()->getCoin()}};
         for (const auto& [section, value] : held)
-            if (qk::qkTextLabel* label = AddConfigTextLabel(panel, section, format("%1.0lf", value).c_str()))
+            if (qk::qkTextLabel* label = AddConfigTextLabel(panel, section, heroFormat("%1.0lf", value).c_str()))
                 label->setString(label->getString(), kNumberWidth, qk::TextAglinRight);
         for (const char* cost :
              {"HeroUpdate_SoulUse", "HeroUpdate_CoinUse", "HeroUpdate_StrNeedSoulNum", "HeroUpdate_StrNeedCoinNum"})
@@ -243,7 +233,7 @@ void UIHeroUpdateLayer::onExit() {
     QMyLayer::onExit();
 }
 
-void UIHeroUpdateLayer::playHeroVoice() { GameSound::PlayVoice(format("VOICE_HERO_%d", m_info->heroId).c_str()); }
+void UIHeroUpdateLayer::playHeroVoice() { GameSound::PlayVoice(heroFormat("VOICE_HERO_%d", m_info->heroId).c_str()); }
 
 bool UIHeroUpdateLayer::cuteSoulIsEnough(int target, int from) {
     m_souls = game()->getCuteSoleNum();
@@ -282,7 +272,7 @@ void UIHeroUpdateLayer::changeLvValue(engine::Object* sender, unsigned int) {
     const bool coins = coinIsEnough(picked, from);
     if (souls && coins) {
         m_targetLevel = picked;
-        setText(m_pickerNumber, format("%d", m_targetLevel));
+        setText(m_pickerNumber, heroFormat("%d", m_targetLevel));
         updateData();
     }
     if (!souls || !coins) picker->setMaximumAllowedValue(static_cast<float>(m_targetLevel + 1));
@@ -302,17 +292,17 @@ void UIHeroUpdateLayer::calAttribute() {
 void UIHeroUpdateLayer::showCosts(bool affordable, double cost, double next, double held, const char* useSection,
                                   const char* nextSection) {
     if (!affordable) return;
-    setText(FindConfigNode(useSection), format("%1.0lf", cost));
+    setText(FindConfigNode(useSection), heroFormat("%1.0lf", cost));
     const double remains = held - cost;
     const char* colour = next == 0 ? "" : (remains < next ? "red" : "green");
-    setText(FindConfigNode(nextSection), format(kNextFormat, colour, next));
+    setText(FindConfigNode(nextSection), heroFormat(kNextFormat, colour, next));
 }
 
 void UIHeroUpdateLayer::analogOutput() {
     const bool below = m_targetLevel < m_info->currentLevel;
     for (int i = 0; i < 4; ++i) {
         if (m_arrows[i]) m_arrows[i]->setVisible(!below);
-        setText(m_previews[i], below ? std::string() : format(kPreviewFormat, "green", m_values[i]));
+        setText(m_previews[i], below ? std::string() : heroFormat(kPreviewFormat, "green", m_values[i]));
     }
     if (below) {
         for (const char* section :
@@ -333,7 +323,7 @@ void UIHeroUpdateLayer::analogOutput() {
 void UIHeroUpdateLayer::confirmToUpdate(engine::Object*) {
     m_ticks = 0;
     if (m_targetLevel <= m_info->currentLevel) {
-        TipBox(text("STR_ROLE_LVUP_TIPS"), true);
+        TipBox(heroText("STR_ROLE_LVUP_TIPS"), true);
         return;
     }
     NetInGame* facade = game()->getNetInGame();

@@ -8,8 +8,6 @@ namespace kelvo {
 void UIHeroAdvancedLayer::evolutionOk() { stubs::record("UIHeroAdvancedLayer::evolutionOk"); }
 void UIHeroAdvancedLayer::resetBtnLock() { stubs::record("UIHeroAdvancedLayer::resetBtnLock"); }
 void UIHeroAdvancedLayer::hideBtn() { stubs::record("UIHeroAdvancedLayer::hideBtn"); }
-void UIUpdateSkillLayer::closeLock() { stubs::record("UIUpdateSkillLayer::closeLock"); }
-void UIUpdateSkillLayer::countMaterialNum() { stubs::record("UIUpdateSkillLayer::countMaterialNum"); }
 void UIHeroTeamInfoLayer::doResetHeroIcon() { stubs::record("UIHeroTeamInfoLayer::doResetHeroIcon"); }
 void ChoosePlayerIconBtnLayer::doSetIconOk() { stubs::record("ChoosePlayerIconBtnLayer::doSetIconOk"); }
 

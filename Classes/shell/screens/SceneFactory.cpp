@@ -7,6 +7,7 @@
 #include "hero/UIHeroInfoLayer.h"
 // Hero screens (b).
 #include "hero/UIHeroUpdateLayer.h"
+#include "hero/UIUpdateSkillLayer.h"
 #include "hero/ZDNSortLayer.h"
 #include "net/AntiAddiction.h"
 #include "net/LoginLayer.h"
@@ -73,7 +74,7 @@ constexpr SceneEntry kScenes[] = {
     {30, "LoginResetPwdScene", make<LoginResetPwdScene>},
     {31, "LoginScene", make<LoginScene>},
     {32, "RegisterUserScene", make<RegisterUserScene>},
-    {33, "UIUpdateSkillScene", nullptr},
+    {33, "UIUpdateSkillScene", make<UIUpdateSkillScene>},
     {34, "HeroStorageDetailScene", make<HeroStorageDetailScene>},
     {35, "UIReplaceHeroScene", nullptr},
     {36, "AreaScene", make<AreaScene>},

@@ -15,6 +15,7 @@
 #include "hero/HeroGrowthScreens.h"
 #include "hero/HeroStorageDetailLayer.h"
 #include "hero/UIHeroUpdateLayer.h"
+#include "hero/UIUpdateSkillLayer.h"
 #include "hero/StorageScene.h"
 #include "net/data/HeroLib.h"
 #include "net/data/HeroStorageLib.h"
@@ -142,31 +143,37 @@ TEST_F(HeroGrowthTest, GrowthReplyCases) {
         int type;
         std::string reply;
         std::vector<std::string> effects;
+        bool skillHeard = false;  // the skill-up screen's animation began
     };
     const Case cases[] = {
         {"refused advancement unlocks",
          1,
          R"({"error":"50% short","success":0})",
          {"Tip 50% short", "UIHeroAdvancedLayer::resetBtnLock"}},
-        {"refused skill-up unlocks", 2, R"({"error":"no","success":0})", {"Tip no", "UIUpdateSkillLayer::closeLock"}},
+        {"refused skill-up unlocks", 2, R"({"error":"no","success":0})", {"Tip no"}},
         {"skill-up",
          2,
          "{\"success\":1,\"newcard\":" + std::string(card(58, 7, 1, 3)) + "}",
-         {"CGalleryMgr::OnGetCard 7", "UIUpdateSkillLayer::countMaterialNum"}},
+         {"CGalleryMgr::OnGetCard 7"},
+         true},
         // A card that is not stored is not added; the screen still hears.
         {"unknown card",
          2,
          "{\"success\":1,\"newcard\":" + std::string(card(99, 7, 1, 3)) + "}",
-         {"CGalleryMgr::OnGetCard 7", "UIUpdateSkillLayer::countMaterialNum"}},
+         {"CGalleryMgr::OnGetCard 7"},
+         true},
         {"other success", 2, R"({"success":2})", {}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         facade->setHeroAdvancedLayer(onStage<kelvo::UIHeroAdvancedLayer>());
-        facade->setUpdateSkill(onStage<kelvo::UIUpdateSkillLayer>());
+        auto* skill = onStage<kelvo::UIUpdateSkillLayer>();
+        skill->setTouchEnabled(true);
+        facade->setUpdateSkill(skill);
         facade->requestUpgrade(58, k.type, 5);
         EXPECT_EQ(k.effects, exchange("gamelogic.main.upgrade",
                                       "{\"id\":58,\"level\":0,\"type\":" + std::to_string(k.type) + "}", k.reply));
+        EXPECT_EQ(k.skillHeard, !skill->isTouchEnabled());
     }
     EXPECT_EQ(nullptr, stored(99));
     EXPECT_EQ(3, stored(58)->level);

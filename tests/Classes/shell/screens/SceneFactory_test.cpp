@@ -11,6 +11,7 @@
 #include "hero/StorageScene.h"
 #include "hero/UIHeroInfoLayer.h"
 #include "hero/UIHeroUpdateLayer.h"
+#include "hero/UIUpdateSkillLayer.h"
 #include "hero/ZDNSortLayer.h"
 #include "net/AntiAddiction.h"
 #include "net/LoginLayer.h"
@@ -118,6 +119,7 @@ const std::map<int, bool (*)(kelvo::QMyScene*)> kBuilt = {
     {24, is<kelvo::UIHeroInfoScene>},
     // Hero screens (b).
     {23, is<kelvo::UIHeroUpdateScene>},
+    {33, is<kelvo::UIUpdateSkillScene>},
     {26, is<kelvo::StorageScene>},
     {34, is<kelvo::HeroStorageDetailScene>},
     {39, is<kelvo::ZDNSortScene>},
