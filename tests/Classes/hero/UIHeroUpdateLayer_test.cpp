@@ -37,7 +37,8 @@ protected:
             "[HeroUpdate_ClickToUpdate]\nNodeType=4\nValue=button.png\nx=500\ny=100\n"
             "[HeroUpdate_GotoUpgrade]\nNodeType=4\nValue=button.png\nx=500\ny=100\n"
             "[HeroUpdate_Max]\nNodeType=1\nValue=button.png\nx=500\ny=100\n"
-            "[HeroUpdateBackBtn]\nNodeType=4\nValue=button.png\nx=20\ny=900\n";
+            "[HeroUpdateBackBtn]\nNodeType=4\nValue=button.png\nx=20\ny=900\n"
+            "[HeroUpdate_ArrowHp]\nNodeType=1\nValue=arrow.png\nx=300\ny=100\n";
         for (const char* label :
              {"HeroUpdate_HP", "HeroUpdate_Recovery", "HeroUpdate_Attack", "HeroUpdate_Armor", "HeroUpdate_SoulUse",
               "HeroUpdate_StrNeedSoulNum", "HeroUpdate_CoinUse", "HeroUpdate_StrNeedCoinNum", "HeroUpdate_Lv",
@@ -47,11 +48,9 @@ protected:
     }
     std::string texts() const override { return "STR_HP=HP\nSTR_ROLE_LVUP_TIPS=Pick a level\n"; }
     std::vector<Picture> pictures() const override {
-        return {{"lvup_cardbg.png", 0x33, 0x66, 0x99, 400, 300},
-                {"lvup_frame.png", 0x11, 0x22, 0x33, 400, 20},
-                {"lvup_exp2.png", 0x44, 0x55, 0x66, 400, 20},
-                {"buttonBg_1.png", 0x77, 0x88, 0x99, 40, 40},
-                {"button.png", 0xaa, 0xbb, 0xcc, 60, 40}};
+        return {{"lvup_cardbg.png", 0x33, 0x66, 0x99, 400, 300}, {"lvup_frame.png", 0x11, 0x22, 0x33, 400, 20},
+                {"lvup_exp2.png", 0x44, 0x55, 0x66, 400, 20},    {"buttonBg_1.png", 0x77, 0x88, 0x99, 40, 40},
+                {"button.png", 0xaa, 0xbb, 0xcc, 60, 40},        {"arrow.png", 0xee, 0x11, 0x44, 32, 32}};
     }
     void SetUp() override {
         ScreenTest::SetUp();
@@ -168,6 +167,20 @@ TEST_F(HeroUpdateTest, WhatThePickerAllowsAndShows) {
         EXPECT_EQ(c.nextCoin, textOf(screen, "HeroUpdate_StrNeedCoinNum"));
         EXPECT_EQ(c.hp, textOf(screen, "HeroUpdate_HP"));
     }
+}
+
+TEST_F(HeroUpdateTest, TheArrowsShowOnceThePickerMoved) {
+    if (!m_context) return;
+    addCard(10, 30);
+    UIHeroUpdateLayer* screen = open(5000, 10000);
+    ASSERT_NE(nullptr, screen);
+    step(0);
+    // The card panel from (0, 400); the hp arrow at (300, 100) on it.
+    EXPECT_TRUE(gltest::near(0x336699FF, probe(director()->getRunningScene(), 316, 516))) << "hidden at first";
+    EXPECT_TRUE(gltest::near(0x336699FF, probe(director()->getRunningScene(), 100, 450)));
+    screen->getPicker()->setValue(20);
+    step(0);
+    EXPECT_TRUE(gltest::near(0xEE1144FF, probe(director()->getRunningScene(), 316, 516)));
 }
 
 TEST_F(HeroUpdateTest, ACardAboveItsTableMaximumGetsAStillPicker) {
