@@ -5,16 +5,11 @@
 #include "engine/scene/Layer.h"
 #include "hero/UIHeroTeamInfoLayer.h"
 #include "shell/ui/QMyLayer.h"
+// Hero screens (b).
+#include "hero/UIHeroUpdateLayer.h"
+#include "hero/UIUpdateSkillLayer.h"
 
 namespace kelvo {
-
-// The level-up screen.
-class UIHeroUpdateLayer : public engine::Layer {
-public:
-    void showFinishActor();
-    void updateSoulAndMoney();
-    void updateData();
-};
 
 // The advancement screen.
 class UIHeroAdvancedLayer : public QMyLayer {
@@ -25,13 +20,6 @@ public:
     // Clear, respectively set, the busy mark with the upgrade button.
     void resetBtnLock();
     void hideBtn();
-};
-
-// The skill-up screen.
-class UIUpdateSkillLayer : public engine::Layer {
-public:
-    void closeLock();
-    void countMaterialNum();
 };
 
 // The icon picker.

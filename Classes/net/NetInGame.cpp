@@ -255,6 +255,8 @@ void NetInGame::requestResolveCard(const Json::Value& cards) { m_pResolve->reque
 
 void NetInGame::requestSellCard(const Json::Value& cards) { m_pSellCard->request(cards); }
 
+bool NetInGame::isUpgradeAwaited() const { return m_pHeroUpgrade->isAwaited(); }
+
 void NetInGame::requestUpgrade(int cardId, int type, int level) { m_pHeroUpgrade->request(cardId, type, level); }
 
 void NetInGame::setUpgrade(engine::Object* screen) { m_pHeroUpgrade->setUpgrade(screen); }

@@ -102,6 +102,8 @@ public:
     void requestResolveCard(const Json::Value& cards);
     void requestSellCard(const Json::Value& cards);
     void requestUpgrade(int cardId, int type, int level);
+    // A growth request was accepted and neither its reply nor a disconnect came.
+    bool isUpgradeAwaited() const;
     void setUpgrade(engine::Object* screen);
     void setHeroAdvancedLayer(engine::Object* screen);
     void setUpdateSkill(engine::Object* screen);

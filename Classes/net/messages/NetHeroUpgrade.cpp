@@ -52,7 +52,13 @@ void NetHeroUpgrade::request(int cardId, int type, int level) {
     body["type"] = args.type;
     body["level"] = args.level;
     if (type == 0) GameSingleton::shareGameSingleton()->isFinishWhichGuide(kLevelUpGuide);
-    send(body, args);
+    if (send(body, args)) m_awaited = true;
+}
+
+bool NetHeroUpgrade::disconnectCb(Json::Value& message) {
+    (void)message;
+    m_awaited = false;
+    return false;
 }
 
 void NetHeroUpgrade::setUpgrade(engine::Object* levelUpScreen) { m_levelUpScreen.set(levelUpScreen); }
@@ -68,6 +74,7 @@ void NetHeroUpgrade::setUpdateSkill(engine::Object* skillScreen) { m_skillScreen
 engine::Object* NetHeroUpgrade::getUpdateSkill() const { return m_skillScreen.running(kRoute); }
 
 void NetHeroUpgrade::netReceiveHandle(Json::Value& message) {
+    m_awaited = false;
     NetFamily::netReceiveHandle(message);
     m_levelUpScreen.set(nullptr);
     m_advanceScreen.set(nullptr);

@@ -38,6 +38,10 @@ public:
     engine::Object* getUpdateSkill() const;
     // The reply, then the wait of all three screens is over.
     void netReceiveHandle(Json::Value& message) override;
+    // From the manager's acceptance of a request to its reply, whatever it
+    // says, or a disconnect: the screens send no second one meanwhile.
+    bool isAwaited() const { return m_awaited; }
+    bool disconnectCb(Json::Value& message) override;
 
 protected:
     void onSuccess(Json::Value& reply) override;
@@ -46,6 +50,7 @@ private:
     NetScreenSlot m_levelUpScreen;
     NetScreenSlot m_advanceScreen;
     NetScreenSlot m_skillScreen;
+    bool m_awaited = false;
 };
 
 }  // namespace kelvo

@@ -7,6 +7,9 @@
 #include "hero/UIHeroInfoLayer.h"
 #include "hero/UIHeroTeamInfoLayer.h"
 #include "hero/UIReplaceHeroLayer.h"
+// Hero screens (b).
+#include "hero/UIHeroUpdateLayer.h"
+#include "hero/UIUpdateSkillLayer.h"
 #include "hero/ZDNSortLayer.h"
 #include "net/AntiAddiction.h"
 #include "net/LoginLayer.h"
@@ -63,7 +66,7 @@ constexpr SceneEntry kScenes[] = {
     {20, "SyntheticScene", nullptr},
     {21, "WorldBossScene", nullptr},
     {22, "WorldBossExtraScene", nullptr},
-    {23, "UIHeroUpdateScene", nullptr},
+    {23, "UIHeroUpdateScene", make<UIHeroUpdateScene>},
     {24, "UIHeroInfoScene", make<UIHeroInfoScene>},
     {25, "MainMenuScene", make<MainMenuScene>},
     {26, "StorageScene", make<StorageScene>},
@@ -73,7 +76,7 @@ constexpr SceneEntry kScenes[] = {
     {30, "LoginResetPwdScene", make<LoginResetPwdScene>},
     {31, "LoginScene", make<LoginScene>},
     {32, "RegisterUserScene", make<RegisterUserScene>},
-    {33, "UIUpdateSkillScene", nullptr},
+    {33, "UIUpdateSkillScene", make<UIUpdateSkillScene>},
     {34, "HeroStorageDetailScene", make<HeroStorageDetailScene>},
     {35, "UIReplaceHeroScene", make<UIReplaceHeroScene>},
     {36, "AreaScene", make<AreaScene>},

@@ -14,6 +14,8 @@
 #include "engine/scene/Director.h"
 #include "hero/HeroGrowthScreens.h"
 #include "hero/HeroStorageDetailLayer.h"
+#include "hero/UIHeroUpdateLayer.h"
+#include "hero/UIUpdateSkillLayer.h"
 #include "hero/StorageScene.h"
 #include "net/data/HeroLib.h"
 #include "net/data/HeroStorageLib.h"
@@ -90,7 +92,11 @@ protected:
 };
 
 TEST_F(HeroGrowthTest, LevelUpFinishesGuideThreeAndUpdatesTheCard) {
-    auto* screen = onStage<kelvo::UIHeroUpdateLayer>();
+    detailId = 57;
+    answerLibraries();
+    kelvo::UIHeroUpdateLayer* screen = kelvo::UIHeroUpdateLayer::create();
+    ASSERT_NE(nullptr, screen);
+    scene->addChild(screen);
     facade->setUpgrade(screen);
     resetEffects();
     answerLibraries();
@@ -102,14 +108,18 @@ TEST_F(HeroGrowthTest, LevelUpFinishesGuideThreeAndUpdatesTheCard) {
     EXPECT_EQ(std::vector<std::string>{}, effects()) << "before the send";
     EXPECT_EQ(nullptr, guide->getMask());
     EXPECT_EQ(3, guide->getGuideArea());
+    EXPECT_TRUE(facade->isUpgradeAwaited());
     guide->setMaskRect(engine::Rect(0, 0, 10, 10), false, false);
     const std::vector<std::string> got = exchange("gamelogic.main.upgrade", R"({"id":57,"level":30,"type":0})",
                                                   "{\"success\":1,\"newcard\":" + card(57, 7, 4, 12, 2) + "}");
-    EXPECT_EQ((std::vector<std::string>{"CGalleryMgr::OnGetCard 7", "UIHeroUpdateLayer::showFinishActor",
-                                        "UIHeroUpdateLayer::updateSoulAndMoney", "UIHeroUpdateLayer::updateData"}),
-              got);
+    EXPECT_EQ((std::vector<std::string>{"CGalleryMgr::OnGetCard 7"}), got);
+    EXPECT_FALSE(facade->isUpgradeAwaited());
     EXPECT_EQ(nullptr, guide->getMask()) << "the level-up removes the mask";
-    EXPECT_EQ(3, guide->getGuideArea());
+    EXPECT_EQ(0, guide->getGuideArea()) << "the screen ends the guide";
+    // The screen heard it: the stored card reloaded, touch off for the animation.
+    EXPECT_EQ(12, screen->getInfo()->currentLevel);
+    EXPECT_EQ(12, screen->getTargetLevel());
+    EXPECT_FALSE(screen->isTouchEnabled());
     EXPECT_EQ(12, stored(57)->level);
     EXPECT_EQ(4, stored(57)->rank);
     EXPECT_FLOAT_EQ(7040.0f, stored(57)->soulNum) << "4 x 4 x 22 x 20";
@@ -134,31 +144,37 @@ TEST_F(HeroGrowthTest, GrowthReplyCases) {
         int type;
         std::string reply;
         std::vector<std::string> effects;
+        bool skillHeard = false;  // the skill-up screen's animation began
     };
     const Case cases[] = {
         {"refused advancement unlocks",
          1,
          R"({"error":"50% short","success":0})",
          {"Tip 50% short", "UIHeroAdvancedLayer::resetBtnLock"}},
-        {"refused skill-up unlocks", 2, R"({"error":"no","success":0})", {"Tip no", "UIUpdateSkillLayer::closeLock"}},
+        {"refused skill-up unlocks", 2, R"({"error":"no","success":0})", {"Tip no"}},
         {"skill-up",
          2,
          "{\"success\":1,\"newcard\":" + std::string(card(58, 7, 1, 3)) + "}",
-         {"CGalleryMgr::OnGetCard 7", "UIUpdateSkillLayer::countMaterialNum"}},
+         {"CGalleryMgr::OnGetCard 7"},
+         true},
         // A card that is not stored is not added; the screen still hears.
         {"unknown card",
          2,
          "{\"success\":1,\"newcard\":" + std::string(card(99, 7, 1, 3)) + "}",
-         {"CGalleryMgr::OnGetCard 7", "UIUpdateSkillLayer::countMaterialNum"}},
+         {"CGalleryMgr::OnGetCard 7"},
+         true},
         {"other success", 2, R"({"success":2})", {}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         facade->setHeroAdvancedLayer(onStage<kelvo::UIHeroAdvancedLayer>());
-        facade->setUpdateSkill(onStage<kelvo::UIUpdateSkillLayer>());
+        auto* skill = onStage<kelvo::UIUpdateSkillLayer>();
+        skill->setTouchEnabled(true);
+        facade->setUpdateSkill(skill);
         facade->requestUpgrade(58, k.type, 5);
         EXPECT_EQ(k.effects, exchange("gamelogic.main.upgrade",
                                       "{\"id\":58,\"level\":0,\"type\":" + std::to_string(k.type) + "}", k.reply));
+        EXPECT_EQ(k.skillHeard, !skill->isTouchEnabled());
     }
     EXPECT_EQ(nullptr, stored(99));
     EXPECT_EQ(3, stored(58)->level);

@@ -12,6 +12,8 @@
 #include "hero/UIHeroInfoLayer.h"
 #include "hero/UIHeroTeamInfoLayer.h"
 #include "hero/UIReplaceHeroLayer.h"
+#include "hero/UIHeroUpdateLayer.h"
+#include "hero/UIUpdateSkillLayer.h"
 #include "hero/ZDNSortLayer.h"
 #include "net/AntiAddiction.h"
 #include "net/LoginLayer.h"
@@ -117,6 +119,9 @@ const std::map<int, bool (*)(kelvo::QMyScene*)> kBuilt = {
     {3, is<kelvo::OtherScene>},
     {25, is<kelvo::MainMenuScene>},
     {24, is<kelvo::UIHeroInfoScene>},
+    // Hero screens (b).
+    {23, is<kelvo::UIHeroUpdateScene>},
+    {33, is<kelvo::UIUpdateSkillScene>},
     {26, is<kelvo::StorageScene>},
     {34, is<kelvo::HeroStorageDetailScene>},
     {39, is<kelvo::ZDNSortScene>},
