@@ -104,8 +104,13 @@ void HeroFrame::buildScreenNodes() {
     if (CUserSetting::GetInstance()->GetInt(kSceneEffectSetting) != 0) AddSceneEffect();
     const engine::Size layout = UIMgr::GetInstance()->GetSizeConfig();
     // Without a picture the node has no size: the monsters would sit on the
-    // top edge and the hero row above the screen. It spans the layout instead.
-    if (!background) m_actionNode->setContentSize(layout);
+    // top edge and the hero row above the screen. It spans the layout above
+    // the board instead (the board hides whatever stands behind it): its top
+    // row's centre and half a cell.
+    if (!background) {
+        const float boardTop = GetChessStdPos(0, 0).y + 45.0f;
+        m_actionNode->setContentSize(engine::Size(layout.width, layout.height - boardTop));
+    }
     const engine::Size size = m_actionNode->getContentSize();
     m_actionNode->setAnchorPoint(engine::Point(0.5f, 1.0f));
     m_actionNode->setPosition(engine::Point(layout.width * 0.5f, layout.height));

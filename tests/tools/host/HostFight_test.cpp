@@ -47,8 +47,9 @@ TEST_F(HostFight, TheNewRoleGoesFromTheLoadingScreenIntoTheFight) {
 }
 
 // The first group: three figures 200 apart (225 frame pixels) in their own
-// colours, the group's bar over them, three heroes on their platform above
-// the player's hp bar; the tip shows under a held finger only.
+// colours above the board, the group's bar over them, three heroes on their
+// platform between the player's hp bar and the board; the tip shows under a
+// held finger only.
 TEST_F(HostFight, TheGroupAndTheMonsterTip) {
     const struct {
         const char* shot;
@@ -56,12 +57,12 @@ TEST_F(HostFight, TheGroupAndTheMonsterTip) {
         const char* colour;
         bool shown;
     } probes[] = {
-        {"group", 200, 650, "f_monster1", true},       {"group", 427, 650, "f_monster2", true},
-        {"group", 640, 650, "f_monster3", true},       {"group", 360, 447, "f_bosshp1", true},
-        {"group", 180, 940, "f_hero_img", true},       {"group", 365, 940, "f_hero_img", true},
-        {"group", 600, 940, "f_hero_plat", true},      {"group", 360, 866, "f_player_hp", true},
-        {"group", 690, 866, "f_player_hp", true},      {"group", 360, 300, "f_tip_down", false},
-        {"monster_tip", 360, 300, "f_tip_down", true}, {"monster_tip", 427, 650, "f_monster2", true},
+        {"group", 200, 240, "f_monster1", true},       {"group", 427, 240, "f_monster2", true},
+        {"group", 640, 240, "f_monster3", true},       {"group", 360, 193, "f_bosshp1", true},
+        {"group", 180, 500, "f_hero_img", true},       {"group", 365, 500, "f_hero_img", true},
+        {"group", 600, 440, "f_hero_plat", true},      {"group", 360, 406, "f_player_hp", true},
+        {"group", 690, 406, "f_player_hp", true},      {"group", 360, 300, "f_tip_down", false},
+        {"monster_tip", 360, 300, "f_tip_down", true}, {"monster_tip", 427, 240, "f_monster2", true},
         {"tip_gone", 360, 300, "f_tip_down", false},
     };
     for (const auto& p : probes) {
@@ -69,4 +70,38 @@ TEST_F(HostFight, TheGroupAndTheMonsterTip) {
         EXPECT_EQ(p.shown, gltest::near(colour(p.colour), got))
             << p.shot << ": " << p.colour << " at " << p.x << "," << p.y << " read " << std::hex << got;
     }
+}
+
+// The board fills the layout's foot (545 of its 960 points): its picture
+// shows between the pieces, every one of the 6 x 7 cells holds a dealt piece
+// (kinds 0 to 4) at its centre, and the deal leaves no run of three to clear.
+TEST_F(HostFight, TheBoardShowsItsDealtPieces) {
+    // Board points to frame pixels: 1.125 per point, the band's foot at 1180.
+    const auto frameX = [](float x) { return static_cast<int>(x * 1.125f); };
+    const auto frameY = [](float y) { return static_cast<int>(1180 - y * 1.125f); };
+    EXPECT_TRUE(gltest::near(colour("f_board"), pixel("group", frameX(185), frameY(275))));
+    const char* kinds[] = {"f_chess_red", "f_chess_green", "f_chess_blue", "f_chess_yellow", "f_chess_pink"};
+    int grid[6][7];
+    for (int row = 0; row < 6; ++row)
+        for (int column = 0; column < 7; ++column) {
+            // A cell's centre: 90-point cells, the 5-point border, row 0 on top.
+            const uint32_t got = pixel("group", frameX(50 + 90 * column), frameY(500 - 90 * row));
+            grid[row][column] = -1;
+            for (int kind = 0; kind < 5; ++kind)
+                if (gltest::near(colour(kinds[kind]), got)) grid[row][column] = kind;
+            EXPECT_NE(-1, grid[row][column])
+                << "no piece at row " << row << " column " << column << ": " << std::hex << got;
+        }
+    for (int row = 0; row < 6; ++row)
+        for (int column = 0; column < 7; ++column) {
+            const int kind = grid[row][column];
+            if (column + 2 < 7) {
+                EXPECT_FALSE(kind == grid[row][column + 1] && kind == grid[row][column + 2])
+                    << "run in row " << row << " from column " << column;
+            }
+            if (row + 2 < 6) {
+                EXPECT_FALSE(kind == grid[row + 1][column] && kind == grid[row + 2][column])
+                    << "run in column " << column << " from row " << row;
+            }
+        }
 }

@@ -217,13 +217,15 @@ TEST_F(SamplePackage, TheFightScreenShowsTheFirstGroup) {
     m_scene->addChild(layer);
     // initGame, the cut scene's second, the figures' fade-in.
     for (int i = 0; i < 120; ++i) step(1.0f / 60);
-    // The monster area stands at 0.4 of the 700 high scene, which hangs from
-    // the top; each figure is 120 x 140 on its lower left corner.
-    expectColours(layer, {{"f_monster1", {320 - 200 + 60, 260 + 280 + 100}},
-                          {"f_monster2", {320 + 60, 260 + 280 + 100}},
-                          {"f_monster3", {320 + 200 + 60, 260 + 280 + 100}},
-                          {"f_scene", {320, 800}},
-                          {"f_hero_plat", {600, 200}}});
+    // The monster area stands at 0.4 of the 415 high scene, which hangs from
+    // the top down to the board; each figure is 120 x 140 on its lower left
+    // corner. The hero platform lies between the board and the figures.
+    expectColours(layer, {{"f_monster1", {320 - 200 + 60, 545 + 166 + 100}},
+                          {"f_monster2", {320 + 60, 545 + 166 + 100}},
+                          {"f_monster3", {320 + 200 + 60, 545 + 166 + 100}},
+                          {"f_scene", {320, 930}},
+                          {"f_hero_plat", {620, 660}},
+                          {"f_board", {185, 275}}});
     layer->removeFromParent();
     step(0);
     mgr->Reset();

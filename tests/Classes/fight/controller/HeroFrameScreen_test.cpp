@@ -581,10 +581,10 @@ TEST_F(ActShake, TheForcedMoveHighlight) {
 }  // namespace
 
 // The monster area stands at 40 % of the background's height and the hero
-// row at its foot; a gate whose picture does not load spans the layout, so
-// neither lands on the top edge (the monsters were cut off, the heroes above
-// the screen).
-TEST_F(HeroFrameScreen, AGateWithoutAPictureSpansTheLayout) {
+// row at its foot; a gate whose picture does not load spans the layout above
+// the board (545 points), so neither lands on the top edge (the monsters were
+// cut off, the heroes above the screen) nor behind the board.
+TEST_F(HeroFrameScreen, AGateWithoutAPictureSpansTheLayoutAboveTheBoard) {
     if (!m_context) GTEST_SKIP() << "no GL";
     const struct {
         const char* picture;
@@ -592,8 +592,8 @@ TEST_F(HeroFrameScreen, AGateWithoutAPictureSpansTheLayout) {
     } cases[] = {
         {"pic/scene.png", fightscreen::kBackgroundFoot + fightscreen::kBackgroundHeight * 0.4f,
          static_cast<float>(fightscreen::kBackgroundFoot)},
-        {"pic/none.png", 960 * 0.4f, 0},
-        {"../outside.png", 960 * 0.4f, 0},
+        {"pic/none.png", 545 + 415 * 0.4f, 545},
+        {"../outside.png", 545 + 415 * 0.4f, 545},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.picture);
