@@ -34,7 +34,7 @@ protected:
 
 TEST_F(HostFight, TheNewRoleGoesFromTheLoadingScreenIntoTheFight) {
     const std::pair<const char*, int> expected[] = {
-        {"loading", 25}, {"group", 38}, {"monster_tip", 38}, {"tip_gone", 38}};
+        {"loading", 25}, {"group", 38}, {"monster_tip", 38}, {"tip_gone", 38}, {"dragged", 38}};
     ASSERT_EQ(std::size(expected), m_shots.size());
     for (size_t i = 0; i < m_shots.size(); ++i) {
         EXPECT_EQ(expected[i].first, m_shots[i].name);
@@ -72,36 +72,47 @@ TEST_F(HostFight, TheGroupAndTheMonsterTip) {
     }
 }
 
+namespace {
+
+// Board points to frame pixels: 1.125 per point, the band's foot at 1180.
+int frameX(float x) { return static_cast<int>(x * 1.125f); }
+int frameY(float y) { return static_cast<int>(1180 - y * 1.125f); }
+
+}  // namespace
+
 // The board fills the layout's foot (545 of its 960 points): its picture
-// shows between the pieces, every one of the 6 x 7 cells holds a dealt piece
-// (kinds 0 to 4) at its centre, and the deal leaves no run of three to clear.
-TEST_F(HostFight, TheBoardShowsItsDealtPieces) {
-    // Board points to frame pixels: 1.125 per point, the band's foot at 1180.
-    const auto frameX = [](float x) { return static_cast<int>(x * 1.125f); };
-    const auto frameY = [](float y) { return static_cast<int>(1180 - y * 1.125f); };
-    EXPECT_TRUE(gltest::near(colour("f_board"), pixel("group", frameX(185), frameY(275))));
+// shows between the pieces, every one of the 6 x 7 cells holds a piece of
+// kinds 0 to 4 at its centre, and neither the deal nor the settlement after
+// the drag over two pieces leaves a run of three; the drag changed the board.
+TEST_F(HostFight, TheBoardShowsItsPiecesBeforeAndAfterADrag) {
     const char* kinds[] = {"f_chess_red", "f_chess_green", "f_chess_blue", "f_chess_yellow", "f_chess_pink"};
-    int grid[6][7];
-    for (int row = 0; row < 6; ++row)
-        for (int column = 0; column < 7; ++column) {
-            // A cell's centre: 90-point cells, the 5-point border, row 0 on top.
-            const uint32_t got = pixel("group", frameX(50 + 90 * column), frameY(500 - 90 * row));
-            grid[row][column] = -1;
-            for (int kind = 0; kind < 5; ++kind)
-                if (gltest::near(colour(kinds[kind]), got)) grid[row][column] = kind;
-            EXPECT_NE(-1, grid[row][column])
-                << "no piece at row " << row << " column " << column << ": " << std::hex << got;
-        }
-    for (int row = 0; row < 6; ++row)
-        for (int column = 0; column < 7; ++column) {
-            const int kind = grid[row][column];
-            if (column + 2 < 7) {
-                EXPECT_FALSE(kind == grid[row][column + 1] && kind == grid[row][column + 2])
-                    << "run in row " << row << " from column " << column;
+    std::map<std::string, std::vector<int>> boards;
+    for (const char* shot : {"group", "dragged"}) {
+        SCOPED_TRACE(shot);
+        EXPECT_TRUE(gltest::near(colour("f_board"), pixel(shot, frameX(185), frameY(275))));
+        std::vector<int>& grid = boards[shot];
+        for (int row = 0; row < 6; ++row)
+            for (int column = 0; column < 7; ++column) {
+                // A cell's centre: 90-point cells, the 5-point border, row 0 on top.
+                const uint32_t got = pixel(shot, frameX(50 + 90 * column), frameY(500 - 90 * row));
+                int found = -1;
+                for (int kind = 0; kind < 5; ++kind)
+                    if (gltest::near(colour(kinds[kind]), got)) found = kind;
+                EXPECT_NE(-1, found) << "no piece at row " << row << " column " << column << ": " << std::hex << got;
+                grid.push_back(found);
             }
-            if (row + 2 < 6) {
-                EXPECT_FALSE(kind == grid[row + 1][column] && kind == grid[row + 2][column])
-                    << "run in column " << column << " from row " << row;
+        const auto at = [&grid](int row, int column) { return grid[row * 7 + column]; };
+        for (int row = 0; row < 6; ++row)
+            for (int column = 0; column < 7; ++column) {
+                if (column + 2 < 7) {
+                    EXPECT_FALSE(at(row, column) == at(row, column + 1) && at(row, column) == at(row, column + 2))
+                        << "run in row " << row << " from column " << column;
+                }
+                if (row + 2 < 6) {
+                    EXPECT_FALSE(at(row, column) == at(row + 1, column) && at(row, column) == at(row + 2, column))
+                        << "run in column " << column << " from row " << row;
+                }
             }
-        }
+    }
+    EXPECT_NE(boards["group"], boards["dragged"]) << "the drag left the board as dealt";
 }
