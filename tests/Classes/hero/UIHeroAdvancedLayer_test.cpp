@@ -32,7 +32,9 @@ protected:
             "[Advanced_DownBg]\nNodeType=1\nValue=panel.png\nx=0\ny=400\n"
             "[Advanced_MaterialBgPos]\nNodeType=1\nValue=button.png\nx=60\ny=200\n"
             "[Advanced_MaterialBg]\nNodeType=1\nValue=slot.png\nx=0\ny=0\n"
-            "[Advanced_NoMaterialIcon]\nNodeType=1\nValue=button.png\nx=0\ny=0\n";
+            "[Advanced_NoMaterialIcon]\nNodeType=1\nValue=button.png\nx=0\ny=0\n"
+            "[Advanced_Info_BG]\nNodeType=1\nValue=left.png\nx=150\ny=300\n"
+            "[Advanced_Info_BG_Right]\nNodeType=1\nValue=right.png\nx=150\ny=300\n";
         for (const char* label :
              {"Advanced_Material_Lv", "Advanced_Info_Lv", "Advanced_Info_Lv_Left", "Advanced_Info_title",
               "Advanced_Info_CostValue", "Advanced_Info_HpValue", "Advanced_Info_ActValue", "Advanced_Info_AttackValue",
@@ -46,10 +48,9 @@ protected:
                "STR_COST_IS_FULL_UPGRADE_DES=Over the cap\n";
     }
     std::vector<Picture> pictures() const override {
-        return {{"panel.png", 0x33, 0x66, 0x99, 400, 300},
-                {"button.png", 0xaa, 0xbb, 0xcc, 60, 40},
-                {"slot.png", 0x22, 0x44, 0x88, 100, 100},
-                {"mat1.png", 0xcc, 0x33, 0x11, 80, 80}};
+        return {{"panel.png", 0x33, 0x66, 0x99, 400, 300}, {"button.png", 0xaa, 0xbb, 0xcc, 60, 40},
+                {"slot.png", 0x22, 0x44, 0x88, 100, 100},  {"mat1.png", 0xcc, 0x33, 0x11, 80, 80},
+                {"left.png", 0x11, 0x88, 0x44, 280, 200},  {"right.png", 0x88, 0x11, 0x66, 280, 200}};
     }
     void SetUp() override {
         ScreenTest::SetUp();
@@ -205,6 +206,16 @@ TEST_F(AdvanceTest, BothFramesByteForByte) {
         << "the target row has no active skill";
     EXPECT_EQ(2, game()->getHeroInfoState());
     EXPECT_EQ(201, game()->getMaterialHeroDetail());
+}
+
+TEST_F(AdvanceTest, TheFramesStandSideBySideAfterTheEntry) {
+    if (!m_context) return;
+    fill("3001>2", 20);
+    UIHeroAdvancedLayer* screen = open();
+    ASSERT_NE(nullptr, screen);
+    engine::Node* scene = director()->getRunningScene();
+    EXPECT_TRUE(gltest::near(0x118844FF, probe(scene, 150, 300))) << "the current card on the left";
+    EXPECT_TRUE(gltest::near(0x881166FF, probe(scene, 470, 300))) << "the advanced form on the right";
 }
 
 TEST_F(AdvanceTest, TheCostBoxOnlyPastTheCapAndOnlyForATeamCard) {
