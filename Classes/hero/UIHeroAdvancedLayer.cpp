@@ -267,9 +267,19 @@ void UIHeroAdvancedLayer::drawActiveSkillInfo(engine::Node* frame, int skillId, 
 void UIHeroAdvancedLayer::onEnterTransitionDidFinish() {
     QMyLayer::onEnterTransitionDidFinish();
     game()->setStorageState(kAdvanceState);
-    if (m_panel) m_panel->setVisible(true);
-    if (m_leftFrame) m_leftFrame->setPositionX(0);
-    if (m_rightFrame) m_rightFrame->setPositionX(320);
+    // The frames slide in from both sides, the current card first.
+    if (m_panel)
+        m_panel->runAction(engine::Sequence::create(engine::DelayTime::create(0.458f), engine::Show::create(),
+                                                    engine::MoveBy::create(0.2f, engine::Point(0, 120)), nullptr));
+    if (m_leftFrame)
+        m_leftFrame->runAction(engine::Sequence::create(engine::DelayTime::create(0.667f),
+                                                        engine::MoveBy::create(0.17f, engine::Point(300, 0)), nullptr));
+    if (m_rightFrame)
+        m_rightFrame->runAction(engine::Sequence::create(
+            engine::DelayTime::create(1.25f), engine::MoveBy::create(0.24f, engine::Point(-300, 0)),
+            engine::CallFunc::create(
+                [this] { GameSound::PlayVoice(heroFormat("VOICE_HERO_%d", m_card->hero_id).c_str()); }),
+            nullptr));
     if (GuideStepLayer* guide = game()->getGuideStepContent()) guide->TouchArrow();
 }
 

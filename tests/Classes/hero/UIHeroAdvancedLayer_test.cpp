@@ -214,6 +214,13 @@ TEST_F(AdvanceTest, TheFramesStandSideBySideAfterTheEntry) {
     UIHeroAdvancedLayer* screen = open();
     ASSERT_NE(nullptr, screen);
     engine::Node* scene = director()->getRunningScene();
+    EXPECT_FALSE(gltest::near(0x118844FF, probe(scene, 150, 300))) << "still outside";
+    step(0.8f);
+    step(0.1f);
+    EXPECT_TRUE(gltest::near(0x118844FF, probe(scene, 150, 300))) << "the current card in place";
+    EXPECT_FALSE(gltest::near(0x881166FF, probe(scene, 470, 300))) << "the right frame comes later";
+    step(0.6f);
+    step(0.1f);
     EXPECT_TRUE(gltest::near(0x118844FF, probe(scene, 150, 300))) << "the current card on the left";
     EXPECT_TRUE(gltest::near(0x881166FF, probe(scene, 470, 300))) << "the advanced form on the right";
 }
@@ -231,6 +238,8 @@ TEST_F(AdvanceTest, TheCostBoxOnlyPastTheCapAndOnlyForATeamCard) {
         {"one over", 1, 21, true},
         {"outside the team", 4, 1000, false},
     };
+    // One link for every case: a second one on the same manager never opens.
+    nettest::ServerConn link = openLink();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         shelltest::freshHeroLib();
@@ -240,7 +249,6 @@ TEST_F(AdvanceTest, TheCostBoxOnlyPastTheCapAndOnlyForATeamCard) {
         fill("3001>2", c.targetCost, c.shown);
         UIHeroAdvancedLayer* screen = open();
         ASSERT_NE(nullptr, screen);
-        nettest::ServerConn link = openLink();
         stubs::resetJournal();
         senttest::RecordSends sends;
         screen->clickToUpgrade(nullptr);
@@ -269,6 +277,7 @@ TEST_F(AdvanceTest, SuccessLowersTheCountsAndLocksBackUntilTheCardView) {
         int held;  // -1: no record
         int after;
     };
+    nettest::ServerConn link = openLink();
     for (const Case& c : {Case{2, 0}, Case{1, 0}, Case{-1, -1}}) {
         SCOPED_TRACE(c.held);
         shelltest::freshHeroLib();
@@ -278,7 +287,6 @@ TEST_F(AdvanceTest, SuccessLowersTheCountsAndLocksBackUntilTheCardView) {
         fill("3001>2;3002>1", 20, 1, c.held);
         UIHeroAdvancedLayer* screen = open();
         ASSERT_NE(nullptr, screen);
-        nettest::ServerConn link = openLink();
         screen->clickToUpgradeNext();
         answer(link, R"({"success":1,"newcard":{"id":1,"hero_id":201,"level":1}})");
         EXPECT_EQ(c.after, heldOf(3001));
