@@ -5,9 +5,6 @@
 
 namespace kelvo {
 
-void UIHeroAdvancedLayer::evolutionOk() { stubs::record("UIHeroAdvancedLayer::evolutionOk"); }
-void UIHeroAdvancedLayer::resetBtnLock() { stubs::record("UIHeroAdvancedLayer::resetBtnLock"); }
-void UIHeroAdvancedLayer::hideBtn() { stubs::record("UIHeroAdvancedLayer::hideBtn"); }
 void ChoosePlayerIconBtnLayer::doSetIconOk() { stubs::record("ChoosePlayerIconBtnLayer::doSetIconOk"); }
 
 }  // namespace kelvo

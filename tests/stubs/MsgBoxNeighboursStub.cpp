@@ -59,6 +59,4 @@ void CFightMgr::RequestPVPGiveUp() { stubs::record("CFightMgr::RequestPVPGiveUp"
 void WorldBossMgr::confirmRequestWorldBoss() { stubs::record("WorldBossMgr::confirmRequestWorldBoss"); }
 void CustomizeChallengeMgr::entry() { stubs::record("CustomizeChallengeMgr::entry"); }
 
-void UIHeroAdvancedLayer::clickToUpgradeNext() { stubs::record("UIHeroAdvancedLayer::clickToUpgradeNext"); }
-
 }  // namespace kelvo

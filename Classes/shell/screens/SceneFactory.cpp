@@ -8,6 +8,7 @@
 #include "hero/UIHeroTeamInfoLayer.h"
 #include "hero/UIReplaceHeroLayer.h"
 // Hero screens (b).
+#include "hero/UIHeroAdvancedLayer.h"
 #include "hero/UIHeroUpdateLayer.h"
 #include "hero/UIUpdateSkillLayer.h"
 #include "hero/ZDNSortLayer.h"
@@ -62,7 +63,7 @@ constexpr SceneEntry kScenes[] = {
     {16, "WaitingScene", &WaitingScene::createScene},
     {17, "WorldScene", make<WorldScene>},
     {18, nullptr, nullptr},
-    {19, "UIHeroAdvancedScene", nullptr},
+    {19, "UIHeroAdvancedScene", make<UIHeroAdvancedScene>},
     {20, "SyntheticScene", nullptr},
     {21, "WorldBossScene", nullptr},
     {22, "WorldBossExtraScene", nullptr},

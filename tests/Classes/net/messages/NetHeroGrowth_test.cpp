@@ -131,9 +131,8 @@ TEST_F(HeroGrowthTest, AdvancementToANewHeroTakesItsRow) {
     facade->requestUpgrade(58, 1, 30);
     const std::vector<std::string> got = exchange("gamelogic.main.upgrade", R"({"id":58,"level":0,"type":1})",
                                                   "{\"success\":1,\"newcard\":" + card(58, 9, 2, 1) + "}");
-    EXPECT_EQ((std::vector<std::string>{"CGalleryMgr::OnGetCard 9", "UIHeroAdvancedLayer::evolutionOk",
-                                        "UIHeroAdvancedLayer::hideBtn"}),
-              got);
+    EXPECT_EQ((std::vector<std::string>{"CGalleryMgr::OnGetCard 9"}), got);
+    EXPECT_TRUE(screen->getLockBtn()) << "the screen heard: locked for its animation";
     EXPECT_EQ(9, stored(58)->hero_id);
     EXPECT_EQ("Nine", stored(58)->heroDB.name);
 }
@@ -144,13 +143,11 @@ TEST_F(HeroGrowthTest, GrowthReplyCases) {
         int type;
         std::string reply;
         std::vector<std::string> effects;
-        bool skillHeard = false;  // the skill-up screen's animation began
+        bool skillHeard = false;    // the skill-up screen's animation began
+        bool advanceFreed = false;  // the advancement screen unlocked
     };
     const Case cases[] = {
-        {"refused advancement unlocks",
-         1,
-         R"({"error":"50% short","success":0})",
-         {"Tip 50% short", "UIHeroAdvancedLayer::resetBtnLock"}},
+        {"refused advancement unlocks", 1, R"({"error":"50% short","success":0})", {"Tip 50% short"}, false, true},
         {"refused skill-up unlocks", 2, R"({"error":"no","success":0})", {"Tip no"}},
         {"skill-up",
          2,
@@ -167,7 +164,9 @@ TEST_F(HeroGrowthTest, GrowthReplyCases) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        facade->setHeroAdvancedLayer(onStage<kelvo::UIHeroAdvancedLayer>());
+        auto* advance = onStage<kelvo::UIHeroAdvancedLayer>();
+        advance->setLockBtn(true);
+        facade->setHeroAdvancedLayer(advance);
         auto* skill = onStage<kelvo::UIUpdateSkillLayer>();
         skill->setTouchEnabled(true);
         facade->setUpdateSkill(skill);
@@ -175,6 +174,7 @@ TEST_F(HeroGrowthTest, GrowthReplyCases) {
         EXPECT_EQ(k.effects, exchange("gamelogic.main.upgrade",
                                       "{\"id\":58,\"level\":0,\"type\":" + std::to_string(k.type) + "}", k.reply));
         EXPECT_EQ(k.skillHeard, !skill->isTouchEnabled());
+        EXPECT_EQ(k.advanceFreed, !advance->getLockBtn());
     }
     EXPECT_EQ(nullptr, stored(99));
     EXPECT_EQ(3, stored(58)->level);

@@ -14,6 +14,7 @@
 #include "hero/UIReplaceHeroLayer.h"
 #include "hero/UIHeroUpdateLayer.h"
 #include "hero/UIUpdateSkillLayer.h"
+#include "hero/UIHeroAdvancedLayer.h"
 #include "hero/ZDNSortLayer.h"
 #include "net/AntiAddiction.h"
 #include "net/LoginLayer.h"
@@ -122,6 +123,7 @@ const std::map<int, bool (*)(kelvo::QMyScene*)> kBuilt = {
     // Hero screens (b).
     {23, is<kelvo::UIHeroUpdateScene>},
     {33, is<kelvo::UIUpdateSkillScene>},
+    {19, is<kelvo::UIHeroAdvancedScene>},
     {26, is<kelvo::StorageScene>},
     {34, is<kelvo::HeroStorageDetailScene>},
     {39, is<kelvo::ZDNSortScene>},

@@ -540,7 +540,7 @@ const Row kRows[] = {
      39,
      Button::Ok,
      "CostIsFullMsg",
-     {"UIHeroAdvancedLayer::clickToUpgradeNext"},
+     {R"(request gamelogic.main.upgrade {"id":0,"level":0,"type":1})"},
      false,
      Target::Advanced},
     {"a39_no_target", 39, Button::Ok, "CostIsFullMsg", {}},
