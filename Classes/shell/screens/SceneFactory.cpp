@@ -7,6 +7,8 @@
 #include "hero/UIHeroInfoLayer.h"
 #include "hero/UIHeroTeamInfoLayer.h"
 #include "hero/UIReplaceHeroLayer.h"
+// Hero screens (c): resolve and sell.
+#include "hero/UIResolveLayer.h"
 // Hero screens (b).
 #include "hero/UIHeroUpdateLayer.h"
 #include "hero/UIUpdateSkillLayer.h"
@@ -71,7 +73,7 @@ constexpr SceneEntry kScenes[] = {
     {25, "MainMenuScene", make<MainMenuScene>},
     {26, "StorageScene", make<StorageScene>},
     {27, "UIHeroTeamInfoScene", make<UIHeroTeamInfoScene>},
-    {28, "UIResolveScene", nullptr},
+    {28, "UIResolveScene", make<UIResolveScene>},
     {29, "UIResolveListScene", nullptr},
     {30, "LoginResetPwdScene", make<LoginResetPwdScene>},
     {31, "LoginScene", make<LoginScene>},

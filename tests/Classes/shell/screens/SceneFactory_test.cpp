@@ -12,6 +12,7 @@
 #include "hero/UIHeroInfoLayer.h"
 #include "hero/UIHeroTeamInfoLayer.h"
 #include "hero/UIReplaceHeroLayer.h"
+#include "hero/UIResolveLayer.h"
 #include "hero/UIHeroUpdateLayer.h"
 #include "hero/UIUpdateSkillLayer.h"
 #include "hero/ZDNSortLayer.h"
@@ -141,6 +142,8 @@ const std::map<int, bool (*)(kelvo::QMyScene*)> kBuilt = {
     // Hero screens: team and replacement.
     {27, is<kelvo::UIHeroTeamInfoScene>},
     {35, is<kelvo::UIReplaceHeroScene>},
+    // Hero screens (c): resolve and sell.
+    {28, is<kelvo::UIResolveScene>},
 };
 
 }  // namespace
