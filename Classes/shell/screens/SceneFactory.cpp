@@ -9,6 +9,7 @@
 #include "hero/UIReplaceHeroLayer.h"
 // Hero screens (c): resolve and sell.
 #include "hero/UIResolveLayer.h"
+#include "hero/UIResolveListLayer.h"
 // Hero screens (b).
 #include "hero/UIHeroUpdateLayer.h"
 #include "hero/UIUpdateSkillLayer.h"
@@ -74,7 +75,7 @@ constexpr SceneEntry kScenes[] = {
     {26, "StorageScene", make<StorageScene>},
     {27, "UIHeroTeamInfoScene", make<UIHeroTeamInfoScene>},
     {28, "UIResolveScene", make<UIResolveScene>},
-    {29, "UIResolveListScene", nullptr},
+    {29, "UIResolveListScene", make<UIResolveListScene>},
     {30, "LoginResetPwdScene", make<LoginResetPwdScene>},
     {31, "LoginScene", make<LoginScene>},
     {32, "RegisterUserScene", make<RegisterUserScene>},

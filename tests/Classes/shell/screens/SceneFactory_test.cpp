@@ -13,6 +13,7 @@
 #include "hero/UIHeroTeamInfoLayer.h"
 #include "hero/UIReplaceHeroLayer.h"
 #include "hero/UIResolveLayer.h"
+#include "hero/UIResolveListLayer.h"
 #include "hero/UIHeroUpdateLayer.h"
 #include "hero/UIUpdateSkillLayer.h"
 #include "hero/ZDNSortLayer.h"
@@ -144,6 +145,7 @@ const std::map<int, bool (*)(kelvo::QMyScene*)> kBuilt = {
     {35, is<kelvo::UIReplaceHeroScene>},
     // Hero screens (c): resolve and sell.
     {28, is<kelvo::UIResolveScene>},
+    {29, is<kelvo::UIResolveListScene>},
 };
 
 }  // namespace
