@@ -129,6 +129,8 @@ protected:
         engine::Node* scene = enter(28);
         return scene ? find<UIResolveLayer>(scene) : nullptr;
     }
+    // The world map under the screen, without its own work.
+    navtest::StandIns<17> m_world;
     // Picks the cards by id, in order, and lets the frame redraw.
     static void pick(ResolveScrollLayer* list, std::initializer_list<int> ids) {
         for (int id : ids)
@@ -234,6 +236,16 @@ TEST_F(ResolveScreenTest, ConfirmSendsOrAsksFirst) {
         kelvo::GameSingleton::purgeGameSingleton();
         fill();
     }
+}
+
+TEST_F(ResolveScreenTest, BackReturnsToTheBagState) {
+    if (!m_context) return;
+    UIResolveLayer* root = open(8);
+    ASSERT_NE(nullptr, root);
+    const size_t depth = kelvo::UIMgr::GetInstance()->GetSceneStack().size();
+    tap(80, 124);
+    EXPECT_EQ(2, game()->getStorageState());
+    EXPECT_EQ(depth - 1, kelvo::UIMgr::GetInstance()->GetSceneStack().size());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "base/qkAvlTree.h"
 #include "hero/UIResolveListLayer.h"
 #include "net/data/CardMaterial.h"
+#include "shell/GameCommonFunTips.h"
 #include "qkCore/draw/DrawTestSupport.h"
 #include "text/qkTextLabel.h"
 
@@ -108,6 +109,38 @@ TEST_F(ResolveResultTest, SceneShowsSoulAndMaterialsSixToARow) {
     // The first row on screen in its material's colour.
     const engine::Point shown = list->resourceNodes()[1]->convertToWorldSpace(engine::Point(40, 40));
     EXPECT_TRUE(gltest::near(kMaterial, probe(scene, shown.x, shown.y)));
+}
+
+TEST_F(ResolveResultTest, OkPopsOnceAndATouchSwapsTheTip) {
+    if (!m_context) return;
+    navtest::start({17});
+    step(0);
+    gain(2, 10);
+    engine::Node* scene = enter(29);
+    ASSERT_NE(nullptr, scene);
+    auto* list = find<UIResolveListScrollLayer>(scene);
+    ASSERT_NE(nullptr, list);
+    ASSERT_EQ(2u, list->resourceNodes().size());
+
+    const engine::Point second = list->resourceNodes()[1]->convertToWorldSpace(engine::Point(40, 40));
+    tap(second.x, second.y);
+    kelvo::showMaterialInfo* firstTip = list->getTip();
+    ASSERT_NE(nullptr, firstTip);
+    firstTip->retain();
+    const engine::Point first = list->resourceNodes()[0]->convertToWorldSpace(engine::Point(40, 40));
+    tap(first.x, first.y);
+    EXPECT_NE(firstTip, list->getTip()) << "a new tip for the other material";
+    EXPECT_NE(nullptr, list->getTip());
+    step(1);
+    EXPECT_EQ(nullptr, firstTip->getParent()) << "the tip shown before closed";
+    firstTip->release();
+
+    auto* layer = find<kelvo::UIResolveListLayer>(scene);
+    ASSERT_NE(nullptr, layer);
+    const size_t depth = kelvo::UIMgr::GetInstance()->GetSceneStack().size();
+    layer->clickOk(nullptr);
+    layer->clickOk(nullptr);
+    EXPECT_EQ(depth - 1, kelvo::UIMgr::GetInstance()->GetSceneStack().size()) << "one pop for two taps";
 }
 
 }  // namespace
