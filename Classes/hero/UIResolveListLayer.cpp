@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/qkAvlTree.h"
+#include "engine/base/Macros.h"
 #include "draw/qkShaderSprite.h"
 #include "engine/input/ScrollView.h"
 #include "engine/input/Touch.h"
@@ -44,6 +45,11 @@ bool UIResolveListScrollLayer::init() {
     if (qk::qkAVLTree* gained = game()->getcurMaterialArray())
         for (int id = gained->getFirstProxyId(); id != -1; id = gained->getNextProxyId(id))
             if (auto* row = dynamic_cast<MaterialConfig*>(gained->getObjectByProxyId(id))) {
+                if (m_materials.size() == kMaxMaterials) {
+                    ENGINE_LOG("UIResolveListScrollLayer: %d materials gained, the first %d shown", gained->count(),
+                               static_cast<int>(kMaxMaterials));
+                    break;
+                }
                 MaterialConfig* copy = MaterialConfig::create();
                 *copy = *row;
                 copy->retain();

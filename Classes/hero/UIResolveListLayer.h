@@ -22,6 +22,9 @@ public:
     static constexpr float kRow = 132;
     static constexpr float kTopGap = 130;
     static constexpr float kSoulScale = 0.8f;
+    // The reply sizes the list: more than this many materials are left out
+    // (logged) rather than building an endless view.
+    static constexpr size_t kMaxMaterials = 300;
 
     // The content's size for a number of materials in a window: one screen
     // less the top, and a row more for each full six (integer division).

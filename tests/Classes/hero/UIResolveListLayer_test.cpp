@@ -143,4 +143,17 @@ TEST_F(ResolveResultTest, OkPopsOnceAndATouchSwapsTheTip) {
     EXPECT_EQ(depth - 1, kelvo::UIMgr::GetInstance()->GetSceneStack().size()) << "one pop for two taps";
 }
 
+// The reply sizes the list: past the bound the rest is left out.
+TEST_F(ResolveResultTest, ATooLongListIsCut) {
+    if (!m_context) return;
+    navtest::start({17});
+    step(0);
+    const int bound = static_cast<int>(UIResolveListScrollLayer::kMaxMaterials);
+    gain(bound + 1, 1);
+    UIResolveListScrollLayer* list = UIResolveListScrollLayer::create();
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(static_cast<size_t>(bound), list->resourceNodes().size());
+    EXPECT_FLOAT_EQ(830 + 132 * (bound / 6), list->getViewSize().height);
+}
+
 }  // namespace

@@ -204,6 +204,7 @@ TEST_F(HeroStorageTest, OneSellOrResolveAwaitedAtATime) {
         SCOPED_TRACE(resolve ? "resolve" : "sell");
         storage->heroTree->clear();
         store("[" + card(1, 7, 1, 1) + "," + card(2, 7, 1, 1) + "," + card(3, 7, 1, 1) + "]");
+        resetEffects();
         auto request = [&](const char* ids) {
             if (resolve)
                 facade->requestResolveCard(netjson::parse(ids));
