@@ -248,4 +248,17 @@ TEST_F(ResolveScreenTest, BackReturnsToTheBagState) {
     EXPECT_EQ(depth - 1, kelvo::UIMgr::GetInstance()->GetSceneStack().size());
 }
 
+// Selling keeps its sort under the resolve state's key, not its own.
+TEST_F(ResolveScreenTest, BothModesReadTheResolveSort) {
+    if (!m_context) return;
+    engine::UserDefault::shared().setStringForKey("sortSetting_7", "3");
+    engine::UserDefault::shared().setStringForKey("sortSetting_8", "5");
+    for (int state : {7, 8}) {
+        UIResolveLayer* root = open(state);
+        ASSERT_NE(nullptr, root);
+        EXPECT_EQ(3, root->getScrollLayer()->GetSortType()) << state;
+        director()->purge();
+    }
+}
+
 }  // namespace
