@@ -1,7 +1,13 @@
 #include "hero/ResolveScrollLayer.h"
 
+#include <cstdio>
+#include <string>
+
 #include "base/qkAvlTree.h"
 #include "draw/qkShaderSprite.h"
+#include "engine/services/UserDefault.h"
+#include "hero/HeroStorageFrame.h"
+#include "hero/UIResolveLayer.h"
 #include "shell/GameCommonFun.h"
 #include "shell/GameSingleton.h"
 #include "shell/text/Utility.h"
@@ -23,8 +29,14 @@ bool ResolveScrollLayer::init() {
     if (!QMyLayer::init()) return false;
     setTouchEnabled(true);
     m_table = AddConfigTableView("ResolveTableView", this, this, false);
+    const std::string saved = engine::UserDefault::shared().getStringForKey(kSortKey, "");
+    if (std::sscanf(saved.c_str(), "%d", &m_sortType) != 1) m_sortType = 0;
     drawBagHeroIcon();
-    if (m_table) m_table->reloadData();
+    if (m_table) {
+        m_table->reloadData();
+        if (m_table->getDirection() == engine::ScrollViewDirection::Vertical)
+            m_table->setContentOffset(m_table->minContainerOffset(), false);
+    }
     scheduleUpdate();
     return true;
 }
@@ -33,16 +45,22 @@ void ResolveScrollLayer::drawBagHeroIcon() {
     for (BagDB* card : m_candidates) card->release();
     m_candidates.clear();
     HeroStorageLib* storage = GameSingleton::shareGameSingleton()->getHeroStorageLib();
-    qk::qkAVLTree* cards = storage ? storage->heroTree : nullptr;
-    for (int id = cards ? cards->getFirstProxyId() : -1; id != -1; id = cards->getNextProxyId(id)) {
-        auto* card = dynamic_cast<BagDB*>(cards->getObjectByProxyId(id));
+    for (BagDB* card : HeroStorageFrame::SortHeroBag(storage ? storage->heroTree : nullptr, m_sortType))
         if (card && ResolveSelection::IsCandidate(*card)) m_candidates.push_back(static_cast<BagDB*>(card->retain()));
-    }
+}
+
+void ResolveScrollLayer::SortWithType(int sortType) {
+    m_sortType = sortType;
+    reLoadIcon();
+}
+
+void ResolveScrollLayer::setTableViewOffset() {
+    if (m_table) m_offset = m_table->getContentOffset();
 }
 
 void ResolveScrollLayer::selectOneCell(int index) {
     if (index < 0 || index >= static_cast<int>(m_candidates.size())) return;
-    if (m_table) m_offset = m_table->getContentOffset();
+    setTableViewOffset();
     if (!m_selection.toggle(*m_candidates[static_cast<size_t>(index)])) return;
     m_selectTree = m_selection.ids();
     m_reloadDue = true;
@@ -60,9 +78,11 @@ void ResolveScrollLayer::reLoadIcon() {
     m_coins = m_selection.coins();
     m_advanced = m_selection.advanced();
     drawBagHeroIcon();
-    if (!m_table) return;
-    m_table->reloadData();
-    m_table->setContentOffset(m_offset, false);
+    if (m_table) {
+        m_table->reloadData();
+        m_table->setContentOffset(m_offset, false);
+    }
+    if (m_buttons) m_buttons->updateData();
 }
 
 engine::Size ResolveScrollLayer::cellSizeForTable(qk::qkTableView*) { return engine::Size(kCellWidth, kCellHeight); }

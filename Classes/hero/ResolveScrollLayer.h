@@ -10,13 +10,21 @@
 #include <vector>
 
 #include "hero/ResolveSelection.h"
+#include "hero/ZDNSortLayer.h"
 #include "shell/ui/QMyLayer.h"
 #include "ui/qkTableView.h"
 
 namespace kelvo {
 
-class ResolveScrollLayer : public QMyLayer, public qk::qkTableViewDataSource, public qk::qkTableViewDelegate {
+class ResolveButtonLayer;
+
+class ResolveScrollLayer : public QMyLayer,
+                           public qk::qkTableViewDataSource,
+                           public qk::qkTableViewDelegate,
+                           public SortDelegate {
 public:
+    // Both modes keep their sort under the resolve state's key.
+    static constexpr const char* kSortKey = "sortSetting_7";
     static constexpr float kCellWidth = 100;
     static constexpr float kCellHeight = 104;
     static constexpr int kBlankCells = 6;
@@ -37,6 +45,14 @@ public:
     int getReloadCount() const { return m_reloads; }
     qk::qkTableView* getResolveScrollView() const { return m_table; }
 
+    // Told to redraw its totals after every reload; not retained (the
+    // scene's root holds both).
+    void setButtonLayer(ResolveButtonLayer* buttons) { m_buttons = buttons; }
+    int GetSortType() override { return m_sortType; }
+    // Sorts the candidates again, keeping the choice.
+    void SortWithType(int sortType) override;
+    void setTableViewOffset();
+
     // Toggles the candidate at the index; the redraw waits for the frame.
     void selectOneCell(int index);
     // The totals, the candidates and the table again.
@@ -56,7 +72,9 @@ private:
     ResolveSelection m_selection;
     std::vector<BagDB*> m_candidates;  // retained
     qk::qkTableView* m_table = nullptr;
+    ResolveButtonLayer* m_buttons = nullptr;
     engine::Point m_offset;
+    int m_sortType = 0;
     double m_soul = 0;
     long long m_coins = 0;
     int m_advanced = 0;

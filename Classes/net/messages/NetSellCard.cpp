@@ -26,12 +26,24 @@ std::vector<int> selectedCardIds(const Json::Value& cards) {
 }
 
 void NetCardSelection::sendSelection(const Json::Value& cards) {
+    if (m_awaited) return;
     const std::vector<int> ids = selectedCardIds(cards);
     if (ids.empty()) return;
     Json::Value body(Json::objectValue);
     Json::Value& list = body["ids"] = Json::Value(Json::arrayValue);
     for (int id : ids) list.append(id);
-    send(body, ids);
+    if (send(body, ids)) m_awaited = true;
+}
+
+void NetCardSelection::netReceiveHandle(Json::Value& message) {
+    m_awaited = false;
+    NetFamily::netReceiveHandle(message);
+}
+
+bool NetCardSelection::disconnectCb(Json::Value& message) {
+    (void)message;
+    m_awaited = false;
+    return false;
 }
 
 void NetCardSelection::removeSelected() {

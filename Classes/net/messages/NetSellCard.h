@@ -16,12 +16,21 @@ class NetCardSelection : public NetFamily<std::vector<int>> {
 public:
     using NetFamily::NetFamily;
 
+    // From the manager's acceptance of a request to its reply, whatever it
+    // says, or a disconnect.
+    bool isAwaited() const { return m_awaited; }
+    void netReceiveHandle(Json::Value& message) override;
+    bool disconnectCb(Json::Value& message) override;
+
 protected:
-    // {"ids": [...]} in the selection's order; an empty selection sends
-    // nothing.
+    // {"ids": [...]} in the selection's order; an empty selection, or one
+    // while a request is awaited (a second tap or box OK), sends nothing.
     void sendSelection(const Json::Value& cards);
     // The cards of the last selection leave the storage.
     void removeSelected();
+
+private:
+    bool m_awaited = false;
 };
 
 class NetSellCard : public NetCardSelection {

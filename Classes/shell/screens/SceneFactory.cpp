@@ -7,6 +7,9 @@
 #include "hero/UIHeroInfoLayer.h"
 #include "hero/UIHeroTeamInfoLayer.h"
 #include "hero/UIReplaceHeroLayer.h"
+// Hero screens (c): resolve and sell.
+#include "hero/UIResolveLayer.h"
+#include "hero/UIResolveListLayer.h"
 // Hero screens (b).
 #include "hero/UIHeroAdvancedLayer.h"
 #include "hero/UIHeroUpdateLayer.h"
@@ -72,8 +75,8 @@ constexpr SceneEntry kScenes[] = {
     {25, "MainMenuScene", make<MainMenuScene>},
     {26, "StorageScene", make<StorageScene>},
     {27, "UIHeroTeamInfoScene", make<UIHeroTeamInfoScene>},
-    {28, "UIResolveScene", nullptr},
-    {29, "UIResolveListScene", nullptr},
+    {28, "UIResolveScene", make<UIResolveScene>},
+    {29, "UIResolveListScene", make<UIResolveListScene>},
     {30, "LoginResetPwdScene", make<LoginResetPwdScene>},
     {31, "LoginScene", make<LoginScene>},
     {32, "RegisterUserScene", make<RegisterUserScene>},

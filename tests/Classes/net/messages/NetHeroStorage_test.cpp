@@ -196,4 +196,34 @@ TEST_F(HeroStorageTest, SellAndResolveCases) {
     EXPECT_EQ("mat_12.png", row->material_pic);
 }
 
+// A second tap or box OK before the reply sends nothing; the reply, refused
+// or not, lets the next selection go.
+TEST_F(HeroStorageTest, OneSellOrResolveAwaitedAtATime) {
+    ServerConn c = open();
+    for (bool resolve : {false, true}) {
+        SCOPED_TRACE(resolve ? "resolve" : "sell");
+        storage->heroTree->clear();
+        store("[" + card(1, 7, 1, 1) + "," + card(2, 7, 1, 1) + "," + card(3, 7, 1, 1) + "]");
+        resetEffects();
+        auto request = [&](const char* ids) {
+            if (resolve)
+                facade->requestResolveCard(netjson::parse(ids));
+            else
+                facade->requestSellCard(netjson::parse(ids));
+        };
+        request("[1]");
+        request("[2]");
+        std::vector<ClientMessage> sent = written(c, 1);
+        ASSERT_EQ(1u, sent.size());
+        EXPECT_EQ(bytesOf(R"({"ids":[1]})"), sent[0].body);
+        answer(c, sent[0].id, R"({"error":"busy"})");
+        EXPECT_EQ(0, mgr->queuedCount(false)) << "the second selection was dropped, not queued";
+        request("[3]");
+        sent = written(c, 1);
+        ASSERT_EQ(1u, sent.size());
+        EXPECT_EQ(bytesOf(R"({"ids":[3]})"), sent[0].body) << "the refusal ended the wait";
+        answer(c, sent[0].id, R"({"error":"busy"})");
+    }
+}
+
 }  // namespace

@@ -12,6 +12,8 @@
 #include "hero/UIHeroInfoLayer.h"
 #include "hero/UIHeroTeamInfoLayer.h"
 #include "hero/UIReplaceHeroLayer.h"
+#include "hero/UIResolveLayer.h"
+#include "hero/UIResolveListLayer.h"
 #include "hero/UIHeroUpdateLayer.h"
 #include "hero/UIUpdateSkillLayer.h"
 #include "hero/UIHeroAdvancedLayer.h"
@@ -143,6 +145,9 @@ const std::map<int, bool (*)(kelvo::QMyScene*)> kBuilt = {
     // Hero screens: team and replacement.
     {27, is<kelvo::UIHeroTeamInfoScene>},
     {35, is<kelvo::UIReplaceHeroScene>},
+    // Hero screens (c): resolve and sell.
+    {28, is<kelvo::UIResolveScene>},
+    {29, is<kelvo::UIResolveListScene>},
 };
 
 }  // namespace
