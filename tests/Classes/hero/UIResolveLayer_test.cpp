@@ -30,7 +30,6 @@ using kelvo::UIResolveLayer;
 namespace {
 
 constexpr uint32_t kPage = 0x336699FF;
-constexpr uint32_t kHero = 0xE0C040FF;
 constexpr uint32_t kWordResolve = 0xCC3300FF;
 constexpr uint32_t kWordSell = 0x00CC33FF;
 
