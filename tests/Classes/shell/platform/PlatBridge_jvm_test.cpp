@@ -130,6 +130,7 @@ TEST_F(PlatBridgeJvmTest, TrackerRowsInOrder) {
     kelvo::GameSingleton::shareGameSingleton()->setPlayerSex(1);
     kelvo::GameSingleton::shareGameSingleton()->SetServerId("s3");
     kelvo::GameSingleton::shareGameSingleton()->setUserLevel(17);
+    shelltest::game()->getinGameData()->SetCharactarName("");  // no role name yet
     std::string platAtSignIn = "unset", trackerAtSignIn = "unset", trackerAtSignOff = "unset";
     MobClickCpp::setCallObserver([&](const std::string& line) {
         if (line.rfind("profileSignIn", 0) == 0) {

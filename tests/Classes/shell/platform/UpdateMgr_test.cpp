@@ -215,8 +215,11 @@ TEST_F(UpdateMgrTest, EveryPatchPassEndStartsTheScriptsStep) {
     // Entering the game again checks the patch pack only.
     manager.initInfo();
     ASSERT_TRUE(settle());
-    // Both ends reach the script step; only the first starts the engine.
-    EXPECT_EQ(resUpdateLines(), (std::vector<std::string>{"AppDidFinishResUpdate [1]", "AppDidFinishResUpdate [0]"}));
+    // Both ends reach the script step; the engine starts once per process
+    // (the first end, unless an earlier test of this program started it).
+    const std::vector<std::string> ends = resUpdateLines();
+    ASSERT_EQ(2u, ends.size());
+    EXPECT_EQ("AppDidFinishResUpdate [0]", ends[1]);
     EXPECT_EQ(observer.ids, (std::vector<int>{3900, 3500, 3600, 3900, 3500, 3600}));
     EXPECT_EQ(server.countRequests("GET", ".json"), 3u);
 }

@@ -13,6 +13,7 @@
 #include "shell/text/IniMgr.h"
 #include "shell/text/Utility.h"
 #include "shell/ui/TipLayer.h"
+#include "shell/ui/UIMgr.h"
 
 namespace tiptest {
 
@@ -32,6 +33,8 @@ public:
         if (withScene) {
             engine::Director* director = engine::Director::getInstance();
             director->purge();
+            // The purge freed the scene the screen manager may still name.
+            kelvo::UIMgr::GetInstance()->SetCurrentSceneObject(nullptr);
             director->startAnimation();
             director->runWithScene(engine::Scene::create());
             director->step(0);
