@@ -366,7 +366,7 @@ TEST_F(PvpHallTest, AtMostFiveHundredRoomsListed) {
                 EXPECT_EQ(500u, listed().size());
                 EXPECT_EQ(nullptr, rooms->getListData("501"));
             }});
-    EXPECT_TRUE(log.contains("hall.hall.roomList: 501 rooms, only the first 500 listed"));
+    EXPECT_TRUE(log.contains("hall.hall.roomList: 501 rooms, only the first 500 read"));
 }
 
 TEST_F(PvpHallTest, JoiningNoRoomSendsNothing) {
