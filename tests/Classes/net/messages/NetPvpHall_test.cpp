@@ -348,6 +348,37 @@ TEST_F(PvpHallTest, ListedRoomNamesAreMaskedTheOwnIsNot) {
             [&] { EXPECT_EQ(std::vector<std::string>{"31 a *** *** room : 5, bad, 0, 0"}, listed()); }});
 }
 
+// Room passwords, ours and the listed ones, are never in the log, even with
+// every body traced.
+TEST_F(PvpHallTest, RoomPasswordsStayOutOfTheLog) {
+    testsupport::LogRecorder log;
+    mgr->setTraceMask(0xff);
+    run(c, {"built",
+            [&] { facade->requestPVPBuildRoom("r", "OWN-SECRET"); },
+            "hall.hall.buildRoom",
+            R"({"fightData":{"id":11},"password":"OWN-SECRET","roomname":"r"})",
+            R"({"result":1,"roomId":31})",
+            {"at 44, 0, 0 back 17"}});
+    run(c, {"listed",
+            [&] { facade->requestPVPRoomList(); },
+            "hall.hall.roomList",
+            "{}",
+            R"({"roomItem":[{"roleId":5,"roomId":32,"roomName":"A","pwd":"LISTED-SECRET"}]})",
+            {"at 45, 0, 0 back 17"}});
+    kelvo::PVPListDB* chosen = rooms->getListData("32");
+    ASSERT_NE(nullptr, chosen);
+    run(c, {"joined",
+            [&] { facade->requestJoinFriendRoom(chosen, "JOIN-SECRET"); },
+            "hall.hall.joinRoom",
+            R"({"fightData":{"id":11},"password":"JOIN-SECRET","roomId":32})",
+            R"({"result":0,"error":"wrong"})",
+            {"Tip wrong"}});
+    mgr->setTraceMask(0);
+    EXPECT_TRUE(log.contains("\"***\""));
+    for (const char* secret : {"OWN-SECRET", "LISTED-SECRET", "JOIN-SECRET"})
+        EXPECT_FALSE(log.contains(secret)) << secret;
+}
+
 // A room list is sized by the server: past 500 rooms the rest is dropped
 // with one line, the scene still opens.
 TEST_F(PvpHallTest, AtMostFiveHundredRoomsListed) {
