@@ -4,6 +4,8 @@
 
 #include <climits>
 
+#include "engine/base/Macros.h"
+
 namespace kelvo {
 
 int replyAsInt(const Json::Value& value, int def) {
@@ -98,6 +100,14 @@ const Json::Value& replyList(const Json::Value& value, const char* key) { return
 
 const Json::Value& replyObject(const Json::Value& value, const char* key) {
     return replyAsObject(replyMember(value, key));
+}
+
+int replyReadCount(const Json::Value& list, int most, const char* route, const char* what) {
+    const Json::ArrayIndex size = list.isArray() ? list.size() : 0;
+    if (most < 0) most = 0;
+    if (size <= static_cast<Json::ArrayIndex>(most)) return static_cast<int>(size);
+    engine::log("%s: %u %s, only the first %d read", route ? route : "", size, what ? what : "", most);
+    return most;
 }
 
 }  // namespace kelvo

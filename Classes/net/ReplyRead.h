@@ -48,4 +48,9 @@ const Json::Value& replyAsObject(const Json::Value& value);
 const Json::Value& replyList(const Json::Value& value, const char* key);
 const Json::Value& replyObject(const Json::Value& value, const char* key);
 
+// How many elements of a server list a handler reads: at most `most`; a
+// longer list is cut with one log line "<route>: N <what>, only the first
+// <most> read".
+int replyReadCount(const Json::Value& list, int most, const char* route, const char* what);
+
 }  // namespace kelvo

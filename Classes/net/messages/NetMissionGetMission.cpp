@@ -8,7 +8,6 @@
 #include "net/ReplyRead.h"
 #include "net/data/TaskConfig.h"
 #include "shell/GameSingleton.h"
-#include "shell/text/Utility.h"
 
 namespace kelvo {
 
@@ -35,12 +34,8 @@ void NetMissionGetMission::onSuccess(Json::Value& reply) {
     if (!table) return;
     table->clear();
     const Json::Value& missions = replyList(reply, "missions");
-    const int count = static_cast<int>(missions.size());
-    if (count > TaskConfig::kMaxTasks)
-        LogLineToAll((std::string(kRoute) + ": " + std::to_string(count) + " tasks, only the first " +
-                      std::to_string(TaskConfig::kMaxTasks) + " kept")
-                         .c_str());
-    for (int i = 0; i < count && i < TaskConfig::kMaxTasks; ++i) {
+    const int read = replyReadCount(missions, TaskConfig::kMaxTasks, kRoute, "tasks");
+    for (int i = 0; i < read; ++i) {
         TaskConfig* task = TaskConfig::fromReply(missions[i]);
         table->setObject(task->key(), task);
     }

@@ -8,7 +8,6 @@
 #include "net/ReplyRead.h"
 #include "net/data/TaskConfig.h"
 #include "shell/GameSingleton.h"
-#include "shell/text/Utility.h"
 
 namespace kelvo {
 
@@ -33,12 +32,7 @@ void NetOnMission::onSuccess(Json::Value& reply) {
     if (type != kAdded && type != kRemoved && type != kChanged) return;
     qk::qkAVLTree* table = GameSingleton::shareGameSingleton()->getTaskTree();
     const Json::Value& data = replyList(reply, "data");
-    const int count = static_cast<int>(data.size());
-    if (count > TaskConfig::kMaxTasks)
-        LogLineToAll((std::string(kRoute) + ": " + std::to_string(count) + " tasks, only the first " +
-                      std::to_string(TaskConfig::kMaxTasks) + " read")
-                         .c_str());
-    const int read = count < TaskConfig::kMaxTasks ? count : TaskConfig::kMaxTasks;
+    const int read = replyReadCount(data, TaskConfig::kMaxTasks, kRoute, "tasks");
     if (type == kRemoved) {
         if (table)
             for (int i = 0; i < read; ++i) table->removeObject(std::to_string(replyAsInt(data[i])));

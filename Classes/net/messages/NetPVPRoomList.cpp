@@ -12,7 +12,6 @@
 #include "net/messages/NetSetUserIcon.h"
 #include "shell/GameSingleton.h"
 #include "shell/text/KeywordMgr.h"
-#include "shell/text/Utility.h"
 
 namespace kelvo {
 
@@ -33,12 +32,8 @@ void NetPVPRoomList::netReceiveHandle(Json::Value& message) {
     if (tree) {
         tree->clear();
         const Json::Value& rooms = replyList(message, "roomItem");
-        const int count = static_cast<int>(rooms.size());
-        if (count > kMaxRooms)
-            LogLineToAll((std::string(kRoute) + ": " + std::to_string(count) + " rooms, only the first " +
-                          std::to_string(kMaxRooms) + " listed")
-                             .c_str());
-        for (int i = 0; i < count && i < kMaxRooms; ++i) {
+        const int read = replyReadCount(rooms, kMaxRooms, kRoute, "rooms");
+        for (int i = 0; i < read; ++i) {
             const Json::Value& item = rooms[i];
             PVPListDB* room = PVPListDB::create();
             if (!room) break;

@@ -11,7 +11,6 @@
 #include "shell/GameSingleton.h"
 #include "shell/Singleton.h"
 #include "shell/platform/PlatBridge.h"
-#include "shell/text/Utility.h"
 #include "world/PvpRankMgr.h"
 #include "world/WorldRecords.h"
 
@@ -36,12 +35,8 @@ void NetPvpMatchEnemy::fillRival(EnemyInfo& rival, const Json::Value& message) {
     if (!tree) return;
     tree->clear();
     const Json::Value& heroes = replyList(message, "hero");
-    const int count = static_cast<int>(heroes.size());
-    if (count > kMaxHeroes)
-        LogLineToAll((std::string(kRoute) + ": " + std::to_string(count) + " heroes, only the first " +
-                      std::to_string(kMaxHeroes) + " read")
-                         .c_str());
-    for (int i = 0; i < count && i < kMaxHeroes; ++i) {
+    const int read = replyReadCount(heroes, kMaxHeroes, kRoute, "heroes");
+    for (int i = 0; i < read; ++i) {
         const Json::Value& hero = heroes[i];
         BagDB* card = BagDB::create();
         card->hero_id = replyInt(hero, "hero_id");

@@ -22,8 +22,8 @@ void NetRewardCasualPvp::netReceiveHandle(Json::Value& message) {
     CFightMgr* fight = CFightMgr::GetInstance();
     fight->clearCasualReward();
     const Json::Value& rewards = replyAsList(message);
-    const int count = static_cast<int>(rewards.size());
-    for (int i = 0; i < count && i < kMaxRewards; ++i) {
+    const int read = replyReadCount(rewards, kMaxRewards, kRoute, "rewards");
+    for (int i = 0; i < read; ++i) {
         RESOUCRE_INFO reward;
         reward.type = replyInt(rewards[i], "type");
         reward.id = replyInt(rewards[i], "id");

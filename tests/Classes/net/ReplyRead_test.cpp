@@ -5,6 +5,7 @@
 #include <string>
 
 #include "net/ReplyRead.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -69,6 +70,25 @@ TEST(ReplyRead, PresenceAndListSize) {
     EXPECT_EQ(0, kelvo::replyListSize(value, "str"));
     EXPECT_EQ(0, kelvo::replyListSize(value, "obj"));
     EXPECT_TRUE(kelvo::replyMember(Json::Value(3), "x").isNull());
+}
+
+TEST(ReplyRead, BoundedCountsLogOnlyACut) {
+    const struct {
+        const char* list;
+        int most, read;
+        bool logged;
+    } cases[] = {
+        {"[1, 2, 3]", 3, 3, false},   {"[1, 2, 3]", 2, 2, true}, {"[]", 2, 0, false},
+        {R"({"a": 1})", 2, 0, false}, {"[1]", -4, 0, true},      {"7", 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        testsupport::LogRecorder log;
+        EXPECT_EQ(c.read, kelvo::replyReadCount(parse(c.list), c.most, "r.x", "items")) << c.list << " " << c.most;
+        EXPECT_EQ(c.logged, log.contains("r.x: ")) << c.list << " " << c.most;
+    }
+    testsupport::LogRecorder log;
+    kelvo::replyReadCount(parse("[1, 2, 3]"), 2, "r.x", "items");
+    EXPECT_TRUE(log.contains("r.x: 3 items, only the first 2 read"));
 }
 
 }  // namespace

@@ -134,6 +134,14 @@ TEST_F(TeamCheckTest, EnergyAtTheCostOpensNoBox) {
     EXPECT_FALSE(kelvo::CheckEnergy(8));
     EXPECT_EQ((Lines{"PhysicalIsNotEnough, 34, tired, 2147483647 items, 0, null, false"}), boxtest::boxes())
         << "items 3 to 6 summed in 64 bits and clamped; item 2 is no energy item";
+
+    // A table text that does not take one number stands as written.
+    boxtest::closeAll();
+    shelltest::putFile(m_folders.resources(), "ini/strRes.ini",
+                       "texts\nSTR_PHYSICAL_IS_NOT_ENOUGH=tired\nSTR_PHYSICAL_STR=%s%n items\n");
+    reload();
+    EXPECT_FALSE(kelvo::CheckEnergy(8));
+    EXPECT_EQ((Lines{"PhysicalIsNotEnough, 34, tired, %s%n items, 0, null, false"}), boxtest::boxes());
 }
 
 }  // namespace

@@ -156,6 +156,22 @@ TEST_F(TaskMessagesTest, HostileTaskRepliesReadAsDefaults) {
     EXPECT_EQ(1u, tasks().size()) << "data of another kind removes nothing";
 }
 
+// Task lists are sized by the server: past 1,000 tasks the rest is dropped
+// with one line, both in the list and in a change.
+TEST_F(TaskMessagesTest, AtMostAThousandTasksPerMessage) {
+    std::string tasks1001, ids;
+    for (int i = 1; i <= 1001; ++i) tasks1001 += (i > 1 ? "," : "") + task(i, 0);
+    for (int i = 1; i <= 1000; ++i) ids += "99999,";
+    testsupport::LogRecorder log;
+    list("{\"missions\":[" + tasks1001 + "]}");
+    EXPECT_EQ(1000u, tasks().size());
+    EXPECT_EQ(nullptr, table->searchObject(std::string("1001")));
+    EXPECT_TRUE(log.contains("gamelogic.mission.getMission: 1001 tasks, only the first 1000 read"));
+    change("{\"type\":1,\"data\":[" + ids + "5]}", "TaskUiLayer::loadTaskList");
+    EXPECT_NE(nullptr, table->searchObject(std::string("5"))) << "the 1001st id is not read";
+    EXPECT_TRUE(log.contains("onMission: 1001 tasks, only the first 1000 read"));
+}
+
 TEST_F(TaskMessagesTest, ARewardShowsOnlyItsError) {
     const ExchangeCase cases[] = {
         {"taken",

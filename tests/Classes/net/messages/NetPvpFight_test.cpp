@@ -212,6 +212,21 @@ TEST_F(PvpFightTest, PushesDriveTheFight) {
     }
 }
 
+// The server sizes the reward list: past 64 the rest is dropped with one
+// line, and the rewards read still reach the fight.
+TEST_F(PvpFightTest, AtMostSixtyFourCasualRewards) {
+    std::string list;
+    for (int i = 1; i <= 65; ++i)
+        list += (i > 1 ? "," : "") + std::string(R"({"type":1,"num":)") + std::to_string(i) + "}";
+    testsupport::LogRecorder log;
+    const std::vector<std::string> got = pushed("onRaceRewards", "[" + list + "]", "event 27, 7");
+    int pushes = 0;
+    for (const std::string& line : got) pushes += line.rfind("CFightMgr::pushCasualReward", 0) == 0;
+    EXPECT_EQ(64, pushes);
+    EXPECT_EQ("CFightMgr::pushCasualReward 1, 0, 64", got[got.size() - 3]);
+    EXPECT_TRUE(log.contains("onRaceRewards: 65 rewards, only the first 64 read"));
+}
+
 TEST_F(PvpFightTest, TheStartSwitchesToTheWaitingSceneUnlessAMatchCountsDown) {
     EXPECT_EQ((std::vector<std::string>{"PvpRankMgr::setServerStart true", "CFightMgr::clearCasualReward",
                                         "at 16, 1, 0 back 17"}),

@@ -23,6 +23,7 @@
 #include "net/messages/NetPvpRankList.h"
 #include "net/messages/NetPvpScoreTips.h"
 #include "net/messages/NetPvpSelfRank.h"
+#include "shell/text/KeywordMgr.h"
 #include "support/TestSupport.h"
 #include "world/WorldRecords.h"
 
@@ -316,6 +317,87 @@ TEST_F(PvpHallTest, BuildListAndJoin) {
                 EXPECT_EQ("31 ", room("lodger"));
                 EXPECT_EQ("Ann", members->getMember("lodger")->role_name);
             }});
+}
+
+// The hall shows other players' room names: forbidden words are masked
+// there, while the player's own name from the build reply stands as typed.
+TEST_F(PvpHallTest, ListedRoomNamesAreMaskedTheOwnIsNot) {
+    testsupport::writeFile(m_folders.writable() + "ini/keywords.ini", "bad\n");
+    struct FilterOn {
+        FilterOn() {
+            CKeywordMgr::GetInstance()->Reload();
+            CKeywordMgr::GetInstance()->SetEnabled(true);
+        }
+        ~FilterOn() { CKeywordMgr::GetInstance()->SetEnabled(false); }
+    } filter;
+    run(c, {"built",
+            [&] { facade->requestPVPBuildRoom("my bad room", "k"); },
+            "hall.hall.buildRoom",
+            R"({"fightData":{"id":11},"password":"k","roomname":"my bad room"})",
+            R"({"result":1,"roomId":31})",
+            {"at 44, 0, 0 back 17"},
+            {},
+            [&] { EXPECT_EQ("31 my bad room", room("landlord")); }});
+    run(c, {"listed",
+            [&] { facade->requestPVPRoomList(); },
+            "hall.hall.roomList",
+            "{}",
+            R"({"roomItem":[{"roleId":5,"roomId":31,"roleName":"bad","roomName":"a bad bad room","pwd":""}]})",
+            {"at 45, 0, 0 back 17"},
+            {},
+            [&] { EXPECT_EQ(std::vector<std::string>{"31 a *** *** room : 5, bad, 0, 0"}, listed()); }});
+}
+
+// Room passwords, ours and the listed ones, are never in the log, even with
+// every body traced.
+TEST_F(PvpHallTest, RoomPasswordsStayOutOfTheLog) {
+    testsupport::LogRecorder log;
+    mgr->setTraceMask(0xff);
+    run(c, {"built",
+            [&] { facade->requestPVPBuildRoom("r", "OWN-SECRET"); },
+            "hall.hall.buildRoom",
+            R"({"fightData":{"id":11},"password":"OWN-SECRET","roomname":"r"})",
+            R"({"result":1,"roomId":31})",
+            {"at 44, 0, 0 back 17"}});
+    run(c, {"listed",
+            [&] { facade->requestPVPRoomList(); },
+            "hall.hall.roomList",
+            "{}",
+            R"({"roomItem":[{"roleId":5,"roomId":32,"roomName":"A","pwd":"LISTED-SECRET"}]})",
+            {"at 45, 0, 0 back 17"}});
+    kelvo::PVPListDB* chosen = rooms->getListData("32");
+    ASSERT_NE(nullptr, chosen);
+    run(c, {"joined",
+            [&] { facade->requestJoinFriendRoom(chosen, "JOIN-SECRET"); },
+            "hall.hall.joinRoom",
+            R"({"fightData":{"id":11},"password":"JOIN-SECRET","roomId":32})",
+            R"({"result":0,"error":"wrong"})",
+            {"Tip wrong"}});
+    mgr->setTraceMask(0);
+    EXPECT_TRUE(log.contains("\"***\""));
+    for (const char* secret : {"OWN-SECRET", "LISTED-SECRET", "JOIN-SECRET"})
+        EXPECT_FALSE(log.contains(secret)) << secret;
+}
+
+// A room list is sized by the server: past 500 rooms the rest is dropped
+// with one line, the scene still opens.
+TEST_F(PvpHallTest, AtMostFiveHundredRoomsListed) {
+    std::string items;
+    for (int i = 1; i <= 501; ++i) items += (i > 1 ? "," : "") + std::string(R"({"roomId":)") + std::to_string(i) + "}";
+    const std::string reply = R"({"roomItem":[)" + items + "]}";
+    testsupport::LogRecorder log;
+    run(c, {"501 rooms",
+            [&] { facade->requestPVPRoomList(); },
+            "hall.hall.roomList",
+            "{}",
+            reply.c_str(),
+            {"at 45, 0, 0 back 17"},
+            {},
+            [&] {
+                EXPECT_EQ(500u, listed().size());
+                EXPECT_EQ(nullptr, rooms->getListData("501"));
+            }});
+    EXPECT_TRUE(log.contains("hall.hall.roomList: 501 rooms, only the first 500 read"));
 }
 
 TEST_F(PvpHallTest, JoiningNoRoomSendsNothing) {
