@@ -49,12 +49,12 @@ protected:
             if (s.name == shot) return s.seconds;
         return 0;
     }
-    // The toolbar's energy "$E/31" from its corner (560, 130).
-    std::string energy(const std::string& shot) { return read(shot, "n2", 560, 140, 5); }
-    // The toolbar's count-down "MM:SS" from its corner (560, 110), scaled
+    // The toolbar's energy "$E/31" from its corner (568, 130).
+    std::string energy(const std::string& shot) { return read(shot, "n2", 568, 140, 5); }
+    // The toolbar's count-down "MM:SS" from its corner (568, 110), scaled
     // 0.8, in seconds; -1 when a digit does not read.
     int countDown(const std::string& shot) {
-        const std::string text = read(shot, "n2", 560, 118, 5, kAdvance * 0.8f);
+        const std::string text = read(shot, "n2", 568, 118, 5, kAdvance * 0.8f);
         if (text.size() != 5 || text.find('.') != 2 || text.find('.', 3) != std::string::npos) return -1;
         return std::stoi(text.substr(0, 2)) * 60 + std::stoi(text.substr(3, 2));
     }
