@@ -4,9 +4,12 @@
 // sign-in panel, the back key to the channel kit, the tutorial map's stand-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Classes/shell/screens/ScreenTestSupport.h"
+#include "shell/ui/PlayerInfo.h"
+#include "shell/ui/ToolbarWithScene.h"
 #include "stubs/StubJournal.h"
 #include "world/NewGuideWorldLayer.h"
 #include "world/WorldScene.h"
@@ -58,6 +61,27 @@ TEST_F(WorldSceneTest, SkyAndStorageState) {
     int maps = 0;
     for (engine::Node* node : all) maps += dynamic_cast<kelvo::WorldScrollLayer*>(node) != nullptr;
     EXPECT_EQ(1, maps) << "the paged map over the sky";
+}
+
+// The home screen carries the player bar (top-layer group 2) and one
+// toolbar of its own.
+TEST_F(WorldSceneTest, ShowsThePlayerBarAndOneToolbar) {
+    if (!m_context) return;
+    ASSERT_TRUE(kelvo::CMySceneFactory::SetCreator(
+        17, [] { return static_cast<kelvo::QMyScene*>(kelvo::WorldScene::create()); }));
+    engine::Node* scene = enter(17);
+    kelvo::CMySceneFactory::SetCreator(17, nullptr);
+    auto* world = dynamic_cast<kelvo::WorldScene*>(scene);
+    ASSERT_NE(nullptr, world);
+    EXPECT_NE(0, world->GetTopLayerMask() & 2);
+    kelvo::PlayerInfo* bar = game()->getPlayerInfo();
+    ASSERT_NE(nullptr, bar);
+    std::vector<engine::Node*> all;
+    GetNodeAllChild(scene, all);
+    EXPECT_NE(all.end(), std::find(all.begin(), all.end(), bar)) << "the bar on the scene";
+    int toolbars = 0;
+    for (engine::Node* node : all) toolbars += dynamic_cast<kelvo::ToolbarWithScene*>(node) != nullptr;
+    EXPECT_EQ(1, toolbars);
 }
 
 TEST_F(WorldSceneTest, EntryShowsTheAnnouncementOrTheSignInAndBackAsksToExit) {

@@ -90,8 +90,8 @@ TEST_F(SamplePackage, ThePlayerBarShowsItsBandIconsAmountsAndButtons) {
                         {"hud_coin", {40, 905}},
                         {"hud_gem", {260, 905}},
                         {"hud_soul", {480, 905}},
-                        {"hud_digits", {76, 905}},
-                        {"hud_digits2", {516, 905}},
+                        {"hud_n1_0", {76, 905}},
+                        {"hud_n2_0", {516, 905}},
                         {"hud_setting", {600, 830}},
                         {"hud_icon", {60, 810}}});
     EXPECT_FALSE(gltest::near(colour("hud_gem"), probe(bar, 220, 830))) << "no VIP mark without VIP";

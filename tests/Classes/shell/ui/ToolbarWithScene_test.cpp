@@ -18,8 +18,11 @@
 #include "engine/script/ScriptHost.h"
 #include "engine/services/FileUtils.h"
 #include "qkCore/actor/ActorTestSupport.h"
+#include "analytics/MobClickCpp.h"
+#include "base/qkIntent.h"
 #include "net/data/HeroStorageLib.h"
 #include "shell/GameSingleton.h"
+#include "shell/KeyBox.h"
 #include "shell/text/IniMgr.h"
 #include "shell/ui/QMyMenu.h"
 #include "shell/ui/ToolbarWithScene.h"
@@ -28,6 +31,8 @@
 #include "shop/FriendLib.h"
 #include "shop/MailMgr.h"
 #include "stubs/StubJournal.h"
+#include "world/GuideItem.h"
+#include "world/GuideStepLayer.h"
 
 FORMULA_TEST_ENVIRONMENT()
 
@@ -149,6 +154,113 @@ TEST_F(ToolbarTest, ButtonsAndBadges) {
         EXPECT_EQ(row.supportBadge, shown(bar->getSupportBadge()));
         EXPECT_EQ(row.cover, bar->getArenaCover() != nullptr);
         EXPECT_EQ(!row.newMap, bar->isCountDownActive());
+        bar->removeFromParent();
+    }
+}
+
+// The gift flags on the storage and team buttons: a full bag only on the
+// world map (storage state 16), a pending team guide (8) anywhere.
+TEST_F(ToolbarTest, GiftFlagsOnStorageAndTeam) {
+    if (!m_context) return;
+    const struct {
+        const char* name;
+        bool full;
+        int state;
+        bool guide;
+        unsigned int storageFlags, teamFlags;  // beside the button's face and badge
+    } rows[] = {
+        {"room in the bag", false, 16, false, 0, 0},
+        {"bag full on the map", true, 16, false, 1, 0},
+        {"bag full in storage", true, 2, false, 0, 0},
+        {"team guide pending", false, 16, true, 0, 1},
+    };
+    auto children = [](ToolbarWithScene* bar, unsigned int index) {
+        return static_cast<engine::Node*>(bar->GetMenu()->getChildren()->objectAtIndex(index))->getChildrenCount();
+    };
+    ToolbarWithScene* plain = onStage();
+    const unsigned int storageBase = children(plain, 1), teamBase = children(plain, 2);
+    plain->removeFromParent();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // An empty storage is over a maximum below zero.
+        game()->setMaxBagNum(row.full ? -1 : 60);
+        game()->setStorageState(row.state);
+        kelvo::GuideStepLayer* guide = game()->getGuideStepContent();
+        ASSERT_NE(nullptr, guide);
+        if (row.guide)
+            guide->addGuideInfo(8, kelvo::GuideItem::create());
+        else
+            guide->removeSearchItem(8);
+        ToolbarWithScene* bar = onStage();
+        EXPECT_EQ(storageBase + row.storageFlags, children(bar, 1));
+        EXPECT_EQ(teamBase + row.teamFlags, children(bar, 2));
+        bar->removeFromParent();
+    }
+}
+
+// Each button from another scene and from its own: the press's switch and
+// its side effects.
+TEST_F(ToolbarTest, ThePressTable) {
+    if (!m_context) return;
+    navtest::StandIns<5, 17, 26, 27, 46> standIns;
+    // The manager's bookkeeping outlives the test: back at no scene after it.
+    struct NoScene {
+        ~NoScene() {
+            navtest::start({});
+            kelvo::UIMgr::GetInstance()->SetCurrentSceneParam(kelvo::SCENE_PARAM{});
+        }
+    } noScene;
+    kelvo::keyBox* keys = game()->getKeyBox();
+    ASSERT_NE(nullptr, keys);
+    const struct {
+        const char* name;
+        int from;
+        int index;
+        int at;  // the current scene after the press
+        Lines journal;
+    } rows[] = {
+        {"map from storage", 26, 0, 17, {}},
+        {"map on the map", 17, 0, 17, {}},
+        {"storage from the map", 17, 1, 26, {}},
+        {"storage in storage", 26, 1, 26, {}},
+        {"team from the map", 17, 2, 27, {}},
+        {"team on the team screen", 27, 2, 27, {}},
+        {"shop", 17, 3, 17, {"CEMoneyShopMgr::c2s_shopDisplayData"}},
+        {"friends from the map", 17, 4, 5, {"FriendLib::ClearToolBarWarningStatus"}},
+        {"friends on the friends screen", 5, 4, 5, {"FriendLib::ClearToolBarWarningStatus"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        navtest::start({row.from});
+        step(0);
+        game()->setStorageState(16);
+        game()->setInSelectTeamState(true);
+        game()->setIsWorldReceiveSupportBag(true);
+        game()->setNetReplaceSelectId(3);
+        kelvo::GuideStepLayer* guide = game()->getGuideStepContent();
+        guide->setGuideArea(0);
+        guide->addGuideInfo(8, kelvo::GuideItem::create());
+        qk::qkIntent::shareIntent()->addObject(keys->key4, engine::Node::create());
+        const size_t events = analytics::MobClickCpp::journal().size(), calls = stubs::journal().size();
+        ToolbarWithScene* bar = ToolbarWithScene::create();
+        ASSERT_NE(nullptr, bar);
+        // On the stand-in that now runs: the fixture's scene is gone.
+        director()->getRunningScene()->addChild(bar);
+        bar->selectHandle(bar->GetMenu()->getChildren()->objectAtIndex(row.index));
+        EXPECT_EQ(row.at, kelvo::UIMgr::GetInstance()->GetCurrentSceneParam().type);
+        const Lines journal = stubs::journal();
+        EXPECT_EQ(row.journal, Lines(journal.begin() + static_cast<std::ptrdiff_t>(calls), journal.end()));
+        const bool storage = row.index == 1 && row.from != 26;
+        EXPECT_EQ(storage ? 2 : 16, game()->getStorageState());
+        EXPECT_EQ(!storage, game()->getInSelectTeamState());
+        EXPECT_EQ(!storage, game()->getIsWorldReceiveSupportBag());
+        EXPECT_EQ(storage, qk::qkIntent::shareIntent()->getObject(keys->key4) == nullptr);
+        EXPECT_EQ(row.index == 0 && row.from != 17 ? 0 : 3, game()->getNetReplaceSelectId());
+        EXPECT_EQ(row.index == 2 ? 8 : 0, guide->getGuideArea());
+        const Lines shop = {"event shop_entrance "};
+        const Lines sent = analytics::MobClickCpp::journal();
+        const Lines after(sent.begin() + static_cast<std::ptrdiff_t>(events), sent.end());
+        EXPECT_EQ(row.index == 3 ? shop : Lines{}, after);
         bar->removeFromParent();
     }
 }

@@ -37,10 +37,28 @@ function tutorialRole(msg) {
     return role;
 }
 
+// The player bar's run: known amounts on the bar and the toolbar, five
+// energy with the next one due 2 s after login (the host's HUD run logs in
+// with this token).
+function hudRole(msg) {
+    var role = fullRole(msg);
+    role.gold = 12345678;
+    role.soul = 987;
+    role.gems = 250;
+    role.level = 12;
+    role.energy = 5;
+    role.energyRecoverSpeed = 2;
+    return role;
+}
+
+// The host runs' tokens, each logging in to a role of its own.
+var TOKEN_ROLES = { 'tutorial-token': tutorialRole, 'hud-token': hudRole };
+
 Handler.prototype.accountCheck = function (msg, session, next) {
-    if (msg.token === 'tutorial-token') {
+    if (Object.prototype.hasOwnProperty.call(TOKEN_ROLES, msg.token)) {
+        var role = TOKEN_ROLES[msg.token];
         session.bind(String(msg.uid), function (err) {
-            next(null, err ? { code: 500 } : tutorialRole(msg));
+            next(null, err ? { code: 500 } : role(msg));
         });
         return;
     }
