@@ -37,7 +37,25 @@ function tutorialRole(msg) {
     return role;
 }
 
+// Tutorial, after the first fight: the player who cleared gate 10001 and
+// logs in again (the host's second tutorial run, "tutorial2-token"). The
+// server still keeps the tutorial map's guides 10, 11 and 12 pending: a gate
+// reports its guide done only as the next one is entered. The account name
+// fixes the device's key of the saved guide ("tutorial2guideStepData").
+function tutorial2Role(msg) {
+    var role = tutorialRole(msg);
+    role.account = 'tutorial2';
+    role.guide = '0:0:0:0:0:0:0:0:0:1:1:1';
+    return role;
+}
+
 Handler.prototype.accountCheck = function (msg, session, next) {
+    if (msg.token === 'tutorial2-token') {
+        session.bind(String(msg.uid), function (err) {
+            next(null, err ? { code: 500 } : tutorial2Role(msg));
+        });
+        return;
+    }
     if (msg.token === 'tutorial-token') {
         session.bind(String(msg.uid), function (err) {
             next(null, err ? { code: 500 } : tutorialRole(msg));
