@@ -12,6 +12,7 @@
 #include "Pictures.h"
 #include "engine/sprites/Image.h"
 #include "shell/AppDelegate.h"
+#include "support/GLTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace hostshots {
@@ -70,6 +71,29 @@ inline void layoutToFrame(float x, float y, int* fx, int* fy) {
     const float dx = x + (design.width - 640) / 2, dy = y + (design.height - 960) / 2;
     *fx = static_cast<int>(dx * scale);
     *fy = static_cast<int>(kHeight - dy * scale);
+}
+
+// ---- tutorial runs: pixel probes as a table ----
+
+// A package colour at a layout point of a shot, shown there or not.
+struct Probe {
+    const char* shot;
+    float x, y;
+    const char* colour;
+    bool shown;
+};
+
+// Checks every probe against the run's shots; a failure names the probe and
+// the pixel read.
+inline void expectProbes(const std::string& folder, const std::vector<Shot>& shots,
+                         const std::map<std::string, kelvohost::Rgb>& colours, const std::vector<Probe>& probes) {
+    for (const Probe& p : probes) {
+        int fx = 0, fy = 0;
+        layoutToFrame(p.x, p.y, &fx, &fy);
+        const uint32_t got = pixel(folder, shots, p.shot, fx, fy);
+        EXPECT_EQ(p.shown, static_cast<bool>(gltest::near(kelvohost::ColourRgba(colours, p.colour), got)))
+            << p.shot << ": " << p.colour << " at " << p.x << "," << p.y << " read " << std::hex << got;
+    }
 }
 
 }  // namespace hostshots

@@ -15,6 +15,7 @@
 #include "fight/screen/FightSettingLayer.h"
 #include "shell/GameSingleton.h"
 #include "shell/text/IniMgr.h"
+#include "shell/ui/ConfirmLayer.h"
 #include "shell/ui/PlayerInfo.h"
 #include "shell/ui/ToolbarWithScene.h"
 // ---- fight screens ----
@@ -25,6 +26,7 @@
 #include "world/GatePointConfig.h"
 #include "stubs/StubJournal.h"
 #include "world/GuideStepLayer.h"
+#include "world/GuideSteps.h"
 #include "world/NewGuideWorldLayer.h"
 #include "support/GLTestSupport.h"
 // ---- world road ----
@@ -171,6 +173,29 @@ TEST_F(SamplePackage, TheGuideLightsItsHoleAndSlidesTheGirlIn) {
     EXPECT_EQ(2u, guide->getPointerNode()->getChildrenCount()) << "the girl and her particles";
     guide->resetGuide();
     guide->removeFromParent();
+}
+
+// Every box a guide step shows has an OK in the package: a guide box takes
+// every touch, so one without an OK locks the player out of the screen.
+TEST_F(SamplePackage, EveryGuideBoxHasAnOkToCloseIt) {
+    if (!m_context) return;
+    // The buttons' folder, as the start-up adds it.
+    const std::string pictures = std::string(KELVO_HOST_PICTURES) + "/";
+    engine::FileUtils::shared().setSearchPaths({"", pictures, pictures + "pic_scene/"});
+    CIniMgr* ini = CIniMgr::GetInstance();
+    for (const kelvo::GuideStepRow& row : kelvo::GuideStepRows()) {
+        if (!row.box) continue;
+        const kelvo::MsgBoxTemplate box = kelvo::MsgBoxTemplate::Read(row.box);
+        auto* layer = new kelvo::ConfirmLayer(row.box, row.action, 0, "", "", nullptr);
+        ASSERT_TRUE(layer->init()) << row.box;
+        layer->autorelease();
+        m_scene->addChild(layer);
+        const float x = static_cast<float>(ini->GetValue("ini/ui_element.ini", box.ok.c_str(), "x", -1));
+        const float y = static_cast<float>(ini->GetValue("ini/ui_element.ini", box.ok.c_str(), "y", -1));
+        EXPECT_TRUE(gltest::near(colour("update_okbtn"), probe(layer, x, y)))
+            << row.box << ": its OK " << box.ok << " at " << x << "," << y;
+        layer->removeFromParent();
+    }
 }
 
 // ---- fight screens ----

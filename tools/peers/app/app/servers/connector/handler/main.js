@@ -37,6 +37,18 @@ function tutorialRole(msg) {
     return role;
 }
 
+// Tutorial, after the first fight: the player who cleared gate 10001 and
+// logs in again (the host's second tutorial run, "tutorial2-token"). The
+// server still keeps the tutorial map's guides 10, 11 and 12 pending: a gate
+// reports its guide done only as the next one is entered. The account name
+// fixes the device's key of the saved guide ("tutorial2guideStepData").
+function tutorial2Role(msg) {
+    var role = tutorialRole(msg);
+    role.account = 'tutorial2';
+    role.guide = '0:0:0:0:0:0:0:0:0:1:1:1';
+    return role;
+}
+
 // The player bar's run: known amounts on the bar and the toolbar, five
 // energy with the next one due 2 s after login (the host's HUD run logs in
 // with this token).
@@ -52,7 +64,7 @@ function hudRole(msg) {
 }
 
 // The host runs' tokens, each logging in to a role of its own.
-var TOKEN_ROLES = { 'tutorial-token': tutorialRole, 'hud-token': hudRole };
+var TOKEN_ROLES = { 'tutorial-token': tutorialRole, 'tutorial2-token': tutorial2Role, 'hud-token': hudRole };
 
 Handler.prototype.accountCheck = function (msg, session, next) {
     if (Object.prototype.hasOwnProperty.call(TOKEN_ROLES, msg.token)) {

@@ -122,6 +122,11 @@ Handler.prototype.enterPass = function (msg, session, next) {
                  pass_time: 120, pass_reward: {} });
 };
 
+// Tutorial: a guide reported done is accepted.
+Handler.prototype.guideHandle = function (msg, session, next) {
+    next(null, typeof msg.guide_id === 'number' ? { success: 1 } : { success: 0, error: 'no guide_id' });
+};
+
 // Hero screens: the favourite lock. Card 2 is refused; every other card
 // takes the asked state.
 Handler.prototype.lock = function (msg, session, next) {
