@@ -1,7 +1,7 @@
 // The frames of the hero screens' host run (res/host/hero-a.txt, into
 // KELVO_HOST_HERO_OUT): the sample bag, the sort dialog, the bag after the
-// choice, a card's detail pop-up and its full card, in the package's colours
-// at their layout places.
+// choice, a card's detail pop-up and its full card (the favourite, at its
+// last level of rank 5), in the package's colours at their layout places.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,8 +49,9 @@ TEST(HostHero, TheBagItsSortTheDetailAndTheCard) {
         {"detail", 560, 150, "hero_panel"},
         {"detail", 250, 589, "hero_detailbtn"},  // the column from the window's middle
         {"detail", 250, 409, "hero_detailbtn"},
+        {"detail", 250, 319, "hero_panel"},  // three buttons: no level-up at the last level
         {"detail", 540, 800, "hero_lockbtn"},
-        {"card", 100, 600, "hero_cardbg1"},
+        {"card", 100, 600, "hero_cardbgmax"},  // the JPEG of the last level at rank 5
         {"card", 320, 910, "hero_cardframe1"},
         {"card", 320, 640, "hero_big1"},
         {"card", 510, 770, "hero_area1"},
