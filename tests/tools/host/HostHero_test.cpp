@@ -8,15 +8,8 @@
 #include <vector>
 
 #include "HostShots.h"
-#include "support/GLTestSupport.h"
 
 namespace {
-
-struct Probe {
-    const char* shot;
-    float x, y;
-    const char* colour;
-};
 
 TEST(HostHero, TheBagItsSortTheDetailAndTheCard) {
     const std::string folder = KELVO_HOST_HERO_OUT;
@@ -24,10 +17,9 @@ TEST(HostHero, TheBagItsSortTheDetailAndTheCard) {
     ASSERT_EQ(5u, shots.size());
     const int scenes[] = {26, 26, 26, 26, 24};
     for (size_t i = 0; i < shots.size(); ++i) EXPECT_EQ(scenes[i], shots[i].scene) << shots[i].name;
-    const std::map<std::string, kelvohost::Rgb> colours = hostshots::colourTable();
     // Cell c of the grid's top row centres at (118 + 102 c, 741), a row
     // lower 108 down; ten places: eight cards, two empty, locked, buy.
-    const Probe probes[] = {
+    const hostshots::ShotProbe probes[] = {
         {"bag", 600, 400, "hero_bagbg"},
         {"bag", 180, 820, "hero_tab_on"},
         {"bag", 260, 820, "hero_tab_off"},
@@ -58,13 +50,7 @@ TEST(HostHero, TheBagItsSortTheDetailAndTheCard) {
         {"card", 510, 675, "hero_actionbg"},
         {"card", 150, 149, "hero_cardline"},  // round the window's middle
     };
-    for (const Probe& p : probes) {
-        int x = 0, y = 0;
-        hostshots::layoutToFrame(p.x, p.y, &x, &y);
-        const uint32_t got = hostshots::pixel(folder, shots, p.shot, x, y);
-        EXPECT_TRUE(gltest::near(kelvohost::ColourRgba(colours, p.colour), got))
-            << p.shot << ": " << p.colour << " at " << p.x << "," << p.y << " read " << std::hex << got;
-    }
+    hostshots::expectProbes(folder, shots, probes);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "Pictures.h"
 #include "engine/sprites/Image.h"
 #include "shell/AppDelegate.h"
+#include "support/GLTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace hostshots {
@@ -70,6 +71,26 @@ inline void layoutToFrame(float x, float y, int* fx, int* fy) {
     const float dx = x + (design.width - 640) / 2, dy = y + (design.height - 960) / 2;
     *fx = static_cast<int>(dx * scale);
     *fy = static_cast<int>(kHeight - dy * scale);
+}
+
+// A colour of the table at a layout point of a named shot.
+struct ShotProbe {
+    const char* shot;
+    float x, y;
+    const char* colour;
+};
+
+// Each probe's colour within the GL tests' margin, a failure per miss naming
+// the shot, the colour, the point and what was read.
+template <size_t N>
+void expectProbes(const std::string& folder, const std::vector<Shot>& shots, const ShotProbe (&probes)[N]) {
+    const std::map<std::string, kelvohost::Rgb> colours = colourTable();
+    for (const ShotProbe& p : probes) {
+        int x = 0, y = 0;
+        layoutToFrame(p.x, p.y, &x, &y);
+        const uint32_t got = pixel(folder, shots, p.shot, x, y);
+        EXPECT_TRUE(gltest::near(kelvohost::ColourRgba(colours, p.colour), got)) << p.shot << ": " << p.colour << " at " << p.x << "," << p.y << " read " << std::hex << got;
+    }
 }
 
 }  // namespace hostshots
