@@ -22,19 +22,19 @@ TEST(HostHeroPeer, ThePeersStorageInTheBagAndALockFromItsReply) {
     // cards (element 1) and hero 2's first two (element 2), row 1 starts with
     // card 3 of hero 3 (element 3, team slot 1); card 4 (slot 2) is fourth.
     const hostshots::ShotProbe probes[] = {
-        {"bag", 118, 741, "hero_face1"},
-        {"bag", 424, 741, "hero_face2"},
-        {"bag", 118, 633, "hero_face3"},
-        {"bag", 526, 201, "hero_face1"},  // the sixth row's last: card 22 of hero 10
-        {"bag", 118, 673, "hero_inuse"},  // above the team's cards
-        {"bag", 424, 673, "hero_inuse"},
-        {"bag", 220, 673, "hero_bagbg"},
-        {"bag", 560, 124, "hero_sortbtn"},
-        {"bag", 80, 757, "hero_bagbg"},  // no favourite mark yet
-        {"detail", 540, 800, "hero_unlockbtn"},
-        {"locked", 540, 800, "hero_lockbtn"},  // from the peer's reply
-        {"marked", 80, 757, "hero_favorite"},
-        {"marked", 118, 741, "hero_face1"},
+        {"bag", 118, 741, "hero_face1"},         // card 37, hero 1
+        {"bag", 424, 741, "hero_face2"},         // card 26, hero 2
+        {"bag", 118, 633, "hero_face3"},         // card 3, hero 3
+        {"bag", 526, 201, "hero_face1"},         // the sixth row's last: card 22 of hero 10
+        {"bag", 118, 673, "hero_inuse"},         // above card 3, in team slot 1
+        {"bag", 424, 673, "hero_inuse"},         // above card 4, in team slot 2
+        {"bag", 220, 673, "hero_bagbg"},         // and not above card 27
+        {"bag", 560, 124, "hero_sortbtn"},       // the sort button
+        {"bag", 80, 757, "hero_bagbg"},          // no favourite mark yet
+        {"detail", 540, 800, "hero_unlockbtn"},  // card 37's toggle
+        {"locked", 540, 800, "hero_lockbtn"},    // from the peer's reply
+        {"marked", 80, 757, "hero_favorite"},    // back in the bag
+        {"marked", 118, 741, "hero_face1"},      // the locked card still first
     };
     hostshots::expectProbes(folder, shots, probes);
 }

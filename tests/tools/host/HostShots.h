@@ -89,7 +89,8 @@ void expectProbes(const std::string& folder, const std::vector<Shot>& shots, con
         int x = 0, y = 0;
         layoutToFrame(p.x, p.y, &x, &y);
         const uint32_t got = pixel(folder, shots, p.shot, x, y);
-        EXPECT_TRUE(gltest::near(kelvohost::ColourRgba(colours, p.colour), got)) << p.shot << ": " << p.colour << " at " << p.x << "," << p.y << " read " << std::hex << got;
+        EXPECT_TRUE(gltest::near(kelvohost::ColourRgba(colours, p.colour), got))
+            << p.shot << ": " << p.colour << " at " << p.x << "," << p.y << " read " << std::hex << got;
     }
 }
 

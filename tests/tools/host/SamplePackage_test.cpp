@@ -32,6 +32,8 @@
 #include "engine/sprites/ParticleSystem.h"
 #include "engine/sprites/Sprite.h"
 // ---- hero screens (a) ----
+#include "engine/services/UserDefault.h"
+#include "hero/StorageScene.h"
 #include "shell/ui/QMyFrameAnimationNode.h"
 #include "shell/ui/UIMgr.h"
 
@@ -338,6 +340,30 @@ TEST_F(SamplePackage, TheGuideArrowPlaysItsTwoFrames) {
     }
     EXPECT_NE(nullptr, arrow->getParent()) << "still pointing after two rounds";
     arrow->removeFromParent();
+}
+
+// The bag tabs over a bag above its capacity with new aid: both marks in the
+// package's colours beside the card tab.
+TEST_F(SamplePackage, TheBagTabsMarkAFullBagAndNewAid) {
+    if (!m_context) return;
+    kelvo::GameSingleton* game = kelvo::GameSingleton::shareGameSingleton();
+    Json::Value cards(Json::arrayValue);
+    for (int id = 1; id <= 3; ++id) {
+        Json::Value card;
+        card["id"] = id;
+        card["hero_id"] = 101;
+        cards.append(card);
+    }
+    game->getHeroStorageLib()->AddHeroes(cards);
+    game->setMaxBagNum(2);
+    game->setStorageState(2);
+    engine::UserDefault::shared().setBoolForKey("hasNewAid", true);
+    kelvo::ChangeBagLayer* tabs = kelvo::ChangeBagLayer::create();
+    ASSERT_NE(nullptr, tabs);
+    m_scene->addChild(tabs);
+    expectColours(tabs, {{"hero_bagfulltip", {200, 845}}, {"hero_aidtip", {280, 845}}});
+    tabs->removeFromParent();
+    engine::UserDefault::shared().setBoolForKey("hasNewAid", false);
 }
 
 }  // namespace
