@@ -1,5 +1,6 @@
 #include "Pictures.h"
 
+#include <cstdio>
 #include <sstream>
 
 namespace kelvohost {
@@ -43,10 +44,48 @@ bool eachLine(const std::string& text, Parse parse) {
     return true;
 }
 
+bool endsWith(const std::string& text, const char* tail) {
+    const std::string end = tail;
+    return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 bool safePath(const std::string& path) {
     if (path.empty() || path[0] == '/' || path.find("..") != std::string::npos) return false;
-    return path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0;
+    return endsWith(path, ".png") || endsWith(path, ".jpg");
 }
+
+// Hundredths of a second from 0.01 to 10.
+bool readDelay(std::istringstream& in, float* out) {
+    std::string word;
+    if (!(in >> word)) return false;
+    size_t used = 0;
+    double value = 0;
+    try {
+        value = std::stod(word, &used);
+    } catch (...) {
+        return false;
+    }
+    if (used != word.size() || !(value >= 0.01 && value <= 10)) return false;
+    *out = static_cast<float>(value);
+    return true;
+}
+
+// The path less its ".png" and the file name less it.
+std::string stem(const Picture& picture) { return picture.path.substr(0, picture.path.size() - 4); }
+std::string fileStem(const Picture& picture) {
+    const std::string all = stem(picture);
+    const size_t slash = all.find_last_of('/');
+    return slash == std::string::npos ? all : all.substr(slash + 1);
+}
+
+std::string frameName(const Picture& picture, int index) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04d", index);
+    return fileStem(picture) + digits;
+}
+
+const char kPlistHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+const char kPlistTail[] = "</dict>\n</plist>\n";
 
 }  // namespace
 
@@ -88,7 +127,7 @@ bool ParsePictures(const std::string& text, const std::map<std::string, Rgb>& co
             Picture picture;
             if (!(in >> picture.path) || !safePath(picture.path) || !readInt(in, 1, kMaxPictureSide, &picture.width) ||
                 !readInt(in, 1, kMaxPictureSide, &picture.height) || !(in >> picture.colour)) {
-                error = lineError(number, "picture PATH.png W H COLOUR (sides 1 to 1024, a relative path)");
+                error = lineError(number, "picture PATH.png|.jpg W H COLOUR (sides 1 to 1024, a relative path)");
                 return false;
             }
             if (!colours.count(picture.colour)) {
@@ -120,12 +159,69 @@ bool ParsePictures(const std::string& text, const std::map<std::string, Rgb>& co
                 return false;
             }
             picture.rects.push_back(rect);
+        } else if (command == "sheet") {
+            if (out.empty()) {
+                error = lineError(number, "sheet before any picture");
+                return false;
+            }
+            Picture& picture = out.back();
+            int frames = 0;
+            float delay = 0;
+            if (!readInt(in, 2, kMaxSheetFrames, &frames) || !readDelay(in, &delay)) {
+                error = lineError(number, "sheet N DELAY (2 to 64 frames, 0.01 to 10 s a frame)");
+                return false;
+            }
+            if (picture.frames != 0 || IsJpeg(picture) || picture.width % frames != 0) {
+                error = lineError(number, "a sheet is one PNG whose width its frames divide");
+                return false;
+            }
+            picture.frames = frames;
+            picture.frameDelay = delay;
         } else {
             error = lineError(number, "unknown command '" + command + "'");
             return false;
         }
         return true;
     });
+}
+
+bool IsJpeg(const Picture& picture) { return endsWith(picture.path, ".jpg"); }
+
+std::string SheetPlistPath(const Picture& picture) { return picture.frames > 0 ? stem(picture) + ".plist" : ""; }
+
+std::string SheetPlist(const Picture& picture) {
+    if (picture.frames <= 0) return "";
+    const int w = picture.width / picture.frames, h = picture.height;
+    std::string text = kPlistHead;
+    text += "<key>frames</key>\n<dict>\n";
+    for (int i = 0; i < picture.frames; ++i) {
+        char geometry[160];
+        std::snprintf(geometry, sizeof geometry,
+                      "<dict><key>frame</key><string>{{%d,0},{%d,%d}}</string><key>offset</key><string>{0,0}</string>"
+                      "<key>sourceSize</key><string>{%d,%d}</string></dict>\n",
+                      i * w, w, h, w, h);
+        text += "<key>" + frameName(picture, i) + "</key>\n" + geometry;
+    }
+    text +=
+        "</dict>\n<key>metadata</key>\n<dict><key>format</key><integer>1</integer><key>textureFileName</key><string>" +
+        fileStem(picture) + ".png</string></dict>\n";
+    return text + kPlistTail;
+}
+
+std::string AnimationPlistPath(const Picture& picture) {
+    return picture.frames > 0 ? stem(picture) + "_ani.plist" : "";
+}
+
+std::string AnimationPlist(const Picture& picture) {
+    if (picture.frames <= 0) return "";
+    char delay[32];
+    std::snprintf(delay, sizeof delay, "%.2f", picture.frameDelay);
+    std::string text = kPlistHead;
+    text += "<key>animations</key>\n<dict>\n<key>" + fileStem(picture) + "_ani</key>\n<dict><key>delay</key><real>" +
+            delay + "</real><key>frames</key><array>";
+    for (int i = 0; i < picture.frames; ++i) text += "<string>" + frameName(picture, i) + "</string>";
+    text += "</array></dict>\n</dict>\n<key>properties</key>\n<dict><key>format</key><integer>1</integer></dict>\n";
+    return text + kPlistTail;
 }
 
 std::vector<uint8_t> DrawPicture(const Picture& picture, const std::map<std::string, Rgb>& colours) {

@@ -19,6 +19,7 @@
 #include "hero/StorageScene.h"
 #include "hero/UIReplaceHeroLayer.h"
 #include "engine/services/AudioEngine.h"
+#include "engine/services/UserDefault.h"
 #include "shell/platform/GameSound.h"
 #include "shop/EMoneyShopMgr.h"
 #include "world/GuideStepLayer.h"
@@ -58,7 +59,9 @@ protected:
                "[BagBtnMaterial_On]\nNodeType=4\nValue=tab.png\nx=200\ny=930\n"
                "[BagBtnMaterial_Off]\nNodeType=4\nValue=tab.png\nx=200\ny=930\n"
                "[BagBtnFragment_On]\nNodeType=4\nValue=tab.png\nx=280\ny=930\n"
-               "[BagBtnFragment_Off]\nNodeType=4\nValue=tab.png\nx=280\ny=930\n";
+               "[BagBtnFragment_Off]\nNodeType=4\nValue=tab.png\nx=280\ny=930\n"
+               "[ToolBarBagFullTip]\nNodeType=1\nValue=fulltip.png\nx=360\ny=935\n"
+               "[ToolBarAidTip]\nNodeType=1\nValue=aidtip.png\nx=430\ny=935\n";
     }
     std::string texts() const override {
         return "STR_NO_BUY_BAG=bag at its limit\nSTR_HAS_SAME_GROUP=same group\nSTR_COST_NOT_ENOUGH=too costly\n";
@@ -79,7 +82,9 @@ protected:
                 {"tipbg.png", 0x90, 0x90, 0x10, 100, 40},
                 {"resolve.png", 0x70, 0x20, 0x20, 60, 40},
                 {"sell.png", 0x20, 0x70, 0x20, 60, 40},
-                {"tab.png", 0x40, 0x40, 0x90, 60, 40}};
+                {"tab.png", 0x40, 0x40, 0x90, 60, 40},
+                {"fulltip.png", 0xA0, 0x50, 0x00, 30, 20},
+                {"aidtip.png", 0x00, 0x50, 0xA0, 30, 20}};
     }
     void SetUp() override {
         ScreenTest::SetUp();
@@ -349,6 +354,40 @@ TEST_F(StorageTest, TabsButtonsAndTheLongPress) {
     EXPECT_EQ("at 24, 0, 0 back 26", navtest::where());
     EXPECT_EQ(2, game()->GetDetailId());
     EXPECT_EQ(0, game()->GetDBTypeHeroDetail());
+}
+
+// The tabs' marks (the tab layer of scenes 26, 7, 49 and 8 by the storage
+// state): the bag-full tip on the card tab of a bag over its capacity, the
+// aid tip while "hasNewAid" holds, which the support tab clears (so its next
+// opening shows none).
+TEST_F(StorageTest, TheBagFullAndAidTipsOnTheTabs) {
+    if (!m_context) return;
+    constexpr uint32_t kFullColour = 0xA05000FF;
+    constexpr uint32_t kAidColour = 0x0050A0FF;
+    struct Case {
+        int state, cards;
+        bool aidBefore, full, aid, aidAfter;
+    };
+    const Case cases[] = {
+        {2, 43, false, true, false, false}, {2, 40, false, false, false, false},  // full above the capacity only
+        {2, 37, true, false, true, true},   {4, 43, true, false, true, true},     // other tabs keep the default
+        {3, 43, true, false, true, false},  {3, 43, false, false, false, false},  // the support tab clears it
+    };
+    engine::UserDefault& defaults = engine::UserDefault::shared();
+    game()->setMaxBagNum(40);
+    for (const Case& c : cases) {
+        shelltest::freshHeroStorageLib();
+        cards(c.cards);
+        game()->setStorageState(c.state);
+        defaults.setBoolForKey("hasNewAid", c.aidBefore);
+        kelvo::ChangeBagLayer* tabs = kelvo::ChangeBagLayer::create();
+        ASSERT_NE(nullptr, tabs);
+        const uint32_t full = probe(tabs, 365, 940), aid = probe(tabs, 435, 940);
+        EXPECT_EQ(c.full, gltest::near(kFullColour, full)) << c.state << " " << c.cards << std::hex << " " << full;
+        EXPECT_EQ(c.aid, gltest::near(kAidColour, aid)) << c.state << " " << c.aidBefore << std::hex << " " << aid;
+        EXPECT_EQ(c.aidAfter, defaults.getBoolForKey("hasNewAid", false)) << c.state << " " << c.aidBefore;
+    }
+    defaults.setBoolForKey("hasNewAid", false);
 }
 
 TEST_F(StorageTest, APurchaseReloadsTheGridAndTheCount) {

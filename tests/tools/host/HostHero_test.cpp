@@ -1,22 +1,15 @@
 // The frames of the hero screens' host run (res/host/hero-a.txt, into
 // KELVO_HOST_HERO_OUT): the sample bag, the sort dialog, the bag after the
-// choice, a card's detail pop-up and its full card, in the package's colours
-// at their layout places.
+// choice, a card's detail pop-up and its full card (the favourite, at its
+// last level of rank 5), in the package's colours at their layout places.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "HostShots.h"
-#include "support/GLTestSupport.h"
 
 namespace {
-
-struct Probe {
-    const char* shot;
-    float x, y;
-    const char* colour;
-};
 
 TEST(HostHero, TheBagItsSortTheDetailAndTheCard) {
     const std::string folder = KELVO_HOST_HERO_OUT;
@@ -24,10 +17,9 @@ TEST(HostHero, TheBagItsSortTheDetailAndTheCard) {
     ASSERT_EQ(5u, shots.size());
     const int scenes[] = {26, 26, 26, 26, 24};
     for (size_t i = 0; i < shots.size(); ++i) EXPECT_EQ(scenes[i], shots[i].scene) << shots[i].name;
-    const std::map<std::string, kelvohost::Rgb> colours = hostshots::colourTable();
     // Cell c of the grid's top row centres at (118 + 102 c, 741), a row
     // lower 108 down; ten places: eight cards, two empty, locked, buy.
-    const Probe probes[] = {
+    const std::vector<hostshots::Probe> probes = {
         {"bag", 600, 400, "hero_bagbg"},
         {"bag", 180, 820, "hero_tab_on"},
         {"bag", 260, 820, "hero_tab_off"},
@@ -49,21 +41,16 @@ TEST(HostHero, TheBagItsSortTheDetailAndTheCard) {
         {"detail", 560, 150, "hero_panel"},
         {"detail", 250, 589, "hero_detailbtn"},  // the column from the window's middle
         {"detail", 250, 409, "hero_detailbtn"},
+        {"detail", 250, 319, "hero_panel"},  // three buttons: no level-up at the last level
         {"detail", 540, 800, "hero_lockbtn"},
-        {"card", 100, 600, "hero_cardbg1"},
+        {"card", 100, 600, "hero_cardbgmax"},  // the JPEG of the last level at rank 5
         {"card", 320, 910, "hero_cardframe1"},
         {"card", 320, 640, "hero_big1"},
         {"card", 510, 770, "hero_area1"},
         {"card", 510, 675, "hero_actionbg"},
         {"card", 150, 149, "hero_cardline"},  // round the window's middle
     };
-    for (const Probe& p : probes) {
-        int x = 0, y = 0;
-        hostshots::layoutToFrame(p.x, p.y, &x, &y);
-        const uint32_t got = hostshots::pixel(folder, shots, p.shot, x, y);
-        EXPECT_TRUE(gltest::near(kelvohost::ColourRgba(colours, p.colour), got))
-            << p.shot << ": " << p.colour << " at " << p.x << "," << p.y << " read " << std::hex << got;
-    }
+    hostshots::expectProbes(folder, shots, hostshots::colourTable(), probes);
 }
 
 }  // namespace

@@ -73,14 +73,12 @@ inline void layoutToFrame(float x, float y, int* fx, int* fy) {
     *fy = static_cast<int>(kHeight - dy * scale);
 }
 
-// ---- tutorial runs: pixel probes as a table ----
-
 // A package colour at a layout point of a shot, shown there or not.
 struct Probe {
     const char* shot;
     float x, y;
     const char* colour;
-    bool shown;
+    bool shown = true;
 };
 
 // Checks every probe against the run's shots; a failure names the probe and

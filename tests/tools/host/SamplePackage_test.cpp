@@ -33,6 +33,11 @@
 #include "actor/qkFlashActorLib.h"
 #include "engine/sprites/ParticleSystem.h"
 #include "engine/sprites/Sprite.h"
+// ---- hero screens (a) ----
+#include "engine/services/UserDefault.h"
+#include "hero/StorageScene.h"
+#include "shell/ui/QMyFrameAnimationNode.h"
+#include "shell/ui/UIMgr.h"
 
 FORMULA_TEST_ENVIRONMENT()
 
@@ -325,6 +330,65 @@ TEST_F(SamplePackage, TheGuideFightOfTheFirstGate) {
     mgr->ClearGuideData();
     mgr->GetFightRandom().Reset();
     CIniMgr::GetInstance()->Reload("ini/fight_guide.ini");
+}
+
+// ---- hero screens (a) ----
+// The card's background at the last level of rank 5 is the package's JPEG:
+// the engine decodes it in its own colour (the game finds it through its
+// resource folders; res/host/hero-a.txt shows it on the card).
+TEST_F(SamplePackage, TheMaxLevelCardBackgroundIsAJpegOfItsColour) {
+    if (!m_context) return;
+    const std::string path = engine::FileUtils::shared().fullPathForFilename("pic_scene/card_bgmax.jpg");
+    EXPECT_EQ("\xFF\xD8\xFF", testsupport::readFile(path).substr(0, 3)) << "JPEG bytes, not a renamed PNG";
+    engine::Sprite* background = engine::Sprite::create("pic_scene/card_bgmax.jpg");
+    ASSERT_NE(nullptr, background);
+    background->setPosition(engine::Point(320, 480));
+    m_scene->addChild(background);
+    expectColours(background, {{"hero_cardbgmax", {320, 480}}, {"hero_cardbgmax", {40, 50}}});
+    background->removeFromParent();
+}
+
+// The guide's arrow (arrow2Left) plays the package's two-frame sheet, and
+// keeps playing while it points.
+TEST_F(SamplePackage, TheGuideArrowPlaysItsTwoFrames) {
+    if (!m_context) return;
+    kelvo::QMyFrameAnimationNode* arrow = kelvo::UIMgr::GetInstance()->CreateConfigAnimation("arrow2Left", 0);
+    ASSERT_NE(nullptr, arrow);
+    ASSERT_NE(nullptr, arrow->GetRunningAnimation());
+    arrow->setPosition(engine::Point(320, 480));
+    m_scene->addChild(arrow);
+    step(0.125f);  // the middle of the first frame: 0.25 s each
+    const char* const frames[] = {"hero_arrow_a", "hero_arrow_b", "hero_arrow_a", "hero_arrow_b"};
+    for (const char* expected : frames) {
+        expectColours(arrow, {{expected, {320, 480}}});
+        step(0.25f);
+    }
+    EXPECT_NE(nullptr, arrow->getParent()) << "still pointing after two rounds";
+    arrow->removeFromParent();
+}
+
+// The bag tabs over a bag above its capacity with new aid: both marks in the
+// package's colours beside the card tab.
+TEST_F(SamplePackage, TheBagTabsMarkAFullBagAndNewAid) {
+    if (!m_context) return;
+    kelvo::GameSingleton* game = kelvo::GameSingleton::shareGameSingleton();
+    Json::Value cards(Json::arrayValue);
+    for (int id = 1; id <= 3; ++id) {
+        Json::Value card;
+        card["id"] = id;
+        card["hero_id"] = 101;
+        cards.append(card);
+    }
+    game->getHeroStorageLib()->AddHeroes(cards);
+    game->setMaxBagNum(2);
+    game->setStorageState(2);
+    engine::UserDefault::shared().setBoolForKey("hasNewAid", true);
+    kelvo::ChangeBagLayer* tabs = kelvo::ChangeBagLayer::create();
+    ASSERT_NE(nullptr, tabs);
+    m_scene->addChild(tabs);
+    expectColours(tabs, {{"hero_bagfulltip", {200, 845}}, {"hero_aidtip", {280, 845}}});
+    tabs->removeFromParent();
+    engine::UserDefault::shared().setBoolForKey("hasNewAid", false);
 }
 
 }  // namespace
