@@ -79,7 +79,7 @@ std::string fileStem(const Picture& picture) {
 }
 
 std::string frameName(const Picture& picture, int index) {
-    char digits[8];
+    char digits[16];  // room for any int: frames are at most 64
     std::snprintf(digits, sizeof digits, "%04d", index);
     return fileStem(picture) + digits;
 }
