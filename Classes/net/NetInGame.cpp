@@ -238,6 +238,8 @@ bool NetInGame::isTeamSlotAwaited() const { return m_pTeamSlot->isAwaited(); }
 
 bool NetInGame::isLockAwaited() const { return m_pLockCard->isAwaited(); }
 
+bool NetInGame::isResetSlotAwaited() const { return m_pResetSlot->isAwaited(); }
+
 // Request first, then the screen: the order the slot's reply expects.
 void NetInGame::requesetResetSlot(engine::Object* teamScreen) {
     m_pResetSlot->request();

@@ -95,6 +95,8 @@ public:
     // disconnect): screens send no second one.
     bool isTeamSlotAwaited() const;
     void requesetResetSlot(engine::Object* teamScreen);
+    // A reset was accepted and neither its reply nor a disconnect came.
+    bool isResetSlotAwaited() const;
     void requesetLock(int cardId, int state, int previousState, engine::Object* detailScreen);
     // A lock request was accepted and neither its reply nor a disconnect came.
     bool isLockAwaited() const;

@@ -5,9 +5,11 @@
 // leaving.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/formulas/FormulaTestSupport.h"
@@ -22,6 +24,7 @@
 #include "hero/UIHeroTeamInfoLayer.h"
 #include "net/data/IntegerObject.h"
 #include "net/data/SupportBag.h"
+#include "net/qkNetManager.h"
 #include "qkCore/draw/DrawTestSupport.h"
 #include "shell/ui/ConfirmLayer.h"
 #include "shell/ui/QMyMenu.h"
@@ -400,6 +403,13 @@ TEST_F(TeamTest, ResetThroughTheServer) {
         }
         tiptest::clear();
         link.send(nettest::responsePackage(sent.id, c.reply));
+        // The reply comes over a socket: frames until it is handled (bounded).
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (m_facade->isResetSlotAwaited() && std::chrono::steady_clock::now() < end) {
+            qk::qkNetManager::shareNetManager()->dispatch();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(m_facade->isResetSlotAwaited()) << c.reply;
         for (int i = 0; i < 5; ++i) step(0.05f);
         step(0);
         EXPECT_EQ(c.cleared ? 0 : 1, game()->getHeroStorageLib()->getHeroFromStorage("1")->slot_id) << c.reply;
