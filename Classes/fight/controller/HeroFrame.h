@@ -54,8 +54,10 @@ struct ELIMINATE_INFO {
     std::vector<CHESS_STATUS_INFO> statuses;
 };
 
-// A bomb in flight towards the player; its node comes with the screen.
+// A bomb in flight towards the player: its node (retained while listed,
+// null headless) and its damage formula.
 struct FLY_BOMB_INFO {
+    engine::Node* node = nullptr;
     int value = 0;
 };
 
@@ -187,6 +189,8 @@ public:
     engine::Node* GetDangerNode() const { return m_dangerNode; }
     engine::Node* GetPlayerHpValue() const { return m_playerHpValue; }
     engine::Node* GetPlayerHpBar() const { return m_playerHpBar; }
+    engine::Node* GetPlayerHpLabel() const { return m_playerHpLabel; }
+    engine::Node* GetOrnamentNode() const { return m_ornamentNode; }
     engine::MenuItem* GetRoundOver() const { return m_roundOver; }
     engine::Node* GetGuideHighlight() const { return m_guideHighlight; }
     // Retained while shown; null removes it.
@@ -282,6 +286,8 @@ public:
     void OnPVEWin();
     void OnNotify(int id, long arg) override;
     void OnOperStart();
+    // The own skill's presentation (event 15's argument: slot x 10 + timing).
+    void OnMyselfSkillEvent(long arg);
 
     // ---- state the flow keeps ----
     std::map<int, ELIMINATE_INFO>& GetGroupResults() { return m_groupResults; }
@@ -414,6 +420,8 @@ private:
     std::vector<engine::Node*> m_buffIcons[2];
     std::map<int, std::deque<engine::Node*>> m_buffKeys[2];
     void releaseBuffIcons();
+    // The list's nodes released (the controller ends).
+    void releaseFlyBombs();
 };
 
 }  // namespace kelvo
