@@ -191,6 +191,7 @@ public:
     engine::Node* GetPlayerHpBar() const { return m_playerHpBar; }
     engine::Node* GetPlayerHpLabel() const { return m_playerHpLabel; }
     engine::Node* GetOrnamentNode() const { return m_ornamentNode; }
+    engine::Node* GetCutSceneParticles() const { return m_cutSceneParticles; }
     engine::MenuItem* GetRoundOver() const { return m_roundOver; }
     engine::Node* GetGuideHighlight() const { return m_guideHighlight; }
     // Retained while shown; null removes it.
