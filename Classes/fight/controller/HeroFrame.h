@@ -191,6 +191,8 @@ public:
     engine::Node* GetPlayerHpBar() const { return m_playerHpBar; }
     engine::Node* GetPlayerHpLabel() const { return m_playerHpLabel; }
     engine::Node* GetOrnamentNode() const { return m_ornamentNode; }
+    // The fight layer the screen's nodes were built on (null before).
+    engine::Node* GetFightLayer() const { return m_layer; }
     engine::Node* GetCutSceneParticles() const { return m_cutSceneParticles; }
     engine::MenuItem* GetRoundOver() const { return m_roundOver; }
     engine::Node* GetGuideHighlight() const { return m_guideHighlight; }

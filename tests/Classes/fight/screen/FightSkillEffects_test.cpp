@@ -1,0 +1,117 @@
+// Skill presentations on the fight screen: the enemy's cut-in names the
+// casting unit (two monsters of one id show one cut-in, with the caster's
+// own record), the own hero's presentation by slot, timing and mode in one
+// table, and the fight layer shaking under a cut-in.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/fight/screen/FightScreenTestSupport.h"
+#include "engine/input/MenuItem.h"
+#include "engine/scene/Director.h"
+#include "fight/controller/HeroFrame.h"
+#include "fight/screen/FightScreenPresenter.h"
+#include "fight/screen/FightSkillLayer.h"
+#include "fight/screen/GameScene.h"
+#include "net/data/HeroLib.h"
+#include "net/data/SkillTree.h"
+#include "shell/GameSingleton.h"
+
+namespace {
+
+constexpr int kSkill = 4200;
+
+// Two monsters of one id, their skill rows differing only by their place.
+const char* const kTwins = R"({"monster_table":[
+  {"monster_id":1,"monster_atk":5,"atk_interval":2,"start_round_of_atk":1,"monster_name":"a",
+   "monster_skill_id":4200,"skill_interval":3,"pic_res":"pic/Fight_HeroImg.png"}],
+ "monster_list":[{"monster_ids":[1,1],"monster_hp":500,"monster_armor":0}]})";
+
+class SkillEffectsTest : public fightscreen::FightScreenTest {
+protected:
+    std::string extraLayout() const override {
+        return "[Fight_MonsterImage]\nNodeType=1\nValue=pic/Fight_HeroImg.png\n"
+               "[Fight_MonsterTouch]\nNodeType=1\n[Fight_Monster_CDPanel]\nNodeType=1\n";
+    }
+    void SetUp() override {
+        FightScreenTest::SetUp();
+        if (!m_context) return;
+        Json::Value reply;
+        ASSERT_TRUE(Json::Reader().parse(kTwins, reply));
+        mgr->OnReceivePassInfo(reply);
+        kelvo::skillConfig row;
+        row.skill_id = kSkill;
+        row.skill_name = "Blaze";
+        row.cg_type = 1;
+        game()->getSkillTree()->addSkillTable(kelvo::skillTree::skillKey(kSkill).c_str(), &row);
+        layer = built();
+        run(1.8f);
+        if (layer->GetStartNode()) layer->GetStartNode()->stopAllActions();
+        layer->GetFrame()->GetBackground()->stopAllActions();
+    }
+    // The cut-ins open on the running scene.
+    std::vector<kelvo::CFightSkillLayerEx*> cutIns() {
+        std::vector<kelvo::CFightSkillLayerEx*> out;
+        for (engine::Node* node : all(engine::Director::getInstance()->getRunningScene()))
+            if (auto* cut = dynamic_cast<kelvo::CFightSkillLayerEx*>(node)) out.push_back(cut);
+        return out;
+    }
+    void closeCutIns() {
+        for (kelvo::CFightSkillLayerEx* cut : cutIns()) cut->removeFromParent();
+        step(0);
+    }
+    kelvo::GameLayer* layer = nullptr;
+};
+
+TEST_F(SkillEffectsTest, TheEnemyCutInIsTheCastingUnitsOnce) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    ASSERT_EQ(2u, layer->GetPresenter()->Monsters().GetFigures().size());
+    const struct {
+        int unit;
+        size_t cutIns;
+    } rows[] = {{1, 1}, {2, 1}, {3, 0}, {0, 0}};
+    for (const auto& r : rows) {
+        layer->GetFrame()->OnNotify(23, r.unit);
+        step(0);
+        EXPECT_EQ(r.cutIns, cutIns().size()) << "unit " << r.unit;
+        if (r.cutIns) {
+            EXPECT_NE(0u, layer->numberOfRunningActions()) << "the fight layer shakes";
+            layer->stopAllActions();
+        }
+        closeCutIns();
+    }
+}
+
+TEST_F(SkillEffectsTest, TheOwnPresentationBySlotTimingAndMode) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    kelvo::HeroFrame* frame = layer->GetFrame();
+    kelvo::FIGHT_HERO_INFO* hero = frame->GetFightHeroInfo(1);
+    ASSERT_NE(nullptr, hero->hero);
+    kelvo::HeroDB* db = kelvo::HeroDB::create();
+    db->id = hero->hero->hero_id;
+    db->active_skill_id = kSkill;
+    ASSERT_TRUE(game()->getHeroLib()->AddHeroInfo(db->id, db));
+    const struct {
+        int skill;
+        long arg;  // event 15: slot x 10 + timing; 22: the slot
+        int event;
+        size_t cutIns;
+    } rows[] = {
+        {kSkill, 1, 22, 1},      // full screen
+        {kSkill, 10, 15, 0},     // the picture's flash only
+        {kSkill, 50, 15, 0},     // no slot 5
+        {kSkill, 20, 15, 0},     // no hero in slot 2
+        {kSkill + 1, 1, 22, 0},  // a skill outside the table
+    };
+    for (const auto& r : rows) {
+        hero->hero->heroDB.active_skill_id = r.skill;
+        frame->OnNotify(r.event, r.arg);
+        step(0);
+        EXPECT_EQ(r.cutIns, cutIns().size()) << "event " << r.event << " arg " << r.arg;
+        closeCutIns();
+        layer->stopAllActions();
+    }
+}
+
+}  // namespace
