@@ -32,7 +32,9 @@ class SkillEffectsTest : public fightscreen::FightScreenTest {
 protected:
     std::string extraLayout() const override {
         return "[Fight_MonsterImage]\nNodeType=1\nValue=pic/Fight_HeroImg.png\n"
-               "[Fight_MonsterTouch]\nNodeType=1\n[Fight_Monster_CDPanel]\nNodeType=1\n";
+               "[Fight_MonsterTouch]\nNodeType=1\n[Fight_Monster_CDPanel]\nNodeType=1\n"
+               "[Fight_Blade2]\nNodeType=1\n[Fight_BladeAll]\nNodeType=1\n[Fight_BladeWonderful]\nNodeType=1\n"
+               "[Fight_BladeAllClear]\nNodeType=1\n";
     }
     void SetUp() override {
         FightScreenTest::SetUp();
@@ -111,6 +113,54 @@ TEST_F(SkillEffectsTest, TheOwnPresentationBySlotTimingAndMode) {
         EXPECT_EQ(r.cutIns, cutIns().size()) << "event " << r.event << " arg " << r.arg;
         closeCutIns();
         layer->stopAllActions();
+    }
+}
+
+// The blades by tier: the first-screen tier 1 strikes the whole screen,
+// every other tier leaves its blade on each monster; a skill's strike shows
+// none. Every strike dips the monster and, where marked, shakes the hp
+// background, which returns to its place.
+TEST_F(SkillEffectsTest, BladesByTierOnTheMonsters) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    kelvo::FightScreenPresenter* presenter = layer->GetPresenter();
+    kelvo::HeroFrame* frame = layer->GetFrame();
+    const struct {
+        int tier;
+        bool settling;
+        const char* onMonster;
+        size_t onScreen;
+    } rows[] = {
+        {0, true, "Fight_Blade2", 0},        {1, true, nullptr, 1},  {3, true, "Fight_BladeWonderful", 0},
+        {4, true, "Fight_BladeAllClear", 0}, {0, false, nullptr, 0},
+    };
+    for (const auto& r : rows) {
+        kelvo::BLADE_STRIKE strike;
+        strike.slot = 1;
+        strike.strike = 2;
+        strike.delay = 0.1f;
+        strike.offsetX = 30;
+        strike.offsetY = -30;
+        strike.shakeHpBg = true;
+        presenter->AddBladeEffect(r.tier, r.settling, {strike});
+        for (const kelvo::FightMonsterView::Figure& figure : presenter->Monsters().GetFigures()) {
+            for (const char* name : {"Fight_Blade2", "Fight_BladeWonderful", "Fight_BladeAllClear"})
+                EXPECT_EQ(r.onMonster && std::string(name) == r.onMonster ? 1u : 0u, named(figure.figure, name).size())
+                    << "tier " << r.tier << " " << name;
+        }
+        EXPECT_EQ(r.onScreen, named(layer->GetFrame()->GetFrontEffects(), "Fight_BladeAll").size()) << r.tier;
+        engine::Node* hpBg = frame->GetMonsterHpBg();
+        const engine::Point home = hpBg->getPosition();
+        engine::Node* monster = presenter->Monsters().GetFigures()[0].figure;
+        const float scale = presenter->Monsters().GetFigures()[0].info.scaleX;
+        run(0.15f);
+        EXPECT_LT(monster->getScaleX(), scale) << "the strike dips the figure";
+        EXPECT_NE(home.x, hpBg->getPositionX()) << "the hp background shakes";
+        run(0.3f);
+        EXPECT_FLOAT_EQ(home.x, hpBg->getPositionX());
+        EXPECT_FLOAT_EQ(scale, monster->getScaleX());
+        for (const kelvo::FightMonsterView::Figure& figure : presenter->Monsters().GetFigures())
+            figure.figure->removeAllChildren();
+        for (engine::Node* all : named(layer->GetFrame()->GetFrontEffects(), "Fight_BladeAll")) all->removeFromParent();
     }
 }
 
