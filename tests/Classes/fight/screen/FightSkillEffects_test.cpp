@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Classes/fight/GuideTestSupport.h"
 #include "Classes/fight/screen/FightScreenTestSupport.h"
+#include "Classes/shell/ui/BoxTestSupport.h"
 #include "engine/input/MenuItem.h"
 #include "engine/scene/Director.h"
 #include "fight/controller/HeroFrame.h"
@@ -162,6 +164,51 @@ TEST_F(SkillEffectsTest, BladesByTierOnTheMonsters) {
             figure.figure->removeAllChildren();
         for (engine::Node* all : named(layer->GetFrame()->GetFrontEffects(), "Fight_BladeAll")) all->removeFromParent();
     }
+}
+
+// A guide fight's join heroes rise into place one after the other, frame 3
+// apart, and the join tip opens 1.2 s after the operation starts.
+class JoinTest : public SkillEffectsTest {
+protected:
+    void SetUp() override {
+        fightscreen::FightScreenTest::SetUp();
+        if (!m_context) return;
+        kelvo::skillConfig row;
+        row.skill_id = kSkill;
+        game()->getSkillTree()->addSkillTable(kelvo::skillTree::skillKey(kSkill).c_str(), &row);
+        addCard(1, 1, kSkill);
+        addCard(2, 2, kSkill);
+    }
+};
+
+TEST_F(JoinTest, HeroesRiseFrameThreeApartThenTheTip) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    guidetest::Guide guide(std::to_string(fightscreen::kGateId).c_str(), {{"JoinSlot", "1 2"}, {"JET", "JoinTip"}});
+    ASSERT_EQ((std::vector<int>{1, 2}), mgr->GetJoinSlot());
+    kelvo::GameLayer* fight = built();
+    kelvo::HeroFrame* frame = fight->GetFrame();
+    kelvo::FIGHT_HERO_INFO* first = frame->GetFightHeroInfo(1);
+    kelvo::FIGHT_HERO_INFO* second = frame->GetFightHeroInfo(2);
+    ASSERT_TRUE(first->picture && second->picture);
+    ASSERT_TRUE(first->hasActiveSkill && second->hasActiveSkill);
+    // Up to the operation start the join heroes stay hidden.
+    float waited = 0;
+    while (!first->picture->isVisible() && waited < 3) {
+        step(1.0f / 120);
+        waited += 1.0f / 120;
+    }
+    ASSERT_TRUE(first->picture->isVisible()) << "the entrance never began";
+    EXPECT_FALSE(second->picture->isVisible());
+    EXPECT_LT(first->picture->getPositionY(), first->home.y);
+    for (int i = 0; i < 10; ++i) step(1.0f / 120);  // 1/12 s: frame 3
+    EXPECT_TRUE(second->picture->isVisible());
+    run(0.6f);
+    EXPECT_FLOAT_EQ(first->home.y, first->picture->getPositionY());
+    EXPECT_FLOAT_EQ(second->home.y, second->picture->getPositionY());
+    run(0.4f);
+    EXPECT_TRUE(boxtest::open("JoinTip").empty()) << "1.1 s in";
+    run(0.15f);
+    EXPECT_EQ(1u, boxtest::open("JoinTip").size()) << "the tip at 1.2 s";
 }
 
 }  // namespace
