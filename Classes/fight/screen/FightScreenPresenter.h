@@ -107,8 +107,9 @@ public:
     void OnJoinEffectPlayEnd();
 
     // ---- skill markers (fight screens b) ----
-    // The marker of a cast effect on each own hero picture (timed effects
-    // show none). The enemy's markers go with the monster figures.
+    // The marker of a cast effect on each own hero picture, or on each
+    // monster figure (1.5 times, at half its width and a third of its
+    // height); timed effects show none.
     void PlaySkillTargetEffect(const SKILL_EFFECT_ARG& effect) override;
     // The marker's section for an effect and its value; null for none.
     static const char* SkillMarkerName(const SKILL_EFFECT_ARG& effect, float value);

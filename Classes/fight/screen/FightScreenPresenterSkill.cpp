@@ -50,11 +50,23 @@ const char* FightScreenPresenter::SkillMarkerName(const SKILL_EFFECT_ARG& effect
 }
 
 void FightScreenPresenter::PlaySkillTargetEffect(const SKILL_EFFECT_ARG& effect) {
-    if (effect.timing != 0 || !m_frame || effect.targetSide != 0) return;
+    if (effect.timing != 0 || !m_frame) return;
     const char* name = SkillMarkerName(effect, CFightMgr::GetInstance()->CalcValueBySkill(effect, 0, 0));
     engine::Node* front = m_frame->GetFrontEffects();
     if (!name || !front) return;
     UIMgr* ui = UIMgr::GetInstance();
+    if (effect.targetSide == 1) {
+        for (const FightMonsterView::Figure& figure : m_monsters->GetFigures()) {
+            if (!figure.figure) continue;
+            engine::Node* marker = ui->CreateConfigNode(name);
+            const engine::Size size = figure.figure->getContentSize();
+            marker->setPosition(marker->getPosition() + engine::Point(size.width * 0.5f, size.height / 3));
+            marker->setScale(marker->getScale() * 1.5f);
+            figure.figure->addChild(marker);
+        }
+        return;
+    }
+    if (effect.targetSide != 0) return;
     for (int slot = 1; slot <= 4; ++slot) {
         FIGHT_HERO_INFO* hero = m_frame->GetFightHeroInfo(slot);
         if (!hero || !hero->hero || !hero->picture) continue;

@@ -36,7 +36,7 @@ protected:
         return "[Fight_MonsterImage]\nNodeType=1\nValue=pic/Fight_HeroImg.png\n"
                "[Fight_MonsterTouch]\nNodeType=1\n[Fight_Monster_CDPanel]\nNodeType=1\n"
                "[Fight_Blade2]\nNodeType=1\n[Fight_BladeAll]\nNodeType=1\n[Fight_BladeWonderful]\nNodeType=1\n"
-               "[Fight_BladeAllClear]\nNodeType=1\n";
+               "[Fight_BladeAllClear]\nNodeType=1\n[Fight_SkillDebuff]\nNodeType=1\n";
     }
     void SetUp() override {
         FightScreenTest::SetUp();
@@ -209,6 +209,25 @@ TEST_F(JoinTest, HeroesRiseFrameThreeApartThenTheTip) {
     EXPECT_TRUE(boxtest::open("JoinTip").empty()) << "1.1 s in";
     run(0.15f);
     EXPECT_EQ(1u, boxtest::open("JoinTip").size()) << "the tip at 1.2 s";
+}
+
+// An effect on the enemy marks every monster figure, 1.5 times its size, at
+// half the figure's width and a third of its height.
+TEST_F(SkillEffectsTest, EnemyMarkersOnEveryFigure) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    kelvo::SKILL_EFFECT_ARG effect;
+    effect.effectKind = 1;
+    effect.attribute = 3;
+    effect.targetSide = 1;
+    layer->GetPresenter()->PlaySkillTargetEffect(effect);
+    for (const kelvo::FightMonsterView::Figure& figure : layer->GetPresenter()->Monsters().GetFigures()) {
+        const std::vector<engine::Node*> markers = named(figure.figure, "Fight_SkillDebuff");
+        ASSERT_EQ(1u, markers.size());
+        const engine::Size size = figure.figure->getContentSize();
+        EXPECT_FLOAT_EQ(size.width * 0.5f, markers[0]->getPositionX());
+        EXPECT_FLOAT_EQ(size.height / 3, markers[0]->getPositionY());
+        EXPECT_FLOAT_EQ(1.5f, markers[0]->getScale());
+    }
 }
 
 }  // namespace
