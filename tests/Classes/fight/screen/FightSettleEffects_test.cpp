@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "Classes/fight/screen/FightScreenTestSupport.h"
+#include "engine/base/VisualRandom.h"
 #include "engine/input/MenuItem.h"
 #include "fight/controller/HeroFrame.h"
 #include "fight/screen/FightScreenPresenter.h"
 #include "fight/screen/GameScene.h"
+#include "shell/text/IniMgr.h"
 
 namespace {
 
@@ -30,7 +32,8 @@ protected:
                "[Fight_PrecentAllClearText]\nNodeType=1\nValue=pic/s41_combo.png\nx=0\ny=0\n"
                "[Fight_ChessBomb]\nNodeType=1\nValue=pic/s41_combo.png\nx=0\ny=0\n"
                "[Fight_Heal]\nNodeType=1\nValue=pic/s41_combo.png\nx=0\ny=0\n"
-               "[Fight_Recover]\nNodeType=1\nValue=pic/s41_combo.png\nx=0\ny=0\n";
+               "[Fight_Recover]\nNodeType=1\nValue=pic/s41_combo.png\nx=0\ny=0\n"
+               "[s41_a]\nNodeType=1\n[s41_b]\nNodeType=1\n[Fight_ChessActReward_3]\nNodeType=1\n";
     }
     std::vector<Picture> pictures() const override {
         std::vector<Picture> out = FightScreenTest::pictures();
@@ -201,6 +204,75 @@ TEST_F(SettleEffectsTest, BombKeepsItsNodeWhileListed) {
     EXPECT_EQ(1u, bombs.size());
     run(0.2f);
     EXPECT_TRUE(bombs.empty()) << "the hit takes the entry and its node";
+}
+
+// "a||b": each entry as likely, the empty middle one showing nothing; the
+// pick comes from the visual generator, so a seed decides it.
+TEST_F(SettleEffectsTest, OrnamentPickedOnTheVisualGenerator) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    CIniMgr::GetInstance()->SetValue("ini/info.ini", "FightSceneOrnament", mgr->GetSceneBG().c_str(), "s41_a||s41_b");
+    engine::Node* ornament = frame->GetOrnamentNode();
+    ASSERT_NE(nullptr, ornament);
+    const char* const entries[3] = {"s41_a", nullptr, "s41_b"};
+    int seen[3] = {0, 0, 0};
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        engine::seedVisualRandom(seed);
+        std::minstd_rand copy = engine::visualRandom();
+        const int pick = static_cast<int>(copy() % 3);
+        ++seen[pick];
+        frame->AddSceneEffect();
+        ASSERT_EQ(entries[pick] ? 1u : 0u, ornament->getChildrenCount()) << "seed " << seed;
+        if (entries[pick]) {
+            EXPECT_EQ(1u, named(ornament, entries[pick]).size()) << "seed " << seed;
+        }
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_LT(0, seen[i]) << "entry " << i << " never picked";
+    CIniMgr::GetInstance()->Reload("ini/info.ini");
+}
+
+// A reward drop starts at (320, 700) and lands on its piece in 0.6 s; the
+// piece's new mark shows only then.
+TEST_F(SettleEffectsTest, RewardLandsOnItsPiece) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    kelvo::ChessBoard* board = layer->GetBoard();
+    kelvo::Chess* piece = board->getChess(2, 1);
+    ASSERT_NE(nullptr, piece);
+    engine::Node* mark = piece->AddStatus(kelvo::kChessActReward, 3);
+    ASSERT_NE(nullptr, mark);
+    kelvo::REWARD_DROP drop;
+    drop.cell = 1 * board->getColumns() + 2;
+    drop.value = 3;
+    drop.placed = true;
+    presenter->PlayRewardDropEffect(false, {drop});
+    const std::vector<engine::Node*> rewards = named(front, "Fight_ChessActReward_3");
+    ASSERT_EQ(1u, rewards.size());
+    engine::Node* reward = rewards[0];
+    reward->retain();
+    EXPECT_FLOAT_EQ(320, reward->getPositionX());
+    EXPECT_FLOAT_EQ(700, reward->getPositionY());
+    EXPECT_FALSE(mark->isVisible());
+    run(0.62f);
+    EXPECT_TRUE(mark->isVisible());
+    const engine::Size size = piece->getPicture()->getContentSize();
+    const engine::Point want = board->getBoardPicture()->convertToWorldSpace(
+        piece->getPicture()->getPosition() - engine::Point(size.width / 2, size.height / 2));
+    const engine::Point got = front->convertToWorldSpace(reward->getPosition());
+    EXPECT_NEAR(want.x, got.x, 0.5f);
+    EXPECT_NEAR(want.y, got.y, 0.5f);
+    run(0.3f);
+    EXPECT_EQ(nullptr, reward->getParent()) << "gone 0.2 s after its landing";
+    reward->release();
+}
+
+// The round's heal on the hp bar: held 0.5 s, faded over 0.5 s, gone.
+TEST_F(SettleEffectsTest, HealOnTheHpBar) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    presenter->AddHealEffect();
+    ASSERT_EQ(1u, named(frame->GetPlayerHpBar(), "Fight_Heal").size());
+    run(0.95f);
+    EXPECT_EQ(1u, named(frame->GetPlayerHpBar(), "Fight_Heal").size());
+    run(0.1f);
+    EXPECT_TRUE(named(frame->GetPlayerHpBar(), "Fight_Heal").empty());
 }
 
 }  // namespace
