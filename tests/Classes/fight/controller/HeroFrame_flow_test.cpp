@@ -595,6 +595,15 @@ TEST_F(HeroFrameFlow, EventsDriveTheController) {
                                         "PlaySound SOUND_CHESSBOARD_COMBO_2"}),
               untimed(presenter.lines));
     EXPECT_EQ(2, mgr->StatisticsGet(4));
+    // The combo's sound stops rising at 10.
+    for (const auto& [combo, sound] : {std::pair<int, const char*>{9, "PlaySound SOUND_CHESSBOARD_COMBO_9"},
+                                       {10, "PlaySound SOUND_CHESSBOARD_COMBO_10"},
+                                       {14, "PlaySound SOUND_CHESSBOARD_COMBO_10"}}) {
+        presenter.lines.clear();
+        hf->AddComboEffect(combo);
+        EXPECT_EQ((std::vector<std::string>{"AddComboEffect " + std::to_string(combo), sound}),
+                  untimed(presenter.lines));
+    }
 
     // 19, 24, 25.
     presenter.lines.clear();
