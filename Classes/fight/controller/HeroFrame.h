@@ -175,6 +175,8 @@ public:
     // A copy of the steps display in the parent (above a guide mask);
     // answers its act value node.
     engine::Node* CloneActNodeIn(engine::Node* parent);
+    // The act clone (the value the steps updates write) made anew in parent.
+    void ReplaceActClone(engine::Node* parent);
     // The guide's forced-move highlight over the cells of the next move,
     // with the steps display above its mask.
     void UpdateForceMoveEffect();

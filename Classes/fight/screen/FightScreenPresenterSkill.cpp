@@ -83,7 +83,7 @@ void FightScreenPresenter::PlayFullScrSkillEffect(int skillId, const char* pictu
     if (!cutIn) return;
     cutIn->MakeSureShowMe(false, false);
     // A guide that forbids reloading keeps its steps above the cut-in.
-    if (m_frame && CFightMgr::GetInstance()->IsGuideForbidReload()) m_frame->CloneActNodeIn(cutIn);
+    if (m_frame && CFightMgr::GetInstance()->IsGuideForbidReload()) m_frame->ReplaceActClone(cutIn);
     if (engine::Node* layer = m_frame ? m_frame->GetFightLayer() : nullptr) RunCommonShakeAction(layer, 10, 0.5f);
 }
 

@@ -230,4 +230,21 @@ TEST_F(SkillEffectsTest, EnemyMarkersOnEveryFigure) {
     }
 }
 
+// A guide that forbids reloading keeps the steps above the cut-in: the act
+// clone moves into it.
+TEST_F(SkillEffectsTest, TheStepsAboveTheCutInOfAForbidResumeGuide) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    guidetest::Guide guide(std::to_string(fightscreen::kGateId).c_str(), {{"FocusSkillTriggerRound", "1"}});
+    ASSERT_TRUE(mgr->IsGuideForbidReload());
+    layer->GetPresenter()->PlayFullScrSkillEffect(kSkill, "", 0);
+    step(0);
+    ASSERT_EQ(1u, cutIns().size());
+    engine::Node* clone = layer->GetFrame()->GetActClone();
+    ASSERT_NE(nullptr, clone);
+    engine::Node* up = clone;
+    while (up && up != cutIns()[0]) up = up->getParent();
+    EXPECT_EQ(cutIns()[0], up) << "the clone is inside the cut-in";
+    closeCutIns();
+}
+
 }  // namespace
