@@ -275,4 +275,26 @@ TEST_F(SettleEffectsTest, HealOnTheHpBar) {
     EXPECT_TRUE(named(frame->GetPlayerHpBar(), "Fight_Heal").empty());
 }
 
+// A hero's running total stands at the centre of its picture and replaces
+// the slot's previous one; a shown-only number rises and leaves.
+TEST_F(SettleEffectsTest, NumbersOverTheHero) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    presenter->DisplayEliminateValue("Fight_Recover", 1, 12.4, true, false);
+    engine::Node* first = presenter->GetKeptValue(1);
+    ASSERT_NE(nullptr, first);
+    engine::Node* picture = frame->GetFightHeroInfo(1)->picture;
+    const engine::Size size = picture->getContentSize();
+    const engine::Point centre = picture->convertToWorldSpace(engine::Point(size.width / 2, size.height / 2));
+    const engine::Point at = front->convertToWorldSpace(first->getPosition());
+    EXPECT_NEAR(centre.x, at.x, 0.5f);
+    EXPECT_NEAR(centre.y, at.y, 0.5f);
+    presenter->DisplayEliminateValue("Fight_Recover", 1, 30, true, true);
+    EXPECT_NE(first, presenter->GetKeptValue(1));
+    EXPECT_EQ(1u, named(front, "Fight_Recover").size()) << "the new total replaces the old";
+    presenter->DisplayEliminateValue("Fight_Heal", 1, 30, false, false);
+    EXPECT_EQ(nullptr, presenter->GetKeptValue(1)) << "a shown-only number takes the kept one off";
+    run(0.8f);
+    EXPECT_TRUE(named(front, "Fight_Heal").empty());
+}
+
 }  // namespace
