@@ -159,8 +159,10 @@ TEST_F(SettleEffectsTest, EnergyFliesUntilTheFirstSlotWithoutSkill) {
     kelvo::ELIMINATE_INFO energy;
     energy.kind = 3;
     presenter->DisplayEliminateFly(energy);
-    if (mgr->GetMyTeamHeroes().empty()) GTEST_SKIP() << "no line-up";
-    EXPECT_EQ(mgr->GetMyTeamHeroes()[0]->slot_id == 1 ? 1u : 0u, tagged(FightScreenPresenter::kEnergyFlightTag));
+    std::vector<int> slots;
+    for (kelvo::BagDB* card : mgr->GetMyTeamHeroes()) slots.push_back(card->slot_id);
+    ASSERT_EQ((std::vector<int>{1, 2, 3}), slots);
+    EXPECT_EQ(1u, tagged(FightScreenPresenter::kEnergyFlightTag)) << "slot 2 without a skill ends the flights";
     run(0.6f);
     EXPECT_EQ(0u, tagged(FightScreenPresenter::kEnergyFlightTag)) << "flights leave as they land";
 }
