@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Geometry.h"
+
 namespace engine {
+class Node;
 class Touch;
-}
+}  // namespace engine
 
 namespace kelvo {
 
@@ -28,6 +31,9 @@ struct BLADE_STRIKE {
     float delay = 0;
     int offsetX = 0;
     int offsetY = 0;
+    // The monster hp background shakes: always for a skill, in a settlement
+    // when the enemy's hp after this hit differs from the one before.
+    bool shakeHpBg = false;
 };
 
 // One reward piece dropped on the board: the cell, the value and whether
@@ -57,6 +63,16 @@ public:
     }
     virtual void AddShieldEffect() {}
     virtual void AddRecoverEffect() {}
+    // The settlement's last group: each slot's first-screen label pops.
+    virtual void PopFirstScrLabels() {}
+    // The round's heal was above 0.
+    virtual void AddHealEffect() {}
+    // A bomb piece's node flown from where it vanished to the player's hp,
+    // where it stays; the controller lists (and retains) it. Null headless.
+    virtual engine::Node* FlyBombNode(const engine::Point& from) {
+        (void)from;
+        return nullptr;
+    }
     // Steps gained by a reward piece's flight when it lands.
     virtual void PlayActPointIncEffect(int value) { (void)value; }
 
@@ -83,6 +99,15 @@ public:
     }
     virtual void OnMonsterDelay(int attribute) { (void)attribute; }
     virtual void PlaySkillTargetEffect(const SKILL_EFFECT_ARG& effect) { (void)effect; }
+    // The own hero's skill shown: the cut-in (fullScreen) or the picture's
+    // flash; timing 1 is after the cast.
+    virtual void PlayMyselfSkillEffect(int slot, int timing, bool fullScreen) {
+        (void)slot, (void)timing, (void)fullScreen;
+    }
+    // The enemy's cut-in: the unit's monster, or the rival's hero.
+    virtual void PlayEnemySkillEffect(int unit) { (void)unit; }
+    // A guide fight's join heroes enter (the operation start).
+    virtual void PlayJoinEffect() {}
     // kind 0 the stage counter of a new group, 1 the last group's boss warning.
     virtual void PlayCutscene(int kind) { (void)kind; }
     // True while a cut scene runs on the screen (the round-over button

@@ -39,6 +39,7 @@ HeroFrame::~HeroFrame() {
     CFightMgr::GetInstance()->DelObserver(this);
     clearMonsterTrees();
     releaseBuffIcons();
+    releaseFlyBombs();
     // A mask of a fight that is gone would still hold the touches.
     SetGuideHighlight(nullptr);
     if (m_actClone) m_actClone->release();

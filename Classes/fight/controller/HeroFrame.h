@@ -54,8 +54,10 @@ struct ELIMINATE_INFO {
     std::vector<CHESS_STATUS_INFO> statuses;
 };
 
-// A bomb in flight towards the player; its node comes with the screen.
+// A bomb in flight towards the player: its node (retained while listed,
+// null headless) and its damage formula.
 struct FLY_BOMB_INFO {
+    engine::Node* node = nullptr;
     int value = 0;
 };
 
@@ -173,6 +175,8 @@ public:
     // A copy of the steps display in the parent (above a guide mask);
     // answers its act value node.
     engine::Node* CloneActNodeIn(engine::Node* parent);
+    // The act clone (the value the steps updates write) made anew in parent.
+    void ReplaceActClone(engine::Node* parent);
     // The guide's forced-move highlight over the cells of the next move,
     // with the steps display above its mask.
     void UpdateForceMoveEffect();
@@ -187,6 +191,11 @@ public:
     engine::Node* GetDangerNode() const { return m_dangerNode; }
     engine::Node* GetPlayerHpValue() const { return m_playerHpValue; }
     engine::Node* GetPlayerHpBar() const { return m_playerHpBar; }
+    engine::Node* GetPlayerHpLabel() const { return m_playerHpLabel; }
+    engine::Node* GetOrnamentNode() const { return m_ornamentNode; }
+    // The fight layer the screen's nodes were built on (null before).
+    engine::Node* GetFightLayer() const { return m_layer; }
+    engine::Node* GetCutSceneParticles() const { return m_cutSceneParticles; }
     engine::MenuItem* GetRoundOver() const { return m_roundOver; }
     engine::Node* GetGuideHighlight() const { return m_guideHighlight; }
     // Retained while shown; null removes it.
@@ -282,6 +291,8 @@ public:
     void OnPVEWin();
     void OnNotify(int id, long arg) override;
     void OnOperStart();
+    // The own skill's presentation (event 15's argument: slot x 10 + timing).
+    void OnMyselfSkillEvent(long arg);
 
     // ---- state the flow keeps ----
     std::map<int, ELIMINATE_INFO>& GetGroupResults() { return m_groupResults; }
@@ -414,6 +425,8 @@ private:
     std::vector<engine::Node*> m_buffIcons[2];
     std::map<int, std::deque<engine::Node*>> m_buffKeys[2];
     void releaseBuffIcons();
+    // The list's nodes released (the controller ends).
+    void releaseFlyBombs();
 };
 
 }  // namespace kelvo

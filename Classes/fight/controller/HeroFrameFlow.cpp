@@ -301,12 +301,23 @@ void HeroFrame::OnPVEWin() {
 
 void HeroFrame::OnOperStart() {
     CFightMgr* mgr = CFightMgr::GetInstance();
-    m_presenter->PlayActPointShakeEffect();
+    if (!m_resumed && !mgr->GetJoinSlot().empty())
+        m_presenter->PlayJoinEffect();
+    else
+        m_presenter->PlayActPointShakeEffect();
     mgr->TagChessLayout();
     // Right after the tag the layout is valid: no flash, no swallowed touches.
     if (!mgr->IsChessLayoutValid()) mgr->RevertChessLayout();
     m_presenter->PlaySound("SOUND_LETUSGO");
     LoadFightCoefficients();
+}
+
+void HeroFrame::OnMyselfSkillEvent(long arg) {
+    const int slot = static_cast<int>(arg / 10);
+    const int timing = static_cast<int>(arg % 10);
+    m_presenter->PlayMyselfSkillEffect(slot, timing, false);
+    if (arg != 0 && m_guideHighlight && CFightMgr::GetInstance()->GetFocusSkillSlot() == slot && timing == 0)
+        SetGuideHighlight(nullptr);
 }
 
 void HeroFrame::OnNotify(int id, long arg) {
@@ -365,6 +376,7 @@ void HeroFrame::OnNotify(int id, long arg) {
     case 14: OnEnemyLaterAction(); break;
     // Only a PvP fight is paused; against monsters a stray pause only
     // closes a waiting layer.
+    case 15: OnMyselfSkillEvent(arg); break;
     case 16: m_presenter->ShowWaitingLayer(arg != 0 && mgr->GetFightMode() != 1); break;
     case 18:
         if (m_chessBoard && !m_chessBoard->isSettling()) {
@@ -380,6 +392,8 @@ void HeroFrame::OnNotify(int id, long arg) {
         m_presenter->UpdateMovingStep(mgr->getCurAct());
         m_presenter->UpdateForceMoveEffect();
         break;
+    case 22: m_presenter->PlayMyselfSkillEffect(static_cast<int>(arg), 0, true); break;
+    case 23: m_presenter->PlayEnemySkillEffect(static_cast<int>(arg)); break;
     case 24: UpdateMonsterDrop(); break;
     case 25: OnPVEWin(); break;
     case 26: {

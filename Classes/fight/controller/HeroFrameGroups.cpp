@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -344,6 +346,9 @@ float HeroFrame::AddBladeEffect(float startDelay) {
     const int tier = firstScreenTier(firstScreenPercent());
     const bool settling = m_chessBoard && m_chessBoard->isSettling();
     std::vector<BLADE_STRIKE> strikes;
+    // The hp background shakes where the hp after a hit moved.
+    std::deque<float> hpAfter = m_enemyHpQueue;
+    float lastHp = std::numeric_limits<float>::max();
     const int last = settling ? 4 : 1;
     for (int slot = 1; slot <= last; ++slot) {
         FIGHT_HERO_INFO& hero = m_heroes[slot];
@@ -363,6 +368,16 @@ float HeroFrame::AddBladeEffect(float startDelay) {
             strike.strike = 1;
         }
         if (!m_monsters.empty()) hero.attackKind = strike.strike;
+        if (!settling) {
+            strike.shakeHpBg = true;
+        } else if (!hpAfter.empty()) {
+            const float next = hpAfter.front();
+            hpAfter.pop_front();
+            if (std::fabs(next - lastHp) > 0.001f) {
+                strike.shakeHpBg = true;
+                lastHp = next;
+            }
+        }
         strikes.push_back(strike);
         UpdateEnemyInfo(t);
         t += tier == 1 ? 0.33f : 0.5f;
@@ -384,6 +399,8 @@ void HeroFrame::DisplayEliminateFly(const ELIMINATE_INFO& info) {
         } else if (status.status == kChessBomb) {
             FLY_BOMB_INFO bomb;
             bomb.value = status.value;
+            bomb.node = m_presenter->FlyBombNode(status.position);
+            if (bomb.node) bomb.node->retain();
             m_flyBombs.push_back(bomb);
         }
     }

@@ -277,6 +277,12 @@ engine::Node* HeroFrame::CloneActNodeIn(engine::Node* parent) {
     return value;
 }
 
+void HeroFrame::ReplaceActClone(engine::Node* parent) {
+    if (m_actClone) m_actClone->release();
+    m_actClone = CloneActNodeIn(parent);
+    if (m_actClone) m_actClone->retain();
+}
+
 void HeroFrame::UpdateForceMoveEffect() {
     SetGuideHighlight(nullptr);
     if (!m_chessBoard || static_cast<int>(m_chessBoard->getMovingSteps()) == 0) return;
@@ -306,9 +312,7 @@ void HeroFrame::UpdateForceMoveEffect() {
     highlight->MakeSureShowMe(false, false);
     UIMgr::GetInstance()->ManageNode(highlight, "Fight_GuideUI");
     SetGuideHighlight(highlight);
-    if (m_actClone) m_actClone->release();
-    m_actClone = CloneActNodeIn(highlight);
-    if (m_actClone) m_actClone->retain();
+    ReplaceActClone(highlight);
     if (!mgr->IsChessLayoutValid()) return;
     if (engine::Node* arrow = mgr->CreateGuideArrow()) {
         if (picture)

@@ -139,6 +139,8 @@ void HeroFrame::DisplaySingleGroupEffect(int combo) {
     const bool firstScreen = combo <= firstGroups;
     if (firstScreen) mgr->StatisticsAdd(11, info.count);
     if (combo == firstGroups) AddFirstScrEffect();
+    // A settlement without a first-screen group has no labels of its own.
+    if (combo == groups && firstGroups > 0) m_presenter->PopFirstScrLabels();
     DisplayEliminateFly(info);
 
     for (BagDB* hero : mgr->GetMyTeamHeroes()) {
@@ -278,6 +280,7 @@ void HeroFrame::settlementHandle() {
     CFightMgr::FightTrace("  连击加成: %.2f\n", heal);
     heal = scaled(heal, firstScr + g_fightArg1stScrAdjust[1]);
     CFightMgr::FightTrace("  首屏加成: %.2f\n", heal);
+    if (heal > 0) m_presenter->AddHealEffect();
 
     if (mgr->GetFightMode() == 3) {
         mgr->ChangePVPEnemyActionByDeltaHp(heal);

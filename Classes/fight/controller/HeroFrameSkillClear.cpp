@@ -6,6 +6,7 @@
 #include "fight/model/FightArgs.h"
 #include "fight/model/FightMgr.h"
 #include "fight/controller/FightPresenter.h"
+#include "engine/actions/ActionInterval.h"
 #include "fight/board/ZDNChess.h"
 #include "formulas/Formula.h"
 #include "net/data/HeroStorageLib.h"
@@ -104,23 +105,36 @@ void HeroFrame::PlayBombDamageProcess() {
     // A bomb already sent is not sent again: each one hits once.
     if (m_bombsLaunched > m_flyBombs.size()) m_bombsLaunched = m_flyBombs.size();
     for (size_t i = m_bombsLaunched; i < m_flyBombs.size(); ++i) {
+        engine::Node* node = m_flyBombs[i].node;
         const int value = m_flyBombs[i].value;
-        runLater(0.5f, [this, value] { PlayBombDamageEffect(nullptr, value); });
+        // The node only flies; the hit keeps the flow's time on the action node.
+        if (node) node->runAction(engine::MoveBy::create(0.5f, engine::Point(-1024, 0)));
+        runLater(0.5f, [this, node, value] { PlayBombDamageEffect(node, value); });
     }
     m_bombsLaunched = m_flyBombs.size();
 }
 
 void HeroFrame::PlayBombDamageEffect(engine::Node* node, int value) {
-    (void)node;  // the screen's flight; the list is kept by value
     const float result = GetSkillFormulaResult(1, 0, 0, value, 0.0);
     CFightMgr::GetInstance()->ChangesValue(0, 1, result, 0);
     m_presenter->UpdatePlayerInfo();
     for (auto it = m_flyBombs.begin(); it != m_flyBombs.end(); ++it) {
-        if (it->value != value) continue;
+        if (node ? it->node != node : (it->node != nullptr || it->value != value)) continue;
+        if (it->node) {
+            it->node->removeFromParent();
+            it->node->release();
+        }
         m_flyBombs.erase(it);
         if (m_bombsLaunched > 0) --m_bombsLaunched;
         break;
     }
+}
+
+void HeroFrame::releaseFlyBombs() {
+    for (FLY_BOMB_INFO& bomb : m_flyBombs)
+        if (bomb.node) bomb.node->release();
+    m_flyBombs.clear();
+    m_bombsLaunched = 0;
 }
 
 }  // namespace kelvo

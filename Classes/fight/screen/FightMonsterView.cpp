@@ -42,13 +42,7 @@ void keep(engine::Node*& slot, engine::Node* node) {
     slot = node;
 }
 
-void drop(engine::Node*& node) {
-    if (!node) return;
-    node->stopAllActions();
-    node->removeFromParent();
-    node->release();
-    node = nullptr;
-}
+void drop(engine::Node*& node) { DropRetained(node); }
 
 void fadeInLater(engine::Node* node, float delay, float duration) {
     if (auto* rgba = dynamic_cast<engine::RGBAProtocol*>(node)) rgba->setOpacity(0);
@@ -62,6 +56,14 @@ const MonsterGroupDB* currentGroupRow(const HeroFrame* frame) {
 }
 
 }  // namespace
+
+void DropRetained(engine::Node*& node) {
+    if (!node) return;
+    node->stopAllActions();
+    node->removeFromParent();
+    node->release();
+    node = nullptr;
+}
 
 void PlayNumberPopEffect(engine::Node* node, bool up, float delay, float distance, float pop, float fly, float settle) {
     if (!node) return;

@@ -25,6 +25,9 @@ class HeroFrame;
 // fading out, and leaves. Nothing without a node.
 void PlayNumberPopEffect(engine::Node* node, bool up, float delay, float distance, float pop, float fly, float settle);
 
+// A retained node stopped, taken off its parent, released and forgotten.
+void DropRetained(engine::Node*& node);
+
 class FightMonsterView {
 public:
     // One monster on screen; every node is retained while the group stands.

@@ -19,6 +19,13 @@ FightScreenPresenter::FightScreenPresenter(HeroFrame* frame)
 
 FightScreenPresenter::~FightScreenPresenter() {
     if (m_waiting) m_waiting->release();
+    // The nodes stay with their parents; the presenter only lets go.
+    for (engine::Node*& node : m_keptValues)
+        if (node) node->release();
+    for (engine::Node*& node : m_firstLabels)
+        if (node) node->release();
+    if (m_percent) m_percent->release();
+    if (m_combo) m_combo->release();
 }
 
 void FightScreenPresenter::ShowWaitingLayer(bool open) {

@@ -15,6 +15,10 @@ namespace kelvo {
 class CFightWaitingLayer;
 class HeroFrame;
 
+// The old text blows away from beside the digit image while the new one
+// pops in (nothing without a node).
+void PlayDictChangeEffect(engine::Node* node, const char* section, const char* oldText, const char* newText);
+
 class FightScreenPresenter final : public FightPresenter {
 public:
     explicit FightScreenPresenter(HeroFrame* frame);
@@ -56,9 +60,56 @@ public:
     void ClearBuff(int side) override;
     CFightWaitingLayer* GetWaitingLayer() const { return m_waiting; }
 
+    // ---- settlement effects ----
+    // The number over a hero; a kept one replaces the slot's previous one.
+    void DisplayEliminateValue(const char* config, int slot, double value, bool keep, bool big) override;
+    // The slots' first-screen labels (an older one goes first), and the
+    // rating when the bonus reaches 0.3.
+    void AddFirstScrEffect(int percent) override;
+    void PopFirstScrLabels() override;
+    // The rating of a first-screen percent (tier 0: none); one at a time.
+    void AddPercentEffect(int percent);
+    void RemovePercentEffect();
+    void AddComboEffect(int combo) override;
+    void RemoveComboEffect();
+    void DisplayEliminateFly(const ELIMINATE_INFO& info) override;
+    engine::Node* FlyBombNode(const engine::Point& from) override;
+    void AddBladeEffect(int tier, bool settling, const std::vector<BLADE_STRIKE>& strikes) override;
+    void AddShieldEffect() override;
+    void AddRecoverEffect() override;
+    void AddHealEffect() override;
+    void PlayRewardDropEffect(bool card, const std::vector<REWARD_DROP>& drops) override;
+    void AddSceneEffect(const std::string& ornament) override;
+    // Node moves to end over duration along a curve through (end x, end y
+    // + 200); removed at the end when remove is set.
+    static void PlayChessBezierEffect(engine::Node* node, float duration, const engine::Point& start,
+                                      const engine::Point& end, bool remove);
+    // The tier of a first-screen percent: above 99, 79, 49, 29 give 4 to 1.
+    static int PercentTier(int percent);
+    engine::Node* GetPercentEffect() const { return m_percent; }
+    engine::Node* GetComboEffect() const { return m_combo; }
+    engine::Node* GetFirstScrLabel(int slot) const { return slot >= 1 && slot <= 4 ? m_firstLabels[slot] : nullptr; }
+    engine::Node* GetKeptValue(int slot) const { return slot >= 1 && slot <= 4 ? m_keptValues[slot] : nullptr; }
+    // Tags of the flights' carriers in the front effects (particles when
+    // the package has them).
+    static constexpr int kEnergyFlightTag = 4101;
+    static constexpr int kHealFlightTag = 4102;
+    static constexpr float kFlightSeconds = 0.5f;
+
+    // ---- skill effects ----
+    void PlayMyselfSkillEffect(int slot, int timing, bool fullScreen) override;
+    // Against monsters the unit's record, once; else the rival's hero.
+    void PlayEnemySkillEffect(int unit) override;
+    // The cut-in on top; the fight layer shakes.
+    void PlayFullScrSkillEffect(int skillId, const char* picture, int side);
+    void PlayHeroFullScrSkillEffect(int heroId, int side);
+    void PlayJoinEffect() override;
+    void OnJoinEffectPlayEnd();
+
     // ---- skill markers (fight screens b) ----
-    // The marker of a cast effect on each own hero picture (timed effects
-    // show none). The enemy's markers go with the monster figures.
+    // The marker of a cast effect on each own hero picture, or on each
+    // monster figure (1.5 times, at half its width and a third of its
+    // height); timed effects show none.
     void PlaySkillTargetEffect(const SKILL_EFFECT_ARG& effect) override;
     // The marker's section for an effect and its value; null for none.
     static const char* SkillMarkerName(const SKILL_EFFECT_ARG& effect, float value);
@@ -99,6 +150,17 @@ private:
     HeroFrame* m_frame;  // not owned; outlives the presenter's use
     std::unique_ptr<FightMonsterView> m_monsters;
     CFightWaitingLayer* m_waiting = nullptr;  // retained while shown
+    // Retained while shown (each forgotten when it goes).
+    engine::Node* m_keptValues[5] = {};
+    engine::Node* m_firstLabels[5] = {};
+    engine::Node* m_percent = nullptr;
+    engine::Node* m_combo = nullptr;
+    // Self-removing nodes call back only while the presenter lives.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The effects layer's point of a point in the board picture.
+    engine::Point boardToFront(const engine::Point& p) const;
+    // The centre of a node in the effects layer.
+    engine::Point centreInFront(engine::Node* node) const;
     bool m_pveResultShown = false;
     bool m_pvpResultShown = false;
 };

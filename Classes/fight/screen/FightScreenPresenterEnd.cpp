@@ -1,5 +1,7 @@
 // The ends of a fight on screen: the PvE result dropping in, the revival
 // offer and the PvP result.
+#include <vector>
+
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Macros.h"
@@ -22,7 +24,16 @@ void FightScreenPresenter::OnPVEWin() {
     m_pveResultShown = true;
     UIMgr* ui = UIMgr::GetInstance();
     if (engine::Node* effects = m_frame ? m_frame->GetFrontEffects() : nullptr) {
-        effects->removeAllChildren();
+        // The effects go; the controller's own nodes there stay (it still
+        // writes the hp value after the win).
+        std::vector<engine::Node*> gone;
+        if (engine::Array* children = effects->getChildren())
+            for (unsigned i = 0; i < children->count(); ++i) {
+                auto* child = static_cast<engine::Node*>(children->objectAtIndex(i));
+                if (child != m_frame->GetPlayerHpValue() && child != m_frame->GetCutSceneParticles())
+                    gone.push_back(child);
+            }
+        for (engine::Node* child : gone) child->removeFromParent();
         if (engine::Node* mask = ui->CreateConfigNode("FullScrDarkMask")) effects->addChild(mask);
     }
     if (CFightPVEResult* result = CFightPVEResult::create()) {

@@ -31,7 +31,11 @@ public:
         for (const kelvo::BLADE_STRIKE& s : strikes)
             text += " [" + std::to_string(s.slot) + " " + std::to_string(s.strike) + " " + num(s.delay) + "]";
         note(text);
+        hpShakes.clear();
+        for (const kelvo::BLADE_STRIKE& s : strikes) hpShakes.push_back(s.shakeHpBg);
     }
+    // The last blade call's hp-background shakes, one per strike.
+    std::vector<bool> hpShakes;
     void AddShieldEffect() override { note("AddShieldEffect"); }
     void PlayActPointIncEffect(int value) override { note("PlayActPointIncEffect " + std::to_string(value)); }
     void UpdateEnemyInfo(float delay, float hp, float maxHp, float change) override {

@@ -185,8 +185,8 @@ TEST_F(SkillClearTest, BombsHitThroughTheSkillFormula) {
                                                    "bombs.js"));
     addHero(1, 1, 95);
     auto& bombs = controller->GetFlyBombs();
-    bombs.push_back(kelvo::FLY_BOMB_INFO{7001});
-    bombs.push_back(kelvo::FLY_BOMB_INFO{7002});
+    bombs.push_back(kelvo::FLY_BOMB_INFO{nullptr, 7001});
+    bombs.push_back(kelvo::FLY_BOMB_INFO{nullptr, 7002});
     board->setState(kelvo::kGameSettling);
     controller->DamageEnemy(50, true, false);
     board->setState(kelvo::kGameSkillEffect);
@@ -208,7 +208,7 @@ TEST_F(SkillClearTest, BombsHitThroughTheSkillFormula) {
     EXPECT_EQ(1u, shown.with("mask 0").size());
     EXPECT_FLOAT_EQ(457.5f, plain(0, 1, 0));
 
-    bombs.push_back(kelvo::FLY_BOMB_INFO{9999});
+    bombs.push_back(kelvo::FLY_BOMB_INFO{nullptr, 9999});
     controller->DamageEnemy(0, false, true);
     run(1.0f);
     EXPECT_FLOAT_EQ(457.5f, plain(0, 1, 0));

@@ -595,6 +595,15 @@ TEST_F(HeroFrameFlow, EventsDriveTheController) {
                                         "PlaySound SOUND_CHESSBOARD_COMBO_2"}),
               untimed(presenter.lines));
     EXPECT_EQ(2, mgr->StatisticsGet(4));
+    // The combo's sound stops rising at 10.
+    for (const auto& [combo, sound] : {std::pair<int, const char*>{9, "PlaySound SOUND_CHESSBOARD_COMBO_9"},
+                                       {10, "PlaySound SOUND_CHESSBOARD_COMBO_10"},
+                                       {14, "PlaySound SOUND_CHESSBOARD_COMBO_10"}}) {
+        presenter.lines.clear();
+        hf->AddComboEffect(combo);
+        EXPECT_EQ((std::vector<std::string>{"AddComboEffect " + std::to_string(combo), sound}),
+                  untimed(presenter.lines));
+    }
 
     // 19, 24, 25.
     presenter.lines.clear();
@@ -643,6 +652,7 @@ TEST_F(HeroFrameFlow, BladesStrikeAndMoveTheShownEnemyHp) {
     ASSERT_EQ(1u, blade.size());
     EXPECT_EQ("AddBladeEffect 0 1 [1 3 0.200000003] [3 3 0.699999988]", blade[0]);
     EXPECT_EQ(3, hf->GetFightHeroInfo(1)->attackKind);
+    EXPECT_EQ((std::vector<bool>{true, true}), presenter.hpShakes) << "each hit moved the hp";
     for (int i = 0; i < 60; ++i) this->frame(1.0f / 60);
     EXPECT_TRUE(hf->GetEnemyHpQueue().empty());
     EXPECT_TRUE(hf->GetHitQueue().empty());
@@ -652,9 +662,17 @@ TEST_F(HeroFrameFlow, BladesStrikeAndMoveTheShownEnemyHp) {
     EXPECT_EQ("UpdateEnemyInfo 0 400 500 -100", bars[0]);
     EXPECT_EQ("UpdateEnemyInfo 0 300 500 -100", bars[1]);
 
+    // A hit that leaves the hp where the one before did shakes nothing.
+    hf->GetEnemyHpQueue().assign({250.0f, 250.0f});
+    hf->GetHitQueue().assign({50.0f, 0.0f});
+    hf->AddBladeEffect(0);
+    EXPECT_EQ((std::vector<bool>{true, false}), presenter.hpShakes);
+    for (int i = 0; i < 60; ++i) this->frame(1.0f / 60);
+
     headless->GetBoard()->setState(kelvo::kGamePlaying);
     presenter.lines.clear();
     EXPECT_FLOAT_EQ(0.5f, hf->AddBladeEffect(0));
+    EXPECT_EQ((std::vector<bool>{true}), presenter.hpShakes) << "a skill's strike always shakes";
     EXPECT_EQ((std::vector<std::string>{"PlaySound SOUND_STAFF_HIT", "AddBladeEffect 0 0 [1 1 0]"}),
               untimed(presenter.lines));
     EXPECT_EQ(1, hf->GetFightHeroInfo(1)->attackKind);
