@@ -1,0 +1,98 @@
+// The frames of the hero screens (c) run against the pomelo peer (CTest runs
+// kelvo_host first, into KELVO_HOST_HERO_C_OUT): the team screen, the bag
+// picking a card for slot 2, the replacement card, the team screen again
+// after the peer took the card, the resolve screen with two cards picked,
+// the result list from the peer's reply and the material tab; probes of the
+// package's own solid colours at their layout places.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "HostShots.h"
+#include "support/GLTestSupport.h"
+
+namespace {
+
+class HostHeroC : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_shots = hostshots::readIndex(KELVO_HOST_HERO_C_OUT);
+        m_colours = hostshots::colourTable();
+    }
+    uint32_t colour(const char* name) { return kelvohost::ColourRgba(m_colours, name); }
+    uint32_t at(const char* shot, float x, float y) {
+        int fx = 0, fy = 0;
+        hostshots::layoutToFrame(x, y, &fx, &fy);
+        return hostshots::pixel(KELVO_HOST_HERO_C_OUT, m_shots, shot, fx, fy);
+    }
+
+    std::vector<hostshots::Shot> m_shots;
+    std::map<std::string, kelvohost::Rgb> m_colours;
+};
+
+TEST_F(HostHeroC, TheShotsFollowTheScreens) {
+    // The replacement card opens over the bag; the team screen comes back
+    // only on the peer's success.
+    const std::pair<const char*, int> expected[] = {
+        {"c0_map", 17},     {"c1_team", 27},   {"c2_bag", 26},    {"c3_card", 26},      {"c4_team", 27},
+        {"c5_resolve", 28}, {"c6_picked", 28}, {"c7_result", 29}, {"c8_materials", 49},
+    };
+    ASSERT_EQ(std::size(expected), m_shots.size());
+    for (size_t i = 0; i < m_shots.size(); ++i) {
+        EXPECT_EQ(expected[i].first, m_shots[i].name);
+        EXPECT_EQ(expected[i].second, m_shots[i].scene) << expected[i].first;
+    }
+}
+
+TEST_F(HostHeroC, EachStepShowsItsNodes) {
+    const struct {
+        const char* shot;
+        float x, y;
+        const char* colour;
+        bool shown;
+    } probes[] = {
+        // The team: the leader's frame and face (card 3, element 3), slot 2's
+        // face (element 1), the totals' panel and reset.
+        {"c1_team", 124, 543, "hc_team_leader", true},
+        {"c1_team", 130, 532, "hero_face3", true},
+        {"c1_team", 282, 532, "hero_face1", true},
+        {"c1_team", 320, 250, "hc_team_bg", true},
+        {"c1_team", 560, 125, "hc_team_reset", true},
+        // The bag in the select-team state: no resolve button there.
+        {"c2_bag", 250, 124, "hero_resolvebtn", false},
+        // The replacement card's confirm and return.
+        {"c3_card", 439, 331, "hc_replace_ok", true},
+        {"c3_card", 199, 331, "hc_replace_back", true},
+        // Back on the team after the peer's reply: the card in slot 2.
+        {"c4_team", 282, 532, "hero_face1", true},
+        {"c4_team", 439, 331, "hc_replace_ok", false},
+        // Resolve: the confirm, a card's level badge; the first two cards
+        // marked after the taps, the third not.
+        {"c5_resolve", 320, 124, "resolve_ok", true},
+        {"c5_resolve", 53, 721, "hero_lvbg", true},
+        {"c5_resolve", 27, 721, "resolve_mark", false},
+        {"c6_picked", 27, 721, "resolve_mark", true},
+        {"c6_picked", 127, 721, "resolve_mark", true},
+        {"c6_picked", 228, 721, "resolve_mark", false},
+        // The result list: its words, the soul icon and the OK.
+        {"c7_result", 320, 783, "hc_list_done", true},
+        {"c7_result", 338, 641, "hc_list_soul", true},
+        {"c7_result", 320, 90, "hc_list_ok", true},
+        // The materials of the peer's four types, each in its own picture.
+        {"c8_materials", 29, 694, "hc_mat_1", true},
+        {"c8_materials", 124, 694, "hc_mat_2", true},
+        {"c8_materials", 226, 694, "hc_mat_3", true},
+        {"c8_materials", 326, 694, "hc_mat_4", true},
+    };
+    for (const auto& p : probes) {
+        EXPECT_EQ(p.shown, gltest::near(colour(p.colour), at(p.shot, p.x, p.y)))
+            << p.shot << ": " << p.colour << " at " << p.x << "," << p.y << " read " << std::hex
+            << at(p.shot, p.x, p.y);
+    }
+}
+
+}  // namespace
