@@ -82,6 +82,15 @@ TEST_F(HostHeroC, EachStepShowsItsNodes) {
         {"c7_result", 320, 783, "hc_list_done", true},
         {"c7_result", 338, 641, "hc_list_soul", true},
         {"c7_result", 320, 90, "hc_list_ok", true},
+        // The peer's three materials, 104 apart in the first row, each in
+        // its picture; no fourth.
+        {"c7_result", 80, 472, "hc_list_cell", true},
+        {"c7_result", 184, 472, "hc_list_cell", true},
+        {"c7_result", 288, 472, "hc_list_cell", true},
+        {"c7_result", 392, 472, "hc_list_cell", false},
+        {"c7_result", 36, 417, "hc_mat_1", true},
+        {"c7_result", 140, 417, "hc_mat_2", true},
+        {"c7_result", 244, 417, "hc_mat_3", true},
         // The materials of the peer's four types, each in its own picture.
         {"c8_materials", 29, 694, "hc_mat_1", true},
         {"c8_materials", 124, 694, "hc_mat_2", true},
