@@ -1,8 +1,8 @@
 // The team, resolve and item requests against the pomelo peer: a card put
 // into a team slot opens the team screen with the storage following the
 // reply, a resolve opens the result list with the peer's soul and
-// materials, an empty resolve's error opens nothing, and an item used comes
-// back with its new count.
+// materials, an empty resolve's error opens nothing, a sale pushes the bag
+// without the card, and an item used comes back with its new count.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -45,7 +45,7 @@ protected:
     }
     bool pumpUntil(const std::function<bool()>& done) { return peerlink::pumpUntil(done, step()); }
     static int scene() { return kelvo::UIMgr::GetInstance()->GetCurrentSceneType(); }
-    navtest::StandIns<17, 27, 29, 49> m_standIns;
+    navtest::StandIns<17, 26, 27, 29, 49> m_standIns;
 };
 
 TEST_F(HeroScreensPeerTest, SlotResolveAndItemFromTheRealReplies) {
@@ -90,6 +90,12 @@ TEST_F(HeroScreensPeerTest, SlotResolveAndItemFromTheRealReplies) {
     EXPECT_EQ("301x2 302x2 303x2 ", got);
     EXPECT_EQ(nullptr, storage->getHeroFromStorage("20")) << "the resolved cards leave the storage";
     EXPECT_EQ(35, storage->count());
+
+    // Card 22 sold: gone from the storage, the bag pushed.
+    facade->requestSellCard(netjson::parse("[22]"));
+    ASSERT_TRUE(pumpUntil([&] { return scene() == 26; })) << peer.log();
+    EXPECT_EQ(nullptr, storage->getHeroFromStorage("22"));
+    EXPECT_EQ(34, storage->count());
 
     // Item 304 used: three held on the peer, two left.
     kelvo::MaterialConfig held;
