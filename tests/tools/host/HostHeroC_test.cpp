@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "HostShots.h"
+#include "engine/sprites/Image.h"
 #include "support/GLTestSupport.h"
 
 namespace {
@@ -102,6 +103,37 @@ TEST_F(HostHeroC, EachStepShowsItsNodes) {
             << p.shot << ": " << p.colour << " at " << p.x << "," << p.y << " read " << std::hex
             << at(p.shot, p.x, p.y);
     }
+}
+
+// The differences after the change: card 4 (hero 4, level 4) left slot 2
+// for card 37 (hero 1, star 1, level 37), which the peer's formulas sum
+// lower, so each total shows its "(-n)" in red, fading; before the change
+// none shows. Counted as reddish pixels right of the totals (the fade
+// blends the red over the panel).
+TEST_F(HostHeroC, TheTeamShowsItsDifferencesInRed) {
+    const auto reddish = [&](const char* name) {
+        for (const hostshots::Shot& shot : m_shots) {
+            if (shot.name != name) continue;
+            engine::Image* image = new engine::Image();
+            int count = 0;
+            if (image->initWithImageFile(std::string(KELVO_HOST_HERO_C_OUT) + "/" + shot.file, false)) {
+                int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+                hostshots::layoutToFrame(440, 420, &x0, &y0);
+                hostshots::layoutToFrame(560, 270, &x1, &y1);
+                for (int y = y0; y < y1 && y < image->getHeight(); ++y)
+                    for (int x = x0; x < x1 && x < image->getWidth(); ++x) {
+                        const uint8_t* p = image->getData() + (static_cast<size_t>(y) * image->getWidth() + x) * 4;
+                        if (p[0] > 220 && p[1] < 60 && p[2] < 100) ++count;
+                    }
+            }
+            image->release();
+            return count;
+        }
+        ADD_FAILURE() << "no shot " << name;
+        return 0;
+    };
+    EXPECT_EQ(0, reddish("c1_team"));
+    EXPECT_GT(reddish("c4_team"), 50);
 }
 
 }  // namespace

@@ -195,6 +195,17 @@ Handler.prototype.update = function (msg, session, next) {
     });
 };
 
+// The team screen sums each card's formulas of the formula script: every
+// hero reads tier-1 hero 1's rows, its star (1 to 5) from its id, so a card
+// replaced by one of another hero or level changes the totals.
+heroTable.forEach(function (hero) {
+    var star = (hero.id - 1) % 5 + 1;
+    hero.hp_formula_id = 110010 + star;
+    hero.damage_formula_id = 210010 + star;
+    hero.hp_recovery_formula_id = 510010 + star;
+    hero.armor_formula_id = 310010 + star;
+});
+
 // A card into a team slot: taken when the card is in the storage, refused
 // otherwise; the storage follows, so the next storage read shows it.
 Handler.prototype.setHeroPos = function (msg, session, next) {
