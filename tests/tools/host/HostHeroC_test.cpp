@@ -18,21 +18,9 @@
 
 namespace {
 
-class HostHeroC : public ::testing::Test {
+class HostHeroC : public hostshots::ShotsTest {
 protected:
-    void SetUp() override {
-        m_shots = hostshots::readIndex(KELVO_HOST_HERO_C_OUT);
-        m_colours = hostshots::colourTable();
-    }
-    uint32_t colour(const char* name) { return kelvohost::ColourRgba(m_colours, name); }
-    uint32_t at(const char* shot, float x, float y) {
-        int fx = 0, fy = 0;
-        hostshots::layoutToFrame(x, y, &fx, &fy);
-        return hostshots::pixel(KELVO_HOST_HERO_C_OUT, m_shots, shot, fx, fy);
-    }
-
-    std::vector<hostshots::Shot> m_shots;
-    std::map<std::string, kelvohost::Rgb> m_colours;
+    HostHeroC() : ShotsTest(KELVO_HOST_HERO_C_OUT) {}
 };
 
 TEST_F(HostHeroC, TheShotsFollowTheScreens) {
@@ -116,7 +104,7 @@ TEST_F(HostHeroC, TheTeamShowsItsDifferencesInRed) {
             if (shot.name != name) continue;
             engine::Image* image = new engine::Image();
             int count = 0;
-            if (image->initWithImageFile(std::string(KELVO_HOST_HERO_C_OUT) + "/" + shot.file, false)) {
+            if (image->initWithImageFile(m_folder + "/" + shot.file, false)) {
                 int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
                 hostshots::layoutToFrame(440, 420, &x0, &y0);
                 hostshots::layoutToFrame(560, 270, &x1, &y1);
