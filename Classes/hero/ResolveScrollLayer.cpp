@@ -6,10 +6,11 @@
 #include "base/qkAvlTree.h"
 #include "draw/qkShaderSprite.h"
 #include "engine/services/UserDefault.h"
+#include "hero/HeroCardFace.h"
 #include "hero/HeroStorageFrame.h"
 #include "hero/UIResolveLayer.h"
-#include "shell/GameCommonFun.h"
 #include "shell/GameSingleton.h"
+#include "shell/platform/GameSound.h"
 #include "shell/text/Utility.h"
 #include "shell/ui/CreateNode.h"
 
@@ -98,22 +99,21 @@ engine::TableViewCell* ResolveScrollLayer::tableCellAtIndex(qk::qkTableView* tab
     cell->setContentSize(engine::Size(kCellWidth, kCellHeight));
     if (index >= m_candidates.size()) return cell;
     const BagDB& card = *m_candidates[index];
-    std::string back, badge;
-    GameCommonFun::setBackColorAndIconColor(card.heroDB.element_type, back, badge);
-    for (const std::string& picture : {back, card.heroDB.pic_res}) {
-        if (picture.empty()) continue;
-        if (qk::qkShaderSprite* made = SpriteCreate(picture.c_str())) {
-            made->setPosition(engine::Point(51, 51));
-            cell->addChild(made);
-        }
-    }
+    engine::Node* face = engine::Node::create();
+    face->setContentSize(engine::Size(kFaceSide, kFaceSide));
+    cell->addChild(face);
+    DrawHeroCardFace(face, card, kLevelBoxHeight);
     if (m_selection.contains(card.id))
         if (qk::qkShaderSprite* mark = SpriteCreate("selected_icon.png")) {
             mark->setAnchorPoint(engine::Point(0, 0));
             mark->setPosition(engine::Point(5, 3));
-            cell->addChild(mark);
+            face->addChild(mark);
         }
     return cell;
+}
+
+void ResolveScrollLayer::tableCellHighlight(qk::qkTableView*, engine::TableViewCell*) {
+    GameSound::PlayGameSound("SOUND_CLICK_OK");
 }
 
 void ResolveScrollLayer::tableCellTouched(qk::qkTableView*, engine::TableViewCell* cell) {

@@ -28,6 +28,8 @@ public:
     static constexpr float kCellWidth = 100;
     static constexpr float kCellHeight = 104;
     static constexpr int kBlankCells = 6;
+    static constexpr float kFaceSide = 102;
+    static constexpr float kLevelBoxHeight = 20;
 
     ~ResolveScrollLayer() override;
     static ResolveScrollLayer* create();
@@ -64,6 +66,7 @@ public:
     engine::TableViewCell* tableCellAtIndex(qk::qkTableView* table, unsigned int index) override;
     unsigned int numberOfCellsInTableView(qk::qkTableView* table) override;
     void tableCellTouched(qk::qkTableView* table, engine::TableViewCell* cell) override;
+    void tableCellHighlight(qk::qkTableView* table, engine::TableViewCell* cell) override;
     void scrollViewDidScroll(engine::ScrollView*) override {}
     void scrollViewDidZoom(engine::ScrollView*) override {}
 

@@ -11,6 +11,7 @@
 #include "engine/scene/Director.h"
 #include "engine/services/UserDefault.h"
 #include "engine/text/LabelTTF.h"
+#include "hero/HeroCardFace.h"
 #include "hero/UIReplaceHeroLayer.h"
 #include "net/NetInGame.h"
 #include "net/data/HeroStorageLib.h"
@@ -40,6 +41,7 @@ constexpr int kSellState = 8;
 constexpr int kFragmentState = 5;
 constexpr int kResolveScene = 28;
 constexpr int kWorldScene = 17;
+constexpr float kLevelBoxHeight = 25;
 constexpr int kInfoScene = 24;
 constexpr int kBagGoods = 1;
 constexpr int kOffsetRestoreFrom = 24;
@@ -302,23 +304,7 @@ engine::TableViewCell* BagScrollViewLayer::tableCellAtIndex(qk::qkTableView* tab
 }
 
 void BagScrollViewLayer::drawCard(engine::Node* node, const BagDB& card, int index) {
-    std::string back, badge;
-    GameCommonFun::setBackColorAndIconColor(card.heroDB.element_type, back, badge);
-    const engine::Point middle(51, 51);
-    if (!back.empty()) sprite(node, back, middle, true);
-    if (!card.heroDB.pic_res.empty()) sprite(node, card.heroDB.pic_res, middle, true);
-    if (card.lock_flag != 0) sprite(node, "icon_favorite.png", engine::Point(5, 66), false);
-    sprite(node, "hero_Lv_Bg.png", engine::Point(22, 4), false);
-    char level[32];
-    std::snprintf(level, sizeof level, "Lv.%d", card.level);
-    if (engine::LabelTTF* label = engine::LabelTTF::create(level, "fonts/DFYuanW7-GB2312.ttf", 20,
-                                                           engine::Size(100, 25), engine::TextAlignment::Right)) {
-        label->setAnchorPoint(engine::Point(0, 0));
-        label->setPosition(engine::Point(-3, 0));
-        label->setColor(GetColor3B(0xffee7e));
-        node->addChild(label);
-    }
-    if (!badge.empty()) sprite(node, badge, engine::Point(0, 4), false);
+    DrawHeroCardFace(node, card, kLevelBoxHeight);
     switch (m_grid.markAt(index)) {
     case BagGrid::Mark::InUse:
     case BagGrid::Mark::Remove:

@@ -10,6 +10,8 @@
 // Hero screens (c): resolve and sell.
 #include "hero/UIResolveLayer.h"
 #include "hero/UIResolveListLayer.h"
+// Hero screens (c): the material bag.
+#include "hero/MaterialBagLayer.h"
 // Hero screens (b).
 #include "hero/UIHeroAdvancedLayer.h"
 #include "hero/UIHeroUpdateLayer.h"
@@ -96,7 +98,7 @@ constexpr SceneEntry kScenes[] = {
     {46, "FriendEntryPvPUIScene", nullptr},
     {47, "rankListScene", nullptr},
     {48, "PvpQualifyingScene", nullptr},
-    {49, "MaterialBagUIScene", nullptr},
+    {49, "MaterialBagUIScene", make<MaterialBagUIScene>},
     {50, "AntiAddictionScene", make<AntiAddictionScene>},
     {51, "buildRoleScene", make<buildRoleScene>},
     {52, "playStartMvScene", make<playStartMvScene>},

@@ -11,6 +11,7 @@
 #include "Classes/hero/HeroSortTestSupport.h"
 #include "Classes/shell/SingletonHolders.h"
 #include "Classes/shell/screens/ScreenTestSupport.h"
+#include "engine/text/LabelTTF.h"
 #include "hero/ResolveScrollLayer.h"
 #include "qkCore/draw/DrawTestSupport.h"
 
@@ -22,6 +23,8 @@ namespace {
 
 constexpr uint32_t kHeroColour = 0xE0C040FF;
 constexpr uint32_t kMarkColour = 0x10F010FF;
+constexpr uint32_t kElementColour = 0x3060A0FF;
+constexpr uint32_t kBadgeColour = 0xA03060FF;
 
 class ResolveListTest : public screentest::ScreenTest {
 protected:
@@ -29,7 +32,10 @@ protected:
         return "[ResolveTableView]\nNodeType=0\nx=20\ny=100\nw=600\nh=624\nsub=6\ndir=1\norder=0\n";
     }
     std::vector<Picture> pictures() const override {
-        return {{"pic/h.png", 0xE0, 0xC0, 0x40, 40, 40}, {"selected_icon.png", 0x10, 0xF0, 0x10, 16, 16}};
+        return {{"pic/h.png", 0xE0, 0xC0, 0x40, 40, 40},
+                {"selected_icon.png", 0x10, 0xF0, 0x10, 16, 16},
+                {"charabg_1.png", 0x30, 0x60, 0xA0, 102, 102},
+                {"hero_Lv_Bg.png", 0xA0, 0x30, 0x60, 60, 36}};
     }
     void SetUp() override {
         ScreenTest::SetUp();
@@ -104,4 +110,27 @@ TEST_F(ResolveListTest, TapsInOneFrameRedrawOnce) {
     engine::Node* scene = director()->getRunningScene();
     EXPECT_TRUE(gltest::near(kMarkColour, probe(scene, mark.x, mark.y)));
     EXPECT_TRUE(gltest::near(kHeroColour, probe(scene, hero.x, hero.y)));
+}
+
+// A card cell draws the storage grid's face: element background, level
+// badge and "Lv.%d" in its box, right-aligned.
+TEST_F(ResolveListTest, CellsShowTheCardFace) {
+    if (!m_context) return;
+    ResolveScrollLayer* list = open();
+    ASSERT_NE(nullptr, list);
+    engine::TableViewCell* cell = list->getResolveScrollView()->cellAtIndex(0);
+    ASSERT_NE(nullptr, cell);
+    engine::Node* scene = director()->getRunningScene();
+    const engine::Point back = cell->convertToWorldSpace(engine::Point(92, 92));
+    EXPECT_TRUE(gltest::near(kElementColour, probe(scene, back.x, back.y)));
+    const engine::Point badge = cell->convertToWorldSpace(engine::Point(30, 30));
+    EXPECT_TRUE(gltest::near(kBadgeColour, probe(scene, badge.x, badge.y)));
+    std::vector<const engine::LabelTTF*> labels;
+    for (engine::Node* node : all(cell))
+        if (auto* label = dynamic_cast<engine::LabelTTF*>(node)) labels.push_back(label);
+    ASSERT_EQ(1u, labels.size());
+    EXPECT_STREQ("Lv.3", labels[0]->getString());
+    EXPECT_FLOAT_EQ(-3, labels[0]->getPosition().x);
+    EXPECT_FLOAT_EQ(0, labels[0]->getPosition().y);
+    EXPECT_FLOAT_EQ(20, labels[0]->getDimensions().height);
 }

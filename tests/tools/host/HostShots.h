@@ -94,4 +94,25 @@ inline void expectProbes(const std::string& folder, const std::vector<Shot>& sho
     }
 }
 
+// A check program's fixture over one run's folder: its shots, the colour
+// table, a colour by name and a shot's pixel at a layout point.
+class ShotsTest : public ::testing::Test {
+protected:
+    explicit ShotsTest(const char* folder) : m_folder(folder) {}
+    void SetUp() override {
+        m_shots = readIndex(m_folder);
+        m_colours = colourTable();
+    }
+    uint32_t colour(const char* name) { return kelvohost::ColourRgba(m_colours, name); }
+    uint32_t at(const char* shot, float x, float y) {
+        int fx = 0, fy = 0;
+        layoutToFrame(x, y, &fx, &fy);
+        return pixel(m_folder, m_shots, shot, fx, fy);
+    }
+
+    std::string m_folder;
+    std::vector<Shot> m_shots;
+    std::map<std::string, kelvohost::Rgb> m_colours;
+};
+
 }  // namespace hostshots

@@ -14,6 +14,8 @@
 #include "hero/UIReplaceHeroLayer.h"
 #include "hero/UIResolveLayer.h"
 #include "hero/UIResolveListLayer.h"
+// Hero screens (c): the material bag.
+#include "hero/MaterialBagLayer.h"
 #include "hero/UIHeroUpdateLayer.h"
 #include "hero/UIUpdateSkillLayer.h"
 #include "hero/UIHeroAdvancedLayer.h"
@@ -148,6 +150,8 @@ const std::map<int, bool (*)(kelvo::QMyScene*)> kBuilt = {
     // Hero screens (c): resolve and sell.
     {28, is<kelvo::UIResolveScene>},
     {29, is<kelvo::UIResolveListScene>},
+    // Hero screens (c): the material bag.
+    {49, is<kelvo::MaterialBagUIScene>},
 };
 
 }  // namespace

@@ -145,3 +145,18 @@ Handler.prototype.pbHex = function (msg, session, next) {
     var reply = { success: r.success, newcard: r.newcard, list: r.list };
     next(null, { hex: Buffer.from(proto.encode('gamelogic.main.card', reply)).toString('hex') });
 };
+
+// Hero screens (c): the host's hero run logs in with "hero-c-token" as the
+// good token does; its role also holds one of each material and three of
+// item 304 (the game logic's material rows).
+var accountCheckWithoutMaterials = Handler.prototype.accountCheck;
+Handler.prototype.accountCheck = function (msg, session, next) {
+    if (msg.token !== 'hero-c-token') return accountCheckWithoutMaterials.call(this, msg, session, next);
+    msg.token = 'good-token';
+    accountCheckWithoutMaterials.call(this, msg, session, function (err, role) {
+        if (role && Array.isArray(role.resource))
+            role.resource = role.resource.concat([{ material_id: 302, num: 2 }, { material_id: 303, num: 6 },
+                                                  { material_id: 304, num: 3 }]);
+        next(err, role);
+    });
+};

@@ -176,3 +176,64 @@ Handler.prototype.update = function (msg, session, next) {
     next(null, { scene_version: (typeof msg.scene_version === 'number' ? msg.scene_version : 0) + 100,
                  scene: worldTree });
 };
+
+// ---- hero screens (c): team, resolve and sell, materials ----
+// The material table's rows beside the update's first: one per material
+// type (1 to 4), each with its own picture in the sample package; 304 is an
+// item the player may use.
+var heroMaterials = [
+    { id: 301, type: 1, attr_type: 2, material_name: 'Ember', title: 'Fire stone', des: 'Raises a fire card',
+      material_pic: 'hc_mat_1.png' },
+    { id: 302, type: 2, attr_type: 1, material_name: 'Dew', title: 'Water stone', des: 'Raises a water card',
+      material_pic: 'hc_mat_2.png' },
+    { id: 303, type: 3, attr_type: 1, material_name: 'Leaf', title: 'Wood stone', des: 'Raises a wood card',
+      material_pic: 'hc_mat_3.png' },
+    { id: 304, type: 4, attr_type: 3, material_name: 'Tonic', title: 'Item', des: 'Restores energy',
+      material_pic: 'hc_mat_4.png' }
+];
+var updateWithoutMaterials = Handler.prototype.update;
+Handler.prototype.update = function (msg, session, next) {
+    if (Object.keys(msg)[0] !== 'material_version') return updateWithoutMaterials.call(this, msg, session, next);
+    updateWithoutMaterials.call(this, msg, session, function (err, answer) {
+        if (answer) answer.material = (answer.material || []).concat(heroMaterials);
+        next(err, answer);
+    });
+};
+
+// The team screen sums each card's formulas of the formula script: every
+// hero reads tier-1 hero 1's rows, its star (1 to 5) from its id, so a card
+// replaced by one of another hero or level changes the totals.
+heroTable.forEach(function (hero) {
+    var star = (hero.id - 1) % 5 + 1;
+    hero.hp_formula_id = 110010 + star;
+    hero.damage_formula_id = 210010 + star;
+    hero.hp_recovery_formula_id = 510010 + star;
+    hero.armor_formula_id = 310010 + star;
+});
+
+// A card into a team slot: taken when the card is in the storage, refused
+// otherwise; the storage follows, so the next storage read shows it.
+Handler.prototype.setHeroPos = function (msg, session, next) {
+    var card = storage.filter(function (c) { return c.id === msg.id; })[0];
+    if (!card || !(msg.slot_id >= 1 && msg.slot_id <= 4)) return next(null, { success: 0, error: 'no such card' });
+    storage.forEach(function (c) { if (c.slot_id === msg.slot_id) c.slot_id = 0; });
+    card.slot_id = msg.slot_id;
+    next(null, { success: 1 });
+};
+
+// Selling: 10 coins a card, every asked id must be a card of the storage.
+Handler.prototype.sell = function (msg, session, next) {
+    var ids = Array.isArray(msg.ids) ? msg.ids : [];
+    if (!ids.length) return next(null, { success: 0, error: 'nothing to sell' });
+    next(null, { success: 1, gold: 10 * ids.length });
+};
+
+// Resolving: 25 soul a card and one of each of the first three materials
+// per card; no cards, an error.
+Handler.prototype.resolve = function (msg, session, next) {
+    var ids = Array.isArray(msg.ids) ? msg.ids : [];
+    if (!ids.length) return next(null, { error: 'nothing to resolve' });
+    next(null, { soul: 25 * ids.length, resource: [301, 302, 303].map(function (id) {
+        return { material_id: id, num: ids.length };
+    }) });
+};
