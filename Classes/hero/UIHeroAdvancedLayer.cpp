@@ -689,17 +689,19 @@ void UIHeroAdvancedLayer::heroCardView() {
     hide(m_panel);
     hide(m_leftFrame);
     hide(m_rightFrame);
+    // Only an advancement locks; the synthesis keeps its button hidden.
+    const bool locked = m_locked;
     if (!m_cardView) {
-        resetBtnLock();
+        if (locked) resetBtnLock();
         return;
     }
     m_cardView->setVisible(true);
     m_cardView->setOpacity(0);
     m_cardView->runAction(engine::Sequence::create(
         engine::Spawn::create(engine::FadeIn::create(1), engine::ScaleTo::create(1, 0.8f), nullptr),
-        engine::CallFunc::create([this] {
+        engine::CallFunc::create([this, locked] {
             m_cardView->runWhiteHero();
-            resetBtnLock();
+            if (locked) resetBtnLock();
         }),
         nullptr));
 }

@@ -11,6 +11,7 @@
 #include "hero/UIResolveLayer.h"
 #include "hero/UIResolveListLayer.h"
 // Hero screens (b).
+#include "hero/SyntheticLayer.h"
 #include "hero/UIHeroAdvancedLayer.h"
 #include "hero/UIHeroUpdateLayer.h"
 #include "hero/UIUpdateSkillLayer.h"
@@ -67,7 +68,7 @@ constexpr SceneEntry kScenes[] = {
     {17, "WorldScene", make<WorldScene>},
     {18, nullptr, nullptr},
     {19, "UIHeroAdvancedScene", make<UIHeroAdvancedScene>},
-    {20, "SyntheticScene", nullptr},
+    {20, "SyntheticScene", make<SyntheticScene>},
     {21, "WorldBossScene", nullptr},
     {22, "WorldBossExtraScene", nullptr},
     {23, "UIHeroUpdateScene", make<UIHeroUpdateScene>},

@@ -60,6 +60,9 @@ protected:
         ScreenTest::SetUp();
         if (!m_context) return;
         ASSERT_TRUE(herotest::loadFormulaScript());
+        freshHolders();
+    }
+    static void freshHolders() {
         shelltest::freshHeroLib();
         shelltest::freshHeroStorageLib();
         shelltest::freshSkillTree();
@@ -169,10 +172,7 @@ TEST_F(AdvanceTest, MaterialCountsBeforeAndAfter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        shelltest::freshHeroLib();
-        shelltest::freshHeroStorageLib();
-        shelltest::freshSkillTree();
-        shelltest::freshCardMaterial();
+        freshHolders();
         fill(c.text, 20);
         UIHeroAdvancedLayer* screen = open();
         ASSERT_NE(nullptr, screen);
@@ -251,10 +251,7 @@ TEST_F(AdvanceTest, TheCostBoxOnlyPastTheCapAndOnlyForATeamCard) {
     nettest::ServerConn link = openLink();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        shelltest::freshHeroLib();
-        shelltest::freshHeroStorageLib();
-        shelltest::freshCardMaterial();
-        shelltest::freshSkillTree();
+        freshHolders();
         fill("3001>2", c.targetCost, c.shown);
         UIHeroAdvancedLayer* screen = open();
         ASSERT_NE(nullptr, screen);
@@ -295,10 +292,7 @@ TEST_F(AdvanceTest, SuccessLowersTheCountsAndLocksBackUntilTheCardView) {
     nettest::ServerConn link = openLink();
     for (const Case& c : {Case{2, 0}, Case{1, 0}, Case{-1, -1}}) {
         SCOPED_TRACE(c.held);
-        shelltest::freshHeroLib();
-        shelltest::freshHeroStorageLib();
-        shelltest::freshCardMaterial();
-        shelltest::freshSkillTree();
+        freshHolders();
         fill("3001>2;3002>1", 20, 1, c.held);
         UIHeroAdvancedLayer* screen = open();
         ASSERT_NE(nullptr, screen);
@@ -400,10 +394,7 @@ TEST_F(AdvanceTest, TheCardPictureLeavesTheCacheUnlessStillHeld) {
     const std::string key = engine::TextureCache::fullPath("hero/h101.png");
     for (bool held : {false, true}) {
         SCOPED_TRACE(held);
-        shelltest::freshHeroLib();
-        shelltest::freshHeroStorageLib();
-        shelltest::freshCardMaterial();
-        shelltest::freshSkillTree();
+        freshHolders();
         fill("3001>2", 20);
         ASSERT_NE(nullptr, open());
         ASSERT_NE(nullptr, cache->textureForKey(key));

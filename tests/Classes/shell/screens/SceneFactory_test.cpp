@@ -16,6 +16,7 @@
 #include "hero/UIResolveListLayer.h"
 #include "hero/UIHeroUpdateLayer.h"
 #include "hero/UIUpdateSkillLayer.h"
+#include "hero/SyntheticLayer.h"
 #include "hero/UIHeroAdvancedLayer.h"
 #include "hero/ZDNSortLayer.h"
 #include "net/AntiAddiction.h"
@@ -126,6 +127,7 @@ const std::map<int, bool (*)(kelvo::QMyScene*)> kBuilt = {
     {23, is<kelvo::UIHeroUpdateScene>},
     {33, is<kelvo::UIUpdateSkillScene>},
     {19, is<kelvo::UIHeroAdvancedScene>},
+    {20, is<kelvo::SyntheticScene>},
     {26, is<kelvo::StorageScene>},
     {34, is<kelvo::HeroStorageDetailScene>},
     {39, is<kelvo::ZDNSortScene>},
