@@ -11,6 +11,7 @@
 #include "hero/UIResolveLayer.h"
 #include "hero/UIResolveListLayer.h"
 // Hero screens (b).
+#include "hero/FragmentBagLayer.h"
 #include "hero/SyntheticLayer.h"
 #include "hero/UIHeroAdvancedLayer.h"
 #include "hero/UIHeroUpdateLayer.h"
@@ -56,7 +57,7 @@ constexpr SceneEntry kScenes[] = {
     {5, "FriendScene", nullptr},
     {6, "SupportScene", nullptr},
     {7, "SupportHeroStorageScene", nullptr},
-    {8, "FragmentBagScene", nullptr},
+    {8, "FragmentBagScene", make<FragmentBagScene>},
     {9, "InboxScene", nullptr},
     {10, "BattlefieldReportScene", nullptr},
     {11, "EMoneyShopScene", nullptr},

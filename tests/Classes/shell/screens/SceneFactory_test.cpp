@@ -16,6 +16,7 @@
 #include "hero/UIResolveListLayer.h"
 #include "hero/UIHeroUpdateLayer.h"
 #include "hero/UIUpdateSkillLayer.h"
+#include "hero/FragmentBagLayer.h"
 #include "hero/SyntheticLayer.h"
 #include "hero/UIHeroAdvancedLayer.h"
 #include "hero/ZDNSortLayer.h"
@@ -128,6 +129,7 @@ const std::map<int, bool (*)(kelvo::QMyScene*)> kBuilt = {
     {33, is<kelvo::UIUpdateSkillScene>},
     {19, is<kelvo::UIHeroAdvancedScene>},
     {20, is<kelvo::SyntheticScene>},
+    {8, is<kelvo::FragmentBagScene>},
     {26, is<kelvo::StorageScene>},
     {34, is<kelvo::HeroStorageDetailScene>},
     {39, is<kelvo::ZDNSortScene>},
