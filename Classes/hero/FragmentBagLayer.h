@@ -31,7 +31,7 @@ public:
     bool ccTouchBegan(engine::Touch* touch, engine::Event* event) override;
 
     // Refills from the fragment manager, sorts and reloads.
-    void UpdateView();
+    void UpdateView() override;
     void SortData(int sortType);
     int GetSortType() override { return m_sortType; }
     // A new type sorts the list as it stands (no refill); the same does nothing.
