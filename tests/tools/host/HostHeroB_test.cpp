@@ -1,0 +1,52 @@
+// The frames of the hero screens' (b) host run (res/host/hero-b.txt, into
+// KELVO_HOST_HERO_B_OUT): card 1's advancement screen once its entry is
+// over (title, back and advance buttons in, both frames side by side, five
+// empty material slots, the card's picture on the lower panel) and the bag's
+// fragment tab, in the package's colours at their layout places.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "HostShots.h"
+#include "support/GLTestSupport.h"
+
+namespace {
+
+struct Probe {
+    const char* shot;
+    float x, y;
+    const char* colour;
+};
+
+TEST(HostHeroB, TheAdvancementAfterItsEntryAndTheFragmentTab) {
+    const std::string folder = KELVO_HOST_HERO_B_OUT;
+    const std::vector<hostshots::Shot> shots = hostshots::readIndex(folder);
+    ASSERT_EQ(2u, shots.size());
+    const int scenes[] = {19, 8};
+    for (size_t i = 0; i < shots.size(); ++i) EXPECT_EQ(scenes[i], shots[i].scene) << shots[i].name;
+    const std::map<std::string, kelvohost::Rgb> colours = hostshots::colourTable();
+    const Probe probes[] = {
+        {"advance", 600, 40, "hb_adv_bg"},
+        {"advance", 420, 900, "hb_adv_title"},          // slid 640 in
+        {"advance", 60, 910, "hb_adv_back"},            // the same
+        {"advance", 320, 100, "hb_adv_upgrade"},        // jumped 130 up
+        {"advance", 280, 330, "hb_adv_left"},           // the left frame moved 300 right
+        {"advance", 600, 330, "hb_adv_right"},          // the right one 300 left
+        {"advance", 60, 180, "hb_adv_slot"},            // the panel raised 120
+        {"advance", 98 + 4 * 111, 220, "hb_adv_none"},  // the fifth slot, empty
+        {"advance", 560, 720, "hb_adv_down"},
+        {"advance", 320, 700, "hero_big1"},  // the card's own picture
+        {"fragments", 560, 124, "hero_sortbtn"},
+        {"fragments", 80, 124, "hero_backbtn"},
+    };
+    for (const Probe& p : probes) {
+        int x = 0, y = 0;
+        hostshots::layoutToFrame(p.x, p.y, &x, &y);
+        const uint32_t got = hostshots::pixel(folder, shots, p.shot, x, y);
+        EXPECT_TRUE(gltest::near(kelvohost::ColourRgba(colours, p.colour), got))
+            << p.shot << ": " << p.colour << " at " << p.x << "," << p.y << " read " << std::hex << got;
+    }
+}
+
+}  // namespace
