@@ -1,8 +1,9 @@
 // The frames of the hero screens' (b) host run (res/host/hero-b.txt, into
 // KELVO_HOST_HERO_B_OUT): card 1's advancement screen once its entry is
 // over (title, back and advance buttons in, both frames side by side, five
-// empty material slots, the card's picture on the lower panel) and the bag's
-// fragment tab, in the package's colours at their layout places.
+// empty material slots, the card's picture on the lower panel), the bag's
+// fragment tab and the synthesis screen's end on the hero's card view, in
+// the package's colours at their layout places.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,8 +23,8 @@ struct Probe {
 TEST(HostHeroB, TheAdvancementAfterItsEntryAndTheFragmentTab) {
     const std::string folder = KELVO_HOST_HERO_B_OUT;
     const std::vector<hostshots::Shot> shots = hostshots::readIndex(folder);
-    ASSERT_EQ(2u, shots.size());
-    const int scenes[] = {19, 8};
+    ASSERT_EQ(3u, shots.size());
+    const int scenes[] = {19, 8, 20};
     for (size_t i = 0; i < shots.size(); ++i) EXPECT_EQ(scenes[i], shots[i].scene) << shots[i].name;
     const std::map<std::string, kelvohost::Rgb> colours = hostshots::colourTable();
     const Probe probes[] = {
@@ -39,6 +40,9 @@ TEST(HostHeroB, TheAdvancementAfterItsEntryAndTheFragmentTab) {
         {"advance", 320, 700, "hero_big1"},  // the card's own picture
         {"fragments", 560, 124, "hero_sortbtn"},
         {"fragments", 80, 124, "hero_backbtn"},
+        {"synthesis", 320, 880, "hb_syn_star"},
+        {"synthesis", 320, 609, "hero_big1"},  // the card view at 0.8 round the middle
+        {"synthesis", 140, 300, "hero_cardbg1"},
     };
     for (const Probe& p : probes) {
         int x = 0, y = 0;
