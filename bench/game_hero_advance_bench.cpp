@@ -1,7 +1,9 @@
-// The advancement and fragment screens on the headless GL context: a frame
-// of the seven-step success animation (the chain restarted whenever it ends
-// on the new form's card), and the fragment tab built from 300 fragment
-// counts, sorted and drawn once. Each checks its lit pixels after the loop.
+// The growth screens on the headless GL context: the level-up picker moved
+// across 100 levels (one change event per iteration), a frame of the
+// advancement's seven-step success animation (the chain restarted whenever
+// it ends on the new form's card), and the fragment tab built from 300
+// fragment counts, sorted and drawn once. Each checks its lit pixels after
+// the loop.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -13,9 +15,11 @@
 #include "QuietTraces.h"
 #include "ScreenBench.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/input/Control.h"
 #include "engine/scene/Director.h"
 #include "hero/FragmentBagLayer.h"
 #include "hero/UIHeroAdvancedLayer.h"
+#include "hero/UIHeroUpdateLayer.h"
 #include "net/data/CardMaterial.h"
 #include "net/data/FragmentMgr.h"
 #include "net/data/HeroLib.h"
@@ -56,6 +60,10 @@ bool prepare() {
         screenbench::writePicture(dir + "heroBack.png", 96, 96, 0x22, 0x55, 0x88);
         screenbench::writePicture(dir + "hero/big.png", 120, 160, 0x55, 0x22, 0x77);
         screenbench::writePicture(dir + "face/f.png", 60, 60, 0x99, 0x33, 0x66);
+        screenbench::writePicture(dir + "herocard_BG.png", 640, 960, 0x30, 0x10, 0x10);
+        screenbench::writePicture(dir + "lvup_frame.png", 400, 30, 0x40, 0x40, 0x40);
+        screenbench::writePicture(dir + "lvup_exp2.png", 400, 30, 0x20, 0xA0, 0x20);
+        screenbench::writePicture(dir + "buttonBg_1.png", 40, 40, 0xE0, 0xE0, 0xE0);
         return screenbench::startHeroFormulas();
     }();
     if (!ready) return false;
@@ -88,13 +96,65 @@ void fillAdvance() {
     game->SetDetailId(1, 0);
 }
 
-kelvo::UIHeroAdvancedLayer* advanceOf(engine::Node* root) {
+template <class Screen>
+Screen* screenOf(engine::Node* root) {
     std::vector<engine::Node*> all;
     GetNodeAllChild(root, all);
     for (engine::Node* node : all)
-        if (auto* hit = dynamic_cast<kelvo::UIHeroAdvancedLayer*>(node)) return hit;
+        if (auto* hit = dynamic_cast<Screen*>(node)) return hit;
     return nullptr;
 }
+
+void BM_LevelPickerChange(benchmark::State& state) {
+    benchsupport::QuietTraces quiet;
+    if (!prepare()) {
+        state.SkipWithError("no GL context or script");
+        return;
+    }
+    kelvo::GameSingleton* game = kelvo::GameSingleton::shareGameSingleton();
+    kelvo::HeroDB* row = kelvo::HeroDB::create();
+    row->id = 301;
+    row->name = "Hero";
+    row->max_level = 101;
+    row->max_rank = 5;
+    row->hp_formula_id = 100;
+    game->getHeroLib()->AddHeroInfo(301, row);
+    Json::Value cards;
+    Json::Reader().parse(R"([{"id":2,"hero_id":301,"rank":2,"level":1}])", cards);
+    game->getHeroStorageLib()->AddHeroes(cards);
+    game->SetDetailId(2, 0);
+    game->setCuteSoleNum(1e9);
+    game->setCoin(1e9);
+    engine::Director* director = engine::Director::getInstance();
+    director->purge();
+    director->startAnimation();
+    kelvo::UIMgr::GetInstance()->RunWithScene(23, 0);
+    screenbench::frame(director);
+    auto* screen = screenOf<kelvo::UIHeroUpdateLayer>(director->getRunningScene());
+    engine::ControlSlider* picker = screen ? screen->getPicker() : nullptr;
+    if (!picker) {
+        state.SkipWithError("no level-up screen");
+        return;
+    }
+    int level = 1;
+    long long events = 0;
+    for (auto _ : state) {
+        // Levels 2 to 101 and back to 1.
+        level = level % 101 + 1;
+        picker->setValue(static_cast<float>(level));
+        ++events;
+    }
+    glbench::startClean();
+    screenbench::frame(director);
+    glFinish();
+    glbench::checkDrawn(state, kWidth, kHeight);
+    if (static_cast<int>(picker->getValue()) != level) state.SkipWithError("the picker did not follow");
+    state.counters["events"] = static_cast<double>(events);
+    director->purge();
+    engine::AutoreleasePool::current().drain();
+    kelvo::GameSingleton::purgeGameSingleton();
+}
+BENCHMARK(BM_LevelPickerChange)->Unit(benchmark::kMillisecond);
 
 void BM_AdvancementChainFrame(benchmark::State& state) {
     benchsupport::QuietTraces quiet;
@@ -108,7 +168,7 @@ void BM_AdvancementChainFrame(benchmark::State& state) {
     director->startAnimation();
     kelvo::UIMgr::GetInstance()->RunWithScene(19, 0);
     for (int i = 0; i < 120; ++i) screenbench::frame(director);  // the entry
-    kelvo::UIHeroAdvancedLayer* screen = advanceOf(director->getRunningScene());
+    kelvo::UIHeroAdvancedLayer* screen = screenOf<kelvo::UIHeroAdvancedLayer>(director->getRunningScene());
     if (!screen) {
         state.SkipWithError("no advancement screen");
         return;
