@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <climits>
 
+#include "draw/qkShaderTween.h"
+#include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/input/MenuItem.h"
+#include "engine/sprites/TextureCache.h"
 #include "formulas/Formula.h"
 #include "hero/HeroAdvanceCost.h"
 #include "hero/HeroScreenText.h"
@@ -55,6 +58,77 @@ UIHeroAdvancedLayer::Attributes attributesOf(const HeroDB& row, int level, int c
 
 long long clampCount(int64_t value) { return static_cast<long long>(value); }
 
+enum { kStarUp, kStarDown, kButtonLoop, kButtonParticle };
+
+// Flight paths by material index; later materials take the last one.
+constexpr float kPaths[5][4][2] = {
+    {{76, 604}, {108, 444}, {248, 320}, {288, 378}},  {{198, 660}, {216, 518}, {276, 330}, {295, 390}},
+    {{320, 654}, {378, 580}, {390, 462}, {280, 400}}, {{446, 626}, {458, 510}, {380, 360}, {280, 388}},
+    {{76, 604}, {108, 444}, {248, 360}, {290, 400}},
+};
+
+// Moves through four points on a Catmull-Rom curve (tension 0.5), reaching
+// each one in turn.
+class PathThrough : public engine::ActionInterval {
+public:
+    static PathThrough* create(float duration, const float (&points)[4][2]) {
+        auto* path = new PathThrough();
+        for (int i = 0; i < 4; ++i) path->m_points[i] = engine::Point(points[i][0], points[i][1]);
+        path->initWithDuration(duration);
+        path->autorelease();
+        return path;
+    }
+    void update(float t) override {
+        if (!m_pTarget) return;
+        const float at = std::min(std::max(t, 0.0f), 1.0f) * 3;
+        const int seg = std::min(static_cast<int>(at), 2);
+        const float u = at - static_cast<float>(seg);
+        auto point = [this](int i) { return m_points[std::min(std::max(i, 0), 3)]; };
+        const engine::Point p0 = point(seg - 1), p1 = point(seg), p2 = point(seg + 1), p3 = point(seg + 2);
+        const float u2 = u * u, u3 = u2 * u;
+        auto mix = [&](float a, float b, float c, float d) {
+            return 0.5f * ((2 * b) + (-a + c) * u + (2 * a - 5 * b + 4 * c - d) * u2 + (-a + 3 * b - 3 * c + d) * u3);
+        };
+        m_pTarget->setPosition(engine::Point(mix(p0.x, p1.x, p2.x, p3.x), mix(p0.y, p1.y, p2.y, p3.y)));
+    }
+
+private:
+    engine::Point m_points[4];
+};
+
+const qk::qkColor kNoColour(0, 0, 0, 0), kFullColour(1, 1, 1, 1), kBlackOpaque(0, 0, 0, 1), kWhiteAdd(1, 1, 1, 0);
+
+// The picture turned white in the given time (its colours kept under it).
+engine::FiniteTimeAction* flashWhite(float duration) {
+    return qk::qkAdvancedColorFromTo::create(duration, kFullColour, kNoColour, kFullColour, kFullColour);
+}
+
+// A white shape of the picture.
+engine::FiniteTimeAction* silhouette(float duration) {
+    return qk::qkAdvancedColorFromTo::create(duration, kBlackOpaque, kNoColour, kFullColour, kWhiteAdd);
+}
+
+// Two shakes of 10 points, the colour pulsing with each.
+engine::FiniteTimeAction* shakeTwice() {
+    auto once = [] {
+        return engine::Sequence::create(
+            engine::DelayTime::create(0.1f),
+            engine::Spawn::create(
+                engine::MoveBy::create(0.55f, engine::Point(10, 0)),
+                qk::qkAdvancedColorFromTo::create(0.55f, kBlackOpaque, kWhiteAdd, kFullColour, kWhiteAdd), nullptr),
+            engine::DelayTime::create(0.1f),
+            engine::Spawn::create(
+                engine::MoveBy::create(0.55f, engine::Point(-10, 0)),
+                qk::qkAdvancedColorFromTo::create(0.55f, kFullColour, kWhiteAdd, kBlackOpaque, kWhiteAdd), nullptr),
+            nullptr);
+    };
+    return engine::Sequence::create(once(), once(), nullptr);
+}
+
+void hide(engine::Node* node) {
+    if (node) node->setVisible(false);
+}
+
 }  // namespace
 
 UIHeroAdvancedLayer::UIHeroAdvancedLayer() : m_card(new BagDB()), m_target(new HeroDB()) {
@@ -63,6 +137,16 @@ UIHeroAdvancedLayer::UIHeroAdvancedLayer() : m_card(new BagDB()), m_target(new H
 
 UIHeroAdvancedLayer::~UIHeroAdvancedLayer() {
     closeTip();
+    // The card picture's texture goes with the screen unless another holder
+    // (a sprite elsewhere, the next screen) still uses it.
+    if (m_pBgSprite) m_pBgSprite->removeAllChildrenWithCleanup(true);
+    removeAllChildrenWithCleanup(true);
+    if (!m_card->heroDB.pic_hero.empty()) {
+        engine::TextureCache* cache = engine::TextureCache::getInstance();
+        const std::string key = engine::TextureCache::fullPath(m_card->heroDB.pic_hero);
+        if (engine::Texture2D* texture = cache->textureForKey(key))
+            if (texture->isSingleReference()) cache->removeTextureForKey(key);
+    }
     m_target->release();
     m_card->release();
 }
@@ -108,19 +192,20 @@ bool UIHeroAdvancedLayer::init() {
     }
 
     engine::Node* back = m_pBgSprite ? static_cast<engine::Node*>(m_pBgSprite) : this;
-    AddConfigSprite(back, "Advanced_UIBg");
-    AddConfigNodeWithChild("Advanced_Title", "Advanced_Title_Word");
-    AddConfigNode("AdvancedBackBtn", ENGINE_MENU_SELECTOR(QMyLayer::OnBtnBack));
+    m_backdrop = AddConfigSprite(back, "Advanced_UIBg");
+    m_title = AddConfigNodeWithChild("Advanced_Title", "Advanced_Title_Word");
+    m_backBtn = AddConfigNode("AdvancedBackBtn", ENGINE_MENU_SELECTOR(QMyLayer::OnBtnBack));
     m_panel = engine::Node::create();
     m_panel->setVisible(false);
     back->addChild(m_panel);
     engine::Node* lower = AddConfigSprite(back, "Advanced_DownBg");
+    m_lower = lower;
     if (lower) lower->setVisible(false);
     const std::string& picture = m_card->heroDB.pic_hero;
-    if (engine::Node* body =
-            AddConfigSprite(back, "Advanced_OldBodyImg", picture.empty() ? nullptr : picture.c_str())) {
-        body->setScale(0.8f);
-        body->setVisible(false);
+    m_body = AddConfigSprite(back, "Advanced_OldBodyImg", picture.empty() ? nullptr : picture.c_str());
+    if (m_body) {
+        m_body->setScale(0.8f);
+        m_body->setVisible(false);
     }
     if (lower) {
         const std::string name = heroFormat("%s", GetCardName(m_card).c_str());
@@ -140,12 +225,55 @@ bool UIHeroAdvancedLayer::init() {
     m_leftFrame->setPosition(engine::Point(-300, 0));
     back->addChild(m_leftFrame);
 
+    createSilhouettes(back);
+    if (lower) m_starBg = AddConfigSprite(lower, "Advanced_StarBg");
+    m_whiteStar = AddConfigSprite(back, "Advanced_whiteStarFullBg");
+    m_yellowStar = AddConfigSprite(back, "Advanced_YellowStar");
+    hide(m_starBg);
+    hide(m_whiteStar);
+    hide(m_yellowStar);
     createAdvancedItem();
     setCascadeAllChildrenOpacityEnabled(true);
     drawFrame(m_leftFrame, false);
     drawFrame(m_rightFrame, true);
     m_advanceBtn = AddConfigNode("Advanced_UpgradeBtn", ENGINE_MENU_SELECTOR(UIHeroAdvancedLayer::clickToUpgrade));
     return true;
+}
+
+void UIHeroAdvancedLayer::createSilhouettes(engine::Node* back) {
+    const std::string& own = m_card->heroDB.pic_hero;
+    const std::string& target = m_target->pic_hero;
+    const std::string* pictures[3] = {&own, &target, &target};
+    for (int i = 0; i < 3; ++i) {
+        if (pictures[i]->empty()) continue;
+        m_silhouettes[i] = AddConfigSprite(back, "Advanced_OldBodyImg", pictures[i]->c_str());
+        if (!m_silhouettes[i]) continue;
+        m_silhouettes[i]->setScale(0.8f);
+        m_silhouettes[i]->setVisible(false);
+    }
+    const engine::Point places[4] = {{320, 400}, {320, 400}, {-600, 400}, {1240, 400}};
+    for (int i = 0; i < 4; ++i) {
+        const std::string& picture = i < 2 ? own : target;
+        if (picture.empty()) continue;
+        qk::qkShaderSprite* flash = qk::qkShaderSprite::create(picture.c_str());
+        if (!flash) continue;
+        flash->setPosition(places[i]);
+        flash->setVisible(false);
+        flash->runAction(qk::qkAdvancedColorFromTo::create(0.1f, kBlackOpaque, kNoColour, kWhiteAdd, kWhiteAdd));
+        back->addChild(flash);
+        m_flashes[i] = flash;
+    }
+}
+
+qk::qkFlashActor* UIHeroAdvancedLayer::addActor(engine::Node* parent, int library, const engine::Point& at) {
+    if (!parent) return nullptr;
+    qk::qkFlashActor* actor = qk::qkFlashActor::createWithFile(kActors[library], false, nullptr, nullptr);
+    if (!actor) return nullptr;
+    actor->registerActorDelegate(this);
+    actor->setPosition(at);
+    actor->playActionRepeat(0xFFFFFFFEu);
+    parent->addChild(actor);
+    return actor;
 }
 
 void UIHeroAdvancedLayer::createAdvancedItem() {
@@ -203,7 +331,10 @@ void UIHeroAdvancedLayer::createAdvancedItem() {
         engine::MenuItemSprite* item =
             AddBtn(m.picture.c_str(), engine::Point(x - 40, -100),
                    ENGINE_MENU_SELECTOR(UIHeroAdvancedLayer::clickMaterialInfo), true, engine::Point(0, 0));
-        if (item) item->setUserData(reinterpret_cast<void*>(i + 1));
+        if (item) {
+            item->setUserData(reinterpret_cast<void*>(i + 1));
+            m_materialIcons.push_back(item);
+        }
         if (qk::qkShaderSprite* copy = qk::qkShaderSprite::create(m.picture.c_str())) {
             copy->setAnchorPoint(engine::Point(0, 0));
             copy->setTag(static_cast<int>(i));
@@ -242,7 +373,10 @@ void UIHeroAdvancedLayer::drawFrame(engine::Node* frame, bool target) {
     drawIconValue(frame, "Advanced_Info_defValue", "STR_ARMOR", heroFormat("%1.0f", values.armour), value);
     AddConfigSprite(frame, "Advanced_Info_Line");
     if (!target)
-        if (engine::Node* arrow = AddConfigSprite(frame, "Advanced_Info_Arrow")) arrow->setZOrder(-1);
+        if (qk::qkShaderSprite* arrow = AddConfigSprite(frame, "Advanced_Info_Arrow")) {
+            arrow->setZOrder(-1);
+            m_arrow = arrow;
+        }
     drawActiveSkillInfo(frame, row.active_skill_id, colour);
 }
 
@@ -267,19 +401,65 @@ void UIHeroAdvancedLayer::drawActiveSkillInfo(engine::Node* frame, int skillId, 
 void UIHeroAdvancedLayer::onEnterTransitionDidFinish() {
     QMyLayer::onEnterTransitionDidFinish();
     game()->setStorageState(kAdvanceState);
-    // The frames slide in from both sides, the current card first.
+    using engine::DelayTime;
+    using engine::Point;
+    using engine::Sequence;
+    for (engine::Node* node : {m_title, m_backBtn})
+        if (node)
+            node->runAction(
+                Sequence::create(DelayTime::create(1.0f / 3),
+                                 engine::EaseBackInOut::create(engine::MoveBy::create(0.3f, Point(-640, 0))), nullptr));
+    if (m_advanceBtn)
+        m_advanceBtn->runAction(Sequence::create(DelayTime::create(0.208f),
+                                                 engine::JumpBy::create(0.1f, Point(0, 130), 30, 1),
+                                                 engine::JumpBy::create(0.1f, Point(0, 0), 20, 1), nullptr));
     if (m_panel)
-        m_panel->runAction(engine::Sequence::create(engine::DelayTime::create(0.458f), engine::Show::create(),
-                                                    engine::MoveBy::create(0.2f, engine::Point(0, 120)), nullptr));
-    if (m_leftFrame)
-        m_leftFrame->runAction(engine::Sequence::create(engine::DelayTime::create(0.667f),
-                                                        engine::MoveBy::create(0.17f, engine::Point(300, 0)), nullptr));
-    if (m_rightFrame)
-        m_rightFrame->runAction(engine::Sequence::create(
-            engine::DelayTime::create(1.25f), engine::MoveBy::create(0.24f, engine::Point(-300, 0)),
-            engine::CallFunc::create(
-                [this] { GameSound::PlayVoice(heroFormat("VOICE_HERO_%d", m_card->hero_id).c_str()); }),
+        m_panel->runAction(Sequence::create(DelayTime::create(0.458f), engine::Show::create(),
+                                            engine::EaseBackInOut::create(engine::MoveBy::create(0.2f, Point(0, 120))),
+                                            engine::CallFunc::create([this] {
+                                                for (engine::Node* icon : m_materialIcons)
+                                                    icon->runAction(Sequence::create(
+                                                        engine::JumpBy::create(0.2f, Point(0, -5), 15, 1),
+                                                        engine::JumpBy::create(0.1f, Point(0, 5), 8, 1), nullptr));
+                                            }),
+                                            nullptr));
+    if (m_lower) {
+        m_lower->setVisible(true);
+        m_lower->runAction(engine::FadeIn::create(0.375f));
+    }
+    if (m_body) {
+        m_body->setVisible(true);
+        m_body->runAction(engine::Spawn::create(
+            engine::FadeIn::create(0.375f),
+            Sequence::create(qk::qkBlurFromTo::create(0.3f, qk::qkShaderBlur::horizontal, 0.0f, 1.0f),
+                             qk::qkBlurFromTo::create(0.3f, qk::qkShaderBlur::horizontal, 1.0f, 0.0f),
+                             qk::qkRemoveShader::create(), nullptr),
             nullptr));
+    }
+    if (m_leftFrame)
+        m_leftFrame->runAction(
+            Sequence::create(DelayTime::create(0.667f),
+                             engine::EaseBounceOut::create(engine::MoveBy::create(0.17f, Point(300, 0))), nullptr));
+    if (m_rightFrame)
+        m_rightFrame->runAction(Sequence::create(
+            DelayTime::create(1.25f), engine::EaseBounceOut::create(engine::MoveBy::create(0.24f, Point(-300, 0))),
+            engine::CallFunc::create([this] {
+                addActor(m_advanceBtn, kButtonParticle, Point(40, 130));
+                GameSound::PlayVoice(heroFormat("VOICE_HERO_%d", m_card->hero_id).c_str());
+            }),
+            nullptr));
+    if (m_arrow) {
+        // Starts black; whitens and settles with a small bounce.
+        m_arrow->setColor(engine::Color3B(0, 0, 0));
+        m_arrow->runAction(
+            Sequence::create(DelayTime::create(0.917f), engine::TintTo::create(0.125f, 255, 255, 255),
+                             engine::CallFunc::create([this] { m_arrow->setZOrder(1); }),
+                             engine::Spawn::create(engine::ScaleTo::create(0.0625f, 0.9f),
+                                                   engine::MoveBy::create(0.0625f, Point(-5, 0)), nullptr),
+                             engine::Spawn::create(engine::ScaleTo::create(0.0625f, 1.0f),
+                                                   engine::MoveBy::create(0.0625f, Point(5, 0)), nullptr),
+                             nullptr));
+    }
     if (GuideStepLayer* guide = game()->getGuideStepContent()) guide->TouchArrow();
 }
 
@@ -344,29 +524,186 @@ void UIHeroAdvancedLayer::evolutionOk() {
         const int64_t left = std::max<int64_t>(0, m.held - m.needed);
         count->num = static_cast<int>(std::min<int64_t>(left, INT_MAX));
     }
-    if (qk::qkFlashActor* actor = qk::qkFlashActor::createWithFile(kActors[2], false, nullptr, nullptr)) {
-        actor->registerActorDelegate(this);
-        actor->setPosition(engine::Point(175, 200));
-        actor->playActionRepeat(0xFFFFFFFEu);
-        addChild(actor);
-    }
+    addActor(this, kButtonLoop, engine::Point(175, 200));
     if (GuideStepLayer* guide = game()->getGuideStepContent()) guide->resetGuide();
     setLockBtn(true);
     GameSound::PlayGameSound("SOUND_ADVANCED_HERO_A");
     runAction(engine::Sequence::create(engine::DelayTime::create(kFlightDelay),
-                                       engine::CallFunc::create([this] { showHeroCard(); }), nullptr));
+                                       engine::CallFunc::create([this] { materialsFly(); }), nullptr));
 }
 
-void UIHeroAdvancedLayer::showHeroCard() {
-    if (m_panel) m_panel->setVisible(false);
-    if (m_leftFrame) m_leftFrame->setVisible(false);
-    if (m_rightFrame) m_rightFrame->setVisible(false);
-    if (m_cardView) {
-        m_cardView->setVisible(true);
-        m_cardView->setScale(0.8f);
-        m_cardView->runWhiteHero();
+void UIHeroAdvancedLayer::materialsFly() {
+    m_step = kMaterialsFly;
+    if (m_flying) m_flying->setVisible(true);
+    hide(m_beforeCounts);
+    if (m_afterCounts) m_afterCounts->setVisible(true);
+    engine::Array* copies = m_flying ? m_flying->getChildren() : nullptr;
+    const unsigned count = copies ? copies->count() : 0;
+    if (count == 0) {
+        // Nothing flies: the charge waits as long as one flight would.
+        runAction(engine::Sequence::create(engine::DelayTime::create(kLoneFlight),
+                                           engine::CallFunc::create([this] { heroCharge(); }), nullptr));
+        return;
     }
-    resetBtnLock();
+    for (unsigned i = 0; i < count; ++i) {
+        auto* copy = static_cast<engine::Node*>(copies->objectAtIndex(i));
+        const int path = std::min(std::max(copy->getTag(), 0), 4);
+        engine::FiniteTimeAction* done =
+            i + 1 == count ? static_cast<engine::FiniteTimeAction*>(engine::CallFunc::create([this] { heroCharge(); }))
+                           : engine::Hide::create();
+        copy->runAction(engine::Sequence::create(
+            flashWhite(1), qk::qkRemoveShader::create(),
+            engine::Spawn::create(PathThrough::create(0.5f, kPaths[path]),
+                                  engine::Sequence::create(engine::ScaleTo::create(0.25f, 1.2f),
+                                                           engine::ScaleTo::create(0.25f, 0.7f), nullptr),
+                                  nullptr),
+            engine::Hide::create(), done, nullptr));
+    }
+}
+
+void UIHeroAdvancedLayer::heroCharge() {
+    m_step = kHeroCharge;
+    GameSound::PlayGameSound("SOUND_ADVANCED_HERO_B");
+    if (m_starBg)
+        m_starBg->runAction(engine::Sequence::create(engine::Show::create(), engine::ScaleTo::create(0.3f, 12),
+                                                     engine::Hide::create(), nullptr));
+    const float shifts[3] = {0, -10, 10};
+    for (int i = 0; i < 3; ++i) {
+        qk::qkShaderSprite* shape = m_silhouettes[i];
+        if (!shape) continue;
+        if (m_body) shape->setPosition(m_body->getPosition() + engine::Point(shifts[i], 0));
+        shape->setVisible(true);
+        shape->runAction(engine::Sequence::create(silhouette(0.1f), shakeTwice(), engine::Hide::create(), nullptr));
+    }
+    if (m_backBtn) m_backBtn->runAction(engine::Repeat::create(engine::RotateBy::create(0.02f, 30), 180));
+    auto next = engine::CallFunc::create([this] { interfaceLeaves(); });
+    if (!m_body) {
+        runAction(engine::Sequence::create(engine::DelayTime::create(0.1f), shakeTwice(),
+                                           engine::DelayTime::create(0.5f), next, nullptr));
+        return;
+    }
+    m_body->setVisible(true);
+    m_body->runAction(engine::Sequence::create(silhouette(0.1f), shakeTwice(), flashWhite(0.5f), next, nullptr));
+}
+
+void UIHeroAdvancedLayer::interfaceLeaves() {
+    m_step = kInterfaceLeaves;
+    using engine::DelayTime;
+    using engine::Point;
+    using engine::Sequence;
+    GameSound::PlayGameSound("SOUND_ADVANCED_HERO_C");
+    if (m_leftFrame)
+        m_leftFrame->runAction(
+            Sequence::create(DelayTime::create(0.25f),
+                             engine::EaseBounceOut::create(engine::MoveBy::create(0.17f, Point(-350, 0))), nullptr));
+    if (m_rightFrame)
+        m_rightFrame->runAction(
+            Sequence::create(DelayTime::create(0.25f),
+                             engine::EaseBounceOut::create(engine::MoveBy::create(0.17f, Point(350, 0))), nullptr));
+    if (m_backdrop)
+        m_backdrop->runAction(Sequence::create(engine::FadeOut::create(0.5f), engine::CallFunc::create([this] {
+                                                   m_backdrop->removeFromParentAndCleanup(true);
+                                                   m_backdrop = nullptr;
+                                               }),
+                                               nullptr));
+    if (m_panel)
+        m_panel->runAction(
+            Sequence::create(engine::MoveBy::create(0.2f, Point(0, -120)), engine::Hide::create(), nullptr));
+    if (m_advanceBtn)
+        m_advanceBtn->runAction(
+            Sequence::create(DelayTime::create(0.208f), engine::MoveBy::create(0.2f, Point(0, -150)), nullptr));
+    for (engine::Node* node : {m_title, m_backBtn})
+        if (node)
+            node->runAction(
+                Sequence::create(DelayTime::create(0.25f), engine::MoveBy::create(0.3f, Point(740, 0)), nullptr));
+    if (m_lower) m_lower->runAction(engine::FadeOut::create(0.125f));
+    auto next = engine::CallFunc::create([this] { whiteStar(); });
+    if (!m_body) {
+        runAction(Sequence::create(DelayTime::create(0.625f), next, nullptr));
+        return;
+    }
+    m_body->setPosition(Point(320, m_body->getPosition().y));
+    m_body->runAction(Sequence::create(
+        engine::ScaleTo::create(0.125f, 2),
+        engine::Spawn::create(Sequence::create(engine::ScaleTo::create(0.125f, 0.6f), engine::Hide::create(), nullptr),
+                              flashWhite(0.5f), nullptr),
+        engine::Hide::create(), next, nullptr));
+}
+
+void UIHeroAdvancedLayer::whiteStar() {
+    m_step = kWhiteStar;
+    auto next = engine::CallFunc::create([this] { yellowStar(); });
+    if (!m_whiteStar) {
+        runAction(engine::Sequence::create(engine::DelayTime::create(0.5f), next, nullptr));
+        return;
+    }
+    m_whiteStar->runAction(engine::Sequence::create(engine::Show::create(), engine::ScaleTo::create(0.5f, 10),
+                                                    engine::Hide::create(), next, nullptr));
+}
+
+void UIHeroAdvancedLayer::yellowStar() {
+    m_step = kYellowStar;
+    engine::Node* back = m_pBgSprite ? static_cast<engine::Node*>(m_pBgSprite) : this;
+    addActor(back, kStarUp, engine::Point(100, 700));
+    addActor(back, kStarDown, engine::Point(100, 500));
+    for (int i = 0; i < 2; ++i)
+        if (m_flashes[i])
+            m_flashes[i]->runAction(engine::Sequence::create(
+                engine::Show::create(), engine::MoveBy::create(0.3f, engine::Point(i == 0 ? -600 : 600, 0)), nullptr));
+    for (int i = 2; i < 4; ++i)
+        if (m_flashes[i])
+            m_flashes[i]->runAction(engine::Sequence::create(engine::Show::create(),
+                                                             engine::MoveTo::create(0.3f, engine::Point(320, 400)),
+                                                             engine::Hide::create(), nullptr));
+    auto next = engine::CallFunc::create([this] { newHero(); });
+    if (!m_yellowStar) {
+        runAction(engine::Sequence::create(engine::DelayTime::create(0.5f), next, nullptr));
+        return;
+    }
+    m_yellowStar->setVisible(true);
+    m_yellowStar->setScale(10);
+    m_yellowStar->runAction(
+        engine::Sequence::create(engine::ScaleTo::create(0.5f, 11),
+                                 engine::Spawn::create(engine::FadeOut::create(0.5f), next, nullptr), nullptr));
+}
+
+void UIHeroAdvancedLayer::newHero() {
+    m_step = kNewHero;
+    auto next = engine::CallFunc::create([this] { heroCardView(); });
+    qk::qkShaderSprite* shape = m_silhouettes[1];
+    if (!shape) {
+        runAction(engine::Sequence::create(engine::DelayTime::create(0.5f), next, nullptr));
+        return;
+    }
+    shape->stopAllActions();
+    shape->setAnchorPoint(engine::Point(0.5f, 0.5f));
+    shape->setPosition(engine::Point(320, 550));
+    shape->setVisible(true);
+    shape->runAction(
+        engine::Sequence::create(engine::Spawn::create(flashWhite(0.5f), engine::ScaleTo::create(0.5f, 2.3f), nullptr),
+                                 engine::Hide::create(), next, nullptr));
+}
+
+void UIHeroAdvancedLayer::heroCardView() {
+    m_step = kHeroCardView;
+    hide(m_panel);
+    hide(m_leftFrame);
+    hide(m_rightFrame);
+    // Only an advancement locks; the synthesis keeps its button hidden.
+    const bool locked = m_locked;
+    if (!m_cardView) {
+        if (locked) resetBtnLock();
+        return;
+    }
+    m_cardView->setVisible(true);
+    m_cardView->setOpacity(0);
+    m_cardView->runAction(engine::Sequence::create(
+        engine::Spawn::create(engine::FadeIn::create(1), engine::ScaleTo::create(1, 0.8f), nullptr),
+        engine::CallFunc::create([this, locked] {
+            m_cardView->runWhiteHero();
+            if (locked) resetBtnLock();
+        }),
+        nullptr));
 }
 
 void UIHeroAdvancedLayer::hideBtn() {

@@ -31,6 +31,20 @@ public:
     static constexpr int kSlots = 5;
     static constexpr float kSlotStep = 111;
     static constexpr float kFlightDelay = 1;
+    // Without a flying material the charge waits as long as one flight.
+    static constexpr float kLoneFlight = 1.5f;
+
+    // The success animation's steps, in order (0 before it starts).
+    enum ChainStep {
+        kIdle,
+        kMaterialsFly,
+        kHeroCharge,
+        kInterfaceLeaves,
+        kWhiteStar,
+        kYellowStar,
+        kNewHero,
+        kHeroCardView,
+    };
     static constexpr const char* kCaption = "newColor:ffeba4";
     static constexpr const char* kOldValue = "newColor:8d775c";
     static constexpr const char* kNewValue = "newColor:65c252";
@@ -84,18 +98,30 @@ public:
     UIHeroInfoLayer* getCardView() const { return m_cardView; }
     engine::Node* getLeftFrame() const { return m_leftFrame; }
     engine::Node* getRightFrame() const { return m_rightFrame; }
+    int getChainStep() const { return m_step; }
 
-private:
+protected:
+    // ---- the success animation, one step each ----
+    void materialsFly();
+    void heroCharge();
+    void interfaceLeaves();
+    void whiteStar();
+    void yellowStar();
+    void newHero();
+    void heroCardView();
+
     void getMaterialData();
     void createAdvancedItem();
+    void createSilhouettes(engine::Node* back);
     void drawFrame(engine::Node* frame, bool target);
     void drawIconValue(engine::Node* frame, const char* section, const char* caption, const std::string& value,
                        const char* colour);
     void drawActiveSkillInfo(engine::Node* frame, int skillId, const char* colour);
-    void showHeroCard();
     void closeTip();
+    qk::qkFlashActor* addActor(engine::Node* parent, int library, const engine::Point& at);
 
     bool m_locked = false;
+    int m_step = kIdle;
     BagDB* m_card = nullptr;
     HeroDB* m_target = nullptr;
     FontStyle* m_style = nullptr;
@@ -109,6 +135,20 @@ private:
     engine::Node* m_afterCounts = nullptr;
     engine::Node* m_flying = nullptr;
     engine::Node* m_advanceBtn = nullptr;
+    engine::Node* m_backdrop = nullptr;
+    engine::Node* m_title = nullptr;
+    engine::Node* m_backBtn = nullptr;
+    engine::Node* m_lower = nullptr;
+    qk::qkShaderSprite* m_arrow = nullptr;
+    qk::qkShaderSprite* m_body = nullptr;
+    // The card's silhouette, then two of the target's.
+    qk::qkShaderSprite* m_silhouettes[3] = {};
+    // Two of the card's picture, then the target's from the left and right.
+    qk::qkShaderSprite* m_flashes[4] = {};
+    engine::Node* m_starBg = nullptr;
+    engine::Node* m_whiteStar = nullptr;
+    engine::Node* m_yellowStar = nullptr;
+    std::vector<engine::Node*> m_materialIcons;
     UIHeroInfoLayer* m_cardView = nullptr;
 };
 

@@ -1,6 +1,12 @@
 // Recording bodies of the neighbours the static data and holdings call.
 #include <json/value.h>
 
+#include <cstdlib>
+
+#include "net/data/HeroLib.h"
+#include "net/data/HeroStorageLib.h"
+#include "shell/GameCommonFun.h"
+#include "shell/GameSingleton.h"
 #include "shop/EMoneyShopMgr.h"
 #include "shop/FriendLib.h"
 #include "shop/GalleryMgr.h"
@@ -20,9 +26,26 @@ void CGalleryMgr::OnGetCard(int heroId) { stubs::record("CGalleryMgr::OnGetCard"
 
 void CGalleryMgr::OnSelectHero(int heroId) { stubs::record("CGalleryMgr::OnSelectHero", heroId); }
 
+// Hero screens (b): without an answer set, a level-1 card of the hero last
+// selected since the journal's reset (the synthesised one), when its row exists.
 BagDB* CGalleryMgr::GetSelectBagDB() {
     stubs::record("CGalleryMgr::GetSelectBagDB");
-    return static_cast<BagDB*>(stubs::pointerAnswer("CGalleryMgr::GetSelectBagDB"));
+    if (void* answer = stubs::pointerAnswer("CGalleryMgr::GetSelectBagDB")) return static_cast<BagDB*>(answer);
+    const std::string selected = "CGalleryMgr::OnSelectHero ";
+    const std::vector<std::string> lines = stubs::journal();
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (line->rfind(selected, 0) != 0) continue;
+        const int heroId = std::atoi(line->c_str() + selected.size());
+        HeroLib* lib = GameSingleton::shareGameSingleton()->getHeroLib();
+        const HeroDB* row = lib ? lib->GetHeroInfo(heroId) : nullptr;
+        if (!row) return nullptr;
+        static BagDB* card = new BagDB();
+        card->hero_id = heroId;
+        card->level = 1;
+        GameCommonFun::copyBtoA(&card->heroDB, row);
+        return card;
+    }
+    return nullptr;
 }
 
 void CGalleryMgr::BackupCollectStatus() { stubs::record("CGalleryMgr::BackupCollectStatus"); }

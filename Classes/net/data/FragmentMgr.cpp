@@ -61,8 +61,11 @@ void CFragmentMgr::ReqSynthetic(int heroId) {
 void CFragmentMgr::OnSyntheticSuc() { PlaySyntheticEffect(m_synthesisHeroId); }
 
 void CFragmentMgr::PlaySyntheticEffect(int heroId) {
-    GameSingleton::shareGameSingleton()->setHeroInfoState(4);
+    GameSingleton* game = GameSingleton::shareGameSingleton();
+    game->setHeroInfoState(4);
     CGalleryMgr::GetInstance()->OnSelectHero(heroId);
+    // Scene 20 shows the card HeroStorage gives: the gallery's, for this hero.
+    game->SetDetailId(heroId, 2);
     UIMgr::GetInstance()->ReplaceScene(20, 0, 0, true);
 }
 

@@ -13,6 +13,8 @@
 // Hero screens (c): the material bag.
 #include "hero/MaterialBagLayer.h"
 // Hero screens (b).
+#include "hero/FragmentBagLayer.h"
+#include "hero/SyntheticLayer.h"
 #include "hero/UIHeroAdvancedLayer.h"
 #include "hero/UIHeroUpdateLayer.h"
 #include "hero/UIUpdateSkillLayer.h"
@@ -57,7 +59,7 @@ constexpr SceneEntry kScenes[] = {
     {5, "FriendScene", nullptr},
     {6, "SupportScene", nullptr},
     {7, "SupportHeroStorageScene", nullptr},
-    {8, "FragmentBagScene", nullptr},
+    {8, "FragmentBagScene", make<FragmentBagScene>},
     {9, "InboxScene", nullptr},
     {10, "BattlefieldReportScene", nullptr},
     {11, "EMoneyShopScene", nullptr},
@@ -69,7 +71,7 @@ constexpr SceneEntry kScenes[] = {
     {17, "WorldScene", make<WorldScene>},
     {18, nullptr, nullptr},
     {19, "UIHeroAdvancedScene", make<UIHeroAdvancedScene>},
-    {20, "SyntheticScene", nullptr},
+    {20, "SyntheticScene", make<SyntheticScene>},
     {21, "WorldBossScene", nullptr},
     {22, "WorldBossExtraScene", nullptr},
     {23, "UIHeroUpdateScene", make<UIHeroUpdateScene>},

@@ -86,6 +86,25 @@ float EaseBackInOut::ease(float t) const {
     return t * t * ((o + 1) * t + o) / 2 + 1;
 }
 
+// Three falling bounces, each a quarter of the height of the one before.
+namespace {
+float bounceOut(float t) {
+    if (t < 1 / 2.75f) return 7.5625f * t * t;
+    if (t < 2 / 2.75f) {
+        t -= 1.5f / 2.75f;
+        return 7.5625f * t * t + 0.75f;
+    }
+    if (t < 2.5f / 2.75f) {
+        t -= 2.25f / 2.75f;
+        return 7.5625f * t * t + 0.9375f;
+    }
+    t -= 2.625f / 2.75f;
+    return 7.5625f * t * t + 0.984375f;
+}
+}  // namespace
+
+float EaseBounceOut::ease(float t) const { return bounceOut(t); }
+
 // ---- creation, copies and reverses ----
 
 #define ENGINE_DEFINE_ELASTIC(Name, Reverse)                         \
@@ -118,6 +137,8 @@ ENGINE_DEFINE_ELASTIC(EaseElasticInOut, EaseElasticInOut)
 ENGINE_DEFINE_BACK(EaseBackIn, EaseBackOut)
 ENGINE_DEFINE_BACK(EaseBackOut, EaseBackIn)
 ENGINE_DEFINE_BACK(EaseBackInOut, EaseBackInOut)
+// No bounce-in yet: the reverse bounces out too.
+ENGINE_DEFINE_BACK(EaseBounceOut, EaseBounceOut)
 
 #undef ENGINE_DEFINE_ELASTIC
 #undef ENGINE_DEFINE_BACK

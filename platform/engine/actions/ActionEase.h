@@ -52,6 +52,7 @@ ENGINE_DECLARE_EASE(EaseElasticInOut, EaseElastic, , float period = 0.3f)
 ENGINE_DECLARE_EASE(EaseBackIn, ActionEase)
 ENGINE_DECLARE_EASE(EaseBackOut, ActionEase)
 ENGINE_DECLARE_EASE(EaseBackInOut, ActionEase)
+ENGINE_DECLARE_EASE(EaseBounceOut, ActionEase)
 
 #undef ENGINE_DECLARE_EASE
 

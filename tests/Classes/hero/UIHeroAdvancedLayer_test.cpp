@@ -14,6 +14,8 @@
 #include "hero/UIHeroAdvancedLayer.h"
 #include "hero/UIHeroInfoLayer.h"
 #include "net/data/CardMaterial.h"
+#include "engine/sprites/Texture2D.h"
+#include "engine/sprites/TextureCache.h"
 #include "shell/ui/ConfirmLayer.h"
 
 FORMULA_TEST_ENVIRONMENT()
@@ -34,7 +36,8 @@ protected:
             "[Advanced_MaterialBg]\nNodeType=1\nValue=slot.png\nx=0\ny=0\n"
             "[Advanced_NoMaterialIcon]\nNodeType=1\nValue=button.png\nx=0\ny=0\n"
             "[Advanced_Info_BG]\nNodeType=1\nValue=left.png\nx=150\ny=300\n"
-            "[Advanced_Info_BG_Right]\nNodeType=1\nValue=right.png\nx=150\ny=300\n";
+            "[Advanced_Info_BG_Right]\nNodeType=1\nValue=right.png\nx=150\ny=300\n"
+            "[Advanced_OldBodyImg]\nNodeType=1\nValue=button.png\nx=320\ny=600\n";
         for (const char* label :
              {"Advanced_Material_Lv", "Advanced_Info_Lv", "Advanced_Info_Lv_Left", "Advanced_Info_title",
               "Advanced_Info_CostValue", "Advanced_Info_HpValue", "Advanced_Info_ActValue", "Advanced_Info_AttackValue",
@@ -48,14 +51,18 @@ protected:
                "STR_COST_IS_FULL_UPGRADE_DES=Over the cap\n";
     }
     std::vector<Picture> pictures() const override {
-        return {{"panel.png", 0x33, 0x66, 0x99, 400, 300}, {"button.png", 0xaa, 0xbb, 0xcc, 60, 40},
-                {"slot.png", 0x22, 0x44, 0x88, 100, 100},  {"mat1.png", 0xcc, 0x33, 0x11, 80, 80},
-                {"left.png", 0x11, 0x88, 0x44, 280, 200},  {"right.png", 0x88, 0x11, 0x66, 280, 200}};
+        return {{"panel.png", 0x33, 0x66, 0x99, 400, 300},     {"button.png", 0xaa, 0xbb, 0xcc, 60, 40},
+                {"slot.png", 0x22, 0x44, 0x88, 100, 100},      {"mat1.png", 0xcc, 0x33, 0x11, 80, 80},
+                {"left.png", 0x11, 0x88, 0x44, 280, 200},      {"right.png", 0x88, 0x11, 0x66, 280, 200},
+                {"hero/h101.png", 0x55, 0x22, 0x77, 120, 160}, {"hero/h201.png", 0x77, 0x55, 0x22, 120, 160}};
     }
     void SetUp() override {
         ScreenTest::SetUp();
         if (!m_context) return;
         ASSERT_TRUE(herotest::loadFormulaScript());
+        freshHolders();
+    }
+    static void freshHolders() {
         shelltest::freshHeroLib();
         shelltest::freshHeroStorageLib();
         shelltest::freshSkillTree();
@@ -86,6 +93,7 @@ protected:
             row->after_id = 201;
             row->cost_of_upgrade = materials;
             row->active_skill_id = 700;
+            row->pic_hero = "hero/h101.png";
             lib->AddHeroInfo(row->id, row);
         }
         kelvo::HeroDB* target = kelvo::HeroDB::create();
@@ -95,6 +103,7 @@ protected:
         target->act = 4;
         target->max_level = 40;
         target->hp_formula_id = 100;
+        target->pic_hero = "hero/h201.png";
         lib->AddHeroInfo(201, target);
         game()->getHeroStorageLib()->AddHeroes(netjson::parse(
             R"([{"id":1,"hero_id":101,"slot_id":1,"level":5},{"id":2,"hero_id":102,"slot_id":2,"level":1},
@@ -107,10 +116,13 @@ protected:
         game()->SetDetailId(shown, 0);
         herotest::addSkill(*game()->getSkillTree(), "700", 5)->skill_name = "Volley";
         kelvo::CardMaterial* bag = game()->getCardMaterial();
-        kelvo::MaterialConfig* row = kelvo::MaterialConfig::create();
-        row->id = 3001;
-        row->material_pic = "mat1.png";
-        bag->addMaterialTable("3001", row);
+        // 3001 to 3007 are in the table; 3002 is never held.
+        for (int id = 3001; id <= 3007; ++id) {
+            kelvo::MaterialConfig* row = kelvo::MaterialConfig::create();
+            row->id = id;
+            row->material_pic = "mat1.png";
+            bag->addMaterialTable(std::to_string(id).c_str(), row);
+        }
         if (held3001 >= 0) {
             kelvo::MaterialConfig* held = kelvo::MaterialConfig::create();
             held->num = held3001;
@@ -160,10 +172,7 @@ TEST_F(AdvanceTest, MaterialCountsBeforeAndAfter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        shelltest::freshHeroLib();
-        shelltest::freshHeroStorageLib();
-        shelltest::freshSkillTree();
-        shelltest::freshCardMaterial();
+        freshHolders();
         fill(c.text, 20);
         UIHeroAdvancedLayer* screen = open();
         ASSERT_NE(nullptr, screen);
@@ -242,10 +251,7 @@ TEST_F(AdvanceTest, TheCostBoxOnlyPastTheCapAndOnlyForATeamCard) {
     nettest::ServerConn link = openLink();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        shelltest::freshHeroLib();
-        shelltest::freshHeroStorageLib();
-        shelltest::freshCardMaterial();
-        shelltest::freshSkillTree();
+        freshHolders();
         fill("3001>2", c.targetCost, c.shown);
         UIHeroAdvancedLayer* screen = open();
         ASSERT_NE(nullptr, screen);
@@ -271,6 +277,12 @@ TEST_F(AdvanceTest, TheCostBoxOnlyPastTheCapAndOnlyForATeamCard) {
     }
 }
 
+// Each step of the success animation with the time it began, from the reply.
+struct ChainRun {
+    std::vector<std::pair<int, float>> steps;
+    float unlockedAt = -1;
+};
+
 TEST_F(AdvanceTest, SuccessLowersTheCountsAndLocksBackUntilTheCardView) {
     if (!m_context) return;
     struct Case {
@@ -280,10 +292,7 @@ TEST_F(AdvanceTest, SuccessLowersTheCountsAndLocksBackUntilTheCardView) {
     nettest::ServerConn link = openLink();
     for (const Case& c : {Case{2, 0}, Case{1, 0}, Case{-1, -1}}) {
         SCOPED_TRACE(c.held);
-        shelltest::freshHeroLib();
-        shelltest::freshHeroStorageLib();
-        shelltest::freshCardMaterial();
-        shelltest::freshSkillTree();
+        freshHolders();
         fill("3001>2;3002>1", 20, 1, c.held);
         UIHeroAdvancedLayer* screen = open();
         ASSERT_NE(nullptr, screen);
@@ -292,26 +301,111 @@ TEST_F(AdvanceTest, SuccessLowersTheCountsAndLocksBackUntilTheCardView) {
         EXPECT_EQ(c.after, heldOf(3001));
         EXPECT_EQ(-1, heldOf(3002)) << "never held: nothing written";
         EXPECT_TRUE(screen->getLockBtn());
-        screen->keyBackClicked();
-        step(0);
-        EXPECT_EQ(screen, find<UIHeroAdvancedLayer>(director()->getRunningScene())) << "back ignored while locked";
-        ASSERT_NE(nullptr, screen->getCardView());
-        EXPECT_FALSE(screen->getCardView()->isVisible());
-        step(UIHeroAdvancedLayer::kFlightDelay);
-        step(0);
-        EXPECT_TRUE(screen->getCardView()->isVisible());
-        EXPECT_FALSE(screen->getLockBtn());
     }
-    // The last screen leaves to the storage once unlocked.
-    kelvo::UIMgr::GetInstance()->GetCurrentSceneObject();
-    auto* screen = find<UIHeroAdvancedLayer>(director()->getRunningScene());
-    ASSERT_NE(nullptr, screen);
-    screen->OnOperBack();
+}
+
+class AdvanceChainTest : public AdvanceTest {
+protected:
+    // Sends, answers success and steps the clock until the lock clears,
+    // pressing back on every frame.
+    ChainRun run(nettest::ServerConn& link, const char* materials) {
+        ChainRun out;
+        fill(materials, 20);
+        UIHeroAdvancedLayer* screen = open();
+        if (!screen) return out;
+        step(2);  // the entry is over
+        screen->clickToUpgradeNext();
+        answer(link, R"({"success":1,"newcard":{"id":1,"hero_id":201,"level":1}})");
+        float at = 0;
+        int seen = UIHeroAdvancedLayer::kIdle;
+        for (int frame = 0; frame < 400 && screen->getLockBtn(); ++frame) {
+            screen->OnOperBack();
+            step(0.025f);
+            at += 0.025f;
+            if (screen->getChainStep() != seen) {
+                seen = screen->getChainStep();
+                out.steps.emplace_back(seen, at);
+            }
+            if (find<UIHeroAdvancedLayer>(director()->getRunningScene()) != screen) return out;
+        }
+        if (!screen->getLockBtn()) out.unlockedAt = at;
+        m_screen = screen;
+        return out;
+    }
+    void expectSevenSteps(const char* materials);
+    UIHeroAdvancedLayer* m_screen = nullptr;
+};
+
+// A flight is 1 + 0.5 (or the same wait without one); the charge 0.1 + two
+// shakes of 1.3 + 0.5; the interface 0.625; the stars 0.5 each; the new hero
+// 0.5; the card view unlocks after its 1 s fade. Each action in a sequence
+// starts a frame after the one before, so later steps come a little later.
+void AdvanceChainTest::expectSevenSteps(const char* materials) {
+    const float starts[] = {1.0f, 2.5f, 5.7f, 6.325f, 6.825f, 7.325f, 7.825f, 8.825f};
+    // The link drops after its 10 s wait: one per run.
+    nettest::ServerConn link = openLink();
+    const ChainRun chain = run(link, materials);
+    ASSERT_NE(nullptr, m_screen) << "back left during the animation";
+    ASSERT_EQ(7u, chain.steps.size());
+    for (size_t i = 0; i < chain.steps.size(); ++i) {
+        EXPECT_EQ(static_cast<int>(i) + 1, chain.steps[i].first);
+        EXPECT_GE(chain.steps[i].second, starts[i] - 0.03f) << "step " << i + 1;
+        EXPECT_LE(chain.steps[i].second, starts[i] + 0.06f * static_cast<float>(i + 1)) << "step " << i + 1;
+    }
+    EXPECT_GE(chain.unlockedAt, starts[7] - 0.03f);
+    EXPECT_LE(chain.unlockedAt, starts[7] + 0.5f);
+    ASSERT_NE(nullptr, m_screen->getCardView());
+    EXPECT_TRUE(m_screen->getCardView()->isVisible());
+    EXPECT_FALSE(m_screen->getLeftFrame()->isVisible());
+    EXPECT_FALSE(m_screen->getRightFrame()->isVisible());
+}
+
+TEST_F(AdvanceChainTest, TwoMaterialsRunSevenStepsToTheNewFormsCard) {
+    if (!m_context) return;
+    expectSevenSteps("3001>2;3002>1");
+}
+
+TEST_F(AdvanceChainTest, WithoutMaterialsTheChargeWaitsOneFlight) {
+    if (!m_context) return;
+    expectSevenSteps("");
+}
+
+TEST_F(AdvanceChainTest, SevenMaterialsTheLastListedStartsTheCharge) {
+    if (!m_context) return;
+    expectSevenSteps("3001>1;3002>1;3003>1;3004>1;3005>1;3006>1;3007>1");
+}
+
+TEST_F(AdvanceChainTest, TheCardViewLeavesToTheStorageOnceUnlocked) {
+    if (!m_context) return;
+    nettest::ServerConn link = openLink();
+    run(link, "3001>2");
+    ASSERT_NE(nullptr, m_screen);
+    m_screen->OnOperBack();
     step(0);
     step(0);
     EXPECT_EQ(1, game()->getHeroInfoState());
     EXPECT_EQ(2, game()->getStorageState());
     EXPECT_EQ(0u, navtest::where().rfind("at 26", 0)) << navtest::where();
+}
+
+TEST_F(AdvanceTest, TheCardPictureLeavesTheCacheUnlessStillHeld) {
+    if (!m_context) return;
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    const std::string key = engine::TextureCache::fullPath("hero/h101.png");
+    for (bool held : {false, true}) {
+        SCOPED_TRACE(held);
+        freshHolders();
+        fill("3001>2", 20);
+        ASSERT_NE(nullptr, open());
+        ASSERT_NE(nullptr, cache->textureForKey(key));
+        engine::Texture2D* kept = held ? cache->textureForKey(key) : nullptr;
+        if (kept) kept->retain();
+        kelvo::UIMgr::GetInstance()->SetCurrentSceneObject(nullptr);
+        director()->purge();
+        step(0);
+        EXPECT_EQ(held, cache->textureForKey(key) != nullptr);
+        if (kept) kept->release();
+    }
 }
 
 }  // namespace

@@ -267,6 +267,7 @@ TEST_F(ActionTest, EasesKeepTheirEndPoints) {
         {"back in", [](ActionInterval* a) -> ActionInterval* { return EaseBackIn::create(a); }},
         {"back out", [](ActionInterval* a) -> ActionInterval* { return EaseBackOut::create(a); }},
         {"back in-out", [](ActionInterval* a) -> ActionInterval* { return EaseBackInOut::create(a); }},
+        {"bounce out", [](ActionInterval* a) -> ActionInterval* { return EaseBounceOut::create(a); }},
     };
     for (const auto& e : eases) {
         Probe* p = probe(1.0f, "p");
@@ -288,6 +289,15 @@ TEST_F(ActionTest, EasesKeepTheirEndPoints) {
     frame(0.4f);
     EXPECT_GT(out->ts[2], 1.0f);
     EXPECT_LT(in->ts[1], 0.0f);
+    // Bounce out lands at 1/2.75 of the way and bounces back to 0.75 midway.
+    Probe* bounce = probe(2.75f, "b");
+    node->runAction(EaseBounceOut::create(bounce));
+    frame(0.0f);
+    frame(1.0f);
+    frame(0.5f);
+    ASSERT_EQ(3u, bounce->ts.size());
+    EXPECT_NEAR(1.0f, bounce->ts[1], 1e-4);
+    EXPECT_NEAR(0.75f, bounce->ts[2], 1e-4);
 }
 
 TEST_F(ActionTest, TweenDrivesTheDelegateFromFromToTo) {

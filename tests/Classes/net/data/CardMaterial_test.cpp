@@ -155,13 +155,22 @@ TEST_F(CardMaterialTest, SynthesisNeedAndEffect) {
     stubs::resetJournal();
     kelvo::GameSingleton::purgeGameSingleton();
     navtest::start({24});
+    int stateOnSelect = 0;
+    stubs::setCallHook([&](const std::string& line) {
+        if (line.rfind("CGalleryMgr::OnSelectHero", 0) == 0)
+            stateOnSelect = kelvo::GameSingleton::shareGameSingleton()->getHeroInfoState();
+    });
     mgr->ReqSynthetic(5);
     mgr->OnSyntheticSuc();
-    // The request itself is the synthesis message's (its own tests).
-    EXPECT_EQ((std::vector<std::string>{"CGalleryMgr::OnSelectHero 5"}), stubs::journal());
+    stubs::setCallHook(nullptr);
+    // The request itself is the synthesis message's (its own tests); the
+    // screen reads the gallery's card of the hero.
+    EXPECT_EQ((std::vector<std::string>{"CGalleryMgr::OnSelectHero 5", "CGalleryMgr::GetSelectBagDB"}),
+              stubs::journal());
     EXPECT_EQ("at 20, 0, 0 back 24", navtest::where()) << "the synthesis screen, pushed";
-    EXPECT_EQ(4, kelvo::GameSingleton::shareGameSingleton()->getHeroInfoState())
-        << "the hero screen opens on the synthesis";
+    EXPECT_EQ(4, stateOnSelect) << "the hero screen opens on the synthesis";
+    EXPECT_EQ(2, kelvo::GameSingleton::shareGameSingleton()->GetDBTypeHeroDetail()) << "the gallery's card";
+    EXPECT_EQ(5, kelvo::GameSingleton::shareGameSingleton()->GetDetailId());
     kelvo::GameSingleton::purgeGameSingleton();
     EXPECT_EQ(0, mgr->GetInfoCount());
 }

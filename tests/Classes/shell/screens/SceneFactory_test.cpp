@@ -18,6 +18,8 @@
 #include "hero/MaterialBagLayer.h"
 #include "hero/UIHeroUpdateLayer.h"
 #include "hero/UIUpdateSkillLayer.h"
+#include "hero/FragmentBagLayer.h"
+#include "hero/SyntheticLayer.h"
 #include "hero/UIHeroAdvancedLayer.h"
 #include "hero/ZDNSortLayer.h"
 #include "net/AntiAddiction.h"
@@ -128,6 +130,8 @@ const std::map<int, bool (*)(kelvo::QMyScene*)> kBuilt = {
     {23, is<kelvo::UIHeroUpdateScene>},
     {33, is<kelvo::UIUpdateSkillScene>},
     {19, is<kelvo::UIHeroAdvancedScene>},
+    {20, is<kelvo::SyntheticScene>},
+    {8, is<kelvo::FragmentBagScene>},
     {26, is<kelvo::StorageScene>},
     {34, is<kelvo::HeroStorageDetailScene>},
     {39, is<kelvo::ZDNSortScene>},

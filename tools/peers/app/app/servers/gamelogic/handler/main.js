@@ -237,3 +237,40 @@ Handler.prototype.resolve = function (msg, session, next) {
         return { material_id: id, num: ids.length };
     }) });
 };
+
+// ---- hero screens (b): growth ----
+// "gamelogic.main.upgrade" on the storage above. Level-up (type 0): the card
+// goes to the asked level (above its own, at most its row's maximum) for
+// 100 souls and 10 coins a level, then "updateRoleInfo" pushes what is left;
+// advancement (type 1): the card becomes its row's after_id at level 1;
+// skill-up (type 2): the active skill one level up. Anything else is refused
+// with an error text.
+var growthRole = { level: 12, max_hero: 60, soul: 20000, gold: 50000, support_count: 4, guide: '0:1:0:1' };
+Handler.prototype.upgrade = function (msg, session, next) {
+    var card = storage.filter(function (c) { return c.id === msg.id; })[0];
+    if (!card) return next(null, { success: 0, error: 'no card ' + msg.id });
+    var row = heroTable[card.hero_id - 1];
+    if (msg.type === 0) {
+        var level = Number(msg.level);
+        var souls = 100 * (level - card.level), coins = 10 * (level - card.level);
+        if (!(level > card.level && level <= row.max_level)) return next(null, { success: 0, error: 'bad level' });
+        if (souls > growthRole.soul || coins > growthRole.gold) return next(null, { success: 0, error: 'too dear' });
+        growthRole.soul -= souls;
+        growthRole.gold -= coins;
+        card.level = level;
+        next(null, { success: 1, newcard: card });
+        return this.app.get('channelService').pushMessageByUids('updateRoleInfo', growthRole,
+            [{ uid: session.uid, sid: session.frontendId }], function () {});
+    }
+    if (msg.type === 1) {
+        if (!row.after_id) return next(null, { success: 0, error: 'no advanced form' });
+        card.hero_id = row.after_id;
+        card.level = 1;
+        return next(null, { success: 1, newcard: card });
+    }
+    if (msg.type === 2) {
+        card.active_skill_level = (card.active_skill_level || 1) + 1;
+        return next(null, { success: 1, newcard: card });
+    }
+    next(null, { success: 0, error: 'no upgrade type ' + msg.type });
+};
