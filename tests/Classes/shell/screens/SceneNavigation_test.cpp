@@ -48,6 +48,8 @@ protected:
     navtest::StandIns<17> m_worldStandIn;
     // Scene 24 likewise: the hero card's own screen stays out.
     navtest::StandIns<24> m_infoStandIn;
+    // Scene 8 likewise: the fragment bag's own screen stays out.
+    navtest::StandIns<8> m_fragmentStandIn;
 };
 
 }  // namespace
