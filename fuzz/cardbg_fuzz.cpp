@@ -21,8 +21,7 @@ constexpr int kLastRank = 7;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::RunScope run;
-    if (!fuzzsupport::GLStage::forInput(kelvo::UIHeroInfoLayer::kCardBgFile, data, size, {"pic/a.png"}, 8, 8))
-        return 0;
+    if (!fuzzsupport::GLStage::forInput(kelvo::UIHeroInfoLayer::kCardBgFile, data, size, {"pic/a.png"}, 8, 8)) return 0;
     engine::FileUtils::shared().purgeCachedEntries();
     for (int rank = kFirstRank; rank <= kLastRank; ++rank) {
         const kelvo::UIHeroInfoLayer::CardPictures pictures = kelvo::UIHeroInfoLayer::CardPicturesOf(rank);
