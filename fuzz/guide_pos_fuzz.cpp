@@ -18,10 +18,14 @@ namespace {
 
 constexpr size_t kSections = 6;
 
-// Made once: a running scene serves every run.
+// Made once: the guide layer on a running scene serves every run.
 struct World {
+    kelvo::GuideStepLayer* layer = nullptr;
     World() {
-        engine::Director::getInstance()->runWithScene(engine::Scene::create());
+        engine::Scene* scene = engine::Scene::create();
+        engine::Director::getInstance()->runWithScene(scene);
+        layer = kelvo::GuideStepLayer::create();
+        if (layer) scene->addChild(layer);
         engine::Director::getInstance()->step(0);
     }
 };
@@ -39,10 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (names.size() == kSections) break;
             names.push_back(field.first);
         }
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    kelvo::GuideStepLayer* layer = kelvo::GuideStepLayer::create();
-    if (!layer || !scene) return 0;
-    scene->addChild(layer);
+    kelvo::GuideStepLayer* layer = world.layer;
+    if (!layer) return 0;
     for (const std::string& name : names) {
         layer->setMaskArea(name.c_str());
         engine::Director::getInstance()->step(1.0f / 60);
@@ -52,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)kelvo::GuideStepLayer::getIniVal(name.c_str(), "isHeight", true);
     }
     layer->resetGuide();
-    layer->removeFromParent();
     engine::Director::getInstance()->step(0);
     stubs::resetJournal();
     return 0;
