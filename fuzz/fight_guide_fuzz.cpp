@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "IniFuzzSupport.h"
 #include "draw/qkShaderSprite.h"
 #include "engine/base/Geometry.h"
 #include "engine/gl/GLView.h"
@@ -122,14 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     World& w = world();
     stubs::resetJournal();
     if (!put(w.folder + kGuideFile, data, size)) return 0;
-    engine::FileUtils::shared().purgeCachedEntries();
-    CIniMgr* inis = CIniMgr::GetInstance();
-    inis->Reload(kGuideFile);
-    std::vector<std::string> sections;
-    for (const auto& section : inis->GetIni(kGuideFile).GetData()) {
-        if (sections.size() == kSections) break;
-        sections.push_back(section.first);
-    }
+    const std::vector<std::string> sections = fuzzsupport::reloadedSections(kGuideFile, kSections);
     kelvo::CFightMgr* mgr = kelvo::CFightMgr::GetInstance();
     for (const std::string& section : sections) playSection(w, mgr, section);
     mgr->GetFightRandom().Reset();

@@ -6,6 +6,7 @@
 
 #include "FuzzSupport.h"
 #include "GLFuzzSupport.h"
+#include "IniFuzzSupport.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/services/FileUtils.h"
@@ -34,14 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::RunScope run;
     if (!fuzzsupport::GLStage::forInput(kelvo::kPreloadIni, data, size, {"pic/a.png"}, 8, 8)) return 0;
     static World world;
-    engine::FileUtils::shared().purgeCachedEntries();
-    CIniMgr* inis = CIniMgr::GetInstance();
-    inis->Reload(kelvo::kPreloadIni);
-    std::vector<std::string> groups;
-    for (const auto& section : inis->GetIni(kelvo::kPreloadIni).GetData()) {
-        if (groups.size() == kGroups) break;
-        groups.push_back(section.first);
-    }
+    const std::vector<std::string> groups = fuzzsupport::reloadedSections(kelvo::kPreloadIni, kGroups);
     engine::TextureCache* textures = engine::TextureCache::getInstance();
     engine::Director* director = engine::Director::getInstance();
     // No finish event: events 1 and 2 would open the fight.
