@@ -7,6 +7,7 @@
 
 #include "FuzzSupport.h"
 #include "GLFuzzSupport.h"
+#include "IniFuzzSupport.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/services/FileUtils.h"
@@ -46,15 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::RunScope run;
     if (!fuzzsupport::GLStage::forInput(kelvo::ConfirmLayer::kMsgBoxIni, data, size, {}, 8, 8)) return 0;
     engine::FontRenderer::setGlyphSource(engine::FontRenderer::renderBoxFont);
-    engine::FileUtils::shared().purgeCachedEntries();
-    CIniMgr* inis = CIniMgr::GetInstance();
-    inis->Reload(kLayoutFile);
-    inis->Reload(kelvo::ConfirmLayer::kMsgBoxIni);
-    std::vector<std::string> names;
-    for (const auto& section : inis->GetIni(kelvo::ConfirmLayer::kMsgBoxIni).GetData()) {
-        if (names.size() == kTemplates) break;
-        names.push_back(section.first);
-    }
+    CIniMgr::GetInstance()->Reload(kLayoutFile);
+    const std::vector<std::string> names = fuzzsupport::reloadedSections(kelvo::ConfirmLayer::kMsgBoxIni, kTemplates);
     kelvo::UIMgr* mgr = kelvo::UIMgr::GetInstance();
     for (const std::string& name : names) kelvo::MsgBox(name.c_str(), 21, "%s%n text", "extra", 0, nullptr);
     if (!names.empty()) kelvo::PopRewardMsgBox(names[0].c_str(), true, 21, "1:5;4:101:2;5:201:1", "won", nullptr);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -154,6 +155,12 @@ bool endsWith(const std::string& text, const char* suffix) {
 // ---- decoding ----
 
 bool Image::initWithImageFile(const std::string& path, bool premultiply) {
+    // A folder opens as a stream here, then its first read throws.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        ENGINE_LOG("Image: \"%s\" is not a file", path.c_str());
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         ENGINE_LOG("Image: cannot open \"%s\"", path.c_str());

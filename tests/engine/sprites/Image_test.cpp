@@ -169,4 +169,17 @@ TEST(Image, AFileThatIsRefusedNamesItselfInItsOneLine) {
     EXPECT_NE(std::string::npos, logs.lines()[0].find("\"" + path + "\" is not a usable picture")) << logs.lines()[0];
 }
 
+// A package file may name a folder where a picture belongs ("pic/", "..").
+TEST(Image, AFolderIsRefusedWithItsOneLine) {
+    testsupport::TempDir dir;
+    for (const std::string& path : {dir.path(), dir.path() + "."}) {
+        SCOPED_TRACE(path);
+        testsupport::LogRecorder logs;
+        Image image;
+        EXPECT_FALSE(image.initWithImageFile(path));
+        ASSERT_EQ(1u, logs.lines().size());
+        EXPECT_NE(std::string::npos, logs.lines()[0].find("Image: \"" + path + "\" is not a file")) << logs.lines()[0];
+    }
+}
+
 }  // namespace
