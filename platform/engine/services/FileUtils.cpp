@@ -30,6 +30,19 @@ std::string defaultWritablePath() {
     return "/tmp/kelvo/";
 }
 
+// A relative name with a ".." part could reach outside every search folder
+// (names come from downloaded tables too).
+bool leavesItsFolder(const std::string& name) {
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 bool isRegularFile(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -149,6 +162,10 @@ std::string FileUtils::searchFolderLocked(const std::string& folder) const {
 std::string FileUtils::fullPathForFilename(const std::string& filename) {
     SaveWriter::waitForFile(filename);
     if (filename.empty() || isAbsolutePath(filename)) return filename;
+    if (leavesItsFolder(filename)) {
+        ENGINE_LOG("FileUtils: \"%s\" leaves the search folders, not looked up", filename.c_str());
+        return "";
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     auto cached = m_fullPathCache.find(filename);
     if (cached != m_fullPathCache.end()) return cached->second;

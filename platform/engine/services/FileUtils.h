@@ -59,6 +59,7 @@ public:
     // Absolute names come back unchanged; otherwise the first existing
     // candidate of search folder x resolution folder x name, search folders
     // outermost, both in their order; the name itself when none exists.
+    // A relative name with a ".." part gives "" (one log line).
     std::string fullPathForFilename(const std::string& filename);
 
     // The folder of relativeFile followed by filename; an absolute filename

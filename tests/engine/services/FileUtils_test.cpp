@@ -87,6 +87,24 @@ TEST_F(FileUtilsTest, NamesWithoutAHitAndAbsolutePathsPassThrough) {
     EXPECT_TRUE(data.empty());
 }
 
+TEST_F(FileUtilsTest, ARelativeNameWithADotDotPartIsNotLookedUp) {
+    auto& fu = FileUtils::shared();
+    mkdir((m_folders.resources() + "pics").c_str(), 0755);
+    writeFile(m_folders.resources() + "../outside.png", "secret");
+    writeFile(m_folders.resources() + "pics/..x.png", "in");
+    writeFile(m_folders.resources() + "a..b.png", "in");
+    fu.setSearchPaths({""});
+    for (const char* name : {"../outside.png", "pics/../../outside.png", "pics/..", ".."}) {
+        EXPECT_EQ("", fu.fullPathForFilename(name)) << name;
+        std::vector<unsigned char> data;
+        EXPECT_FALSE(fu.getFileData(name, &data)) << name;
+        EXPECT_FALSE(fu.isFileExist(name)) << name;
+    }
+    // Dots inside a part are a name like any other.
+    EXPECT_EQ(m_folders.resources() + "pics/..x.png", fu.fullPathForFilename("pics/..x.png"));
+    EXPECT_EQ(m_folders.resources() + "a..b.png", fu.fullPathForFilename("a..b.png"));
+}
+
 TEST_F(FileUtilsTest, PathHelpers) {
     auto& fu = FileUtils::shared();
     EXPECT_TRUE(fu.isAbsolutePath("/a"));
