@@ -15,34 +15,25 @@
 
 namespace {
 
-class HostFight : public ::testing::Test {
+class HostFight : public hostshots::RunShots {
 protected:
-    void SetUp() override {
-        m_shots = hostshots::readIndex(KELVO_HOST_FIGHT_OUT);
-        m_colours = hostshots::colourTable();
-    }
-    uint32_t pixel(const std::string& name, int x, int y) {
-        return hostshots::pixel(KELVO_HOST_FIGHT_OUT, m_shots, name, x, y);
-    }
-    uint32_t colour(const char* name) { return kelvohost::ColourRgba(m_colours, name); }
-
-    std::vector<hostshots::Shot> m_shots;
-    std::map<std::string, kelvohost::Rgb> m_colours;
+    HostFight() : RunShots(KELVO_HOST_FIGHT_OUT) {}
 };
 
 }  // namespace
 
 TEST_F(HostFight, TheNewRoleGoesFromTheLoadingScreenIntoTheFight) {
-    const std::pair<const char*, int> expected[] = {{"loading", 25},   {"group", 38},    {"monster_tip", 38},
-                                                    {"tip_gone", 38},  {"dragged", 38},  {"enemy_turn", 38},
-                                                    {"enemy_hit", 38}, {"hero_tip", 38}, {"hero_tip_gone", 38}};
-    ASSERT_EQ(std::size(expected), m_shots.size());
-    for (size_t i = 0; i < m_shots.size(); ++i) {
-        EXPECT_EQ(expected[i].first, m_shots[i].name);
-        EXPECT_EQ(expected[i].second, m_shots[i].scene) << expected[i].first;
-    }
+    expectShots({{"loading", 25},
+                 {"group", 38},
+                 {"monster_tip", 38},
+                 {"tip_gone", 38},
+                 {"dragged", 38},
+                 {"enemy_turn", 38},
+                 {"enemy_hit", 38},
+                 {"hero_tip", 38},
+                 {"hero_tip_gone", 38}});
     // The peer heard the newcomer's gate asked for.
-    const std::string peer = testsupport::readFile(std::string(KELVO_HOST_FIGHT_OUT) + "/peer/peer.log");
+    const std::string peer = peerLog();
     EXPECT_NE(std::string::npos, peer.find("\"route\":\"gamelogic.main.enterPass\",\"body\":{\"pass_id\":10001}"))
         << "no entry of gate 10001";
 }
@@ -159,6 +150,6 @@ TEST_F(HostFight, TheEnemysTurnAndTheHeroTip) {
                                                       << p.x << "," << p.y << " read " << std::hex << got;
     }
     // The peer sent the heroes' skills the tip names.
-    const std::string peer = testsupport::readFile(std::string(KELVO_HOST_FIGHT_OUT) + "/peer/peer.log");
+    const std::string peer = peerLog();
     EXPECT_NE(std::string::npos, peer.find("\"skill_id\":703,\"skill_name\":\"Skill 3\""));
 }

@@ -199,10 +199,11 @@ Handler.prototype.update = function (msg, session, next) {
 // that takes a level-1 role past level 2 (10 of 30).
 var guidedGate = JSON.parse(JSON.stringify(fightGate));
 guidedGate.pass_time = 0;
-// Light groups: each forced move's settlement takes one.
+// Light groups: the forced moves' settlement takes the first, one run of
+// three the boss.
 guidedGate.monster_list[0].monster_hp = 40;
 guidedGate.monster_list[0].monster_armor = 0;
-guidedGate.monster_list[1].monster_hp = 60;
+guidedGate.monster_list[1].monster_hp = 20;
 guidedGate.monster_list[1].monster_armor = 0;
 guidedGate.pass_reward = {
     monster_group: [{ card: 9, gold: 10, soul: 2 }, { gold: 20, soul: 3 }],
