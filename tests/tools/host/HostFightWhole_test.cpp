@@ -36,6 +36,9 @@ TEST_F(HostFightWhole, TheFightRunsFromTheGateToTheWorldMap) {
                  {"settlement", 38},
                  {"group_gone", 38},
                  {"boss_warning", 38},
+                 {"menu", 38},
+                 {"spoils", 38},
+                 {"menu_closed", 38},
                  {"result", 38},
                  {"level_up", 38},
                  {"result_after", 38},
@@ -55,8 +58,9 @@ TEST_F(HostFightWhole, TheFightRunsFromTheGateToTheWorldMap) {
 // The guide's frames: the stage counter, the start tip, the mask with its
 // hole and the arrow after a move off the guide, each forced move's run of
 // three reds (the deal and refills are the guide file's), the first group
-// gone after the settlement, the boss warning, the result screen, the
-// level-up pop-up over it and gone again.
+// gone after the settlement, the boss warning and the settings button, the
+// settings menu and its spoils view, the result screen, the level-up pop-up
+// over it and gone again.
 TEST_F(HostFightWhole, TheGuideTheGroupsAndTheResult) {
     const struct {
         const char* shot;
@@ -87,6 +91,13 @@ TEST_F(HostFightWhole, TheGuideTheGroupsAndTheResult) {
         {"group_gone", 650, 300, "f_monster3", false},
         {"group_gone", 200, 360, "f_monster1", false},
         {"boss_warning", 360, 325, "fg_boss_warn", true},
+        {"boss_warning", 45, 230, "fg_setting", true},
+        {"menu", 360, 616, "fight_menu_spoil", true},
+        {"menu", 360, 954, "fight_menu_back", true},
+        {"spoils", 360, 475, "fight_spoil_common", true},
+        {"spoils", 360, 616, "fight_menu_spoil", false},
+        {"menu_closed", 360, 954, "fight_menu_back", false},
+        {"menu_closed", 360, 475, "fight_spoil_common", false},
         {"result", 600, 700, "fight_frame", true},
         {"result", 300, 760, "fight_lev_bg", false},
         {"level_up", 300, 760, "fight_lev_bg", true},
