@@ -3,15 +3,10 @@
 #include <json/value.h>
 
 #include "net/messages/NetFightRebirth.h"
-#include "net/messages/NetFightPVEResultSave.h"
 #include "stubs/StubJournal.h"
 
 namespace kelvo {
 
 void NetFightRebirth::request() { stubs::record("NetFightRebirth::request"); }
-
-void NetFightPVEResultSave::request(const Json::Value& body) {
-    stubs::record("NetFightPVEResultSave::request", stubs::jsonText(body));
-}
 
 }  // namespace kelvo

@@ -28,6 +28,9 @@
 #include "draw/qkShaderSprite.h"
 #include "net/data/HeroStorageLib.h"
 #include "net/data/MonsterLib.h"
+#include "net/NetSendFlags.h"
+#include "net/qkNetManager.h"
+#include "net/messages/NetFightPVEResultSave.h"
 #include "shell/Subject.h"
 #include "shell/GameSingleton.h"
 #include "stubs/StubJournal.h"
@@ -413,6 +416,14 @@ public:
             engine::SaveWriter::waitForFile(savePath());
             std::remove(savePath().c_str());
         }
+        // Reports leave through the one send seam: the trace reads them from
+        // the journal, under the message that sends them. No server here: a
+        // report an earlier fight queued goes with the manager.
+        qk::qkNetManager::purgeShareNetManager();
+        kelvo::setNetSendObserver([](const std::string& route, const Json::Value& body, int) {
+            if (route == kelvo::NetFightPVEResultSave::kRoute)
+                stubs::record("NetFightPVEResultSave::request", stubs::jsonText(body));
+        });
         m_mgr->LoadKeyValue();
         m_journalSeen = stubs::journal().size();
         m_bossLinesSeen = m_journalSeen;

@@ -338,7 +338,11 @@ void FightMonsterView::setLabel(engine::Node* label, const char* config, int val
     UIMgr::GetInstance()->SetConfigDictImage(label, config, text.c_str());
     label->stopActionByTag(kFlashTag);
     flashing = flash;
-    if (auto* rgba = dynamic_cast<engine::RGBAProtocol*>(label)) rgba->setColor(engine::Color3B{255, 255, 255});
+    // The digits are the label's children: its tint reaches them only so.
+    if (auto* rgba = dynamic_cast<engine::RGBAProtocol*>(label)) {
+        rgba->setCascadeColorEnabled(true);
+        rgba->setColor(engine::Color3B{255, 255, 255});
+    }
     if (!flash) return;
     engine::Action* blink = engine::RepeatForever::create(engine::Sequence::createWithTwoActions(
         engine::TintTo::create(0.25f, 255, 0, 0), engine::TintTo::create(0.25f, 255, 255, 0)));

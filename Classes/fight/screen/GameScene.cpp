@@ -143,6 +143,9 @@ void GameLayer::initGame(float) {
     m_frame->AddMemberBack(this);
     if (m_board->getBoardPicture()) addChild(m_board->getBoardPicture());
     m_frame->AddMemberFront(this);
+    // The hero pictures are served after the layer: a finger on a hero
+    // reaches its tip first, and only a touch the layer leaves is a tap.
+    if (engine::Menu* heroes = m_frame->GetHeroMenu()) heroes->setTouchPriority(getTouchPriority() + 1);
     createMenu();
     if (m_resumed) CFightMgr::GetInstance()->LoadFightValue();
     m_initialised = true;

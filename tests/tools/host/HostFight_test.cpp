@@ -15,33 +15,25 @@
 
 namespace {
 
-class HostFight : public ::testing::Test {
+class HostFight : public hostshots::RunShots {
 protected:
-    void SetUp() override {
-        m_shots = hostshots::readIndex(KELVO_HOST_FIGHT_OUT);
-        m_colours = hostshots::colourTable();
-    }
-    uint32_t pixel(const std::string& name, int x, int y) {
-        return hostshots::pixel(KELVO_HOST_FIGHT_OUT, m_shots, name, x, y);
-    }
-    uint32_t colour(const char* name) { return kelvohost::ColourRgba(m_colours, name); }
-
-    std::vector<hostshots::Shot> m_shots;
-    std::map<std::string, kelvohost::Rgb> m_colours;
+    HostFight() : RunShots(KELVO_HOST_FIGHT_OUT) {}
 };
 
 }  // namespace
 
 TEST_F(HostFight, TheNewRoleGoesFromTheLoadingScreenIntoTheFight) {
-    const std::pair<const char*, int> expected[] = {
-        {"loading", 25}, {"group", 38}, {"monster_tip", 38}, {"tip_gone", 38}, {"dragged", 38}};
-    ASSERT_EQ(std::size(expected), m_shots.size());
-    for (size_t i = 0; i < m_shots.size(); ++i) {
-        EXPECT_EQ(expected[i].first, m_shots[i].name);
-        EXPECT_EQ(expected[i].second, m_shots[i].scene) << expected[i].first;
-    }
+    expectShots({{"loading", 25},
+                 {"group", 38},
+                 {"monster_tip", 38},
+                 {"tip_gone", 38},
+                 {"dragged", 38},
+                 {"enemy_turn", 38},
+                 {"enemy_hit", 38},
+                 {"hero_tip", 38},
+                 {"hero_tip_gone", 38}});
     // The peer heard the newcomer's gate asked for.
-    const std::string peer = testsupport::readFile(std::string(KELVO_HOST_FIGHT_OUT) + "/peer/peer.log");
+    const std::string peer = peerLog();
     EXPECT_NE(std::string::npos, peer.find("\"route\":\"gamelogic.main.enterPass\",\"body\":{\"pass_id\":10001}"))
         << "no entry of gate 10001";
 }
@@ -118,4 +110,46 @@ TEST_F(HostFight, TheBoardShowsItsPiecesBeforeAndAfterADrag) {
             }
     }
     EXPECT_NE(boards["group"], boards["dragged"]) << "the drag left the board as dealt";
+}
+
+// The round-over button ends the round: the enemy's turn under the board's
+// mask. A cool-down of 0 shows its digits tinted (red to yellow, no blue),
+// so the slime's flash from the start and the bat's once its cool-down
+// reaches 0; the golem's (2 -> 1) stays plain. The slime's hit leaves the
+// player's bar shorter at its end, the lost part on the bruise panel. A
+// finger on a hero shows its skill tip above the board, gone with the finger.
+TEST_F(HostFight, TheEnemysTurnAndTheHeroTip) {
+    const uint32_t digits = colour("hud_digits2");
+    const uint32_t flashing = digits & 0xFFFF00FFu;
+    const struct {
+        const char* shot;
+        int x, y;
+        uint32_t want;
+        bool shown;
+    } probes[] = {
+        {"group", 164, 392, flashing, true},
+        {"group", 389, 392, digits, true},
+        {"group", 614, 392, digits, true},
+        {"dragged", 360, 900, colour("f_chess_mask"), false},
+        {"enemy_turn", 360, 900, colour("f_chess_mask"), true},
+        {"enemy_turn", 690, 406, colour("f_player_hp"), true},
+        {"enemy_hit", 389, 392, flashing, true},
+        {"enemy_hit", 614, 392, digits, true},
+        {"enemy_hit", 360, 900, colour("f_chess_mask"), false},
+        {"enemy_hit", 690, 406, colour("f_player_hp"), false},
+        {"enemy_hit", 600, 406, colour("f_player_hp"), true},
+        {"enemy_hit", 40, 406, colour("f_bruise"), true},
+        {"enemy_hit", 360, 720, colour("f_tip_up"), false},
+        {"hero_tip", 360, 720, colour("f_tip_up"), true},
+        {"hero_tip", 300, 760, colour("f_tip_up"), true},
+        {"hero_tip_gone", 360, 720, colour("f_tip_up"), false},
+    };
+    for (const auto& p : probes) {
+        const uint32_t got = pixel(p.shot, p.x, p.y);
+        EXPECT_EQ(p.shown, gltest::near(p.want, got)) << p.shot << ": " << std::hex << p.want << " at " << std::dec
+                                                      << p.x << "," << p.y << " read " << std::hex << got;
+    }
+    // The peer sent the heroes' skills the tip names.
+    const std::string peer = peerLog();
+    EXPECT_NE(std::string::npos, peer.find("\"skill_id\":703,\"skill_name\":\"Skill 3\""));
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Pictures.h"
@@ -63,6 +64,33 @@ inline uint32_t pixel(const std::string& folder, const std::vector<Shot>& shots,
     ADD_FAILURE() << "no shot " << name;
     return 0;
 }
+
+// A fixture over one run's folder: its shots and the colour table, probed
+// by shot and colour name.
+class RunShots : public ::testing::Test {
+protected:
+    explicit RunShots(std::string folder) : m_folder(std::move(folder)) {}
+    void SetUp() override {
+        m_shots = readIndex(m_folder);
+        m_colours = colourTable();
+    }
+    uint32_t pixel(const std::string& name, int x, int y) { return hostshots::pixel(m_folder, m_shots, name, x, y); }
+    uint32_t colour(const char* name) { return kelvohost::ColourRgba(m_colours, name); }
+    // The shots by name and scene, in order.
+    void expectShots(const std::vector<std::pair<std::string, int>>& expected) {
+        ASSERT_EQ(expected.size(), m_shots.size());
+        for (size_t i = 0; i < m_shots.size(); ++i) {
+            EXPECT_EQ(expected[i].first, m_shots[i].name);
+            EXPECT_EQ(expected[i].second, m_shots[i].scene) << expected[i].first;
+        }
+    }
+    // The peer's log of the run.
+    std::string peerLog() const { return testsupport::readFile(m_folder + "/peer/peer.log"); }
+
+    std::string m_folder;
+    std::vector<Shot> m_shots;
+    std::map<std::string, kelvohost::Rgb> m_colours;
+};
 
 // A layout point (640 x 960, centred in the design area) in frame pixels.
 inline void layoutToFrame(float x, float y, int* fx, int* fy) {

@@ -15,6 +15,7 @@
 #include "Classes/shell/ui/TipTestSupport.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Array.h"
+#include "engine/gl/GLView.h"
 #include "engine/input/Menu.h"
 #include "engine/input/MenuItem.h"
 #include "engine/sprites/ProgressTimer.h"
@@ -397,6 +398,47 @@ TEST_F(HeroTouchTips, AHeroTipUnlessTheEnergyIsFull) {
     engine::Touch away;
     away.setTouchInfo(1, 620, 20);
     EXPECT_FALSE(frame->OnTouchBegan(&away));
+}
+
+// A real finger through the touch dispatcher: the hero pictures sit in a
+// menu, which would be served before the layer and keep the tip from ever
+// showing. With energy short of full the tip shows under the finger and goes
+// with it; full, the layer leaves the touch to the picture's tap.
+TEST_F(HeroTouchTips, AFingerOnAHeroReachesTheLayerBeforeThePicture) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    game()->getHeroLib()->AddHeroInfo(101, kelvo::HeroDB::create());
+    kelvo::GameLayer* layer = built();
+    hold(layer);
+    HeroFrame* frame = layer->GetFrame();
+    layer->GetBoard()->setState(kelvo::kGamePlaying);
+    // The player may act on an open board.
+    setFightValue(0, 10, 1, 0, 1);
+    frame->GetBoardMask()->setVisible(false);
+    mgr->OperStart();
+    auto* picture = dynamic_cast<engine::MenuItem*>(frame->GetFightHeroInfo(1)->picture);
+    ASSERT_NE(nullptr, picture);
+    engine::GLView* view = director()->getOpenGLView();
+    const float x = (100 + kHalf) * view->getScaleX() + view->getViewPortRect().origin.x;
+    const float y =
+        (960 - (fightscreen::kBackgroundFoot - 60 + kHalf)) * view->getScaleY() + view->getViewPortRect().origin.y;
+    const struct {
+        const char* label;
+        float energy;
+        bool tip, tapped;
+    } rows[] = {
+        {"10 of 100", 10, true, false},
+        {"full", 100, false, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.label);
+        setFightValue(0, 2, 1, 1, r.energy);
+        setFightValue(0, 8, 1, 1, 100);
+        view->injectTouch(1, x, y, engine::TouchPhase::Began);
+        EXPECT_EQ(r.tip, frame->GetHeroSkillTip()->isVisible());
+        EXPECT_EQ(r.tapped, picture->isSelected());
+        view->injectTouch(1, x, y, engine::TouchPhase::Cancelled);
+        EXPECT_FALSE(frame->GetHeroSkillTip()->isVisible());
+    }
 }
 
 class UnfitTitle : public HeroTouchTips {

@@ -17,6 +17,7 @@
 #include "Classes/formulas/FormulaTestSupport.h"
 #include "Classes/net/NetJson.h"
 #include "Classes/shell/ShellTestSupport.h"
+#include "Classes/net/SentRequests.h"
 #include "base/qkAvlTree.h"
 #include "engine/script/ScriptHost.h"
 #include "fight/model/FightMgr.h"
@@ -40,7 +41,8 @@ using Lines = std::vector<std::string>;
 using netjson::parse;
 
 constexpr int kGate = 204;
-constexpr const char* kRequest = "NetFightPVEResultSave::request ";
+constexpr const char* kRequest = "send gamelogic.fight.pve_result_save ";
+constexpr const char* kFlags = " flags 4";
 
 class FightResult : public FlowFixture {
 protected:
@@ -51,6 +53,8 @@ protected:
         mgr->SetFightResultType(-1);
         freshJournal();
     }
+    // The report goes out through the one send seam.
+    senttest::RecordSends m_sends;
     // The gate's assessment text in the scene data the singleton answers.
     void gateAssess(const char* text) {
         kelvo::passIdConfig* pass = kelvo::passIdConfig::create();
@@ -62,7 +66,10 @@ protected:
     // The bodies sent with the PvE result message.
     static Lines bodies() {
         Lines out;
-        for (const std::string& line : linesOf(kRequest)) out.push_back(line.substr(std::string(kRequest).size()));
+        for (const std::string& line : linesOf(kRequest)) {
+            const std::string body = line.substr(std::string(kRequest).size());
+            out.push_back(body.substr(0, body.size() - std::string(kFlags).size()));
+        }
         return out;
     }
     static int indexOf(const std::string& line) {
@@ -135,7 +142,7 @@ TEST_F(FightResult, MessageBodiesByTypeAndActMode) {
         const int compare = indexOf("CustomizeChallengeMgr::compare 2, true");
         if (c.compared) {
             EXPECT_GE(compare, 0);
-            EXPECT_LT(compare, indexOf(kRequest + std::string(c.body)));
+            EXPECT_LT(compare, indexOf(kRequest + std::string(c.body) + kFlags));
         } else {
             EXPECT_EQ(-1, compare);
         }

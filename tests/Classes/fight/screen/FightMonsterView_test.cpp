@@ -10,6 +10,7 @@
 #include "Classes/fight/FightValueSupport.h"
 #include "Classes/fight/screen/FightScreenTestSupport.h"
 #include "draw/qkShatteredSprite.h"
+#include "engine/base/Array.h"
 #include "engine/input/Touch.h"
 #include "engine/sprites/ProgressTimer.h"
 #include "fight/board/ZDNChess.h"
@@ -55,7 +56,8 @@ protected:
                "[Fight_Monster_CDPanel]\nNodeType=1\n"
                "[Fight_MonsterAtkCD_Icon]\nNodeType=1\n[Fight_MonsterSingleAtk_Icon]\nNodeType=1\n"
                "[Fight_MonsterSkillCD_Icon]\nNodeType=1\n[Fight_MonsterSingleSkill_Icon]\nNodeType=1\n"
-               "[Fight_MonsterAtkCD]\nNodeType=14\nValue=0\n[Fight_MonsterSkillCD]\nNodeType=14\nValue=0\n"
+               "[Fight_MonsterAtkCD]\nNodeType=14\nValue=0\nDictImage=pic/"
+               "digits.png\nDict=0123456789\n[Fight_MonsterSkillCD]\nNodeType=14\nValue=0\n"
                "[Fight_EnemyHpProgress]\nNodeType=10\nImage=pic/hp.png\n"
                "[Fight_SceneFlag_Shield]\nNodeType=1\nValue=pic/flag.png\nx=20\ny=600\n"
                "[Fight_SceneTip_Flag]\nx=5\ny=5\n[Fight_RoundValue]\nNodeType=2\nValue=0\nx=100\ny=0\n"
@@ -77,6 +79,7 @@ protected:
         for (int i = 0; i < 3; ++i) out.push_back({names[i], kFigure[i][0], kFigure[i][1], kFigure[i][2]});
         out.push_back({"pic/boss.png", kBoss[0], kBoss[1], kBoss[2], 256, 64});
         out.push_back({"pic/hp.png", 120, 120, 240});
+        out.push_back({"pic/digits.png", 240, 240, 240, 100, 10});
         out.push_back({"pic/flag.png", 90, 240, 240});
         for (const char* layer : {"bosshp1.png", "bosshp2.png", "bosshp3.png"}) out.push_back({layer, 240, 120, 60});
         out.push_back({"assess1.png", 250, 250, 250, 20, 20});
@@ -180,11 +183,21 @@ TEST_F(MonsterView, CoolDownLabelsCountAndFlash) {
         EXPECT_EQ(r.flashing, r.attack ? f.atkFlashing : f.skillFlashing);
     }
     auto colour = [](engine::Node* label) { return dynamic_cast<engine::RGBAProtocol*>(label)->getColor(); };
+    // What is drawn: the label's digits take its tint.
+    auto drawn = [](engine::Node* label) {
+        engine::Array* glyphs = label->getChildren();
+        EXPECT_TRUE(glyphs && glyphs->count() > 0) << "no digits";
+        auto* glyph =
+            glyphs && glyphs->count() > 0 ? dynamic_cast<engine::RGBAProtocol*>(glyphs->objectAtIndex(0)) : nullptr;
+        return glyph ? glyph->getDisplayedColor() : engine::Color3B{0, 0, 0};
+    };
     // Within a frame of each key colour.
     run(0.25f);
     EXPECT_EQ(255, colour(figures[0].atkLabel).r);
     EXPECT_NEAR(0, colour(figures[0].atkLabel).g, 20);
+    EXPECT_NEAR(0, drawn(figures[0].atkLabel).g, 20) << "the digits flash too";
     EXPECT_EQ(255, colour(figures[1].atkLabel).g) << "no flashing";
+    EXPECT_EQ(255, drawn(figures[1].atkLabel).g);
     run(0.25f);
     EXPECT_NEAR(255, colour(figures[0].atkLabel).g, 20) << "yellow";
     EXPECT_EQ(0, colour(figures[0].atkLabel).b);

@@ -89,15 +89,18 @@ Handler.prototype.accountCheck = function (msg, session, next) {
             return;
         }
         // Fight screens: a new role at pass 10000 (the loading screen
-        // then enters the newcomer's first gate, 10001).
-        if (msg.userName === 'fighter') {
+        // then enters the newcomer's first gate, 10001). "guided" is the
+        // same newcomer for the whole guided fight; the game logic reads
+        // the mark from the session.
+        if (msg.userName === 'fighter' || msg.userName === 'guided') {
             var role = fullRole(msg);
-            role.name = 'Fighter';
+            role.name = msg.userName === 'fighter' ? 'Fighter' : 'Guided';
             role.level = 1;
             role.pass_id = 10000;
             role.max_pass = 10000;
             role.pass_assess = [];
-            next(null, role);
+            session.set('guided', msg.userName === 'guided' ? 1 : 0);
+            session.push('guided', function () { next(null, role); });
             return;
         }
         if (msg.userName === 'newbie') {

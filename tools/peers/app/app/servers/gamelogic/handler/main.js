@@ -274,3 +274,46 @@ Handler.prototype.upgrade = function (msg, session, next) {
     }
     next(null, { success: 0, error: 'no upgrade type ' + msg.type });
 };
+
+// ---- fight screens: the enemy's turn ----
+// The first monster strikes hard enough past the team's armour (9) for the
+// player's bar to show the hit.
+fightGate.monster_table[0].monster_atk = 93;
+
+// ---- fight screens: the heroes' skills ----
+// The skill table's update carries the heroes' active skills (700 + hero
+// id): the tip under a finger on a hero names its skill.
+var heroSkills = heroTable.map(function (hero) {
+    return { skill_id: hero.active_skill_id, skill_name: 'Skill ' + hero.id, skill_des: 'Strikes for hero ' + hero.id,
+             skill_effect: '', skill_effect_des: '', max_lv: 5, skill_cost: 10, act_cost: 1, skill_group: 0,
+             skill_cd: 0, cg_type: 0, skill_icon: '', skill_type: 1, skill_limit: 0 };
+});
+var updateWithoutSkills = Handler.prototype.update;
+Handler.prototype.update = function (msg, session, next) {
+    if (Object.keys(msg)[0] !== 'skill_version') return updateWithoutSkills.call(this, msg, session, next);
+    next(null, { skill_version: (typeof msg.skill_version === 'number' ? msg.skill_version : 0) + 100,
+                 skill: heroSkills });
+};
+
+// ---- fight screens (b): the whole guided fight ----
+// The guided newcomer's gate 10001 (res/ini/fight_guide.ini plays it) with
+// pass time 0, the groups of the first gate, and its spoils: a new hero
+// card (hero 9) from the first group, a material of amount 3 and experience
+// that takes a level-1 role past level 2 (10 of 30).
+var guidedGate = JSON.parse(JSON.stringify(fightGate));
+guidedGate.pass_time = 0;
+// Light groups: the forced moves' settlement takes the first, one run of
+// three the boss.
+guidedGate.monster_list[0].monster_hp = 40;
+guidedGate.monster_list[0].monster_armor = 0;
+guidedGate.monster_list[1].monster_hp = 20;
+guidedGate.monster_list[1].monster_armor = 0;
+guidedGate.pass_reward = {
+    monster_group: [{ card: 9, gold: 10, soul: 2 }, { gold: 20, soul: 3 }],
+    exp: 15, star: 1, material_drop: [{ material_id: 12, num: 3 }]
+};
+var enterWithoutGuide = Handler.prototype.enterPass;
+Handler.prototype.enterPass = function (msg, session, next) {
+    if (String(msg.pass_id) === '10001' && session.get('guided')) return next(null, guidedGate);
+    enterWithoutGuide.call(this, msg, session, next);
+};

@@ -1,0 +1,118 @@
+// The frames of the whole guided fight's host run (CTest runs kelvo_host
+// against the pomelo peer first, into KELVO_HOST_FIGHT_WHOLE_OUT): probes of
+// the package's own solid colours at frame pixels of the 720 x 1280 frame,
+// and what the peer heard.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "HostShots.h"
+#include "support/GLTestSupport.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+class HostFightWhole : public hostshots::RunShots {
+protected:
+    HostFightWhole() : RunShots(KELVO_HOST_FIGHT_WHOLE_OUT) {}
+};
+
+// A board cell's centre in frame pixels (row 0 on top).
+int cellX(int column) { return 56 + 101 * column; }
+int cellY(int row) { return 620 + 101 * row; }
+
+}  // namespace
+
+TEST_F(HostFightWhole, TheFightRunsFromTheGateToTheWorldMap) {
+    expectShots({{"stage", 38},
+                 {"start_tip", 38},
+                 {"arrow_mask", 38},
+                 {"forced_one", 38},
+                 {"forced_two", 38},
+                 {"settlement", 38},
+                 {"group_gone", 38},
+                 {"boss_warning", 38},
+                 {"menu", 38},
+                 {"spoils", 38},
+                 {"menu_closed", 38},
+                 {"result", 38},
+                 {"level_up", 38},
+                 {"result_after", 38},
+                 {"world", 17}});
+    // The gate asked for, then the won fight saved with its gate.
+    const std::string peer = peerLog();
+    const size_t entry = peer.find("\"route\":\"gamelogic.main.enterPass\",\"body\":{\"pass_id\":10001}");
+    EXPECT_NE(std::string::npos, entry) << "no entry of gate 10001";
+    const size_t saved = peer.find("\"route\":\"gamelogic.fight.pve_result_save\",\"body\":{");
+    ASSERT_NE(std::string::npos, saved) << "no result saved";
+    EXPECT_LT(entry, saved);
+    const std::string body = peer.substr(saved, peer.find('\n', saved) - saved);
+    for (const char* part : {"\"pass_id\":10001", "\"result\":0", "\"progress\":2"})
+        EXPECT_NE(std::string::npos, body.find(part)) << part << " in " << body;
+}
+
+// The guide's frames: the stage counter, the start tip, the mask with its
+// hole and the arrow after a move off the guide, each forced move's run of
+// three reds (the deal and refills are the guide file's), the first group
+// gone after the settlement, the boss warning and the settings button, the
+// settings menu and its spoils view, the result screen, the level-up pop-up
+// over it and gone again.
+TEST_F(HostFightWhole, TheGuideTheGroupsAndTheResult) {
+    const struct {
+        const char* shot;
+        int x, y;
+        const char* colour;
+        bool shown;
+    } probes[] = {
+        {"stage", 360, 325, "fg_stage_bg", true},
+        {"start_tip", 360, 325, "fg_stage_bg", false},
+        {"start_tip", 360, 260, "fg_guide_tip", true},
+        {"arrow_mask", 360, 260, "fg_guide_tip", false},
+        {"arrow_mask", 369, 696, "fg_guide_arrow", true},
+        // Row 1 of the deal: green blue red yellow red red blue.
+        {"start_tip", cellX(2), cellY(1), "f_chess_red", true},
+        {"start_tip", cellX(3), cellY(1), "f_chess_yellow", true},
+        {"forced_one", cellX(2), cellY(1), "f_chess_yellow", true},
+        {"forced_one", cellX(3), cellY(1), "f_chess_red", true},
+        {"forced_one", cellX(4), cellY(1), "f_chess_red", true},
+        {"forced_one", cellX(5), cellY(1), "f_chess_red", true},
+        {"forced_one", 360, 260, "fg_guide_tip", true},
+        // Column 0: red green red red, then green red red red.
+        {"forced_one", cellX(0), cellY(0), "f_chess_red", true},
+        {"forced_two", cellX(0), cellY(0), "f_chess_green", true},
+        {"forced_two", cellX(0), cellY(1), "f_chess_red", true},
+        {"forced_two", cellX(0), cellY(2), "f_chess_red", true},
+        {"forced_two", cellX(0), cellY(3), "f_chess_red", true},
+        {"settlement", 650, 300, "f_monster3", true},
+        {"group_gone", 650, 300, "f_monster3", false},
+        {"group_gone", 200, 360, "f_monster1", false},
+        {"boss_warning", 360, 325, "fg_boss_warn", true},
+        {"boss_warning", 45, 230, "fg_setting", true},
+        {"menu", 360, 616, "fight_menu_spoil", true},
+        {"menu", 360, 954, "fight_menu_back", true},
+        {"spoils", 360, 475, "fight_spoil_common", true},
+        {"spoils", 360, 616, "fight_menu_spoil", false},
+        {"menu_closed", 360, 954, "fight_menu_back", false},
+        {"menu_closed", 360, 475, "fight_spoil_common", false},
+        {"result", 600, 700, "fight_frame", true},
+        {"result", 300, 760, "fight_lev_bg", false},
+        {"level_up", 300, 760, "fight_lev_bg", true},
+        {"result_after", 300, 760, "fight_lev_bg", false},
+        {"result_after", 600, 700, "fight_frame", true},
+    };
+    for (const auto& p : probes) {
+        const uint32_t got = pixel(p.shot, p.x, p.y);
+        EXPECT_EQ(p.shown, gltest::near(colour(p.colour), got))
+            << p.shot << ": " << p.colour << " at " << p.x << "," << p.y << " read " << std::hex << got;
+    }
+    // The mask darkens the board outside its hole (red channel).
+    for (const auto& at : {std::pair<int, int>{700, 1170}, {360, 1120}, {660, 620}}) {
+        const uint32_t got = pixel("arrow_mask", at.first, at.second);
+        EXPECT_LT(got >> 24, 0x60u) << "not darkened at " << at.first << "," << at.second << ": " << std::hex << got;
+        EXPECT_GT(pixel("forced_one", at.first, at.second) >> 24, 0xC0u);
+    }
+}
