@@ -1,5 +1,6 @@
 // The frames of the hero screens' (b) host run against the pomelo peer
-// (res/host/hero-b.txt, into KELVO_HOST_HERO_B_OUT): card 13's level-up
+// (res/host/hero-b.txt, into KELVO_HOST_HERO_B_OUT): card 13's skill-up
+// screen before and after a level bought through the peer; its level-up
 // screen as it opens, with the picker dragged to 20 and once rebuilt from
 // the peer's reply at its maximum; its advancement screen once the entry is
 // over and at the end of the success animation on the new form's card; the
@@ -20,15 +21,37 @@ using hostshots::Probe;
 TEST(HostHeroB, TheLevelUpTheAdvancementTheFragmentTabAndTheSynthesis) {
     const std::string folder = KELVO_HOST_HERO_B_OUT;
     const std::vector<hostshots::Shot> shots = hostshots::readIndex(folder);
-    const std::vector<std::string> names = {"bag",     "lv_start",  "lv_moved",      "lv_rebuilt", "adv_start",
-                                            "adv_end", "fragments", "synthesis_box", "synthesis"};
-    const int scenes[] = {26, 23, 23, 23, 19, 19, 8, 8, 20};
+    const std::vector<std::string> names = {"bag",       "sk_start",      "sk_done",   "lv_start",
+                                            "lv_moved",  "lv_rebuilt",    "adv_start", "adv_end",
+                                            "fragments", "synthesis_box", "synthesis"};
+    const int scenes[] = {26, 33, 33, 23, 23, 23, 19, 19, 8, 8, 20};
     ASSERT_EQ(names.size(), shots.size());
     for (size_t i = 0; i < shots.size(); ++i) {
         EXPECT_EQ(names[i], shots[i].name);
         EXPECT_EQ(scenes[i], shots[i].scene) << shots[i].name;
     }
     const std::vector<Probe> probes = {
+        // The skill-up screen at skill level 1 of 5: backdrop, panel with the
+        // hero's picture and both arrows, title, confirm; the cost's material
+        // 301 in the first of five slots (111 apart), the others empty.
+        {"sk_start", 600, 60, "hb_lv_bg"},
+        {"sk_start", 100, 500, "hb_sk_panel"},
+        {"sk_start", 320, 690, "hero_big1"},
+        {"sk_start", 560, 520, "hb_sk_arrow"},
+        {"sk_start", 560, 460, "hb_sk_arrow"},
+        {"sk_start", 320, 920, "hb_sk_title"},
+        {"sk_start", 320, 150, "hb_sk_confirm"},
+        {"sk_start", 98, 280, "hc_mat_1"},
+        {"sk_start", 98, 280, "hb_sk_none", false},
+        {"sk_start", 98 + 111, 280, "hb_sk_none"},
+        {"sk_start", 98 + 111, 240, "hb_sk_slot"},
+        {"sk_start", 98 + 4 * 111, 280, "hb_sk_none"},
+        // Rebuilt at level 2 from the peer's reply: no cost row, so the first
+        // slot is empty too.
+        {"sk_done", 98, 280, "hb_sk_none"},
+        {"sk_done", 98, 280, "hc_mat_1", false},
+        {"sk_done", 320, 150, "hb_sk_confirm"},
+        {"sk_done", 100, 500, "hb_sk_panel"},
         // The level-up screen at level 13 of 20: backdrop, card panel with the
         // hero's picture, title, back and confirm buttons; the picker's thumb
         // at 13 of 1 to 20 (layout x 120 to 520), its frame unfilled to the

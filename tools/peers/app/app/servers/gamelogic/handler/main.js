@@ -295,3 +295,21 @@ Handler.prototype.upgrade = function (msg, session, next) {
     heroMaterials.push({ id: id, type: 5, attr_type: 0, material_name: 'Hero ' + id + ' fragment', title: 'Fragment',
                          des: 'Part of a hero', material_pic: 'hc_mat_4.png' });
 });
+
+// ---- hero screens (b): skill-up ----
+// Hero 1's active skill (701) in the skill table, five levels, and its cost
+// from level 1: two of material 301 (the role holds four). Only hero 1's, so
+// the other runs' detail pop-ups keep their buttons.
+var updateWithoutSkills = Handler.prototype.update;
+Handler.prototype.update = function (msg, session, next) {
+    if (Object.keys(msg)[0] !== 'skill_version') return updateWithoutSkills.call(this, msg, session, next);
+    updateWithoutSkills.call(this, msg, session, function (err, answer) {
+        if (answer) {
+            answer.skill = [{ skill_id: 701, skill_name: 'Flare', skill_des: 'Burns a row', skill_effect_des: '',
+                              skill_effect: '', max_lv: 5, skill_cost: 110011, act_cost: 0, skill_group: 1,
+                              skill_cd: 3, cg_type: 0, skill_icon: '', skill_type: 1, skill_limit: 0 }];
+            answer.cost_of_skill_upgrade = [{ skill_id: 701, skill_level: 1, material_cost: '301>2' }];
+        }
+        next(err, answer);
+    });
+};
