@@ -1,34 +1,89 @@
 // The frames of the hero screens' (b) host run against the pomelo peer
-// (res/host/hero-b.txt, into KELVO_HOST_HERO_B_OUT): card 13's advancement
-// screen once its entry is over (title, back and advance buttons in, both
-// frames side by side, five empty material slots, the card's picture on the
-// lower panel), the end of the success animation on the new form's card,
-// the bag's fragment tab and the synthesis screen's end on the hero's card
-// view, in the package's colours at their layout places.
+// (res/host/hero-b.txt, into KELVO_HOST_HERO_B_OUT): card 13's skill-up
+// screen before and after a level bought through the peer; its level-up
+// screen as it opens, with the picker dragged to 20 and once rebuilt from
+// the peer's reply at its maximum; its advancement screen once the entry is
+// over and at the end of the success animation on the new form's card; the
+// bag's fragment tab with the role's fragments, the synthesis box of hero
+// 10004 and the synthesis screen opened by the peer's reply, on that hero's
+// card view. Each in the package's colours at their layout places.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "HostShots.h"
-#include "support/GLTestSupport.h"
 
 namespace {
 
-struct Probe {
-    const char* shot;
-    float x, y;
-    const char* colour;
-};
+using hostshots::Probe;
 
-TEST(HostHeroB, TheAdvancementAtBothEndsTheFragmentTabAndTheSynthesis) {
+TEST(HostHeroB, TheLevelUpTheAdvancementTheFragmentTabAndTheSynthesis) {
     const std::string folder = KELVO_HOST_HERO_B_OUT;
     const std::vector<hostshots::Shot> shots = hostshots::readIndex(folder);
-    ASSERT_EQ(5u, shots.size());
-    const int scenes[] = {26, 19, 19, 8, 20};
-    for (size_t i = 0; i < shots.size(); ++i) EXPECT_EQ(scenes[i], shots[i].scene) << shots[i].name;
-    const std::map<std::string, kelvohost::Rgb> colours = hostshots::colourTable();
-    const Probe probes[] = {
+    const std::vector<std::string> names = {"bag",       "sk_start",      "sk_done",   "lv_start",
+                                            "lv_moved",  "lv_rebuilt",    "adv_start", "adv_end",
+                                            "fragments", "synthesis_box", "synthesis"};
+    const int scenes[] = {26, 33, 33, 23, 23, 23, 19, 19, 8, 8, 20};
+    ASSERT_EQ(names.size(), shots.size());
+    for (size_t i = 0; i < shots.size(); ++i) {
+        EXPECT_EQ(names[i], shots[i].name);
+        EXPECT_EQ(scenes[i], shots[i].scene) << shots[i].name;
+    }
+    const std::vector<Probe> probes = {
+        // The skill-up screen at skill level 1 of 5: backdrop, panel with the
+        // hero's picture and both arrows, title, confirm; the cost's material
+        // 301 in the first of five slots (111 apart), the others empty.
+        {"sk_start", 600, 60, "hb_lv_bg"},
+        {"sk_start", 100, 500, "hb_sk_panel"},
+        {"sk_start", 320, 690, "hero_big1"},
+        {"sk_start", 560, 520, "hb_sk_arrow"},
+        {"sk_start", 560, 460, "hb_sk_arrow"},
+        {"sk_start", 320, 920, "hb_sk_title"},
+        {"sk_start", 320, 150, "hb_sk_confirm"},
+        {"sk_start", 98, 280, "hc_mat_1"},
+        {"sk_start", 98, 280, "hb_sk_none", false},
+        {"sk_start", 98 + 111, 280, "hb_sk_none"},
+        {"sk_start", 98 + 111, 240, "hb_sk_slot"},
+        {"sk_start", 98 + 4 * 111, 280, "hb_sk_none"},
+        // Rebuilt at level 2 from the peer's reply: no cost row, so the first
+        // slot is empty too.
+        {"sk_done", 98, 280, "hb_sk_none"},
+        {"sk_done", 98, 280, "hc_mat_1", false},
+        {"sk_done", 320, 150, "hb_sk_confirm"},
+        {"sk_done", 100, 500, "hb_sk_panel"},
+        // The level-up screen at level 13 of 20: backdrop, card panel with the
+        // hero's picture, title, back and confirm buttons; the picker's thumb
+        // at 13 of 1 to 20 (layout x 120 to 520), its frame unfilled to the
+        // right; the attribute arrows hidden.
+        {"lv_start", 600, 60, "hb_lv_bg"},
+        {"lv_start", 100, 500, "hb_lv_card"},
+        {"lv_start", 320, 690, "hero_big1"},
+        {"lv_start", 320, 920, "hb_lv_title"},
+        {"lv_start", 60, 920, "hb_lv_back"},
+        {"lv_start", 320, 150, "hb_lv_confirm"},
+        {"lv_start", 160, 288, "hb_lv_exp"},
+        {"lv_start", 372, 288, "hb_lv_thumb"},
+        {"lv_start", 480, 288, "hb_lv_frame"},
+        {"lv_start", 560, 550, "hb_lv_card"},
+        {"lv_start", 560, 460, "hb_lv_card"},
+        // Dragged to 20: the fill to the end, the thumb at the right, the
+        // arrows shown by the preview.
+        {"lv_moved", 480, 288, "hb_lv_exp"},
+        {"lv_moved", 520, 290, "hb_lv_thumb"},
+        {"lv_moved", 372, 288, "hb_lv_thumb", false},
+        {"lv_moved", 560, 550, "hb_lv_arrow"},
+        {"lv_moved", 560, 460, "hb_lv_arrow"},
+        {"lv_moved", 320, 150, "hb_lv_confirm"},
+        // Rebuilt at 20 from the reply: the picker starts at the new level,
+        // no arrows, and the maximum's button to the advancement in the
+        // confirm's place.
+        {"lv_rebuilt", 520, 290, "hb_lv_thumb"},
+        {"lv_rebuilt", 480, 288, "hb_lv_exp"},
+        {"lv_rebuilt", 560, 550, "hb_lv_card"},
+        {"lv_rebuilt", 320, 150, "hb_lv_goto"},
+        {"lv_rebuilt", 320, 150, "hb_lv_confirm", false},
+        // The advancement after its entry.
         {"adv_start", 600, 40, "hb_adv_bg"},
         {"adv_start", 420, 900, "hb_adv_title"},          // slid 640 in
         {"adv_start", 60, 910, "hb_adv_back"},            // the same
@@ -42,19 +97,22 @@ TEST(HostHeroB, TheAdvancementAtBothEndsTheFragmentTabAndTheSynthesis) {
         // The backdrop gone, hero 2's card view at 0.8 round the middle.
         {"adv_end", 320, 620, "hero_big2"},
         {"adv_end", 140, 300, "hero_cardbg1"},
+        // The fragment tab: the role's two fragment kinds, element 2 first.
         {"fragments", 560, 124, "hero_sortbtn"},
         {"fragments", 80, 124, "hero_backbtn"},
+        {"fragments", 126, 703, "cf_piece2_in"},  // a fragment wears its element's piece
+        {"fragments", 228, 703, "cf_piece3_in"},
+        // Hero 10004's ten of ten: the synthesis box with OK and cancel.
+        {"synthesis_box", 320, 560, "notice_bg"},
+        {"synthesis_box", 220, 380, "hb_box_ok"},
+        {"synthesis_box", 460, 380, "hb_box_cancel"},
+        // The peer's reply opened scene 20 on hero 10004 (element 2).
         {"synthesis", 320, 880, "hb_syn_star"},
         {"synthesis", 320, 609, "hero_big2"},
         {"synthesis", 140, 300, "hero_cardbg1"},
+        {"synthesis", 320, 560, "notice_bg", false},
     };
-    for (const Probe& p : probes) {
-        int x = 0, y = 0;
-        hostshots::layoutToFrame(p.x, p.y, &x, &y);
-        const uint32_t got = hostshots::pixel(folder, shots, p.shot, x, y);
-        EXPECT_TRUE(gltest::near(kelvohost::ColourRgba(colours, p.colour), got))
-            << p.shot << ": " << p.colour << " at " << p.x << "," << p.y << " read " << std::hex << got;
-    }
+    hostshots::expectProbes(folder, shots, hostshots::colourTable(), probes);
 }
 
 }  // namespace

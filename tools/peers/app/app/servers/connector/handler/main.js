@@ -63,8 +63,22 @@ function hudRole(msg) {
     return role;
 }
 
+// Hero screens (b): the growth run ("hero-b-token") holds the souls and
+// coins the game logic's growth role starts with (so a card can be raised
+// to its row's maximum), ten fragments of hero 10004 (its whole need) and
+// five of hero 10009 (a quarter of it), among the materials as a real
+// role lists them.
+function heroBRole(msg) {
+    var role = fullRole(msg);
+    role.soul = 20000;
+    role.gold = 50000;
+    role.resource = role.resource.concat([{ material_id: 10004, num: 10 }, { material_id: 10009, num: 5 }]);
+    return role;
+}
+
 // The host runs' tokens, each logging in to a role of its own.
-var TOKEN_ROLES = { 'tutorial-token': tutorialRole, 'tutorial2-token': tutorial2Role, 'hud-token': hudRole };
+var TOKEN_ROLES = { 'tutorial-token': tutorialRole, 'tutorial2-token': tutorial2Role, 'hud-token': hudRole,
+                    'hero-b-token': heroBRole };
 
 Handler.prototype.accountCheck = function (msg, session, next) {
     if (Object.prototype.hasOwnProperty.call(TOKEN_ROLES, msg.token)) {

@@ -317,3 +317,44 @@ Handler.prototype.enterPass = function (msg, session, next) {
     if (String(msg.pass_id) === '10001' && session.get('guided')) return next(null, guidedGate);
     enterWithoutGuide.call(this, msg, session, next);
 };
+
+// ---- hero screens (b): fragments ----
+// Two heroes made from fragments (material ids above 9999 are fragments,
+// counted by the id of the hero they build): 10004 needs 10, 10009 needs 20.
+// They come after the storage's rows, so no card indexes them.
+[{ id: 10004, element: 2, need: 10 }, { id: 10009, element: 3, need: 20 }].forEach(function (made) {
+    heroTable.push({
+        id: made.id, name: 'Hero ' + made.id, title: '', element_type: made.element, rank: 2, max_rank: 5,
+        rank_type: 1, max_level: 20, cost: 6 + made.element, act: made.element + 1, after_id: 0,
+        active_skill_id: 0, leader_skill_id: 0, hero_group: made.element, hp_formula_id: 110012,
+        damage_formula_id: 210012, hp_recovery_formula_id: 510012, armor_formula_id: 310012,
+        pic_res: 'hero/hero_face' + made.element + '.png', pic_hero: 'hero/hero_big' + made.element + '.png',
+        hero_phras: 'Made from fragments', debris_need: made.need
+    });
+});
+// Their fragments' rows in the material table (type 5: a hero's fragment,
+// drawn as the hero's face), sent with the update's other rows.
+[10004, 10009].forEach(function (id) {
+    heroMaterials.push({ id: id, type: 5, attr_type: 0, material_name: 'Hero ' + id + ' fragment', title: 'Fragment',
+                         des: 'Part of a hero', material_pic: 'hc_mat_4.png' });
+});
+
+// ---- hero screens (b): skill-up ----
+// Hero 1's active skill (701) in the skill table, five levels, and its cost
+// from level 1: two of material 301 (the role holds four). Only hero 1's
+// skill has a cost row, so the other cards' pop-ups keep their buttons.
+var updateWithoutHeroOneSkill = Handler.prototype.update;
+Handler.prototype.update = function (msg, session, next) {
+    if (Object.keys(msg)[0] !== 'skill_version') return updateWithoutHeroOneSkill.call(this, msg, session, next);
+    updateWithoutHeroOneSkill.call(this, msg, session, function (err, answer) {
+        if (answer) {
+            // The fight runs' skills of every hero stay; hero 1's is this one.
+            var others = (answer.skill || []).filter(function (skill) { return skill.skill_id !== 701; });
+            answer.skill = others.concat([{ skill_id: 701, skill_name: 'Flare', skill_des: 'Burns a row', skill_effect_des: '',
+                              skill_effect: '', max_lv: 5, skill_cost: 110011, act_cost: 0, skill_group: 1,
+                              skill_cd: 3, cg_type: 0, skill_icon: '', skill_type: 1, skill_limit: 0 }]);
+            answer.cost_of_skill_upgrade = [{ skill_id: 701, skill_level: 1, material_cost: '301>2' }];
+        }
+        next(err, answer);
+    });
+};
