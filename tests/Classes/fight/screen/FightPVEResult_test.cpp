@@ -265,6 +265,27 @@ TEST_F(PveResultTest, FailingFormulasEndTheCountUp) {
     EXPECT_EQ("950/0", textOf(layer, "FightSpoil_Exp"));
 }
 
+// A record that stands on a level's boundary with nothing gained: the
+// count-up has 0 percent to run, each stretch takes 0 s, and the level it
+// reaches still counts, pop-up included; no NaN reaches the bar.
+TEST_F(PveResultTest, NothingToCountStillCountsTheLevel) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    CFightPVEResult* layer = opened(0, 5, 500);
+    layer->OnMoveEnded();
+    run(0.7f);
+    for (int i = 0; i < 10; ++i) step(1.0f / 60);
+    EXPECT_EQ(6, layer->GetShownLevel());
+    EXPECT_EQ("6", textOf(layer, "FightSpoil_Lev"));
+    EXPECT_EQ("0/100", textOf(layer, "FightSpoil_Exp"));
+    const float shown = percent(layer);
+    EXPECT_TRUE(shown == shown) << "not NaN";
+    EXPECT_FLOAT_EQ(0, shown);
+    run(0.3f);
+    ASSERT_NE(nullptr, levelUp());
+    levelUp()->closeLayer();
+    step(0);
+}
+
 // The win on screen: the result screen waits 1 s unseen 300 above, drops
 // in with a bounce that ends 10 above its place, then starts its stars; a
 // second win event shows no second screen, nor a second PvP result.
