@@ -10,6 +10,7 @@
 #include "Classes/shell/ui/TipTestSupport.h"
 #include "Classes/fight/FightBoardOracle.h"
 #include "Classes/fight/FightMgrFlowSupport.h"
+#include "Classes/fight/GuideTestSupport.h"
 #include "Classes/fight/FightValueSupport.h"
 #include "Classes/fight/RecordingPresenter.h"
 #include "draw/qkShaderSprite.h"
@@ -886,6 +887,18 @@ TEST_F(HeroFrameFlow, FirstScreenTierBySharedCells) {
         for (int id = 5; id <= 8; ++id)
             EXPECT_EQ(before[id] + (id == r.statistic ? 1 : 0), mgr->StatisticsGet(id)) << "statistic " << id;
     }
+}
+
+// The operation start with a forced move pending: the layout just tagged
+// passes the check, so the board is not flashed back (nor touches
+// swallowed); a later move off the forced path still is.
+TEST_F(HeroFrameFlow, TheOperationStartRevertsNothingItJustTagged) {
+    startFight();
+    guidetest::Guide guide("10001", {{"ForceMove", "1 1 4"}});
+    ASSERT_FALSE(mgr->IsChessLayoutValid()) << "the forced layout stands against the dealt board";
+    hf->OnNotify(1, 0);
+    EXPECT_FALSE(mgr->IsRevertingChessLayout());
+    EXPECT_TRUE(mgr->IsChessLayoutValid());
 }
 
 }  // namespace
