@@ -5,6 +5,7 @@
 // levels in 1 s, the pop-up 0.2 s after, and quit ignored while it runs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,38 @@ TEST_F(PveResultTest, SpoilRowsAndTotals) {
     // Past the items an empty cell.
     engine::TableViewCell* beyond = layer->tableCellAtIndex(layer->GetTableView(), 9);
     EXPECT_EQ(0u, beyond->getChildrenCount());
+}
+
+// New cards flash by their cell's index, 0.125 s (3 frames at 24 a second)
+// apart; a card the player owned before does not flash.
+TEST_F(PveResultTest, NewCardsFlashByTheirCell) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    mgr->GetFightResult().cards = {201, 202, 203};
+    stubs::setAnswer("CGalleryMgr::IsHeroCollectedBefore", "202");
+    CFightPVEResult* layer = opened(0);
+    std::vector<engine::Node*> icons;
+    for (unsigned int i = 0; i < 3; ++i) {
+        engine::TableViewCell* cell = layer->tableCellAtIndex(layer->GetTableView(), i);
+        ASSERT_EQ(1u, cell->getChildrenCount());
+        icons.push_back(static_cast<engine::Node*>(cell->getChildren()->objectAtIndex(0)));
+        // Held by the test's scene while it steps.
+        m_host->addChild(cell);
+    }
+    // Owned last: cells 0 and 1 are the new cards.
+    std::vector<float> firstFlash(3, -1);
+    const float tick = 1.0f / 240;
+    for (int i = 0; i < 240; ++i) {
+        step(tick);
+        for (size_t k = 0; k < icons.size(); ++k)
+            if (firstFlash[k] < 0 && std::fabs(icons[k]->getScale() - 1.0f) > 1e-3f)
+                firstFlash[k] = static_cast<float>(i + 1) * tick;
+    }
+    ASSERT_GE(firstFlash[0], 0);
+    ASSERT_GE(firstFlash[1], 0);
+    EXPECT_NEAR(0.125f, firstFlash[1] - firstFlash[0], 2 * tick);
+    EXPECT_LT(firstFlash[2], 0) << "an owned card does not flash";
+    stubs::setAnswer("CGalleryMgr::IsHeroCollectedBefore", "");
+    mgr->GetFightResult().cards.clear();
 }
 
 // Score 0 moves neither label; 123 moves both 30 left; the gold shows its
