@@ -19,6 +19,7 @@
 #include "json/reader.h"
 #include "shell/GameSingleton.h"
 #include "stubs/StubJournal.h"
+#include "support/TestSupport.h"
 #include "ui/qkTableView.h"
 
 FORMULA_TEST_ENVIRONMENT()
@@ -325,8 +326,11 @@ TEST_F(PveResultTest, NothingToCountStillCountsTheLevel) {
 TEST_F(PveResultTest, TheWinDropsTheScreenInOnce) {
     if (!m_context) GTEST_SKIP() << "no GL";
     kelvo::FightScreenPresenter presenter(nullptr);
+    testsupport::LogRecorder log;
     presenter.OnPVEWin();
+    EXPECT_FALSE(log.contains("a second win event"));
     presenter.OnPVEWin();
+    EXPECT_EQ(1, fightend::count(log, "a second win event"));
     step(0);
     std::vector<CFightPVEResult*> screens;
     for (engine::Node* node : all(director()->getRunningScene()))
@@ -343,8 +347,10 @@ TEST_F(PveResultTest, TheWinDropsTheScreenInOnce) {
     EXPECT_FLOAT_EQ(10, screen->getPositionY());
     EXPECT_EQ(1u, named(screen, "FightResult_Title").size());
 
+    log.clear();
     presenter.ShowPVPResult(true);
     presenter.ShowPVPResult(false);
+    EXPECT_EQ(1, fightend::count(log, "a second PvP result"));
     step(0);
     int pvp = 0;
     for (engine::Node* node : all(director()->getRunningScene()))
