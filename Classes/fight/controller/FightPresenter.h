@@ -132,6 +132,8 @@ public:
     virtual void UpdateMovingStep(int steps) { (void)steps; }
     // The guide's forced-move highlight built again for the steps left.
     virtual void UpdateForceMoveEffect() {}
+    // The guide's pointer at the hero of a slot whose skill is to be used.
+    virtual void ShowFocusSkillHighlight(int slot) { (void)slot; }
     // The steps display's turn-start animation.
     virtual void PlayActPointShakeEffect() {}
     // The number popped over the player's hp (n rounded, non-zero); a

@@ -180,6 +180,10 @@ public:
     // The guide's forced-move highlight over the cells of the next move,
     // with the steps display above its mask.
     void UpdateForceMoveEffect();
+    // The guide's pointer at a hero's skill: a highlight mask with its hole
+    // over the hero's picture and the skill tip box on top; slots outside 1
+    // to 4, or a slot without a picture, show nothing.
+    void ShowFocusSkillHighlight(int slot);
     engine::Node* GetActClone() const { return m_actClone; }
     engine::Node* GetActValue() const { return m_actValue; }
     engine::Node* GetActTitle() const { return m_actTitle; }

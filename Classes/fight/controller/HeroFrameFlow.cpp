@@ -392,6 +392,8 @@ void HeroFrame::OnNotify(int id, long arg) {
         m_presenter->UpdateMovingStep(mgr->getCurAct());
         m_presenter->UpdateForceMoveEffect();
         break;
+    case 20: m_presenter->ShowFocusSkillHighlight(static_cast<int>(arg)); break;
+    case 21: SetGuideHighlight(nullptr); break;
     case 22: m_presenter->PlayMyselfSkillEffect(static_cast<int>(arg), 0, true); break;
     case 23: m_presenter->PlayEnemySkillEffect(static_cast<int>(arg)); break;
     case 24: UpdateMonsterDrop(); break;

@@ -34,6 +34,7 @@
 #include "shell/text/Utility.h"
 #include "shell/ui/QMyFrameAnimationNode.h"
 #include "shell/ui/MaskLayer.h"
+#include "shell/ui/MsgBox.h"
 #include "shell/ui/QMyMenu.h"
 #include "shell/ui/UIMgr.h"
 #include "text/qkTextLabel.h"
@@ -283,6 +284,18 @@ void HeroFrame::ReplaceActClone(engine::Node* parent) {
     if (m_actClone) m_actClone->retain();
 }
 
+namespace {
+
+// A rectangle of a node's space in window space.
+engine::Rect InWindow(engine::Node* space, const engine::Rect& rect) {
+    const engine::Point from = space->convertToWorldSpace(rect.origin);
+    const engine::Point to = space->convertToWorldSpace(rect.origin + engine::Point(rect.size.width, rect.size.height));
+    return engine::Rect(std::min(from.x, to.x), std::min(from.y, to.y), std::fabs(to.x - from.x),
+                        std::fabs(to.y - from.y));
+}
+
+}  // namespace
+
 void HeroFrame::UpdateForceMoveEffect() {
     SetGuideHighlight(nullptr);
     if (!m_chessBoard || static_cast<int>(m_chessBoard->getMovingSteps()) == 0) return;
@@ -293,13 +306,7 @@ void HeroFrame::UpdateForceMoveEffect() {
     if (!mgr->GetForceMoveRect(rect)) return;
     // The guide names cells of the board picture: into the layer's space.
     engine::Node* picture = m_chessBoard->getBoardPicture();
-    if (picture) {
-        const engine::Point from = picture->convertToWorldSpace(rect.origin);
-        const engine::Point to =
-            picture->convertToWorldSpace(rect.origin + engine::Point(rect.size.width, rect.size.height));
-        rect = engine::Rect(std::min(from.x, to.x), std::min(from.y, to.y), std::fabs(to.x - from.x),
-                            std::fabs(to.y - from.y));
-    }
+    if (picture) rect = InWindow(picture, rect);
     CMaskLayer* highlight = nullptr;
     if (mgr->IsGuideLayerNeedMask()) {
         highlight = CMaskLayerSpotLight::CreateWithHole(rect, true);
@@ -319,6 +326,21 @@ void HeroFrame::UpdateForceMoveEffect() {
             arrow->setPosition(highlight->convertToNodeSpace(picture->convertToWorldSpace(arrow->getPosition())));
         highlight->addChild(arrow);
     }
+}
+
+void HeroFrame::ShowFocusSkillHighlight(int slot) {
+    if (slot < 1 || slot > 4) return;
+    SetGuideHighlight(nullptr);
+    engine::MenuItem* picture = m_heroes[slot].picture;
+    if (!picture || !picture->getParent()) return;
+    // The mask's hole is in its own space, which is the window's.
+    HighlightMaskLayer* highlight =
+        HighlightMaskLayer::CreateWithHole(InWindow(picture->getParent(), picture->boundingBox()));
+    if (!highlight) return;
+    highlight->MakeSureShowMe(false, false);
+    UIMgr::GetInstance()->ManageNode(highlight, "Fight_GuideUI");
+    SetGuideHighlight(highlight);
+    MsgBox("Guide_FightSkill", 21, nullptr, nullptr, 0, nullptr);
 }
 
 bool HeroFrame::IsChessBoardEnabled() const { return m_boardMask && !m_boardMask->isVisible(); }

@@ -156,6 +156,10 @@ void FightScreenPresenter::UpdateForceMoveEffect() {
     if (m_frame) m_frame->UpdateForceMoveEffect();
 }
 
+void FightScreenPresenter::ShowFocusSkillHighlight(int slot) {
+    if (m_frame) m_frame->ShowFocusSkillHighlight(slot);
+}
+
 void FightScreenPresenter::PlayActPointIncEffect(int) {
     if (m_frame) m_frame->UpdateMovingStepValue();
 }

@@ -50,6 +50,7 @@ public:
     void UpdatePlayerHpBar(float percent, float duration) override;
     void PlayActPointShakeEffect() override;
     void UpdateForceMoveEffect() override;
+    void ShowFocusSkillHighlight(int slot) override;
     // A reward piece's steps have landed: the display counts them.
     void PlayActPointIncEffect(int value) override;
     // While covered the board takes no input.

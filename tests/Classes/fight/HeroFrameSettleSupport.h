@@ -37,6 +37,7 @@ public:
         lines.push_back(text);
     }
     void AddShieldEffect() override { lines.push_back("shield"); }
+    void PopFirstScrLabels() override { lines.push_back("pop"); }
     bool IsCutScenePlaying() const override { return cutScene; }
     bool cutScene = false;
     void DisplayEliminateFly(const kelvo::ELIMINATE_INFO& info) override {

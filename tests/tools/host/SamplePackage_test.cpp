@@ -38,6 +38,10 @@
 #include "hero/StorageScene.h"
 #include "shell/ui/QMyFrameAnimationNode.h"
 #include "shell/ui/UIMgr.h"
+// ---- fight screens (b) ----
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 FORMULA_TEST_ENVIRONMENT()
 
@@ -389,6 +393,98 @@ TEST_F(SamplePackage, TheBagTabsMarkAFullBagAndNewAid) {
     expectColours(tabs, {{"hero_bagfulltip", {200, 845}}, {"hero_aidtip", {280, 845}}});
     tabs->removeFromParent();
     engine::UserDefault::shared().setBoolForKey("hasNewAid", false);
+}
+
+// ---- fight screens (b) ----
+// The settlement's, the blades', the markers' and the cut scenes' sections
+// each draw their own colour where the layout puts them (a section of a
+// node's box drawn alone at the window's corner); the tier pictures and
+// digit strips load.
+TEST_F(SamplePackage, TheSettlementAndCutSceneSectionsShowTheirColours) {
+    if (!m_context) return;
+    kelvo::UIMgr* ui = kelvo::UIMgr::GetInstance();
+    const struct {
+        const char* section;
+        const char* colour;
+        float x, y;
+    } rows[] = {
+        {"Fight_Combo", "fight_combo", 320, 600},
+        {"Fight_ComboText", "fight_combo_text", 160, 35},
+        {"Fight_Percent", "fight_percent", 320, 700},
+        {"Fight_PercentBg", "fight_tier1_bg", 20, 20},
+        {"Fight_PercentText", "fight_tier1_text", 200, 20},
+        {"Fight_PrecentAllClearText", "fight_allclear", 20, 20},
+        {"Fight_ChessBomb", "fight_chess_bomb", 5, 5},
+        {"Fight_Heal", "fight_heal", 5, 5},
+        {"Fight_Recover", "fight_recover", 5, 5},
+        {"Fight_StageIndexBG", "fg_stage_bg", 320, 760},
+        {"Fight_BossWarning", "fg_boss_warn", 320, 760},
+        {"Fight_BossStar", "fight_boss_star", 320, 680},
+        {"Fight_BossWarning_Yellow", "fight_boss_yellow", 320, 600},
+        {"Fight_Blade1", "fight_blade", 5, 5},
+        {"Fight_Blade3", "fight_blade", 5, 5},
+        {"Fight_BladeAll", "fight_blade_all", 320, 560},
+        {"Fight_BladeWonderful", "fight_blade_wonderful", 5, 5},
+        {"Fight_BladeAllClear", "fight_blade_allclear", 5, 5},
+        {"Fight_SkillDamage", "fight_mark_damage", 5, 5},
+        {"Fight_SkillHeal", "fight_mark_heal", 5, 5},
+        {"Fight_SkillBuff", "fight_mark_buff", 5, 5},
+        {"Fight_SkillDebuff", "fight_mark_debuff", 5, 5},
+        {"Fight_SkillFreeze", "fight_mark_freeze", 5, 5},
+        {"Fight_SkillSilent", "fight_mark_silent", 5, 5},
+        {"Fight_SkillDot", "fight_mark_dot", 5, 5},
+        {"Fight_SkillHot", "fight_mark_hot", 5, 5},
+        {"Fight_SkillVampire", "fight_mark_vampire", 5, 5},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.section);
+        engine::Node* node = ui->CreateConfigNode(r.section);
+        ASSERT_NE(nullptr, node);
+        m_scene->addChild(node);
+        expectColours(node, {{r.colour, {r.x, r.y}}});
+        node->removeFromParent();
+    }
+    // The tiers' pictures: a background, a text and an 11-cell digit strip
+    // for tiers 1 to 3; the all-clear background for tier 4.
+    const char* const tiers[] = {"score_1bg.png",  "score_2bg.png",  "score_3bg.png", "score_4BG1.png",
+                                 "score_1.png",    "score_2.png",    "score_3.png",   "score_1num.png",
+                                 "score_2num.png", "score_3num.png", "combo_num.png"};
+    for (const char* picture : tiers) {
+        engine::Sprite* sprite = engine::Sprite::create(picture);
+        EXPECT_NE(nullptr, sprite) << picture;
+    }
+    engine::Sprite* strip = engine::Sprite::create("score_2num.png");
+    ASSERT_NE(nullptr, strip);
+    EXPECT_FLOAT_EQ(0, std::fmod(strip->getContentSize().width, 11.0f)) << "whole cells of \"0123456789%\"";
+    // The stage counter's digits read "2/3" in three cells of its strip.
+    engine::Node* digits = ui->CreateConfigDictImage("Fight_StageIndexValue", "2/3");
+    ASSERT_NE(nullptr, digits);
+    EXPECT_EQ(3u, digits->getChildrenCount());
+}
+
+// The guide fight's tips and the skill pointer's box each close: a guide box
+// takes every touch, so it has an OK or a touch closes it.
+TEST_F(SamplePackage, EveryGuideFightBoxCloses) {
+    if (!m_context) return;
+    CIniMgr* ini = CIniMgr::GetInstance();
+    std::vector<std::string> boxes = {"Guide_FightSkill"};
+    for (const char* key : {"DFT", "RST", "SST", "FST"}) {
+        const std::string entries = ini->GetValue("ini/fight_guide.ini", "10001", key, "");
+        for (size_t start = 0; start < entries.size();) {
+            const size_t end = std::min(entries.find('|', start), entries.size());
+            const std::string entry = entries.substr(start, end - start);
+            const size_t name = entry.find_first_not_of("0123456789");
+            if (name != std::string::npos) boxes.push_back(entry.substr(name));
+            start = end + 1;
+        }
+    }
+    boxes.push_back(ini->GetValue("ini/fight_guide.ini", "10001", "JET", ""));
+    EXPECT_GE(boxes.size(), 6u);
+    for (const std::string& box : boxes) {
+        const kelvo::MsgBoxTemplate read = kelvo::MsgBoxTemplate::Read(box.c_str());
+        EXPECT_NE("ConfirmBg", read.bg) << box << ": no template of its own";
+        EXPECT_TRUE(read.ok == "Guide_BoxOk" || read.clickDownClose == 1) << box;
+    }
 }
 
 }  // namespace

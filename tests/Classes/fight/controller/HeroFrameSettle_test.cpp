@@ -197,6 +197,8 @@ TEST_F(SettleTest, RoundSettlementOnTheBoard) {
     EXPECT_NE(std::string::npos, trace.find("\n  各英雄最终伤害和:  93.14  \n"));
     EXPECT_NEAR(906.857143f, plain(1, 1, 0), 1e-3);
     EXPECT_EQ(1, shown.with("mask 1").size());
+    // The first-screen labels pop once, with the last group.
+    EXPECT_EQ(1u, shown.with("pop").size());
     // Counters up, accumulators spent.
     for (int slot = 1; slot <= 4; ++slot) {
         EXPECT_EQ(1, hero(slot).settleCount);

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "Classes/shell/ui/TipTestSupport.h"
+#include "Classes/fight/FightBoardOracle.h"
 #include "Classes/fight/FightMgrFlowSupport.h"
+#include "Classes/fight/GuideTestSupport.h"
 #include "Classes/fight/FightValueSupport.h"
 #include "Classes/fight/RecordingPresenter.h"
 #include "draw/qkShaderSprite.h"
@@ -846,6 +848,57 @@ TEST_F(HeroFrameFlow, ANewRoundAsShown) {
     ASSERT_EQ(6u, shown.size()) << ::testing::PrintToString(shown);
     EXPECT_EQ("UpdateMonsterDrop", shown[4]);
     EXPECT_EQ("UpdateMonsterInfo", shown[5]);
+}
+
+// The first screen's rating by the forecast's share of the board: cleared
+// cells stacked from the top of each column, so nothing falls before the
+// refill. p rounds the share; the sound and the statistic (tier + 4) come
+// with the rating, from a share of 0.3 on.
+TEST_F(HeroFrameFlow, FirstScreenTierBySharedCells) {
+    startFight();
+    const struct {
+        std::vector<int> heights;  // per column
+        int percent;
+        const char* sound;  // null: no rating
+        int statistic;
+    } rows[] = {
+        {{3, 3, 3, 3, 0, 0, 0}, 29, nullptr, 0},           {{4, 3, 3, 3, 0, 0, 0}, 31, "SOUND_GOOD", 5},
+        {{4, 4, 4, 4, 4, 0, 0}, 48, "SOUND_GOOD", 5},      {{3, 3, 3, 3, 3, 3, 3}, 50, "SOUND_GREAT", 6},
+        {{5, 5, 5, 5, 5, 5, 3}, 79, "SOUND_GREAT", 6},     {{5, 5, 5, 5, 5, 5, 4}, 81, "SOUND_WONDERFUL", 7},
+        {{6, 6, 6, 6, 6, 6, 5}, 98, "SOUND_WONDERFUL", 7}, {{6, 6, 6, 6, 6, 6, 6}, 100, "SOUND_ALLCLEAR", 8},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.percent);
+        std::string board = fighttest::quietBoard();
+        int cells = 0;
+        for (int column = 0; column < 7; ++column)
+            for (int row = 0; row < r.heights[static_cast<size_t>(column)]; ++row, ++cells)
+                board[row * 7 + column] = '6';
+        mgr->GetFightRandom().SetRandomList({}, 0);
+        ASSERT_TRUE(mgr->GetFightRandom().Predict(fighttest::kindsOf(board)));
+        ASSERT_DOUBLE_EQ(cells / 42.0, mgr->GetPredictInfo().firstScreenShare);
+        int before[9] = {};
+        for (int id = 5; id <= 8; ++id) before[id] = mgr->StatisticsGet(id);
+        presenter.lines.clear();
+        hf->AddFirstScrEffect();
+        std::vector<std::string> want{"AddFirstScrEffect " + std::to_string(r.percent)};
+        if (r.sound) want.push_back(std::string("PlaySound ") + r.sound);
+        EXPECT_EQ(want, untimed(presenter.lines));
+        for (int id = 5; id <= 8; ++id)
+            EXPECT_EQ(before[id] + (id == r.statistic ? 1 : 0), mgr->StatisticsGet(id)) << "statistic " << id;
+    }
+}
+
+// The operation start with a forced move pending: the layout just tagged
+// passes the check, so the board is not flashed back (nor touches
+// swallowed); a later move off the forced path still is.
+TEST_F(HeroFrameFlow, TheOperationStartRevertsNothingItJustTagged) {
+    startFight();
+    guidetest::Guide guide("10001", {{"ForceMove", "1 1 4"}});
+    ASSERT_FALSE(mgr->IsChessLayoutValid()) << "the forced layout stands against the dealt board";
+    hf->OnNotify(1, 0);
+    EXPECT_FALSE(mgr->IsRevertingChessLayout());
+    EXPECT_TRUE(mgr->IsChessLayoutValid());
 }
 
 }  // namespace

@@ -10,8 +10,12 @@
 #include "engine/scene/Node.h"
 #include "fight/board/ZDNChess.h"
 #include "fight/model/FightMgr.h"
+#include "shell/platform/UserSetting.h"
+#include "shell/text/IniMgr.h"
+#include "stubs/StubJournal.h"
 #include "support/EngineTest.h"
 #include "support/TestSupport.h"
+#include "world/StoryLayer.h"
 
 namespace {
 
@@ -219,6 +223,51 @@ TEST_F(GuideTest, TheNextForcedMoveBringsItsTip) {
     heard.ids.clear();
     mgr->PrepairNextForceMove();
     EXPECT_TRUE(heard.ids.empty()) << "the layout did not change since";
+}
+
+// The story before a fight: looked up by the gate's footprint, once per gate
+// unless the debugging check is off.
+TEST_F(GuideTest, TheStoryOfAFreshGateOnce) {
+    constexpr const char* kDebugFile = "ini/debug_config.debugini";
+    const struct {
+        const char* name;
+        const char* firstCheck;  // null: the key absent
+        int passTime, shownGate, footprint;
+        bool story;
+    } rows[] = {
+        {"fresh gate, nothing shown yet", nullptr, 0, 0, 10001, true},
+        {"passed before", nullptr, 1, 0, 10001, false},
+        {"this gate's story shown", "1", 0, 10001, 10001, false},
+        {"a later gate's story shown", "1", 0, 10002, 10001, false},
+        {"an earlier gate's story shown", "1", 0, 10001, 10002, true},
+        {"check off: passed and shown still play", "0", 3, 10005, 10001, true},
+    };
+    static int storyData = 0;
+    struct Delegate : kelvo::IStoryDelegate {
+        void OnStoryEnd() override {}
+    } delegate;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        CIniMgr::GetInstance()->Reload(kDebugFile);
+        if (r.firstCheck) CIniMgr::GetInstance()->SetValue(kDebugFile, "story", "first_check", r.firstCheck);
+        stubs::resetJournal();
+        stubs::setAnswer("CStoryMgr::GetStoryData", &storyData);
+        mgr->SetPassTime(r.passTime);
+        mgr->SetGateFootPrint(r.footprint);
+        kelvo::CUserSetting::GetInstance()->SetInt(5, r.shownGate);
+        EXPECT_EQ(r.story, mgr->ProcessStory(&delegate));
+        const std::string created = "StoryLayer::create " + std::to_string(r.footprint);
+        EXPECT_EQ(r.story, stubs::journalHas(created)) << testing::PrintToString(stubs::journal());
+        scene->removeAllChildren();
+    }
+    // No story for the gate: the fight starts at once.
+    CIniMgr::GetInstance()->Reload(kDebugFile);
+    stubs::resetJournal();
+    kelvo::CUserSetting::GetInstance()->SetInt(5, 0);
+    mgr->SetPassTime(0);
+    EXPECT_FALSE(mgr->ProcessStory(&delegate));
+    EXPECT_FALSE(stubs::journalHas("StoryLayer::create 10002"));
+    stubs::resetJournal();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "fight/screen/FightScreenPresenter.h"
 #include "fight/screen/GameScene.h"
 #include "json/reader.h"
+#include "engine/sprites/Sprite.h"
 
 namespace {
 
@@ -90,6 +91,38 @@ TEST_F(CutSceneTest, CounterWarningAndTransition) {
         EXPECT_EQ(r.transition ? 1u : 0u, named(background, "Fight_SceneTrans").size());
         run(0.1f);
         EXPECT_EQ(0u, named(background, "Fight_SceneTrans").size());
+    }
+}
+
+// The counter's digits: the group of the count, then the groups in all, or
+// a star in the endless trial, whose groups are not known.
+TEST_F(CutSceneTest, CounterTextByActMode) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    kelvo::GameLayer* layer = built();
+    kelvo::FightScreenPresenter* presenter = layer->GetPresenter();
+    engine::Node* container = frame(layer)->GetCutSceneContainer();
+    const std::string dict = "0123456789/*";
+    const struct {
+        int index, actMode;
+        const char* text;
+    } rows[] = {{0, 0, "1/3"}, {1, 0, "2/3"}, {2, 1, "3/*"}, {0, 1, "1/*"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        groups(r.index);
+        mgr->SetActMode(r.actMode);
+        presenter->PlayCutscene(0);
+        const std::vector<engine::Node*> digits = named(container, "Fight_StageIndexValue");
+        ASSERT_EQ(1u, digits.size());
+        std::string text;
+        for (engine::Node* node : all(digits[0])) {
+            auto* glyph = dynamic_cast<engine::Sprite*>(node);
+            if (node == digits[0] || !glyph || glyph->getTextureRect().size.width <= 0) continue;
+            const engine::Rect& cell = glyph->getTextureRect();
+            text += dict.at(static_cast<size_t>(cell.origin.x / cell.size.width + 0.5f));
+        }
+        EXPECT_EQ(r.text, text);
+        mgr->SetActMode(0);
+        run(1.1f);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "net/data/PvpRoomData.h"
 #include "shell/GameSingleton.h"
 #include "stubs/StubJournal.h"
+#include "support/TestSupport.h"
 
 FORMULA_TEST_ENVIRONMENT()
 
@@ -189,8 +190,13 @@ TEST(FightSpoilItems, OrderAndRows) {
     result.cards = {201, 202, 203};
     result.materials = {{7, 3}, {8, 1000000}, {9, -2}, {10, 0}};
     stubs::setAnswer("CGalleryMgr::IsHeroCollectedBefore", "202");
+    testsupport::LogRecorder log;
     const std::vector<kelvo::RESOUCRE_INFO> items = kelvo::CFightSpoilBase::BuildItems();
     ASSERT_EQ(3u + 3u + 100u, items.size());
+    // One line for each amount out of bounds, none for 3 or 0.
+    EXPECT_EQ((std::vector<std::string>{"CFightSpoilBase: material 8 amount 1000000 shown as 100 rows",
+                                        "CFightSpoilBase: material 9 amount -2 shown as 0 rows"}),
+              log.lines());
     const int cards[] = {201, 203, 202};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(5, items[i].type);
@@ -322,7 +328,9 @@ TEST_F(PvpResultTest, CasualRewardsPlacedAndReplaced) {
     const struct {
         const char* rewards;
         std::vector<float> xs;
-    } rows[] = {{"1:0:50", {264}}, {"1:0:50;2:0:10", {175, 355}}, {"1:0:50;2:0:10;1:0:5", {175, 355}}};
+        bool logged;  // a reward without a place
+    } rows[] = {
+        {"1:0:50", {264}, false}, {"1:0:50;2:0:10", {175, 355}, false}, {"1:0:50;2:0:10;1:0:5", {175, 355}, true}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.rewards);
         stubs::setAnswer("CFightMgr::getCasualReward", "");
@@ -330,7 +338,10 @@ TEST_F(PvpResultTest, CasualRewardsPlacedAndReplaced) {
         EXPECT_TRUE(layer->GetCasualNodes().empty());
         stubs::setAnswer("CFightMgr::getCasualReward", r.rewards);
         for (int push = 0; push < 2; ++push) {
+            testsupport::LogRecorder log;
             mgr->NotifyObserver(CFightPVPResult::kCasualRewardEvent, 1);
+            EXPECT_EQ(r.logged ? 1 : 0, fightend::count(log, "casual rewards, only 2 have places"));
+            EXPECT_EQ(r.logged, log.contains("3 casual rewards"));
             EXPECT_EQ(1u, named(layer, "FightResult_WinTitle").size());
             std::vector<float> xs;
             for (engine::Node* node : layer->GetCasualNodes())
@@ -341,6 +352,7 @@ TEST_F(PvpResultTest, CasualRewardsPlacedAndReplaced) {
         mgr->NotifyObserver(26, 1);  // other events change nothing
         EXPECT_EQ(1 + r.xs.size(), layer->GetCasualNodes().size());
         layer->removeFromParent();
+        step(0);  // gone, and no longer listening
     }
 }
 

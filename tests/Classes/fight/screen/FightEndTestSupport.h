@@ -15,6 +15,7 @@
 #include "engine/services/AudioEngine.h"
 #include "fight/model/FightMgr.h"
 #include "shell/platform/GameSound.h"
+#include "support/TestSupport.h"
 #include "world/GatePointConfig.h"
 
 namespace fightend {
@@ -118,6 +119,13 @@ inline const std::vector<Section>& sections() {
 }
 
 inline std::string picture(const Section& s) { return std::string("pic/") + s.name + ".png"; }
+
+// The recorded log lines holding the fragment.
+inline int count(const testsupport::LogRecorder& log, const std::string& fragment) {
+    int n = 0;
+    for (const std::string& line : log.lines()) n += line.find(fragment) != std::string::npos;
+    return n;
+}
 
 const char* const kFormulas = R"(var formula = {
   maxEnergy: function (l) { return 40 + 2 * l; },

@@ -5,6 +5,7 @@
 // levels in 1 s, the pop-up 0.2 s after, and quit ignored while it runs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "json/reader.h"
 #include "shell/GameSingleton.h"
 #include "stubs/StubJournal.h"
+#include "support/TestSupport.h"
 #include "ui/qkTableView.h"
 
 FORMULA_TEST_ENVIRONMENT()
@@ -81,6 +83,38 @@ TEST_F(PveResultTest, SpoilRowsAndTotals) {
     // Past the items an empty cell.
     engine::TableViewCell* beyond = layer->tableCellAtIndex(layer->GetTableView(), 9);
     EXPECT_EQ(0u, beyond->getChildrenCount());
+}
+
+// New cards flash by their cell's index, 0.125 s (3 frames at 24 a second)
+// apart; a card the player owned before does not flash.
+TEST_F(PveResultTest, NewCardsFlashByTheirCell) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    mgr->GetFightResult().cards = {201, 202, 203};
+    stubs::setAnswer("CGalleryMgr::IsHeroCollectedBefore", "202");
+    CFightPVEResult* layer = opened(0);
+    std::vector<engine::Node*> icons;
+    for (unsigned int i = 0; i < 3; ++i) {
+        engine::TableViewCell* cell = layer->tableCellAtIndex(layer->GetTableView(), i);
+        ASSERT_EQ(1u, cell->getChildrenCount());
+        icons.push_back(static_cast<engine::Node*>(cell->getChildren()->objectAtIndex(0)));
+        // Held by the test's scene while it steps.
+        m_host->addChild(cell);
+    }
+    // Owned last: cells 0 and 1 are the new cards.
+    std::vector<float> firstFlash(3, -1);
+    const float tick = 1.0f / 240;
+    for (int i = 0; i < 240; ++i) {
+        step(tick);
+        for (size_t k = 0; k < icons.size(); ++k)
+            if (firstFlash[k] < 0 && std::fabs(icons[k]->getScale() - 1.0f) > 1e-3f)
+                firstFlash[k] = static_cast<float>(i + 1) * tick;
+    }
+    ASSERT_GE(firstFlash[0], 0);
+    ASSERT_GE(firstFlash[1], 0);
+    EXPECT_NEAR(0.125f, firstFlash[1] - firstFlash[0], 2 * tick);
+    EXPECT_LT(firstFlash[2], 0) << "an owned card does not flash";
+    stubs::setAnswer("CGalleryMgr::IsHeroCollectedBefore", "");
+    mgr->GetFightResult().cards.clear();
 }
 
 // Score 0 moves neither label; 123 moves both 30 left; the gold shows its
@@ -265,14 +299,38 @@ TEST_F(PveResultTest, FailingFormulasEndTheCountUp) {
     EXPECT_EQ("950/0", textOf(layer, "FightSpoil_Exp"));
 }
 
+// A record that stands on a level's boundary with nothing gained: the
+// count-up has 0 percent to run, each stretch takes 0 s, and the level it
+// reaches still counts, pop-up included; no NaN reaches the bar.
+TEST_F(PveResultTest, NothingToCountStillCountsTheLevel) {
+    if (!m_context) GTEST_SKIP() << "no GL";
+    CFightPVEResult* layer = opened(0, 5, 500);
+    layer->OnMoveEnded();
+    run(0.7f);
+    for (int i = 0; i < 10; ++i) step(1.0f / 60);
+    EXPECT_EQ(6, layer->GetShownLevel());
+    EXPECT_EQ("6", textOf(layer, "FightSpoil_Lev"));
+    EXPECT_EQ("0/100", textOf(layer, "FightSpoil_Exp"));
+    const float shown = percent(layer);
+    EXPECT_TRUE(shown == shown) << "not NaN";
+    EXPECT_FLOAT_EQ(0, shown);
+    run(0.3f);
+    ASSERT_NE(nullptr, levelUp());
+    levelUp()->closeLayer();
+    step(0);
+}
+
 // The win on screen: the result screen waits 1 s unseen 300 above, drops
 // in with a bounce that ends 10 above its place, then starts its stars; a
 // second win event shows no second screen, nor a second PvP result.
 TEST_F(PveResultTest, TheWinDropsTheScreenInOnce) {
     if (!m_context) GTEST_SKIP() << "no GL";
     kelvo::FightScreenPresenter presenter(nullptr);
+    testsupport::LogRecorder log;
     presenter.OnPVEWin();
+    EXPECT_FALSE(log.contains("a second win event"));
     presenter.OnPVEWin();
+    EXPECT_EQ(1, fightend::count(log, "a second win event"));
     step(0);
     std::vector<CFightPVEResult*> screens;
     for (engine::Node* node : all(director()->getRunningScene()))
@@ -289,8 +347,10 @@ TEST_F(PveResultTest, TheWinDropsTheScreenInOnce) {
     EXPECT_FLOAT_EQ(10, screen->getPositionY());
     EXPECT_EQ(1u, named(screen, "FightResult_Title").size());
 
+    log.clear();
     presenter.ShowPVPResult(true);
     presenter.ShowPVPResult(false);
+    EXPECT_EQ(1, fightend::count(log, "a second PvP result"));
     step(0);
     int pvp = 0;
     for (engine::Node* node : all(director()->getRunningScene()))
