@@ -3,6 +3,8 @@
 // own solid colours at frame pixels of the 720 x 1280 frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <map>
 #include <string>
@@ -20,18 +22,22 @@ protected:
     HostFight() : RunShots(KELVO_HOST_FIGHT_OUT) {}
 };
 
+// The half-second shots after the round-over button.
+constexpr int kTurnShots = 16;
+std::string turnShot(int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "turn_%02d", i);
+    return name;
+}
+
 }  // namespace
 
 TEST_F(HostFight, TheNewRoleGoesFromTheLoadingScreenIntoTheFight) {
-    expectShots({{"loading", 25},
-                 {"group", 38},
-                 {"monster_tip", 38},
-                 {"tip_gone", 38},
-                 {"dragged", 38},
-                 {"enemy_turn", 38},
-                 {"enemy_hit", 38},
-                 {"hero_tip", 38},
-                 {"hero_tip_gone", 38}});
+    std::vector<std::pair<std::string, int>> shots = {
+        {"loading", 25}, {"group", 38}, {"monster_tip", 38}, {"tip_gone", 38}, {"dragged", 38}};
+    for (int i = 1; i <= kTurnShots; ++i) shots.emplace_back(turnShot(i), 38);
+    shots.insert(shots.end(), {{"hero_tip", 38}, {"hero_tip_gone", 38}});
+    expectShots(shots);
     // The peer heard the newcomer's gate asked for.
     const std::string peer = peerLog();
     EXPECT_NE(std::string::npos, peer.find("\"route\":\"gamelogic.main.enterPass\",\"body\":{\"pass_id\":10001}"))
@@ -121,14 +127,24 @@ TEST_F(HostFight, TheBoardShowsItsPiecesBeforeAndAfterADrag) {
 // bruise panel. A finger on a hero shows its skill tip above the board, gone
 // with the finger.
 TEST_F(HostFight, TheEnemysTurnAndTheHeroTip) {
+    // The enemy's turn: the first shot under the mask; its hit half a second
+    // after the mask went, the digits' tint settled.
+    const uint32_t mask = colour("f_chess_mask");
+    int turn = 1;
+    while (turn <= kTurnShots && !gltest::near(mask, pixel(turnShot(turn), 360, 900))) ++turn;
+    ASSERT_LE(turn, kTurnShots) << "no shot under the board's mask";
+    int over = turn + 1;
+    while (over <= kTurnShots && gltest::near(mask, pixel(turnShot(over), 360, 900))) ++over;
+    ASSERT_LE(over, kTurnShots) << "the mask stayed to the last shot";
+    const std::string enemyTurn = turnShot(turn), enemyHit = turnShot(std::min(over + 1, kTurnShots));
     const struct {
-        const char* shot;
+        std::string shot;
         int x, y;
         int digit;
         bool flashing;
     } digits[] = {
-        {"group", 164, 392, 0, true},     {"group", 389, 392, 2, false},     {"group", 614, 392, 3, false},
-        {"enemy_hit", 389, 392, 0, true}, {"enemy_hit", 614, 392, 2, false},
+        {"group", 164, 392, 0, true},  {"group", 389, 392, 2, false},  {"group", 614, 392, 3, false},
+        {enemyHit, 389, 392, 0, true}, {enemyHit, 614, 392, 2, false},
     };
     for (const auto& d : digits) {
         const uint32_t cell = colour(("hud_n2_" + std::to_string(d.digit)).c_str());
@@ -142,15 +158,15 @@ TEST_F(HostFight, TheEnemysTurnAndTheHeroTip) {
                                       << " read " << std::hex << got;
     }
     const struct {
-        const char* shot;
+        std::string shot;
         int x, y;
         uint32_t want;
         bool shown;
     } probes[] = {
-        {"dragged", 360, 900, colour("f_chess_mask"), false},   {"enemy_turn", 360, 900, colour("f_chess_mask"), true},
-        {"enemy_turn", 690, 406, colour("f_player_hp"), true},  {"enemy_hit", 360, 900, colour("f_chess_mask"), false},
-        {"enemy_hit", 690, 406, colour("f_player_hp"), false},  {"enemy_hit", 600, 406, colour("f_player_hp"), true},
-        {"enemy_hit", 40, 406, colour("f_bruise"), true},       {"enemy_hit", 360, 720, colour("f_tip_up"), false},
+        {"dragged", 360, 900, colour("f_chess_mask"), false},   {enemyTurn, 360, 900, colour("f_chess_mask"), true},
+        {enemyTurn, 690, 406, colour("f_player_hp"), true},     {enemyHit, 360, 900, colour("f_chess_mask"), false},
+        {enemyHit, 690, 406, colour("f_player_hp"), false},     {enemyHit, 600, 406, colour("f_player_hp"), true},
+        {enemyHit, 40, 406, colour("f_bruise"), true},          {enemyHit, 360, 720, colour("f_tip_up"), false},
         {"hero_tip", 360, 720, colour("f_tip_up"), true},       {"hero_tip", 300, 760, colour("f_tip_up"), true},
         {"hero_tip_gone", 360, 720, colour("f_tip_up"), false},
     };
