@@ -32,6 +32,7 @@ TEST_F(HostFightWhole, TheFightRunsFromTheGateToTheWorldMap) {
                  {"start_tip", 38},
                  {"arrow_mask", 38},
                  {"forced_one", 38},
+                 {"forced_one_tip", 38},
                  {"forced_two", 38},
                  {"settlement", 38},
                  {"group_gone", 38},
@@ -57,7 +58,8 @@ TEST_F(HostFightWhole, TheFightRunsFromTheGateToTheWorldMap) {
 
 // The guide's frames: the stage counter, the start tip, the mask with its
 // hole and the arrow after a move off the guide, each forced move's run of
-// three reds (the deal and refills are the guide file's), the first group
+// three reds (the deal and refills are the guide file's), the first-screen
+// tip after the first move's, the first group
 // gone after the settlement, the boss warning and the settings button, the
 // settings menu and its spoils view, the result screen, the level-up pop-up
 // over it and gone again.
@@ -81,6 +83,9 @@ TEST_F(HostFightWhole, TheGuideTheGroupsAndTheResult) {
         {"forced_one", cellX(4), cellY(1), "f_chess_red", true},
         {"forced_one", cellX(5), cellY(1), "f_chess_red", true},
         {"forced_one", 360, 260, "fg_guide_tip", true},
+        // The first move's rating opens the first-screen tip behind the
+        // move's tip: still up once that one is closed.
+        {"forced_one_tip", 360, 260, "fg_guide_tip", true},
         // Column 0: red green red red, then green red red red.
         {"forced_one", cellX(0), cellY(0), "f_chess_red", true},
         {"forced_two", cellX(0), cellY(0), "f_chess_green", true},

@@ -3,6 +3,8 @@
 // own solid colours at frame pixels of the 720 x 1280 frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <map>
 #include <string>
@@ -20,18 +22,22 @@ protected:
     HostFight() : RunShots(KELVO_HOST_FIGHT_OUT) {}
 };
 
+// The half-second shots after the round-over button.
+constexpr int kTurnShots = 16;
+std::string turnShot(int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "turn_%02d", i);
+    return name;
+}
+
 }  // namespace
 
 TEST_F(HostFight, TheNewRoleGoesFromTheLoadingScreenIntoTheFight) {
-    expectShots({{"loading", 25},
-                 {"group", 38},
-                 {"monster_tip", 38},
-                 {"tip_gone", 38},
-                 {"dragged", 38},
-                 {"enemy_turn", 38},
-                 {"enemy_hit", 38},
-                 {"hero_tip", 38},
-                 {"hero_tip_gone", 38}});
+    std::vector<std::pair<std::string, int>> shots = {
+        {"loading", 25}, {"group", 38}, {"monster_tip", 38}, {"tip_gone", 38}, {"dragged", 38}};
+    for (int i = 1; i <= kTurnShots; ++i) shots.emplace_back(turnShot(i), 38);
+    shots.insert(shots.end(), {{"hero_tip", 38}, {"hero_tip_gone", 38}});
+    expectShots(shots);
     // The peer heard the newcomer's gate asked for.
     const std::string peer = peerLog();
     EXPECT_NE(std::string::npos, peer.find("\"route\":\"gamelogic.main.enterPass\",\"body\":{\"pass_id\":10001}"))
@@ -113,35 +119,55 @@ TEST_F(HostFight, TheBoardShowsItsPiecesBeforeAndAfterADrag) {
 }
 
 // The round-over button ends the round: the enemy's turn under the board's
-// mask. A cool-down of 0 shows its digits tinted (red to yellow, no blue),
-// so the slime's flash from the start and the bat's once its cool-down
-// reaches 0; the golem's (2 -> 1) stays plain. The slime's hit leaves the
-// player's bar shorter at its end, the lost part on the bruise panel. A
-// finger on a hero shows its skill tip above the board, gone with the finger.
+// mask. A cool-down draws its digit in the strip's cell colour (hud_n2_N); a
+// cool-down of 0 flashes, its cell tinted red to yellow (blue 0, green at
+// most the cell's), so the slime flashes from the start and the bat once its
+// cool-down goes from 2 to 0; the golem's (3 -> 2) stays plain. The slime's
+// hit leaves the player's bar shorter at its end, the lost part on the
+// bruise panel. A finger on a hero shows its skill tip above the board, gone
+// with the finger.
 TEST_F(HostFight, TheEnemysTurnAndTheHeroTip) {
-    const uint32_t digits = colour("hud_digits2");
-    const uint32_t flashing = digits & 0xFFFF00FFu;
+    // The enemy's turn: the first shot under the mask; its hit half a second
+    // after the mask went, the digits' tint settled.
+    const uint32_t mask = colour("f_chess_mask");
+    int turn = 1;
+    while (turn <= kTurnShots && !gltest::near(mask, pixel(turnShot(turn), 360, 900))) ++turn;
+    ASSERT_LE(turn, kTurnShots) << "no shot under the board's mask";
+    int over = turn + 1;
+    while (over <= kTurnShots && gltest::near(mask, pixel(turnShot(over), 360, 900))) ++over;
+    ASSERT_LE(over, kTurnShots) << "the mask stayed to the last shot";
+    const std::string enemyTurn = turnShot(turn), enemyHit = turnShot(std::min(over + 1, kTurnShots));
     const struct {
-        const char* shot;
+        std::string shot;
+        int x, y;
+        int digit;
+        bool flashing;
+    } digits[] = {
+        {"group", 164, 392, 0, true},  {"group", 389, 392, 2, false},  {"group", 614, 392, 3, false},
+        {enemyHit, 389, 392, 0, true}, {enemyHit, 614, 392, 2, false},
+    };
+    for (const auto& d : digits) {
+        const uint32_t cell = colour(("hud_n2_" + std::to_string(d.digit)).c_str());
+        const uint32_t got = pixel(d.shot, d.x, d.y);
+        const uint32_t green = (got >> 16) & 0xFF, blue = (got >> 8) & 0xFF;
+        const bool tinted =
+            gltest::near(cell & 0xFF0000FFu, got & 0xFF0000FFu) && blue <= 2 && green <= ((cell >> 16) & 0xFF) + 2;
+        EXPECT_EQ(!d.flashing, gltest::near(cell, got))
+            << d.shot << ": plain hud_n2_" << d.digit << " at " << d.x << "," << d.y << " read " << std::hex << got;
+        EXPECT_EQ(d.flashing, tinted) << d.shot << ": flashing hud_n2_" << d.digit << " at " << d.x << "," << d.y
+                                      << " read " << std::hex << got;
+    }
+    const struct {
+        std::string shot;
         int x, y;
         uint32_t want;
         bool shown;
     } probes[] = {
-        {"group", 164, 392, flashing, true},
-        {"group", 389, 392, digits, true},
-        {"group", 614, 392, digits, true},
-        {"dragged", 360, 900, colour("f_chess_mask"), false},
-        {"enemy_turn", 360, 900, colour("f_chess_mask"), true},
-        {"enemy_turn", 690, 406, colour("f_player_hp"), true},
-        {"enemy_hit", 389, 392, flashing, true},
-        {"enemy_hit", 614, 392, digits, true},
-        {"enemy_hit", 360, 900, colour("f_chess_mask"), false},
-        {"enemy_hit", 690, 406, colour("f_player_hp"), false},
-        {"enemy_hit", 600, 406, colour("f_player_hp"), true},
-        {"enemy_hit", 40, 406, colour("f_bruise"), true},
-        {"enemy_hit", 360, 720, colour("f_tip_up"), false},
-        {"hero_tip", 360, 720, colour("f_tip_up"), true},
-        {"hero_tip", 300, 760, colour("f_tip_up"), true},
+        {"dragged", 360, 900, colour("f_chess_mask"), false},   {enemyTurn, 360, 900, colour("f_chess_mask"), true},
+        {enemyTurn, 690, 406, colour("f_player_hp"), true},     {enemyHit, 360, 900, colour("f_chess_mask"), false},
+        {enemyHit, 690, 406, colour("f_player_hp"), false},     {enemyHit, 600, 406, colour("f_player_hp"), true},
+        {enemyHit, 40, 406, colour("f_bruise"), true},          {enemyHit, 360, 720, colour("f_tip_up"), false},
+        {"hero_tip", 360, 720, colour("f_tip_up"), true},       {"hero_tip", 300, 760, colour("f_tip_up"), true},
         {"hero_tip_gone", 360, 720, colour("f_tip_up"), false},
     };
     for (const auto& p : probes) {
