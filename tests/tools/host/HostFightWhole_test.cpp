@@ -70,8 +70,10 @@ TEST_F(HostFightWhole, TheGuideTheGroupsAndTheResult) {
         const char* colour;
         bool shown;
     } probes[] = {
-        {"stage", 360, 325, "fg_stage_bg", true},
-        {"start_tip", 360, 325, "fg_stage_bg", false},
+        // The counter's plate, its digits at the plate's centre.
+        {"stage", 220, 325, "fg_stage_bg", true},
+        {"stage", 360, 325, "fight_stage_num", true},
+        {"start_tip", 220, 325, "fg_stage_bg", false},
         {"start_tip", 360, 260, "fg_guide_tip", true},
         {"arrow_mask", 360, 260, "fg_guide_tip", false},
         {"arrow_mask", 369, 696, "fg_guide_arrow", true},
