@@ -6,7 +6,6 @@
 // package's own solid colours at their layout places.
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -18,32 +17,29 @@
 
 namespace {
 
-class HostHeroC : public hostshots::ShotsTest {
+class HostHeroC : public hostshots::RunShots {
 protected:
-    HostHeroC() : ShotsTest(KELVO_HOST_HERO_C_OUT) {}
+    HostHeroC() : RunShots(KELVO_HOST_HERO_C_OUT) {}
 };
 
 TEST_F(HostHeroC, TheShotsFollowTheScreens) {
     // The replacement card opens over the bag; the team screen comes back
     // only on the peer's success.
-    const std::pair<const char*, int> expected[] = {
-        {"c0_map", 17},     {"c1_team", 27},   {"c2_bag", 26},    {"c3_card", 26},      {"c4_team", 27},
-        {"c5_resolve", 28}, {"c6_picked", 28}, {"c7_result", 29}, {"c8_materials", 49},
-    };
-    ASSERT_EQ(std::size(expected), m_shots.size());
-    for (size_t i = 0; i < m_shots.size(); ++i) {
-        EXPECT_EQ(expected[i].first, m_shots[i].name);
-        EXPECT_EQ(expected[i].second, m_shots[i].scene) << expected[i].first;
-    }
+    expectShots({
+        {"c0_map", 17},
+        {"c1_team", 27},
+        {"c2_bag", 26},
+        {"c3_card", 26},
+        {"c4_team", 27},
+        {"c5_resolve", 28},
+        {"c6_picked", 28},
+        {"c7_result", 29},
+        {"c8_materials", 49},
+    });
 }
 
 TEST_F(HostHeroC, EachStepShowsItsNodes) {
-    const struct {
-        const char* shot;
-        float x, y;
-        const char* colour;
-        bool shown;
-    } probes[] = {
+    expectProbes({
         // The team: the leader's frame and face (card 3, element 3), slot 2's
         // face (element 1), the totals' panel and reset.
         {"c1_team", 124, 543, "hc_team_leader", true},
@@ -85,12 +81,7 @@ TEST_F(HostHeroC, EachStepShowsItsNodes) {
         {"c8_materials", 124, 694, "hc_mat_2", true},
         {"c8_materials", 226, 694, "hc_mat_3", true},
         {"c8_materials", 326, 694, "hc_mat_4", true},
-    };
-    for (const auto& p : probes) {
-        EXPECT_EQ(p.shown, gltest::near(colour(p.colour), at(p.shot, p.x, p.y)))
-            << p.shot << ": " << p.colour << " at " << p.x << "," << p.y << " read " << std::hex
-            << at(p.shot, p.x, p.y);
-    }
+    });
 }
 
 // The differences after the change: card 4 (hero 4, level 4) left slot 2

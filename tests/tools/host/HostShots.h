@@ -65,33 +65,6 @@ inline uint32_t pixel(const std::string& folder, const std::vector<Shot>& shots,
     return 0;
 }
 
-// A fixture over one run's folder: its shots and the colour table, probed
-// by shot and colour name.
-class RunShots : public ::testing::Test {
-protected:
-    explicit RunShots(std::string folder) : m_folder(std::move(folder)) {}
-    void SetUp() override {
-        m_shots = readIndex(m_folder);
-        m_colours = colourTable();
-    }
-    uint32_t pixel(const std::string& name, int x, int y) { return hostshots::pixel(m_folder, m_shots, name, x, y); }
-    uint32_t colour(const char* name) { return kelvohost::ColourRgba(m_colours, name); }
-    // The shots by name and scene, in order.
-    void expectShots(const std::vector<std::pair<std::string, int>>& expected) {
-        ASSERT_EQ(expected.size(), m_shots.size());
-        for (size_t i = 0; i < m_shots.size(); ++i) {
-            EXPECT_EQ(expected[i].first, m_shots[i].name);
-            EXPECT_EQ(expected[i].second, m_shots[i].scene) << expected[i].first;
-        }
-    }
-    // The peer's log of the run.
-    std::string peerLog() const { return testsupport::readFile(m_folder + "/peer/peer.log"); }
-
-    std::string m_folder;
-    std::vector<Shot> m_shots;
-    std::map<std::string, kelvohost::Rgb> m_colours;
-};
-
 // A layout point (640 x 960, centred in the design area) in frame pixels.
 inline void layoutToFrame(float x, float y, int* fx, int* fy) {
     const engine::Size design = kelvo::DesignSizeForFrame(kWidth, kHeight);
@@ -122,21 +95,37 @@ inline void expectProbes(const std::string& folder, const std::vector<Shot>& sho
     }
 }
 
-// A check program's fixture over one run's folder: its shots, the colour
-// table, a colour by name and a shot's pixel at a layout point.
-class ShotsTest : public ::testing::Test {
+// A fixture over one run's folder: its shots and the colour table, probed
+// by shot and colour name.
+class RunShots : public ::testing::Test {
 protected:
-    explicit ShotsTest(const char* folder) : m_folder(folder) {}
+    explicit RunShots(std::string folder) : m_folder(std::move(folder)) {}
     void SetUp() override {
         m_shots = readIndex(m_folder);
         m_colours = colourTable();
     }
+    uint32_t pixel(const std::string& name, int x, int y) { return hostshots::pixel(m_folder, m_shots, name, x, y); }
     uint32_t colour(const char* name) { return kelvohost::ColourRgba(m_colours, name); }
+    // A shot's pixel at a layout point.
     uint32_t at(const char* shot, float x, float y) {
         int fx = 0, fy = 0;
         layoutToFrame(x, y, &fx, &fy);
-        return pixel(m_folder, m_shots, shot, fx, fy);
+        return pixel(shot, fx, fy);
     }
+    // The probes against this run's shots.
+    void expectProbes(const std::vector<Probe>& probes) {
+        hostshots::expectProbes(m_folder, m_shots, m_colours, probes);
+    }
+    // The shots by name and scene, in order.
+    void expectShots(const std::vector<std::pair<std::string, int>>& expected) {
+        ASSERT_EQ(expected.size(), m_shots.size());
+        for (size_t i = 0; i < m_shots.size(); ++i) {
+            EXPECT_EQ(expected[i].first, m_shots[i].name);
+            EXPECT_EQ(expected[i].second, m_shots[i].scene) << expected[i].first;
+        }
+    }
+    // The peer's log of the run.
+    std::string peerLog() const { return testsupport::readFile(m_folder + "/peer/peer.log"); }
 
     std::string m_folder;
     std::vector<Shot> m_shots;

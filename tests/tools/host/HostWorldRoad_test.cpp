@@ -3,7 +3,6 @@
 // the package's own solid colours at their layout places.
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -14,44 +13,26 @@
 
 namespace {
 
-class HostWorldRoad : public ::testing::Test {
+class HostWorldRoad : public hostshots::RunShots {
 protected:
-    void SetUp() override {
-        m_shots = hostshots::readIndex(KELVO_HOST_WORLD_ROAD_OUT);
-        m_colours = hostshots::colourTable();
-    }
-    uint32_t colour(const char* name) { return kelvohost::ColourRgba(m_colours, name); }
-    // The shot's pixel at a layout point.
-    uint32_t at(const char* shot, float x, float y) {
-        int fx = 0, fy = 0;
-        hostshots::layoutToFrame(x, y, &fx, &fy);
-        return hostshots::pixel(KELVO_HOST_WORLD_ROAD_OUT, m_shots, shot, fx, fy);
-    }
-
-    std::vector<hostshots::Shot> m_shots;
-    std::map<std::string, kelvohost::Rgb> m_colours;
+    HostWorldRoad() : RunShots(KELVO_HOST_WORLD_ROAD_OUT) {}
 };
 
 TEST_F(HostWorldRoad, TheShotsFollowTheRoadToTheWaitingScene) {
     // The area map and the gate dialog open over the world map.
-    const std::pair<const char*, int> expected[] = {
-        {"w1_page", 17}, {"w2_page", 17}, {"w3_area", 17}, {"w4_gate", 17}, {"w5_vacancy", 17}, {"w6_waiting", 16},
-    };
-    ASSERT_EQ(std::size(expected), m_shots.size());
-    for (size_t i = 0; i < m_shots.size(); ++i) {
-        EXPECT_EQ(expected[i].first, m_shots[i].name);
-        EXPECT_EQ(expected[i].second, m_shots[i].scene) << expected[i].first;
-    }
+    expectShots({
+        {"w1_page", 17},
+        {"w2_page", 17},
+        {"w3_area", 17},
+        {"w4_gate", 17},
+        {"w5_vacancy", 17},
+        {"w6_waiting", 16},
+    });
 }
 
 // Each step's own colours at their layout places, and ones it must not show.
 TEST_F(HostWorldRoad, EachStepShowsItsNodes) {
-    const struct {
-        const char* shot;
-        float x, y;
-        const char* colour;
-        bool shown;
-    } probes[] = {
+    expectProbes({
         // Page 1: map_02; area 2 locked, only its cloud at (260, 600).
         {"w1_page", 100, 300, "wm_map2", true},
         {"w1_page", 260, 600, "wm_cloud", true},
@@ -78,12 +59,7 @@ TEST_F(HostWorldRoad, EachStepShowsItsNodes) {
         // The waiting scene of the entered gate.
         {"w6_waiting", 320, 480, "login_stars", true},
         {"w6_waiting", 320, 340, "wm_gate_card", false},
-    };
-    for (const auto& p : probes) {
-        EXPECT_EQ(p.shown, gltest::near(colour(p.colour), at(p.shot, p.x, p.y)))
-            << p.shot << ": " << p.colour << " at " << p.x << "," << p.y << " read " << std::hex
-            << at(p.shot, p.x, p.y);
-    }
+    });
 }
 
 // The neighbours of the selected card at half opacity (128) over the strip's
