@@ -30,16 +30,19 @@ int cellY(int row) { return 620 + 101 * row; }
 TEST_F(HostFightWhole, TheFightRunsFromTheGateToTheWorldMap) {
     expectShots({{"stage", 38},
                  {"start_tip", 38},
+                 {"join", 38},
                  {"arrow_mask", 38},
                  {"forced_one", 38},
                  {"forced_one_tip", 38},
                  {"forced_two", 38},
                  {"settlement", 38},
+                 {"blades", 38},
                  {"group_gone", 38},
                  {"boss_warning", 38},
                  {"menu", 38},
                  {"spoils", 38},
                  {"menu_closed", 38},
+                 {"cut_in", 38},
                  {"result", 38},
                  {"level_up", 38},
                  {"result_after", 38},
@@ -56,13 +59,14 @@ TEST_F(HostFightWhole, TheFightRunsFromTheGateToTheWorldMap) {
         EXPECT_NE(std::string::npos, body.find(part)) << part << " in " << body;
 }
 
-// The guide's frames: the stage counter, the start tip, the mask with its
-// hole and the arrow after a move off the guide, each forced move's run of
-// three reds (the deal and refills are the guide file's), the first-screen
-// tip after the first move's, the first group
-// gone after the settlement, the boss warning and the settings button, the
-// settings menu and its spoils view, the result screen, the level-up pop-up
-// over it and gone again.
+// The guide's frames: the stage counter, the start tip, the join slot's
+// hero rising, the mask with its hole and the arrow after a move off the
+// guide, each forced move's run of three reds (the deal and refills are the
+// guide file's), the first-screen tip after the first move's, the
+// settlement's combo and labels, the blades, the first group gone, the boss
+// warning and the settings button, the settings menu and its spoils view,
+// the boss's cut-in, the result screen, the level-up pop-up over it and gone
+// again.
 TEST_F(HostFightWhole, TheGuideTheGroupsAndTheResult) {
     const struct {
         const char* shot;
@@ -94,7 +98,23 @@ TEST_F(HostFightWhole, TheGuideTheGroupsAndTheResult) {
         {"forced_two", cellX(0), cellY(1), "f_chess_red", true},
         {"forced_two", cellX(0), cellY(2), "f_chess_red", true},
         {"forced_two", cellX(0), cellY(3), "f_chess_red", true},
+        // Slot 4 joins: hidden at the start, rising from below its place,
+        // then in it.
+        {"start_tip", 367, 510, "f_hero_plat", true},
+        {"join", 367, 560, "f_hero_img", true},
+        {"join", 367, 475, "f_hero_plat", true},
+        {"forced_one", 367, 510, "f_hero_img", true},
+        // The settlement: the combo counter (its mark, digits and text) and
+        // the heroes' first-screen labels; then a blade on each monster.
+        {"settlement", 360, 505, "fight_combo", true},
+        {"settlement", 411, 450, "fight_combo_num", true},
+        {"settlement", 535, 468, "fight_combo_text", true},
+        {"settlement", 270, 510, "fight_first_num", true},
         {"settlement", 650, 300, "f_monster3", true},
+        {"blades", 131, 365, "fight_blade", true},
+        {"blades", 355, 365, "fight_blade", true},
+        {"blades", 580, 365, "fight_blade", true},
+        {"group_gone", 355, 365, "fight_blade", false},
         {"group_gone", 650, 300, "f_monster3", false},
         {"group_gone", 200, 360, "f_monster1", false},
         {"boss_warning", 360, 325, "fg_boss_warn", true},
@@ -105,6 +125,11 @@ TEST_F(HostFightWhole, TheGuideTheGroupsAndTheResult) {
         {"spoils", 360, 616, "fight_menu_spoil", false},
         {"menu_closed", 360, 954, "fight_menu_back", false},
         {"menu_closed", 360, 475, "fight_spoil_common", false},
+        // The boss's skill opens its turn full screen: its band and the
+        // boss's picture over the board.
+        {"cut_in", 60, 640, "fight_cutin_bg1", true},
+        {"cut_in", 494, 640, "f_monster3", true},
+        {"menu_closed", 60, 640, "fight_cutin_bg1", false},
         {"result", 600, 700, "fight_frame", true},
         {"result", 300, 760, "fight_lev_bg", false},
         {"level_up", 300, 760, "fight_lev_bg", true},

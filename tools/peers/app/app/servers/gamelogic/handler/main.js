@@ -312,6 +312,16 @@ guidedGate.pass_reward = {
     monster_group: [{ card: 9, gold: 10, soul: 2 }, { gold: 20, soul: 3 }],
     exp: 15, star: 1, material_drop: [{ material_id: 12, num: 3 }]
 };
+// The boss outlives the second round's run and opens its turn with a skill
+// shown full screen (the enemy's cut-in, skill 801 with a cut-in type);
+// the third round's run takes it.
+guidedGate.monster_list[1].monster_hp = 45;
+guidedGate.monster_table[3].monster_skill_id = 801;
+guidedGate.monster_table[3].skill_interval = 2;
+guidedGate.monster_table[3].start_round_of_skill = 1;
+heroSkills.push({ skill_id: 801, skill_name: 'Roar', skill_des: 'Shakes the hall', skill_effect: '',
+                  skill_effect_des: '', max_lv: 1, skill_cost: 0, act_cost: 0, skill_group: 0, skill_cd: 0,
+                  cg_type: 1, skill_icon: '', skill_type: 1, skill_limit: 0 });
 var enterWithoutGuide = Handler.prototype.enterPass;
 Handler.prototype.enterPass = function (msg, session, next) {
     if (String(msg.pass_id) === '10001' && session.get('guided')) return next(null, guidedGate);
