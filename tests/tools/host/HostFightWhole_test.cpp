@@ -143,16 +143,11 @@ TEST_F(HostFightWhole, TheSpoilsRowsShow) {
             const char* colour;
             bool shown;
         } probes[] = {
-            {kRowX[0], table.y, "cf_charabg_icon3_in", true},
-            {kRowX[0] + 8, table.y - 7, "cf_new_mark", true},
-            {kRowX[1], table.y, "fight_spoil_ore", result},
-            {kRowX[1] - 9, table.y, "cf_resource_cell", result},
-            {kRowX[2], table.y, "fight_spoil_ore", result},
-            {kRowX[2] - 9, table.y, "cf_resource_cell", result},
-            {kRowX[3], table.y, "fight_spoil_ore", result},
-            {kRowX[3] - 9, table.y, "cf_resource_cell", result},
-            {kRowX[1], table.y, "fight_spoil_common", !result},
-            {kRowX[4], table.y, "fight_spoil_common", true},
+            {kRowX[0], table.y, "cf_charabg_icon3_in", true},   {kRowX[0] + 8, table.y - 7, "cf_new_mark", true},
+            {kRowX[1], table.y, "fight_spoil_ore", result},     {kRowX[1] - 10, table.y, "cf_resource_cell", result},
+            {kRowX[2], table.y, "fight_spoil_ore", result},     {kRowX[2] - 10, table.y, "cf_resource_cell", result},
+            {kRowX[3], table.y, "fight_spoil_ore", result},     {kRowX[3] - 10, table.y, "cf_resource_cell", result},
+            {kRowX[1], table.y, "fight_spoil_common", !result}, {kRowX[4], table.y, "fight_spoil_common", true},
         };
         for (const auto& p : probes) {
             const uint32_t got = pixel(table.shot, p.x, p.y);
