@@ -134,7 +134,9 @@ TEST_F(HostFightWhole, TheSpoilsRowsShow) {
     constexpr int kRowX[] = {146, 259, 371, 484, 596};
     const struct {
         const char* shot;
-        int y;  // the row's centre; the result screen stands 11 pixels higher
+        // The row's centre: the result screen's slide ends 10 points (11
+        // pixels) above its place (down 300, up 15, down 5).
+        int y;
     } tables[] = {{"result", 493}, {"result_after", 493}, {"spoils", 504}};
     for (const auto& table : tables) {
         const bool result = table.shot != std::string("spoils");
