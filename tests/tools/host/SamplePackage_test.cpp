@@ -491,8 +491,8 @@ TEST_F(SamplePackage, EveryGuideFightBoxCloses) {
 }
 
 // ---- fight screens (b): the spoils rows ----
-// The spoils tables of the result screen and of the settings menu's view on
-// the package: one 100-point cell per row from the table's left, each icon
+// The spoils tables of the result screen, the settings menu's view and the
+// revival offer on the package: one 100-point cell per row from the table's left, each icon
 // centred in its cell. New cards first (the new mark at the corner), then
 // owned cards, then one row per unit of a material; nothing after.
 TEST_F(SamplePackage, TheSpoilsTablesDrawOneRowPerSpoilInOrder) {
@@ -515,26 +515,36 @@ TEST_F(SamplePackage, TheSpoilsTablesDrawOneRowPerSpoilInOrder) {
     // A row's probe point, clear of the new mark (the surface has a pixel
     // per 10 points).
     auto rowX = [](int row) { return 125.0f + 100.0f * static_cast<float>(row); };
+    using Create = kelvo::CFightSpoilBase* (*)();
     const struct {
         const char* layer;
+        Create create;
         std::vector<int> cards;
         int ores;
         std::vector<const char*> rows;  // the colours at the rows' probe points
     } cases[] = {
         {"result",
+         [] { return static_cast<kelvo::CFightSpoilBase*>(kelvo::CFightPVEResult::create()); },
          {2, 9},
          2,
          {"cf_charabg_icon3_in", "cf_charabg_icon2_in", "fight_spoil_ore", "fight_spoil_ore", "fight_spoil_common"}},
-        {"spoils", {9}, 0, {"cf_charabg_icon3_in", "fight_spoil_common"}},
+        {"spoils",
+         [] { return static_cast<kelvo::CFightSpoilBase*>(kelvo::CFightSpoilLayer::create()); },
+         {9},
+         0,
+         {"cf_charabg_icon3_in", "fight_spoil_common"}},
+        {"revival offer",
+         [] { return static_cast<kelvo::CFightSpoilBase*>(kelvo::CFightRebirthLayer::create()); },
+         {9},
+         1,
+         {"cf_charabg_icon3_in", "fight_spoil_ore", "fight_spoil_common"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.layer);
         kelvo::FIGHT_RESULT& result = fight->GetFightResult();
         result.cards = c.cards;
         result.materials = {{12, c.ores}};
-        kelvo::CFightSpoilBase* layer = c.layer == std::string("result")
-                                            ? static_cast<kelvo::CFightSpoilBase*>(kelvo::CFightPVEResult::create())
-                                            : kelvo::CFightSpoilLayer::create();
+        kelvo::CFightSpoilBase* layer = c.create();
         ASSERT_NE(nullptr, layer);
         m_scene->addChild(layer);
         step(0);
