@@ -42,7 +42,7 @@ bool prepare() {
             layout += "[" + std::string(sprite) + "]\nNodeType=1\nValue=cell.png\nx=320\ny=480\nAnchorType=5\n";
         for (const char* table : {"FightResult_TableView", "FightSpoil_TableView"})
             layout +=
-                "[" + std::string(table) + "]\nNodeType=0\nx=80\ny=550\nWidth=480\nHeight=100\nCellW=100\nCellH=100\n";
+                "[" + std::string(table) + "]\nNodeType=0\nx=80\ny=550\nw=480\nh=100\ndir=0\nCellW=100\nCellH=100\n";
         layout += "[FightSpoil_ExpProgress]\nNodeType=10\nImage=bar.png\nx=240\ny=20\n";
         layout +=
             "[ResourceNode_FightResult]\nNodeType=1\nValue=cell.png\n[ResourceImg]\nNodeType=1\n[ResourceNum]"

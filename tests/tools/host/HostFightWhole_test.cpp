@@ -148,3 +148,38 @@ TEST_F(HostFightWhole, TheGuideTheGroupsAndTheResult) {
         EXPECT_GT(pixel("forced_one", at.first, at.second) >> 24, 0xC0u);
     }
 }
+
+// The spoils tables' rows, one 100-point cell each from the table's left:
+// on the result screen (before and after the level-up pop-up) the new hero
+// card 9 (its frame's inside, the new mark at its corner), then material 12
+// three times (the ore on its cell), nothing after; in the spoils view mid-
+// fight only the card of the first group (the gate's materials come with
+// the win).
+TEST_F(HostFightWhole, TheSpoilsRowsShow) {
+    constexpr int kRowX[] = {146, 259, 371, 484, 596};
+    const struct {
+        const char* shot;
+        // The row's centre: the result screen's slide ends 10 points (11
+        // pixels) above its place (down 300, up 15, down 5).
+        int y;
+    } tables[] = {{"result", 493}, {"result_after", 493}, {"spoils", 504}};
+    for (const auto& table : tables) {
+        const bool result = table.shot != std::string("spoils");
+        const struct {
+            int x, y;
+            const char* colour;
+            bool shown;
+        } probes[] = {
+            {kRowX[0], table.y, "cf_charabg_icon3_in", true},   {kRowX[0] + 8, table.y - 7, "cf_new_mark", true},
+            {kRowX[1], table.y, "fight_spoil_ore", result},     {kRowX[1] - 10, table.y, "cf_resource_cell", result},
+            {kRowX[2], table.y, "fight_spoil_ore", result},     {kRowX[2] - 10, table.y, "cf_resource_cell", result},
+            {kRowX[3], table.y, "fight_spoil_ore", result},     {kRowX[3] - 10, table.y, "cf_resource_cell", result},
+            {kRowX[1], table.y, "fight_spoil_common", !result}, {kRowX[4], table.y, "fight_spoil_common", true},
+        };
+        for (const auto& p : probes) {
+            const uint32_t got = pixel(table.shot, p.x, p.y);
+            EXPECT_EQ(p.shown, gltest::near(colour(p.colour), got))
+                << table.shot << ": " << p.colour << " at " << p.x << "," << p.y << " read " << std::hex << got;
+        }
+    }
+}

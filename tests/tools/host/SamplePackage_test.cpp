@@ -42,6 +42,9 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+// ---- fight screens (b): the spoils rows ----
+#include "Classes/shell/SingletonHolders.h"
+#include "fight/screen/FightSpoilBase.h"
 
 FORMULA_TEST_ENVIRONMENT()
 
@@ -485,6 +488,80 @@ TEST_F(SamplePackage, EveryGuideFightBoxCloses) {
         EXPECT_NE("ConfirmBg", read.bg) << box << ": no template of its own";
         EXPECT_TRUE(read.ok == "Guide_BoxOk" || read.clickDownClose == 1) << box;
     }
+}
+
+// ---- fight screens (b): the spoils rows ----
+// The spoils tables of the result screen, the settings menu's view and the
+// revival offer on the package: one 100-point cell per row from the table's left, each icon
+// centred in its cell. New cards first (the new mark at the corner), then
+// owned cards, then one row per unit of a material; nothing after.
+TEST_F(SamplePackage, TheSpoilsTablesDrawOneRowPerSpoilInOrder) {
+    if (!m_context) return;
+    kelvo::HeroLib& heroes = shelltest::freshHeroLib();
+    for (const int id : {2, 9}) {
+        kelvo::HeroDB* row = kelvo::HeroDB::create();
+        row->id = id;
+        row->element_type = id == 9 ? 3 : 2;
+        row->pic_res = "hero/hero_face" + std::to_string(row->element_type) + ".png";
+        heroes.AddHeroInfo(id, row);
+    }
+    kelvo::MaterialConfig ore;
+    ore.id = 12;
+    ore.material_pic = "fight_spoil_ore.png";
+    shelltest::freshCardMaterial().addMaterialTable("12", &ore);
+    stubs::setAnswer("CGalleryMgr::IsHeroCollectedBefore", "2");
+    kelvo::CFightMgr* fight = kelvo::CFightMgr::GetInstance();
+    fight->SetOrgUserRecord(1, 0, 0);
+    // A row's probe point, clear of the new mark (the surface has a pixel
+    // per 10 points).
+    auto rowX = [](int row) { return 125.0f + 100.0f * static_cast<float>(row); };
+    using Create = kelvo::CFightSpoilBase* (*)();
+    const struct {
+        const char* layer;
+        Create create;
+        std::vector<int> cards;
+        int ores;
+        std::vector<const char*> rows;  // the colours at the rows' probe points
+    } cases[] = {
+        {"result",
+         [] { return static_cast<kelvo::CFightSpoilBase*>(kelvo::CFightPVEResult::create()); },
+         {2, 9},
+         2,
+         {"cf_charabg_icon3_in", "cf_charabg_icon2_in", "fight_spoil_ore", "fight_spoil_ore", "fight_spoil_common"}},
+        {"spoils",
+         [] { return static_cast<kelvo::CFightSpoilBase*>(kelvo::CFightSpoilLayer::create()); },
+         {9},
+         0,
+         {"cf_charabg_icon3_in", "fight_spoil_common"}},
+        {"revival offer",
+         [] { return static_cast<kelvo::CFightSpoilBase*>(kelvo::CFightRebirthLayer::create()); },
+         {9},
+         1,
+         {"cf_charabg_icon3_in", "fight_spoil_ore", "fight_spoil_common"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layer);
+        kelvo::FIGHT_RESULT& result = fight->GetFightResult();
+        result.cards = c.cards;
+        result.materials = {{12, c.ores}};
+        kelvo::CFightSpoilBase* layer = c.create();
+        ASSERT_NE(nullptr, layer);
+        m_scene->addChild(layer);
+        step(0);
+        for (size_t row = 0; row < c.rows.size(); ++row) {
+            const uint32_t seen = probe(layer, rowX(static_cast<int>(row)), 595);
+            EXPECT_TRUE(gltest::near(colour(c.rows[row]), seen))
+                << "row " << row << ": " << c.rows[row] << ", read " << std::hex << seen;
+        }
+        // The new card's mark at its corner, the owned card's without one.
+        EXPECT_TRUE(gltest::near(colour("cf_new_mark"), probe(layer, rowX(0) + 10, 605)));
+        if (c.cards.size() > 1) {
+            EXPECT_FALSE(gltest::near(colour("cf_new_mark"), probe(layer, rowX(1) + 10, 605)));
+        }
+        layer->removeFromParent();
+    }
+    fight->GetFightResult() = kelvo::FIGHT_RESULT();
+    stubs::setAnswer("CGalleryMgr::IsHeroCollectedBefore", "");
 }
 
 }  // namespace

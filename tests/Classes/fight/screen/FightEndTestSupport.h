@@ -149,7 +149,9 @@ protected:
             out += "[" + std::string(s.name) + "]\nNodeType=" + std::to_string(s.type) + "\n";
             if (s.type == 1 || s.type == 4) out += "Value=" + picture(s) + "\n";
             if (s.type == 2) out += "Value=\n";
-            if (s.type == 0) out += "CellW=100\nCellH=100\nWidth=500\nHeight=120\n";
+            // The tables' view size and direction under the keys the layout reads.
+            if (s.type == 0 && std::string(s.name).find("_TableView") != std::string::npos)
+                out += "CellW=100\nCellH=100\nw=500\nh=120\ndir=0\n";
             if (s.type == 10) out += "Image=" + picture(s) + "\n";
             if (std::string(s.name) == "FightResult_Title_Col_1") out += "eLineHeight=30\n";
             out += "x=" + std::to_string(s.x) + "\ny=" + std::to_string(s.y) + "\n";

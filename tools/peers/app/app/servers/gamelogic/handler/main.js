@@ -368,3 +368,17 @@ Handler.prototype.update = function (msg, session, next) {
         next(err, answer);
     });
 };
+
+// ---- fight screens (b): the spoils rows ----
+// The whole guided fight drops material 12; its row (the update's first)
+// gets a picture of its own in the sample package, so the result screen's
+// and the spoils view's rows show it.
+var updateWithoutOrePicture = Handler.prototype.update;
+Handler.prototype.update = function (msg, session, next) {
+    updateWithoutOrePicture.call(this, msg, session, function (err, answer) {
+        (answer && answer.material || []).forEach(function (row) {
+            if (row.id === 12 && !row.material_pic) row.material_pic = 'fight_spoil_ore.png';
+        });
+        next(err, answer);
+    });
+};
