@@ -43,6 +43,8 @@ TEST_F(HostFightWhole, TheFightRunsFromTheGateToTheWorldMap) {
                  {"spoils", 38},
                  {"menu_closed", 38},
                  {"cut_in", 38},
+                 {"rating", 38},
+                 {"blade_all", 38},
                  {"result", 38},
                  {"level_up", 38},
                  {"result_after", 38},
@@ -65,8 +67,8 @@ TEST_F(HostFightWhole, TheFightRunsFromTheGateToTheWorldMap) {
 // guide file's), the first-screen tip after the first move's, the
 // settlement's combo and labels, the blades, the first group gone, the boss
 // warning and the settings button, the settings menu and its spoils view,
-// the boss's cut-in, the result screen, the level-up pop-up over it and gone
-// again.
+// the boss's cut-in, the third round's rating and its whole-screen blade,
+// the result screen, the level-up pop-up over it and gone again.
 TEST_F(HostFightWhole, TheGuideTheGroupsAndTheResult) {
     const struct {
         const char* shot;
@@ -130,6 +132,15 @@ TEST_F(HostFightWhole, TheGuideTheGroupsAndTheResult) {
         {"cut_in", 60, 640, "fight_cutin_bg1", true},
         {"cut_in", 494, 640, "f_monster3", true},
         {"menu_closed", 60, 640, "fight_cutin_bg1", false},
+        // Round three's first screen (38 %) is rated in the lowest tier: its
+        // background, digits and text; then its blade crosses the screen
+        // (tier 1 has no blade on the monsters).
+        {"rating", 260, 400, "fight_tier1_bg", true},
+        {"rating", 321, 357, "fight_tier1_num", true},
+        {"rating", 580, 374, "fight_tier1_text", true},
+        {"cut_in", 260, 400, "fight_tier1_bg", false},
+        {"blade_all", 360, 550, "fight_blade_all", true},
+        {"blades", 360, 550, "fight_blade_all", false},
         {"result", 600, 700, "fight_frame", true},
         {"result", 300, 760, "fight_lev_bg", false},
         {"level_up", 300, 760, "fight_lev_bg", true},
