@@ -28,26 +28,11 @@ int cellY(int row) { return 620 + 101 * row; }
 }  // namespace
 
 TEST_F(HostFightWhole, TheFightRunsFromTheGateToTheWorldMap) {
-    expectShots({{"stage", 38},
-                 {"start_tip", 38},
-                 {"join", 38},
-                 {"arrow_mask", 38},
-                 {"forced_one", 38},
-                 {"forced_one_tip", 38},
-                 {"forced_two", 38},
-                 {"settlement", 38},
-                 {"blades", 38},
-                 {"group_gone", 38},
-                 {"boss_warning", 38},
-                 {"menu", 38},
-                 {"spoils", 38},
-                 {"menu_closed", 38},
-                 {"cut_in", 38},
-                 {"rating", 38},
-                 {"blade_all", 38},
-                 {"result", 38},
-                 {"level_up", 38},
-                 {"result_after", 38},
+    expectShots({{"stage", 38},      {"start_tip", 38},      {"join", 38},         {"arrow_mask", 38},
+                 {"forced_one", 38}, {"forced_one_tip", 38}, {"forced_two", 38},   {"settlement", 38},
+                 {"blades", 38},     {"group_gone", 38},     {"boss_warning", 38}, {"menu", 38},
+                 {"spoils", 38},     {"menu_closed", 38},    {"cut_in", 38},       {"rating", 38},
+                 {"blade_all", 38},  {"result", 38},         {"level_up", 38},     {"result_after", 38},
                  {"world", 17}});
     // The gate asked for, then the won fight saved with its gate.
     const std::string peer = peerLog();
