@@ -112,9 +112,11 @@ class NginxServer {
 public:
     // Serves root (ending in '/'); https too when the certificate and key are
     // given. The configuration and logs go into folder (ending in '/').
+    // A zipRate above 0 (bytes a second) slows the packs (.zip) down, so a
+    // download lasts past the frame that starts it.
     NginxServer(const std::string& folder, const std::string& root, const std::string& certFile = "",
-                const std::string& keyFile = "")
-        : m_folder(folder), m_root(root) {
+                const std::string& keyFile = "", long zipRate = 0)
+        : m_folder(folder), m_root(root), m_zipRate(zipRate) {
         for (int attempt = 0; attempt < 3 && m_pid <= 0; ++attempt) {
             m_port = freePort();
             m_tlsPort = certFile.empty() ? 0 : freePort();
@@ -185,7 +187,9 @@ private:
             << "  scgi_temp_path " << f << "scgi;\n"
             << "  types { application/zip zip; application/json json; }\n"
             << "  default_type application/octet-stream;\n"
-            << "  server { listen 127.0.0.1:" << m_port << "; root " << m_root << "; }\n";
+            << "  server { listen 127.0.0.1:" << m_port << "; root " << m_root << ";";
+        if (m_zipRate > 0) out << " location ~ \\.zip$ { limit_rate " << m_zipRate << "; }";
+        out << " }\n";
         if (m_tlsPort)
             out << "  server { listen 127.0.0.1:" << m_tlsPort << " ssl; root " << m_root << ";\n"
                 << "    ssl_certificate " << certFile << "; ssl_certificate_key " << keyFile << "; }\n";
@@ -248,6 +252,7 @@ private:
 
     std::string m_folder, m_root;
     int m_port = 0, m_tlsPort = 0;
+    long m_zipRate = 0;
     pid_t m_pid = -1;
 };
 

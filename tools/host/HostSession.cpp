@@ -115,13 +115,15 @@ bool HostSession::start(std::string& error) {
     files.setResourceRoot(folderOf(m_options.resources));
     files.setSearchPaths({"", "content/", folderOf(m_options.pictures)});
 
-    // Debian's nginx on 127.0.0.1, as the downloader tests run it.
+    // Debian's nginx on 127.0.0.1, as the downloader tests run it. A pack
+    // comes at 512 bytes a second (a second for our patch): the download
+    // dialog stays up past the frame that opens it, whatever the load.
     fs::create_directories(out + "nginx", code);
     // nginx reads a relative root against its own prefix: the folder goes absolute.
     const std::string served = folderOf(
         fs::absolute(m_options.content.empty() ? folderOf(m_options.resources) + "content/" : m_options.content, code)
             .string());
-    m_server.reset(new testsupport::NginxServer(out + "nginx/", served));
+    m_server.reset(new testsupport::NginxServer(out + "nginx/", served, "", "", 512));
     if (!m_server->running()) {
         error = "the content server (nginx) did not start; see " + out + "nginx/error.log";
         return false;
