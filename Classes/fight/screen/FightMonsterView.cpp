@@ -42,8 +42,6 @@ void keep(engine::Node*& slot, engine::Node* node) {
     slot = node;
 }
 
-void drop(engine::Node*& node) { DropRetained(node); }
-
 void fadeInLater(engine::Node* node, float delay, float duration) {
     if (auto* rgba = dynamic_cast<engine::RGBAProtocol*>(node)) rgba->setOpacity(0);
     node->runAction(
@@ -81,15 +79,15 @@ void PlayNumberPopEffect(engine::Node* node, bool up, float delay, float distanc
 FightMonsterView::~FightMonsterView() {
     RemoveMonsters();
     releaseLayers();
-    drop(m_rival);
+    DropRetained(m_rival);
     engine::Node* bar = m_rivalBar;
-    drop(bar);
+    DropRetained(bar);
     m_rivalBar = nullptr;
 }
 
 void FightMonsterView::RemoveMonsters() {
     for (Figure& f : m_figures) {
-        for (engine::Node** node : {&f.figure, &f.overlay, &f.touch, &f.panel}) drop(*node);
+        for (engine::Node** node : {&f.figure, &f.overlay, &f.touch, &f.panel}) DropRetained(*node);
         for (engine::Node** node : {&f.atkLabel, &f.skillLabel})
             if (*node) (*node)->release(), *node = nullptr;
     }
@@ -186,7 +184,7 @@ void FightMonsterView::UpdateMonsterGroup(const std::vector<FIGHT_MONSTER_INFO>&
 void FightMonsterView::releaseLayers() {
     for (engine::ProgressTimer*& bar : m_layers) {
         engine::Node* node = bar;
-        drop(node);
+        DropRetained(node);
     }
     m_layers.clear();
 }

@@ -160,6 +160,9 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     // The effects layer's point of a point in the board picture.
     engine::Point boardToFront(const engine::Point& p) const;
+    // A node's position in the effects layer (otherwise without a node or
+    // a parent).
+    engine::Point placeInFront(engine::Node* node, const engine::Point& otherwise) const;
     // The centre of a node in the effects layer.
     engine::Point centreInFront(engine::Node* node) const;
     bool m_pveResultShown = false;

@@ -41,8 +41,6 @@ constexpr Tier kTiers[5] = {{nullptr, nullptr, nullptr},
                             {"score_3bg.png", "score_3num.png", "score_3.png"},
                             {"score_4BG1.png", nullptr, nullptr}};
 
-void drop(engine::Node*& node) { DropRetained(node); }
-
 // Let go without touching the node's actions (it may be running one).
 void forget(engine::Node*& node) {
     if (node) node->release();
@@ -88,6 +86,12 @@ engine::Point FightScreenPresenter::boardToFront(const engine::Point& p) const {
     return front->convertToNodeSpace(board->convertToWorldSpace(p));
 }
 
+engine::Point FightScreenPresenter::placeInFront(engine::Node* node, const engine::Point& otherwise) const {
+    engine::Node* front = m_frame ? m_frame->GetFrontEffects() : nullptr;
+    if (!front || !node || !node->getParent()) return otherwise;
+    return front->convertToNodeSpace(node->getParent()->convertToWorldSpace(node->getPosition()));
+}
+
 engine::Point FightScreenPresenter::centreInFront(engine::Node* node) const {
     engine::Node* front = m_frame ? m_frame->GetFrontEffects() : nullptr;
     if (!front || !node) return engine::Point();
@@ -115,7 +119,7 @@ void FightScreenPresenter::DisplayEliminateValue(const char* config, int slot, d
     if (!label) return;
     label->setPosition(centreInFront(hero->picture));
     front->addChild(label);
-    drop(m_keptValues[slot]);
+    DropRetained(m_keptValues[slot]);
     label->setScale(0.8f);
     if (keep) {
         label->runAction(engine::Sequence::create(engine::ScaleTo::create(0.16f, 1.2f),
@@ -143,7 +147,7 @@ void FightScreenPresenter::AddFirstScrEffect(int percent) {
         FIGHT_HERO_INFO* hero = m_frame->GetFightHeroInfo(slot);
         if (!hero->hasActiveSkill || !hero->picture) continue;
         // A label never popped (fewer groups than predicted) goes now.
-        drop(m_firstLabels[slot]);
+        DropRetained(m_firstLabels[slot]);
         engine::Node* label = ui->CreateConfigDictImage("Fight_HeroFirstScrBouns", text.c_str());
         if (!label) continue;
         const engine::Point at = centreInFront(hero->picture);
@@ -172,7 +176,7 @@ void FightScreenPresenter::PopFirstScrLabels() {
     }
 }
 
-void FightScreenPresenter::RemovePercentEffect() { drop(m_percent); }
+void FightScreenPresenter::RemovePercentEffect() { DropRetained(m_percent); }
 
 void FightScreenPresenter::AddPercentEffect(int percent) {
     RemovePercentEffect();
@@ -218,7 +222,7 @@ void FightScreenPresenter::AddPercentEffect(int percent) {
     if (engine::Node* fog = ui->CreateConfigAnimation("Fight_PercentFog", 0)) front->addChild(fog);
 }
 
-void FightScreenPresenter::RemoveComboEffect() { drop(m_combo); }
+void FightScreenPresenter::RemoveComboEffect() { DropRetained(m_combo); }
 
 void FightScreenPresenter::AddComboEffect(int combo) {
     engine::Node* front = m_frame ? m_frame->GetFrontEffects() : nullptr;
@@ -288,17 +292,13 @@ void FightScreenPresenter::DisplayEliminateFly(const ELIMINATE_INFO& info) {
                                                                     if (alive.lock()) AddRecoverEffect();
                                                                 })));
     }
-    engine::Node* panel = m_frame->GetActPanel();
+    const engine::Point panel = placeInFront(m_frame->GetActPanel(), start);
     for (const CHESS_STATUS_INFO& status : info.statuses) {
         if (status.status != kChessActReward) continue;
         engine::Node* reward =
             UIMgr::GetInstance()->CreateConfigNode(Chess::GetActRewardNodConfig(status.value).c_str());
         front->addChild(reward);
-        const engine::Point end =
-            panel && panel->getParent()
-                ? front->convertToNodeSpace(panel->getParent()->convertToWorldSpace(panel->getPosition()))
-                : start;
-        PlayChessBezierEffect(reward, kFlightSeconds, boardToFront(status.position), end, true);
+        PlayChessBezierEffect(reward, kFlightSeconds, boardToFront(status.position), panel, true);
     }
 }
 
@@ -307,11 +307,8 @@ engine::Node* FightScreenPresenter::FlyBombNode(const engine::Point& from) {
     if (!front) return nullptr;
     engine::Node* bomb = UIMgr::GetInstance()->CreateConfigNode("Fight_ChessBomb");
     front->addChild(bomb);
-    engine::Node* hp = m_frame->GetPlayerHpValue();
-    const engine::Point end = hp && hp->getParent()
-                                  ? front->convertToNodeSpace(hp->getParent()->convertToWorldSpace(hp->getPosition()))
-                                  : boardToFront(from);
-    PlayChessBezierEffect(bomb, kFlightSeconds, boardToFront(from), end, false);
+    const engine::Point start = boardToFront(from);
+    PlayChessBezierEffect(bomb, kFlightSeconds, start, placeInFront(m_frame->GetPlayerHpValue(), start), false);
     return bomb;
 }
 

@@ -1,4 +1,5 @@
-// The markers a cast skill leaves on its targets.
+// What a cast shows: the markers a skill leaves on its targets, the cut-ins
+// of the own heroes and of the enemy, and the join heroes' entrance.
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "net/data/MonsterLib.h"
 #include "net/data/SkillTree.h"
 #include "shell/GameSingleton.h"
+#include "shell/NumberCast.h"
 #include "shell/platform/GameSound.h"
 #include "shell/text/Utility.h"
 #include "shell/ui/MsgBox.h"
@@ -126,8 +128,9 @@ void FightScreenPresenter::PlayEnemySkillEffect(int unit) {
 void FightScreenPresenter::PlayJoinEffect() {
     if (!m_frame) return;
     CFightMgr* mgr = CFightMgr::GetInstance();
-    int act = static_cast<int>(mgr->GetStatusValue(0, 12, 0));
-    int hp = static_cast<int>(mgr->GetStatusValue(0, 6, 0));
+    // Sums of the cards' values from the server: cast with a clamp.
+    int act = ClampCast<int>(mgr->GetStatusValue(0, 12, 0));
+    int hp = ClampCast<int>(mgr->GetStatusValue(0, 6, 0));
     char newAct[16], newHp[32];
     std::snprintf(newAct, sizeof newAct, "%d", act);
     std::snprintf(newHp, sizeof newHp, "%d/%d", hp, hp);
@@ -146,8 +149,8 @@ void FightScreenPresenter::PlayJoinEffect() {
             engine::MoveBy::create(GetKeyFrameInterval(12, 14), engine::Point(0, -1)), nullptr));
         delay += GetKeyFrameTime(3);
         if (entry->hero) {
-            act -= static_cast<int>(mgr->GetStatusValue(0, 12, slot));
-            hp -= static_cast<int>(std::floor(mgr->GetStatusValue(0, 6, slot)));
+            act -= ClampCast<int>(mgr->GetStatusValue(0, 12, slot));
+            hp -= ClampCast<int>(std::floor(mgr->GetStatusValue(0, 6, slot)));
         }
     }
     if (engine::Node* title = m_frame->GetActTitle()) title->setVisible(true);
