@@ -14,7 +14,10 @@ Handler.prototype.update = function (msg, session, next) {
     var key = Object.keys(msg)[0];
     var answer = {};
     answer[key] = (typeof msg[key] === 'number' ? msg[key] : 0) + 100;
-    if (key === 'material_version') answer.material = [{ id: 12, num: 0, material_name: 'Ore' }];
+    // Material 12 (the guided fight's drop) has a picture of its own in the
+    // sample package, so the fight's spoils rows show it.
+    if (key === 'material_version')
+        answer.material = [{ id: 12, num: 0, material_name: 'Ore', material_pic: 'fight_spoil_ore.png' }];
     if (key === 'hero_version') answer.hero = heroTable;
     next(null, answer);
 };
@@ -365,20 +368,6 @@ Handler.prototype.update = function (msg, session, next) {
                               skill_cd: 3, cg_type: 0, skill_icon: '', skill_type: 1, skill_limit: 0 }]);
             answer.cost_of_skill_upgrade = [{ skill_id: 701, skill_level: 1, material_cost: '301>2' }];
         }
-        next(err, answer);
-    });
-};
-
-// ---- fight screens (b): the spoils rows ----
-// The whole guided fight drops material 12; its row (the update's first)
-// gets a picture of its own in the sample package, so the result screen's
-// and the spoils view's rows show it.
-var updateWithoutOrePicture = Handler.prototype.update;
-Handler.prototype.update = function (msg, session, next) {
-    updateWithoutOrePicture.call(this, msg, session, function (err, answer) {
-        (answer && answer.material || []).forEach(function (row) {
-            if (row.id === 12 && !row.material_pic) row.material_pic = 'fight_spoil_ore.png';
-        });
         next(err, answer);
     });
 };
