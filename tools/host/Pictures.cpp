@@ -54,7 +54,7 @@ bool safePath(const std::string& path) {
     return endsWith(path, ".png") || endsWith(path, ".jpg");
 }
 
-// Hundredths of a second from 0.01 to 10.
+// A frame's seconds, 0.01 to 10 (the property list keeps two decimals).
 bool readDelay(std::istringstream& in, float* out) {
     std::string word;
     if (!(in >> word)) return false;
