@@ -1,6 +1,7 @@
 // What the screen benches share: a package in a temporary folder (removed at
 // exit) with its layout and text files and solid pictures, the box glyphs,
-// the stepped clock, and the 640 x 960 design window drawn at a frame size.
+// the stepped clock, the 640 x 960 design window drawn at a frame size, and
+// the lookup of a screen's layer by class.
 #pragma once
 
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "engine/sprites/Image.h"
 #include "engine/text/FontRenderer.h"
 #include "shell/text/IniMgr.h"
+#include "shell/text/Utility.h"
 
 namespace screenbench {
 
@@ -92,6 +94,16 @@ inline bool startHeroFormulas() {
 inline void frame(engine::Director* director) {
     clock().advanceSeconds(1.0 / 60);
     director->step(1.0f / 60);
+}
+
+// The first node of the class under root (root included), or null.
+template <class Wanted>
+Wanted* findIn(engine::Node* root) {
+    std::vector<engine::Node*> all;
+    GetNodeAllChild(root, all);
+    for (engine::Node* node : all)
+        if (auto* hit = dynamic_cast<Wanted*>(node)) return hit;
+    return nullptr;
 }
 
 }  // namespace screenbench

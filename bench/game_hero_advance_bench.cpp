@@ -25,7 +25,6 @@
 #include "net/data/HeroLib.h"
 #include "net/data/HeroStorageLib.h"
 #include "shell/GameSingleton.h"
-#include "shell/text/Utility.h"
 #include "shell/ui/UIMgr.h"
 
 namespace {
@@ -96,14 +95,7 @@ void fillAdvance() {
     game->SetDetailId(1, 0);
 }
 
-template <class Screen>
-Screen* screenOf(engine::Node* root) {
-    std::vector<engine::Node*> all;
-    GetNodeAllChild(root, all);
-    for (engine::Node* node : all)
-        if (auto* hit = dynamic_cast<Screen*>(node)) return hit;
-    return nullptr;
-}
+using screenbench::findIn;
 
 void BM_LevelPickerChange(benchmark::State& state) {
     benchsupport::QuietTraces quiet;
@@ -130,7 +122,7 @@ void BM_LevelPickerChange(benchmark::State& state) {
     director->startAnimation();
     kelvo::UIMgr::GetInstance()->RunWithScene(23, 0);
     screenbench::frame(director);
-    auto* screen = screenOf<kelvo::UIHeroUpdateLayer>(director->getRunningScene());
+    auto* screen = findIn<kelvo::UIHeroUpdateLayer>(director->getRunningScene());
     engine::ControlSlider* picker = screen ? screen->getPicker() : nullptr;
     if (!picker) {
         state.SkipWithError("no level-up screen");
@@ -168,7 +160,7 @@ void BM_AdvancementChainFrame(benchmark::State& state) {
     director->startAnimation();
     kelvo::UIMgr::GetInstance()->RunWithScene(19, 0);
     for (int i = 0; i < 120; ++i) screenbench::frame(director);  // the entry
-    kelvo::UIHeroAdvancedLayer* screen = screenOf<kelvo::UIHeroAdvancedLayer>(director->getRunningScene());
+    kelvo::UIHeroAdvancedLayer* screen = findIn<kelvo::UIHeroAdvancedLayer>(director->getRunningScene());
     if (!screen) {
         state.SkipWithError("no advancement screen");
         return;

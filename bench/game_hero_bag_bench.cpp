@@ -98,13 +98,7 @@ bool prepare() {
 
 using screenbench::frame;
 
-kelvo::BagScrollViewLayer* gridOf(engine::Node* root) {
-    std::vector<engine::Node*> all;
-    GetNodeAllChild(root, all);
-    for (engine::Node* node : all)
-        if (auto* hit = dynamic_cast<kelvo::BagScrollViewLayer*>(node)) return hit;
-    return nullptr;
-}
+kelvo::BagScrollViewLayer* gridOf(engine::Node* root) { return screenbench::findIn<kelvo::BagScrollViewLayer>(root); }
 
 // The scene entered and its first frame drawn, once per iteration; look sees
 // the running scene in the time, the teardown is left out.

@@ -128,11 +128,7 @@ BENCHMARK(BM_TeamSceneFirstFrame)->Unit(benchmark::kMillisecond);
 // The running scene's first layer of the class.
 template <class Wanted>
 Wanted* running() {
-    std::vector<engine::Node*> all;
-    GetNodeAllChild(engine::Director::getInstance()->getRunningScene(), all);
-    for (engine::Node* node : all)
-        if (auto* hit = dynamic_cast<Wanted*>(node)) return hit;
-    return nullptr;
+    return screenbench::findIn<Wanted>(engine::Director::getInstance()->getRunningScene());
 }
 
 void endScene(engine::Director* director) {

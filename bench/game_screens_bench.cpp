@@ -114,14 +114,7 @@ void runFrames(benchmark::State& state, int sceneType, Check check) {
     engine::AutoreleasePool::current().drain();
 }
 
-template <class Wanted>
-Wanted* findIn(engine::Node* root) {
-    std::vector<engine::Node*> all;
-    GetNodeAllChild(root, all);
-    for (engine::Node* node : all)
-        if (auto* hit = dynamic_cast<Wanted*>(node)) return hit;
-    return nullptr;
-}
+using screenbench::findIn;
 
 void BM_LoadingScreenFrame(benchmark::State& state) {
     runFrames(state, 25, [](benchmark::State& s, engine::Node* scene) {

@@ -52,8 +52,9 @@ bool FragmentBagLayer::ccTouchBegan(engine::Touch* touch, engine::Event* event) 
 void FragmentBagLayer::UpdateView() {
     std::vector<FRAGMENT_INFO> infos;
     for (const auto& entry : CFragmentMgr::GetInstance()->GetAllInfo()) infos.push_back(entry.second);
-    m_list = SortFragments(infos, -1);
-    SortData(m_sortType);
+    // Without the hero table the manager's order stands, as in SortData.
+    const bool rows = GameSingleton::shareGameSingleton()->getHeroLib() != nullptr;
+    m_list = SortFragments(infos, rows ? m_sortType : -1);
     if (m_table) m_table->reloadData();
 }
 
