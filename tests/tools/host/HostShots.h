@@ -113,9 +113,9 @@ protected:
         m_colours = colourTable();
     }
     uint32_t pixel(const std::string& name, int x, int y) { return hostshots::pixel(m_folder, m_shots, name, x, y); }
-    uint32_t colour(const char* name) { return kelvohost::ColourRgba(m_colours, name); }
+    uint32_t colour(const std::string& name) { return kelvohost::ColourRgba(m_colours, name); }
     // A shot's pixel at a layout point.
-    uint32_t at(const char* shot, float x, float y) {
+    uint32_t at(const std::string& shot, float x, float y) {
         int fx = 0, fy = 0;
         layoutToFrame(x, y, &fx, &fy);
         return pixel(shot, fx, fy);
