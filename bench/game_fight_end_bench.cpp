@@ -3,7 +3,6 @@
 // view of a 100-row drop table scrolled through, drawn each frame.
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -84,15 +83,6 @@ void step(engine::Director* director) {
     director->step(1.0f / 60);
 }
 
-// Whether the last frame drew anything at all.
-bool lit() {
-    engine::GLContext* context = glbench::context();
-    if (!context) return false;
-    for (uint8_t byte : context->readPixels())
-        if (byte != 0) return true;
-    return false;
-}
-
 // Level 5 at half its bar gains 220: two levels and 70 % of the third.
 void BM_ResultCountUp(benchmark::State& state) {
     benchsupport::QuietTraces quiet;
@@ -104,7 +94,6 @@ void BM_ResultCountUp(benchmark::State& state) {
     kelvo::CFightMgr* fight = kelvo::CFightMgr::GetInstance();
     kelvo::QMyScene* scene = runScene();
     long long done = 0, frames = 0;
-    bool drawn = false;
     glbench::startClean();
     for (auto _ : state) {
         fight->SetOrgUserRecord(5, 450, 0);
@@ -116,13 +105,12 @@ void BM_ResultCountUp(benchmark::State& state) {
         // The 0.7 s wait, the 1 s count-up and a few late frames.
         for (int i = 0; i < 114; ++i, ++frames) step(director);
         done += result->GetShownLevel() == 7;
-        if (!drawn) drawn = lit();
         result->removeFromParent();
         engine::AutoreleasePool::current().drain();
     }
     glFinish();
     if (done != state.iterations()) state.SkipWithError("the count-up did not reach level 7");
-    if (!drawn) state.SkipWithError("nothing lit");
+    glbench::checkDrawn(state);
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     fight->GetFightResult() = kelvo::FIGHT_RESULT();
@@ -162,7 +150,7 @@ void BM_SpoilsTableScrolled(benchmark::State& state) {
     }
     glFinish();
     if (cells == 0) state.SkipWithError("no cell was shown");
-    if (!lit()) state.SkipWithError("nothing lit");
+    glbench::checkDrawn(state);
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     fight->GetFightResult() = kelvo::FIGHT_RESULT();

@@ -66,6 +66,22 @@ engine::GLContext* prepared() {
     return context;
 }
 
+// Whether the frame GL drew last lit any pixel.
+bool anyLit(engine::GLContext* context) {
+    for (uint8_t byte : context->readPixels())
+        if (byte != 0) return true;
+    return false;
+}
+
+// The timed frames' median and worst, the median also as a part of a frame.
+void reportFrames(benchmark::State& state, std::vector<double>& frames) {
+    std::sort(frames.begin(), frames.end());
+    const double median = frames[frames.size() / 2];
+    state.counters["median_ms"] = benchmark::Counter(median * 1000);
+    state.counters["worst_ms"] = benchmark::Counter(frames.back() * 1000);
+    state.counters["of_frame"] = benchmark::Counter(median / (kFrameMicros / 1e6));
+}
+
 void BM_FightFrames(benchmark::State& state) {
     engine::GLContext* context = prepared();
     if (!context) {
@@ -117,8 +133,7 @@ void BM_FightFrames(benchmark::State& state) {
         const Clock::time_point now = Clock::now();
         frames.push_back(std::chrono::duration<double>(now - last).count());
         // Now and then (outside the clock): is anything of the frame drawn?
-        if (!lit && frames.size() % 120 == 0)
-            for (uint8_t byte : context->readPixels()) lit = lit || byte != 0;
+        if (!lit && frames.size() % 120 == 0) lit = anyLit(context);
         last = Clock::now();
     };
     std::string out;
@@ -147,11 +162,7 @@ void BM_FightFrames(benchmark::State& state) {
         return;
     }
     // The first frame of each run also times the fight's start.
-    std::sort(frames.begin(), frames.end());
-    const double median = frames[frames.size() / 2];
-    state.counters["median_ms"] = benchmark::Counter(median * 1000);
-    state.counters["worst_ms"] = benchmark::Counter(frames.back() * 1000);
-    state.counters["of_frame"] = benchmark::Counter(median / (kFrameMicros / 1e6));
+    reportFrames(state, frames);
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames.size()));
 }
 BENCHMARK(BM_FightFrames)
@@ -228,8 +239,7 @@ void BM_DenseSettlement(benchmark::State& state) {
         const Clock::time_point now = Clock::now();
         const int since = frame % 120;
         if (frame > 0 && since <= 90) frames.push_back(std::chrono::duration<double>(now - last).count());
-        if (since == 45 && !lit && screen)
-            for (uint8_t byte : context->readPixels()) lit = lit || byte != 0;
+        if (since == 45 && !lit && screen) lit = anyLit(context);
         ++frame;
         last = Clock::now();
         if (frame % 120 == 0) {
@@ -258,11 +268,7 @@ void BM_DenseSettlement(benchmark::State& state) {
         state.SkipWithError("nothing lit");
         return;
     }
-    std::sort(frames.begin(), frames.end());
-    const double median = frames[frames.size() / 2];
-    state.counters["median_ms"] = benchmark::Counter(median * 1000);
-    state.counters["worst_ms"] = benchmark::Counter(frames.back() * 1000);
-    state.counters["of_frame"] = benchmark::Counter(median / (kFrameMicros / 1e6));
+    reportFrames(state, frames);
     state.counters["fired"] = benchmark::Counter(static_cast<double>(fired));
 }
 BENCHMARK(BM_DenseSettlement)->ArgName("screen")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);

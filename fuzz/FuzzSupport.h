@@ -1,10 +1,13 @@
 // Shared pieces of the libFuzzer targets.
 #pragma once
 
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/base/AutoreleasePool.h"
@@ -39,6 +42,24 @@ struct RunScope {
 // The input as text (may hold NULs: C-string readers see the part before one).
 inline std::string text(const uint8_t* data, size_t size) {
     return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// A new folder under the system's temporary one, its path ending in "/".
+inline std::string tempFolder() {
+    std::string templ = (std::filesystem::temp_directory_path() / "kelvo-fuzz-XXXXXX").string();
+    const char* made = mkdtemp(templ.data());
+    return std::string(made ? made : templ.c_str()) + "/";
+}
+
+// The bytes as the file at path, its folders made first; false unless the
+// file was written whole.
+inline bool writeFile(const std::string& path, const void* bytes, size_t size) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = size == 0 || std::fwrite(bytes, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
 }
 
 }  // namespace fuzzsupport

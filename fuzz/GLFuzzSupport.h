@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "draw/qkSprite2DBatch.h"
 #include "engine/base/Matrix.h"
 #include "engine/gl/GLContext.h"
@@ -62,13 +63,7 @@ struct GLStage {
 
 private:
     bool put(const std::string& name, const void* bytes, size_t size) const {
-        const std::filesystem::path path = resources + name;
-        std::error_code error;
-        std::filesystem::create_directories(path.parent_path(), error);
-        FILE* file = std::fopen(path.c_str(), "wb");
-        if (!file) return false;
-        const bool written = size == 0 || std::fwrite(bytes, 1, size, file) == size;
-        return std::fclose(file) == 0 && written;
+        return writeFile(resources + name, bytes, size);
     }
     void picture(const std::string& name, int w, int h) const {
         std::vector<uint8_t> rgba;
@@ -83,9 +78,7 @@ private:
     bool m_pictured = false;
 
     GLStage() {
-        std::string templ = (std::filesystem::temp_directory_path() / "kelvo-fuzz-XXXXXX").string();
-        const char* made = mkdtemp(templ.data());
-        resources = std::string(made ? made : templ.c_str()) + "/";
+        resources = tempFolder();
         engine::FileUtils& files = engine::FileUtils::shared();
         files.setResourceRoot(resources);
         std::error_code error;

@@ -2,18 +2,14 @@
 // ini/fight_guide.ini, then each of its first sections (up to kSections) is
 // read as a fight does: the board drawn from its kinds, its tips looked up
 // by round, its forced moves shown, checked, stepped and reverted.
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "FightFuzzSupport.h"
 #include "FuzzSupport.h"
 #include "IniFuzzSupport.h"
 #include "draw/qkShaderSprite.h"
 #include "engine/base/Geometry.h"
-#include "engine/gl/GLView.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/services/FileUtils.h"
@@ -35,48 +31,21 @@ constexpr size_t kSections = 4;
 constexpr int kMoves = 8;
 constexpr int kRounds = 4;
 
-void dropTrace(const char*, void*) {}
-
-// Made once: the resource folder and a running scene serve every run.
-struct World {
-    std::string folder;
-    engine::Scene* scene = nullptr;
-    World() {
-        std::string templ = (std::filesystem::temp_directory_path() / "kelvo-fuzz-XXXXXX").string();
-        const char* made = mkdtemp(templ.data());
-        folder = std::string(made ? made : templ.c_str()) + "/";
-        std::error_code error;
-        std::filesystem::create_directories(folder + "ini", error);
+// The fight's world, its folder also the resource root the guide file is
+// read from.
+fuzzsupport::FightWorld& world() {
+    static fuzzsupport::FightWorld& w = []() -> fuzzsupport::FightWorld& {
+        fuzzsupport::FightWorld& shared = fuzzsupport::FightWorld::shared();
         engine::FileUtils& files = engine::FileUtils::shared();
-        files.setResourceRoot(folder);
-        files.setWritablePath(folder);
+        files.setResourceRoot(shared.folder);
         files.setSearchPaths({""});
-        kelvo::SetFightTraceSink(dropTrace, nullptr);
-        engine::Director* d = engine::Director::getInstance();
-        d->getOpenGLView()->setFrameSize(640, 960);
-        d->getOpenGLView()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ShowAll);
-        d->startAnimation();
-        scene = engine::Scene::create();
-        scene->retain();
-        d->runWithScene(scene);
-        d->step(0);
-    }
-};
-
-World& world() {
-    static World* w = new World();
-    return *w;
-}
-
-bool put(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
+        return shared;
+    }();
+    return w;
 }
 
 // One section as the fight plays it on a fresh board.
-void playSection(World& w, kelvo::CFightMgr* mgr, const std::string& section) {
+void playSection(fuzzsupport::FightWorld& w, kelvo::CFightMgr* mgr, const std::string& section) {
     engine::Director* d = engine::Director::getInstance();
     mgr->GetFightRandom().Reset();
     mgr->InitGuideData(section.c_str());
@@ -120,9 +89,9 @@ void playSection(World& w, kelvo::CFightMgr* mgr, const std::string& section) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::RunScope run;
-    World& w = world();
+    fuzzsupport::FightWorld& w = world();
     stubs::resetJournal();
-    if (!put(w.folder + kGuideFile, data, size)) return 0;
+    if (!fuzzsupport::writeFile(w.folder + kGuideFile, data, size)) return 0;
     const std::vector<std::string> sections = fuzzsupport::reloadedSections(kGuideFile, kSections);
     kelvo::CFightMgr* mgr = kelvo::CFightMgr::GetInstance();
     for (const std::string& section : sections) playSection(w, mgr, section);

@@ -1,18 +1,11 @@
 // The fight save a resumed fight reads back from disk (it may be damaged):
 // the bytes become "Fight_<id>.data" in a temporary writable folder, then the
 // three readers run onto a fresh board.
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
+#include "FightFuzzSupport.h"
 #include "FuzzSupport.h"
 #include "draw/qkShaderSprite.h"
-#include "engine/gl/GLView.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Layer.h"
-#include "engine/services/FileUtils.h"
 #include "fight/model/FightMgr.h"
 #include "fight/board/FightRandom.h"
 #include "fight/board/ZDNChess.h"
@@ -24,34 +17,6 @@ namespace {
 constexpr int kRows = 6;
 constexpr int kColumns = 7;
 constexpr long long kUserId = 77;
-
-void dropTrace(const char*, void*) {}
-
-// Made once: the folder and a running scene serve every run.
-struct World {
-    std::string folder;
-    engine::Scene* scene = nullptr;
-    World() {
-        std::string templ = (std::filesystem::temp_directory_path() / "kelvo-fuzz-XXXXXX").string();
-        const char* made = mkdtemp(templ.data());
-        folder = std::string(made ? made : templ.c_str()) + "/";
-        engine::FileUtils::shared().setWritablePath(folder);
-        kelvo::SetFightTraceSink(dropTrace, nullptr);
-        engine::Director* d = engine::Director::getInstance();
-        d->getOpenGLView()->setFrameSize(640, 960);
-        d->getOpenGLView()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ShowAll);
-        d->startAnimation();
-        scene = engine::Scene::create();
-        scene->retain();
-        d->runWithScene(scene);
-        d->step(0);
-    }
-};
-
-World& world() {
-    static World* w = new World();
-    return *w;
-}
 
 // Back to a manager that has just started, so no run sees the last one's.
 void wipe(kelvo::CFightMgr* mgr) {
@@ -67,15 +32,12 @@ void wipe(kelvo::CFightMgr* mgr) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::RunScope run;
-    World& w = world();
+    fuzzsupport::FightWorld& w = fuzzsupport::FightWorld::shared();
     stubs::resetJournal();
     kelvo::GameSingleton::shareGameSingleton()->SetUserId(static_cast<int>(kUserId));
     kelvo::GameSingleton::shareGameSingleton()->SetServerTimeMsSync(1.0e12);
     const std::string path = w.folder + "Fight_" + std::to_string(kUserId) + ".data";
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        if (size) std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    (void)fuzzsupport::writeFile(path, data, size);
     kelvo::CFightMgr* mgr = kelvo::CFightMgr::GetInstance();
     mgr->SetFightMode(1);
     mgr->LoadKeyValue();

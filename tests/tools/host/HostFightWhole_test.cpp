@@ -55,12 +55,7 @@ TEST_F(HostFightWhole, TheFightRunsFromTheGateToTheWorldMap) {
 // the boss's cut-in, the third round's rating and its whole-screen blade,
 // the result screen, the level-up pop-up over it and gone again.
 TEST_F(HostFightWhole, TheGuideTheGroupsAndTheResult) {
-    const struct {
-        const char* shot;
-        int x, y;
-        const char* colour;
-        bool shown;
-    } probes[] = {
+    expectFrameProbes({
         // The counter's plate, its digits at the plate's centre.
         {"stage", 220, 325, "fg_stage_bg", true},
         {"stage", 360, 325, "fight_stage_num", true},
@@ -131,12 +126,7 @@ TEST_F(HostFightWhole, TheGuideTheGroupsAndTheResult) {
         {"level_up", 300, 760, "fight_lev_bg", true},
         {"result_after", 300, 760, "fight_lev_bg", false},
         {"result_after", 600, 700, "fight_frame", true},
-    };
-    for (const auto& p : probes) {
-        const uint32_t got = pixel(p.shot, p.x, p.y);
-        EXPECT_EQ(p.shown, gltest::near(colour(p.colour), got))
-            << p.shot << ": " << p.colour << " at " << p.x << "," << p.y << " read " << std::hex << got;
-    }
+    });
     // The mask darkens the board outside its hole (red channel).
     for (const auto& at : {std::pair<int, int>{700, 1170}, {360, 1120}, {660, 620}}) {
         const uint32_t got = pixel("arrow_mask", at.first, at.second);
@@ -161,21 +151,17 @@ TEST_F(HostFightWhole, TheSpoilsRowsShow) {
     } tables[] = {{"result", 493}, {"result_after", 493}, {"spoils", 504}};
     for (const auto& table : tables) {
         const bool result = table.shot != std::string("spoils");
-        const struct {
-            int x, y;
-            const char* colour;
-            bool shown;
-        } probes[] = {
-            {kRowX[0], table.y, "cf_charabg_icon3_in", true},   {kRowX[0] + 8, table.y - 7, "cf_new_mark", true},
-            {kRowX[1], table.y, "fight_spoil_ore", result},     {kRowX[1] - 10, table.y, "cf_resource_cell", result},
-            {kRowX[2], table.y, "fight_spoil_ore", result},     {kRowX[2] - 10, table.y, "cf_resource_cell", result},
-            {kRowX[3], table.y, "fight_spoil_ore", result},     {kRowX[3] - 10, table.y, "cf_resource_cell", result},
-            {kRowX[1], table.y, "fight_spoil_common", !result}, {kRowX[4], table.y, "fight_spoil_common", true},
-        };
-        for (const auto& p : probes) {
-            const uint32_t got = pixel(table.shot, p.x, p.y);
-            EXPECT_EQ(p.shown, gltest::near(colour(p.colour), got))
-                << table.shot << ": " << p.colour << " at " << p.x << "," << p.y << " read " << std::hex << got;
-        }
+        expectFrameProbes({
+            {table.shot, kRowX[0], table.y, "cf_charabg_icon3_in", true},
+            {table.shot, kRowX[0] + 8, table.y - 7, "cf_new_mark", true},
+            {table.shot, kRowX[1], table.y, "fight_spoil_ore", result},
+            {table.shot, kRowX[1] - 10, table.y, "cf_resource_cell", result},
+            {table.shot, kRowX[2], table.y, "fight_spoil_ore", result},
+            {table.shot, kRowX[2] - 10, table.y, "cf_resource_cell", result},
+            {table.shot, kRowX[3], table.y, "fight_spoil_ore", result},
+            {table.shot, kRowX[3] - 10, table.y, "cf_resource_cell", result},
+            {table.shot, kRowX[1], table.y, "fight_spoil_common", !result},
+            {table.shot, kRowX[4], table.y, "fight_spoil_common", true},
+        });
     }
 }

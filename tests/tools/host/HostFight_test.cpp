@@ -49,25 +49,21 @@ TEST_F(HostFight, TheNewRoleGoesFromTheLoadingScreenIntoTheFight) {
 // platform between the player's hp bar and the board; the tip shows under a
 // held finger only.
 TEST_F(HostFight, TheGroupAndTheMonsterTip) {
-    const struct {
-        const char* shot;
-        int x, y;
-        const char* colour;
-        bool shown;
-    } probes[] = {
-        {"group", 200, 240, "f_monster1", true},       {"group", 427, 240, "f_monster2", true},
-        {"group", 640, 240, "f_monster3", true},       {"group", 360, 193, "f_bosshp1", true},
-        {"group", 180, 500, "f_hero_img", true},       {"group", 365, 500, "f_hero_img", true},
-        {"group", 600, 440, "f_hero_plat", true},      {"group", 360, 406, "f_player_hp", true},
-        {"group", 690, 406, "f_player_hp", true},      {"group", 360, 300, "f_tip_down", false},
-        {"monster_tip", 360, 300, "f_tip_down", true}, {"monster_tip", 427, 240, "f_monster2", true},
+    expectFrameProbes({
+        {"group", 200, 240, "f_monster1", true},
+        {"group", 427, 240, "f_monster2", true},
+        {"group", 640, 240, "f_monster3", true},
+        {"group", 360, 193, "f_bosshp1", true},
+        {"group", 180, 500, "f_hero_img", true},
+        {"group", 365, 500, "f_hero_img", true},
+        {"group", 600, 440, "f_hero_plat", true},
+        {"group", 360, 406, "f_player_hp", true},
+        {"group", 690, 406, "f_player_hp", true},
+        {"group", 360, 300, "f_tip_down", false},
+        {"monster_tip", 360, 300, "f_tip_down", true},
+        {"monster_tip", 427, 240, "f_monster2", true},
         {"tip_gone", 360, 300, "f_tip_down", false},
-    };
-    for (const auto& p : probes) {
-        const uint32_t got = pixel(p.shot, p.x, p.y);
-        EXPECT_EQ(p.shown, gltest::near(colour(p.colour), got))
-            << p.shot << ": " << p.colour << " at " << p.x << "," << p.y << " read " << std::hex << got;
-    }
+    });
 }
 
 namespace {

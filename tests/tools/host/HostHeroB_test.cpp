@@ -16,21 +16,24 @@
 
 namespace {
 
-using hostshots::Probe;
+class HostHeroB : public hostshots::RunShots {
+protected:
+    HostHeroB() : RunShots(KELVO_HOST_HERO_B_OUT) {}
+};
 
-TEST(HostHeroB, TheLevelUpTheAdvancementTheFragmentTabAndTheSynthesis) {
-    const std::string folder = KELVO_HOST_HERO_B_OUT;
-    const std::vector<hostshots::Shot> shots = hostshots::readIndex(folder);
-    const std::vector<std::string> names = {"bag",       "sk_start",      "sk_done",   "lv_start",
-                                            "lv_moved",  "lv_rebuilt",    "adv_start", "adv_end",
-                                            "fragments", "synthesis_box", "synthesis"};
-    const int scenes[] = {26, 33, 33, 23, 23, 23, 19, 19, 8, 8, 20};
-    ASSERT_EQ(names.size(), shots.size());
-    for (size_t i = 0; i < shots.size(); ++i) {
-        EXPECT_EQ(names[i], shots[i].name);
-        EXPECT_EQ(scenes[i], shots[i].scene) << shots[i].name;
-    }
-    const std::vector<Probe> probes = {
+TEST_F(HostHeroB, TheLevelUpTheAdvancementTheFragmentTabAndTheSynthesis) {
+    expectShots({{"bag", 26},
+                 {"sk_start", 33},
+                 {"sk_done", 33},
+                 {"lv_start", 23},
+                 {"lv_moved", 23},
+                 {"lv_rebuilt", 23},
+                 {"adv_start", 19},
+                 {"adv_end", 19},
+                 {"fragments", 8},
+                 {"synthesis_box", 8},
+                 {"synthesis", 20}});
+    expectProbes({
         // The skill-up screen at skill level 1 of 5: backdrop, panel with the
         // hero's picture and both arrows, title, confirm; the cost's material
         // 301 in the first of five slots (111 apart), the others empty.
@@ -111,8 +114,7 @@ TEST(HostHeroB, TheLevelUpTheAdvancementTheFragmentTabAndTheSynthesis) {
         {"synthesis", 320, 609, "hero_big2"},
         {"synthesis", 140, 300, "hero_cardbg1"},
         {"synthesis", 320, 560, "notice_bg", false},
-    };
-    hostshots::expectProbes(folder, shots, hostshots::colourTable(), probes);
+    });
 }
 
 }  // namespace

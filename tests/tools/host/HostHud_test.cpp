@@ -4,11 +4,7 @@
 // centre reads the digit.
 #include <gtest/gtest.h>
 
-#include <iterator>
-#include <map>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "HostShots.h"
 #include "support/GLTestSupport.h"
@@ -17,18 +13,9 @@ namespace {
 
 constexpr float kAdvance = 14;
 
-class HostHud : public ::testing::Test {
+class HostHud : public hostshots::RunShots {
 protected:
-    void SetUp() override {
-        m_shots = hostshots::readIndex(KELVO_HOST_HUD_OUT);
-        m_colours = hostshots::colourTable();
-    }
-    uint32_t colour(const std::string& name) { return kelvohost::ColourRgba(m_colours, name.c_str()); }
-    uint32_t at(const std::string& shot, float x, float y) {
-        int fx = 0, fy = 0;
-        hostshots::layoutToFrame(x, y, &fx, &fy);
-        return hostshots::pixel(KELVO_HOST_HUD_OUT, m_shots, shot, fx, fy);
-    }
+    HostHud() : RunShots(KELVO_HOST_HUD_OUT) {}
     // The digits of `count` characters from the left edge x, each cell
     // `advance` wide: the strip's digit whose colour the centre shows, '.'
     // for none.
@@ -58,20 +45,10 @@ protected:
         if (text.size() != 5 || text.find('.') != 2 || text.find('.', 3) != std::string::npos) return -1;
         return std::stoi(text.substr(0, 2)) * 60 + std::stoi(text.substr(3, 2));
     }
-
-    std::vector<hostshots::Shot> m_shots;
-    std::map<std::string, kelvohost::Rgb> m_colours;
 };
 
 TEST_F(HostHud, TheShotsFollowTheBarsButtons) {
-    const std::pair<const char*, int> expected[] = {
-        {"h1_world", 17}, {"h2_storage", 26}, {"h3_settings", 3}, {"h4_settings", 3}, {"h5_world", 17},
-    };
-    ASSERT_EQ(std::size(expected), m_shots.size());
-    for (size_t i = 0; i < m_shots.size(); ++i) {
-        EXPECT_EQ(expected[i].first, m_shots[i].name);
-        EXPECT_EQ(expected[i].second, m_shots[i].scene) << expected[i].first;
-    }
+    expectShots({{"h1_world", 17}, {"h2_storage", 26}, {"h3_settings", 3}, {"h4_settings", 3}, {"h5_world", 17}});
 }
 
 // The peer's amounts on every screen of the bar's group: coins above

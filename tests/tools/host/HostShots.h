@@ -95,6 +95,14 @@ inline void expectProbes(const std::string& folder, const std::vector<Shot>& sho
     }
 }
 
+// A package colour at a frame pixel (top row first) of a shot.
+struct FrameProbe {
+    const char* shot;
+    int x, y;
+    const char* colour;
+    bool shown = true;
+};
+
 // A fixture over one run's folder: its shots and the colour table, probed
 // by shot and colour name.
 class RunShots : public ::testing::Test {
@@ -105,9 +113,9 @@ protected:
         m_colours = colourTable();
     }
     uint32_t pixel(const std::string& name, int x, int y) { return hostshots::pixel(m_folder, m_shots, name, x, y); }
-    uint32_t colour(const char* name) { return kelvohost::ColourRgba(m_colours, name); }
+    uint32_t colour(const std::string& name) { return kelvohost::ColourRgba(m_colours, name); }
     // A shot's pixel at a layout point.
-    uint32_t at(const char* shot, float x, float y) {
+    uint32_t at(const std::string& shot, float x, float y) {
         int fx = 0, fy = 0;
         layoutToFrame(x, y, &fx, &fy);
         return pixel(shot, fx, fy);
@@ -115,6 +123,14 @@ protected:
     // The probes against this run's shots.
     void expectProbes(const std::vector<Probe>& probes) {
         hostshots::expectProbes(m_folder, m_shots, m_colours, probes);
+    }
+    // The probes at frame pixels against this run's shots.
+    void expectFrameProbes(const std::vector<FrameProbe>& probes) {
+        for (const FrameProbe& p : probes) {
+            const uint32_t got = pixel(p.shot, p.x, p.y);
+            EXPECT_EQ(p.shown, static_cast<bool>(gltest::near(colour(p.colour), got)))
+                << p.shot << ": " << p.colour << " at " << p.x << "," << p.y << " read " << std::hex << got;
+        }
     }
     // The shots by name and scene, in order.
     void expectShots(const std::vector<std::pair<std::string, int>>& expected) {

@@ -39,9 +39,10 @@
 #include "shell/ui/QMyFrameAnimationNode.h"
 #include "shell/ui/UIMgr.h"
 // ---- fight screens (b) ----
-#include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "shell/text/Utility.h"
 // ---- fight screens (b): the spoils rows ----
 #include "Classes/shell/SingletonHolders.h"
 #include "fight/screen/FightSpoilBase.h"
@@ -472,13 +473,9 @@ TEST_F(SamplePackage, EveryGuideFightBoxCloses) {
     CIniMgr* ini = CIniMgr::GetInstance();
     std::vector<std::string> boxes = {"Guide_FightSkill"};
     for (const char* key : {"DFT", "RST", "SST", "FST"}) {
-        const std::string entries = ini->GetValue("ini/fight_guide.ini", "10001", key, "");
-        for (size_t start = 0; start < entries.size();) {
-            const size_t end = std::min(entries.find('|', start), entries.size());
-            const std::string entry = entries.substr(start, end - start);
+        for (const std::string& entry : StringSplit(ini->GetValue("ini/fight_guide.ini", "10001", key, ""), "|")) {
             const size_t name = entry.find_first_not_of("0123456789");
             if (name != std::string::npos) boxes.push_back(entry.substr(name));
-            start = end + 1;
         }
     }
     boxes.push_back(ini->GetValue("ini/fight_guide.ini", "10001", "JET", ""));

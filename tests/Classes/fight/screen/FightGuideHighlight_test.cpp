@@ -35,10 +35,7 @@ protected:
         FightScreenTest::TearDown();
     }
     std::vector<kelvo::HighlightMaskLayer*> masks() {
-        std::vector<kelvo::HighlightMaskLayer*> out;
-        for (engine::Node* node : all(engine::Director::getInstance()->getRunningScene()))
-            if (auto* mask = dynamic_cast<kelvo::HighlightMaskLayer*>(node)) out.push_back(mask);
-        return out;
+        return allOf<kelvo::HighlightMaskLayer>(engine::Director::getInstance()->getRunningScene());
     }
     // Slot 1's picture in window space.
     engine::Rect heroPicture() {

@@ -332,9 +332,7 @@ TEST_F(PveResultTest, TheWinDropsTheScreenInOnce) {
     presenter.OnPVEWin();
     EXPECT_EQ(1, fightend::count(log, "a second win event"));
     step(0);
-    std::vector<CFightPVEResult*> screens;
-    for (engine::Node* node : all(director()->getRunningScene()))
-        if (auto* screen = dynamic_cast<CFightPVEResult*>(node)) screens.push_back(screen);
+    const std::vector<CFightPVEResult*> screens = allOf<CFightPVEResult>(director()->getRunningScene());
     ASSERT_EQ(1u, screens.size());
     CFightPVEResult* screen = screens[0];
     EXPECT_EQ(1u, named(director()->getRunningScene(), "Fight_Victory").size());
@@ -352,13 +350,9 @@ TEST_F(PveResultTest, TheWinDropsTheScreenInOnce) {
     presenter.ShowPVPResult(false);
     EXPECT_EQ(1, fightend::count(log, "a second PvP result"));
     step(0);
-    int pvp = 0;
-    for (engine::Node* node : all(director()->getRunningScene()))
-        if (auto* layer = dynamic_cast<kelvo::CFightPVPResult*>(node)) {
-            ++pvp;
-            EXPECT_TRUE(layer->isWinner());
-        }
-    EXPECT_EQ(1, pvp);
+    const std::vector<kelvo::CFightPVPResult*> pvp = allOf<kelvo::CFightPVPResult>(director()->getRunningScene());
+    for (kelvo::CFightPVPResult* layer : pvp) EXPECT_TRUE(layer->isWinner());
+    EXPECT_EQ(1u, pvp.size());
 }
 
 }  // namespace

@@ -56,10 +56,7 @@ protected:
     }
     // The cut-ins open on the running scene.
     std::vector<kelvo::CFightSkillLayerEx*> cutIns() {
-        std::vector<kelvo::CFightSkillLayerEx*> out;
-        for (engine::Node* node : all(engine::Director::getInstance()->getRunningScene()))
-            if (auto* cut = dynamic_cast<kelvo::CFightSkillLayerEx*>(node)) out.push_back(cut);
-        return out;
+        return allOf<kelvo::CFightSkillLayerEx>(engine::Director::getInstance()->getRunningScene());
     }
     void closeCutIns() {
         for (kelvo::CFightSkillLayerEx* cut : cutIns()) cut->removeFromParent();

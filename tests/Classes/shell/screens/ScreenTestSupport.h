@@ -117,6 +117,14 @@ protected:
             if (auto* hit = dynamic_cast<Wanted*>(node)) return hit;
         return nullptr;
     }
+    // Every node of the class under root, depth first.
+    template <class Wanted>
+    static std::vector<Wanted*> allOf(engine::Node* root) {
+        std::vector<Wanted*> out;
+        for (engine::Node* node : all(root))
+            if (auto* hit = dynamic_cast<Wanted*>(node)) out.push_back(hit);
+        return out;
+    }
     // Root and everything under it, depth first.
     static std::vector<engine::Node*> all(engine::Node* root) {
         std::vector<engine::Node*> out;
